@@ -1,0 +1,39 @@
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_C_FLAGS_DEBUG "-g1")
+set(CMAKE_CXX_FLAGS_DEBUG "-g1 -D_GLIBCXX_ASSERTIONS")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+# No fused multiply-add, so that totals are the same on every machine.
+add_compile_options(-ffp-contract=off)
+set(ZR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers
+    # GCC 12 raises these inside the standard library's own optimised code.
+    -Wno-maybe-uninitialized -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-free-nonheap-object)
+
+if(WIN32)
+  add_compile_options(-Wa,-mbig-obj)
+else()
+  # Qt asks for it, and a precompiled header serves only code that is compiled alike.
+  add_compile_options(-fPIC)
+  find_program(ZR_MOLD mold)
+  if(ZR_MOLD)
+    add_link_options(-fuse-ld=mold)
+  endif()
+endif()
+
+set(ZR_SANITIZE "" CACHE STRING "Sanitizers to build with")
+if(ZR_SANITIZE)
+  add_compile_options(-fsanitize=${ZR_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${ZR_SANITIZE})
+endif()
+
+find_program(ZR_CCACHE ccache)
+if(ZR_CCACHE)
+  # With these, every checkout shares one cache, precompiled headers included.
+  set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_INODECACHE=1 CCACHE_DEPEND=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZR_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()

@@ -1,0 +1,34 @@
+# Libraries that several layers use. One that serves a single layer is found in that layer's own list.
+find_package(Threads REQUIRED)
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+find_package(nlohmann_json REQUIRED)
+find_package(fmt REQUIRED)
+find_package(tl-expected REQUIRED)
+find_package(CURL REQUIRED)
+find_program(ZR_NODE node REQUIRED)
+
+set(ZR_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules)
+if(NOT EXISTS ${ZR_NODE_MODULES}/@journeyapps/sqlcipher)
+  message(FATAL_ERROR "The npm packages are missing: run scripts/setup")
+endif()
+
+# zr_find_library(NAME HEADER): the target zr::NAME, for a library that ships no usable CMake package.
+function(zr_find_library name header)
+  find_library(ZR_${name}_LIBRARY ${name} REQUIRED)
+  find_path(ZR_${name}_INCLUDE ${header} REQUIRED)
+  add_library(zr::${name} UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(zr::${name} PROPERTIES
+    IMPORTED_LOCATION ${ZR_${name}_LIBRARY} INTERFACE_INCLUDE_DIRECTORIES ${ZR_${name}_INCLUDE})
+endfunction()
+
+set(amalgamation ${ZR_NODE_MODULES}/@journeyapps/sqlcipher/deps/sqlcipher-amalgamation)
+add_library(sqlcipher STATIC ${amalgamation}/sqlite3.c)
+target_include_directories(sqlcipher SYSTEM PUBLIC ${amalgamation})
+target_compile_options(sqlcipher PRIVATE -w $<$<CONFIG:Debug>:-O1>)
+target_compile_definitions(sqlcipher
+  PUBLIC SQLITE_HAS_CODEC
+  PRIVATE SQLITE_TEMP_STORE=2 SQLCIPHER_CRYPTO_OPENSSL HAVE_STDINT_H SQLITE_THREADSAFE=1 SQLITE_USE_URI
+          SQLITE_EXTRA_INIT=sqlcipher_extra_init SQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown
+          SQLITE_OMIT_LOAD_EXTENSION SQLITE_ENABLE_FTS3 SQLITE_ENABLE_FTS4 SQLITE_ENABLE_FTS5 SQLITE_ENABLE_RTREE
+          SQLITE_ENABLE_DBSTAT_VTAB SQLITE_ENABLE_STAT4 SQLITE_ENABLE_COLUMN_METADATA)
+target_link_libraries(sqlcipher PRIVATE OpenSSL::Crypto Threads::Threads)

@@ -1,0 +1,206 @@
+#include "zr_base/text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include <fmt/format.h>
+#include <utf8proc.h>
+
+namespace zr_base::text {
+namespace {
+
+constexpr char32_t replacement_character = 0xFFFD;
+
+/// Takes the first character off a text that is not empty.
+char32_t pop_front(std::string_view& text) {
+  utf8proc_int32_t character = static_cast<unsigned char>(text.front());
+  utf8proc_ssize_t length = 1;
+  if (character >= 0x80)
+    length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), std::ssize(text), &character);
+  text.remove_prefix(length > 0 ? length : 1);
+  return length > 0 ? character : replacement_character;
+}
+
+bool is_continuation(char byte) { return (byte & 0xC0) == 0x80; }
+
+bool in_categories(char32_t character, utf8proc_category_t first, utf8proc_category_t last) {
+  const auto category = utf8proc_category(character);
+  return category >= first && category <= last;
+}
+
+std::string shift_ascii(std::string_view text, char first, char last, int by) {
+  std::string shifted(text);
+  for (char& c : shifted)
+    if (c >= first && c <= last) c += by;
+  return shifted;
+}
+
+std::string_view without_plus(std::string_view number) {
+  return number.starts_with('+') && !number.starts_with("+-") ? number.substr(1) : number;
+}
+
+/// Whether a literal that no double can hold is too large, rather than too small.
+bool overflows(std::string_view literal) {
+  const auto mantissa = literal.substr(0, literal.find_first_of("eE"));
+  const auto point = std::min(mantissa.find('.'), mantissa.size());
+  double magnitude = static_cast<double>(point) - static_cast<double>(mantissa.find_first_of("123456789"));
+  if (mantissa.size() < literal.size()) {
+    const auto exponent = literal.substr(mantissa.size() + 1);
+    const auto value = parse_integer(exponent);
+    if (!value) return !exponent.starts_with('-');
+    magnitude += static_cast<double>(*value);
+  }
+  return magnitude > 0;
+}
+
+}  // namespace
+
+std::u32string decode(std::string_view text) {
+  std::u32string characters;
+  while (!text.empty()) characters += pop_front(text);
+  return characters;
+}
+
+void append(std::string& text, char32_t character) {
+  utf8proc_uint8_t bytes[4];
+  text.append(reinterpret_cast<const char*>(bytes), utf8proc_encode_char(character, bytes));
+}
+
+std::string encode(std::u32string_view characters) {
+  std::string text;
+  for (char32_t character : characters) append(text, character);
+  return text;
+}
+
+bool is_utf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto before = bytes.size();
+    if (pop_front(bytes) == replacement_character && before - bytes.size() == 1) return false;
+  }
+  return true;
+}
+
+std::size_t char_count(std::string_view text) { return text.size() - std::ranges::count_if(text, is_continuation); }
+
+std::string_view first_chars(std::string_view text, std::size_t count) {
+  auto rest = text;
+  for (; count > 0 && !rest.empty(); --count) pop_front(rest);
+  return text.substr(0, text.size() - rest.size());
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x85 || in_categories(c, UTF8PROC_CATEGORY_ZS, UTF8PROC_CATEGORY_ZP);
+}
+bool is_alphabetic(char32_t c) {
+  return in_categories(c, UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LO) || utf8proc_category(c) == UTF8PROC_CATEGORY_NL;
+}
+bool is_numeric(char32_t c) { return in_categories(c, UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_NO); }
+bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
+bool is_control(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CC; }
+
+std::string to_lower(std::string_view text) {
+  std::string lower;
+  while (!text.empty()) append(lower, utf8proc_tolower(pop_front(text)));
+  return lower;
+}
+
+std::string to_upper(std::string_view text) {
+  std::string upper;
+  while (!text.empty()) {
+    const char32_t character = pop_front(text);
+    if (character == U'ß')
+      upper += "SS";
+    else
+      append(upper, utf8proc_toupper(character));
+  }
+  return upper;
+}
+
+std::string ascii_lower(std::string_view text) { return shift_ascii(text, 'A', 'Z', 'a' - 'A'); }
+std::string ascii_upper(std::string_view text) { return shift_ascii(text, 'a', 'z', 'A' - 'a'); }
+
+std::string ascii_digits(std::string_view text) {
+  std::string digits;
+  std::ranges::copy_if(text, std::back_inserter(digits), is_ascii_digit);
+  return digits;
+}
+
+std::string_view trim_start(std::string_view text) {
+  for (auto rest = text; !rest.empty() && is_white_space(pop_front(rest));) text = rest;
+  return text;
+}
+
+std::string_view trim_end(std::string_view text) {
+  while (!text.empty()) {
+    auto start = text.size() - 1;
+    while (start > 0 && is_continuation(text[start])) --start;
+    if (!trim_start(text.substr(start)).empty()) break;
+    text = text.substr(0, start);
+  }
+  return text;
+}
+
+std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for (auto end = text.find(separator); end != text.npos; end = text.find(separator)) {
+    pieces.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  pieces.push_back(text);
+  return pieces;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> found;
+  while (!(text = trim_start(text)).empty()) {
+    auto after = text;
+    for (auto rest = text; !rest.empty() && !is_white_space(pop_front(rest));) after = rest;
+    found.push_back(text.substr(0, text.size() - after.size()));
+    text = after;
+  }
+  return found;
+}
+
+std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
+  return fmt::to_string(fmt::join(pieces, separator));
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string replaced;
+  for (auto at = text.find(from); !from.empty() && at != text.npos; at = text.find(from)) {
+    replaced.append(text.substr(0, at)).append(to);
+    text.remove_prefix(at + from.size());
+  }
+  return replaced.append(text);
+}
+
+std::string to_hex(std::string_view bytes) {
+  std::string hex;
+  for (unsigned char byte : bytes) hex += fmt::format("{:02x}", byte);
+  return hex;
+}
+
+std::optional<std::int64_t> parse_integer(std::string_view text) {
+  text = without_plus(text);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+Result<double> parse_float(std::string_view text) {
+  if (text.empty()) return fail("cannot parse float from empty string");
+  text = without_plus(text);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::invalid_argument || end != text.data() + text.size() || text.ends_with(')'))
+    return fail("invalid float literal");
+  if (error == std::errc{}) return value;
+  value = overflows(text) ? std::numeric_limits<double>::infinity() : 0.0;
+  return text.starts_with('-') ? -value : value;
+}
+
+}  // namespace zr_base::text

@@ -1,0 +1,50 @@
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+#include "zr_base/clock.h"
+#include "zr_base/log.h"
+#include "zr_base/text.h"
+
+namespace zr_base {
+namespace {
+
+TEST(Text, WorksOnCharactersNotBytes) {
+  EXPECT_EQ(text::to_lower("CERÂMICA"), "cerâmica");
+  EXPECT_EQ(text::first_chars("ação", 3), "açã");
+  EXPECT_EQ(text::trim("\u00a0\t à\u3000"), "à");
+  EXPECT_THAT(text::words(" São\u00a0 José "), testing::ElementsAre("São", "José"));
+  EXPECT_EQ(text::decode("a\xff"), U"a\uFFFD");
+}
+
+TEST(Text, ParsesOnlyPlainFloatLiterals) {
+  for (auto [literal, value] : {std::pair{"1e3", 1000.0},
+                                {"-.5", -0.5},
+                                {"+7", 7},
+                                {"-1e999", -INFINITY},
+                                {"1e-999", 0},
+                                {"INFinity", INFINITY}})
+    EXPECT_EQ(text::parse_float(literal), value) << literal;
+  for (auto literal : {".", "+", "+-1", "1 2", "0x10", "1e", "nan(1)"})
+    EXPECT_FALSE(text::parse_float(literal)) << literal;
+}
+
+TEST(Clock, ReadsAndWritesTimestamps) {
+  EXPECT_EQ(clock::iso_timestamp(clock::parse_timestamp("2024-02-29T22:30:05.5-03:00").value()),
+            "2024-03-01T01:30:05.500Z");
+  for (auto text :
+       {"2023-02-29T00:00:00Z", "2024-01-01", "2024-01-01T24:00:00Z", "2024-01-01T10:00:00", "2024-01-01T10:00:00.5"})
+    EXPECT_FALSE(clock::parse_timestamp(text)) << text;
+}
+
+TEST(Log, TheMostSpecificDirectiveDecides) {
+  const auto filter = log::Filter::parse("zr_api::client=off,warn,zr_api=info").value();
+  EXPECT_TRUE(filter.allows(log::Level::Info, "zr_api::files"));
+  EXPECT_TRUE(filter.allows(log::Level::Warn, "zr_store"));
+  EXPECT_FALSE(filter.allows(log::Level::Info, "zr_store"));
+  EXPECT_FALSE(filter.allows(log::Level::Error, "zr_api::client"));
+  EXPECT_FALSE(log::Filter::parse("warn,zr_api=loud"));
+}
+
+}  // namespace
+}  // namespace zr_base

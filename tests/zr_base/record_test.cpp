@@ -1,0 +1,137 @@
+#include "zr_base/record.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace zr_base {
+namespace {
+
+using namespace describing;
+
+enum class Colour { Red, Blue };
+constexpr auto describe(Tag<Colour>) { return enumeration("red", "blue"); }
+
+enum class Origin { Site, Office, Other };
+constexpr auto describe(Tag<Origin>) { return enumeration("site", "office").or_other(); }
+
+struct Item {
+  std::string name;
+  std::int64_t code = 0;
+  std::optional<double> price;
+  std::uint32_t count = 7;
+  std::vector<Colour> colours;
+  bool operator==(const Item&) const = default;
+};
+
+constexpr auto describe(Tag<Item>) {
+  return record("Item", required("name", &Item::name), required("code", &Item::code),
+                optional("price", &Item::price).amount(), defaulted("count", &Item::count),
+                defaulted("colours", &Item::colours));
+}
+
+struct Row {
+  Item item;
+  std::map<std::string, double> stock;
+  std::optional<Origin> origin;
+};
+
+constexpr auto describe(Tag<Row>) {
+  return record("Row", flatten(&Row::item), defaulted("stock", &Row::stock),
+                optional("origin", &Row::origin).omit_none());
+}
+
+template <class T>
+Result<T> from_tree(std::string_view text) {
+  return from_json<T>(parse_json(text).value());
+}
+
+TEST(Records, ReadFromObjectsAndArrays) {
+  const std::pair<const char*, Item> cases[] = {
+      {R"({"name":"a","code":9007199254740993,"unknown":[{}]})", {"a", 9007199254740993}},
+      {R"({"name":"a","code":-5,"price":" 12.50\u00a0","count":0})", {"a", -5, 12.5, 0}},
+      {R"({"name":"a","code":1,"price":null,"colours":["blue",{"red":null}]})",
+       {"a", 1, {}, 7, {Colour::Blue, Colour::Red}}},
+      {R"(["a",1,"+5."])", {"a", 1, 5.0}},
+  };
+  for (const auto& [text, item] : cases) {
+    EXPECT_EQ(from_tree<Item>(text), item) << text;
+    EXPECT_EQ(from_json_text<Item>(text), item) << text;
+  }
+}
+
+TEST(Records, AreRefusedWithTheFirstFailure) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"null", "invalid type: unit value, expected struct Item"},
+      {R"({"Name":"a"})", "missing field `name`"},
+      {R"({"name":5,"code":12.0})", "invalid type: floating point `12.0`, expected i64"},
+      {R"({"name":true})", "invalid type: boolean `true`, expected a string"},
+      {R"({"code":9223372036854775808})", "invalid value: integer `9223372036854775808`, expected i64"},
+      {R"({"count":-1})", "invalid value: integer `-1`, expected u32"},
+      {R"({"colours":"a\"b"})", R"(invalid type: string "a\"b", expected a sequence)"},
+      {R"({"colours":["Red"]})", "unknown variant `Red`, expected `red` or `blue`"},
+      {R"({"colours":[{}]})", "invalid value: map, expected map with a single key"},
+      {R"({"colours":[{"red":{}}]})", "invalid type: map, expected unit"},
+      {R"({"colours":[5]})", "invalid type: integer `5`, expected string or map"},
+      {R"({"price":[]})", "data did not match any variant of untagged enum Wire"},
+      {R"({"price":" "})", "cannot parse float from empty string"},
+      {R"({"price":"1,5"})", "invalid float literal"},
+      {R"(["a",1])", "invalid length 2, expected struct Item with 5 elements"},
+      {R"(["a",1,2,3,[],0])", "invalid length 6, expected fewer elements in array"},
+  };
+  for (const auto& [text, failure] : cases) EXPECT_EQ(from_tree<Item>(text), fail(failure)) << text;
+}
+
+TEST(Records, FromTextAreReadInItsOrderAndRefuseRepeats) {
+  const auto* repeated = "{\"name\":\"a\",\"code\":1,\n\"code\":2}";
+  EXPECT_EQ(from_tree<Item>(repeated)->code, 2);
+  const std::pair<std::string, const char*> cases[] = {
+      {repeated, "duplicate field `code` at line 2 column 6"},
+      {R"({"name":5,"code":1.5})", "invalid type: integer `5`, expected a string at line 1 column 7"},
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {R"({"name":"a")", "EOF while parsing an object at line 1 column 11"},
+      {R"({"name" 1})", "expected `:` at line 1 column 10"},
+      {"{} {", "trailing characters at line 1 column 4"},
+      {std::string("{}\0", 3), "trailing characters at line 1 column 3"},
+      {std::string(100000, '['), "recursion limit exceeded at line 1 column 129"},
+  };
+  for (const auto& [text, failure] : cases) {
+    const auto read = from_json_text<Item>(text);
+    EXPECT_EQ(read ? "" : read.error(), failure);
+  }
+}
+
+TEST(Records, ShareTheirObjectWithAFlattenedOne) {
+  const auto row = from_tree<Row>(R"({"name":"a","code":1,"stock":{"x":2},"origin":"fax","colours":[{"red":{}}]})");
+  ASSERT_TRUE(row) << row.error();
+  EXPECT_EQ(row->item, (Item{"a", 1, {}, 7, {Colour::Red}}));
+  EXPECT_EQ(row->stock.at("x"), 2);
+  EXPECT_EQ(row->origin, Origin::Other);
+  EXPECT_EQ(from_tree<Row>("[]").error(), "invalid type: sequence, expected struct Row");
+}
+
+TEST(Records, AreWrittenInDeclaredOrderAsTextAndSortedAsATree) {
+  const Row row{{"ç\"\n\x01/", 1, NAN, 2, {Colour::Blue}}, {{"x", 3}}};
+  EXPECT_EQ(to_json_text(row),
+            R"({"name":"ç\"\n\u0001/","code":1,"price":null,"count":2,"colours":["blue"],"stock":{"x":3.0}})");
+  EXPECT_EQ(json_text(to_json(row)),
+            R"({"code":1,"colours":["blue"],"count":2,"name":"ç\"\n\u0001/","price":null,"stock":{"x":3.0}})");
+}
+
+TEST(Json, WritesFloatsInTheirShortestForm) {
+  for (auto [number, text] : {std::pair{0.0, "0.0"},
+                              {-0.0, "-0.0"},
+                              {1230, "1230.0"},
+                              {123456.789, "123456.789"},
+                              {0.1, "0.1"},
+                              {-0.00001, "-0.00001"},
+                              {1e-6, "1e-6"},
+                              {1.5e-7, "1.5e-7"},
+                              {1e15, "1000000000000000.0"},
+                              {1e16, "1e16"}})
+    EXPECT_EQ(float_text(number), text);
+}
+
+}  // namespace
+}  // namespace zr_base
