@@ -1,0 +1,189 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zr_gui/canvas.h"
+#include "zr_gui/picture.h"
+#include "zr_gui/send.h"
+
+namespace zr_gui {
+
+namespace engine {
+struct Node;
+}
+
+enum class Role { None, Text, Button, Link, Field, CheckBox, Switch, Radio, Tab, PickList, Picture, Dialog };
+enum class Cursor { Auto, Arrow, Hand, Text, Crosshair, ResizeVertical, ResizeHorizontal, ResizeRising, ResizeFalling };
+enum class Fit { Contain, Cover };
+enum class Scrolls { Down, Across, Both };
+
+struct Viewport {
+  Point offset;
+  Size size;
+  Size content;
+
+  float left_below() const { return content.height - size.height - offset.y; }
+};
+
+/// What a mouse area reports. Positions are relative to it.
+struct MouseEvents {
+  Action pressed;
+  Action released;
+  Action double_clicked;
+  Action right_pressed;
+  std::function<void(Point)> moved;
+  std::function<void(bool)> hovered;
+};
+
+/// A description of something to show. Every element is a box with a size, padding, alignment and look, so a text or
+/// a row rarely needs a container around it.
+///
+/// `Element{}` is nothing: it takes no room and no spacing, and modifiers leave it so. Write `shown ? thing :
+/// Element{}` in a list rather than leaving the entry out: focus and scroll offsets are kept by an element's place, or
+/// by its id.
+///
+/// Modifiers change the element they are called on, and return it. Copies are cheap and independent.
+class Element {
+ public:
+  Element() = default;
+  explicit Element(std::shared_ptr<engine::Node> node) : node_(std::move(node)) {}
+  explicit operator bool() const { return node_ != nullptr; }
+  const engine::Node* node() const { return node_.get(); }
+
+  // Size. Without one, an element fills on an axis where one of its children fills, and shrinks otherwise.
+  Element& width(Length length);
+  Element& height(Length length);
+  Element& square(float side);
+  Element& min_width(float pixels);
+  Element& min_height(float pixels);
+  Element& max_width(float pixels);
+  Element& max_height(float pixels);
+  Element& padding(float all);
+  Element& padding(float vertical, float horizontal);
+  Element& padding(Padding sides);
+
+  // Where the content stands in the box; for a text, also how its lines are aligned.
+  // `Stretch` across a row or column makes the children equally tall or wide.
+  Element& align_x(Align align);
+  Element& align_y(Align align);
+  Element& center_x();
+  Element& center_y();
+  Element& center();
+  Element& spacing(float pixels);
+  /// Between the lines of a `wrap`, when it differs from `spacing`.
+  Element& line_spacing(float pixels);
+  Element& push(Element child);
+
+  Element& look(const Look& look);
+  Element& style(const Style& style);
+  Element& background(Color color, Radii radius = {});
+  Element& border(Color color, float width = 1);
+  Element& opacity(float opacity);
+  /// Cuts the content at the box's edges.
+  Element& clip();
+  /// Of a text or icon, or of all those inside that have none of their own.
+  Element& color(Color color);
+
+  // Texts and fields. The default is 14 px, Normal, with a line height of 1.3.
+  Element& size(float pixels);
+  Element& weight(Weight weight);
+  Element& medium();
+  Element& semibold();
+  Element& line_height(float factor);
+  Element& struck();
+  /// At most this many lines; what does not fit ends in an ellipsis.
+  Element& lines(int count);
+  Element& one_line();
+
+  /// Makes any element a button, which may hold other buttons. An empty action disables it.
+  Element& on_press(Action action);
+  /// Makes it a button that opens `popup` below itself; a press anywhere closes the popup.
+  Element& menu(Element popup);
+  Element& mouse(MouseEvents events);
+  Element& cursor(Cursor cursor);
+  /// Presses, hovering and the wheel reach nothing beneath it or around it.
+  Element& opaque();
+  /// Tab passes it by.
+  Element& skip_focus();
+  Element& tooltip(Element tip, Side side = Side::Top, float gap = 8);
+  /// A dialog or sheet. Wherever this element stands (but not in a windowed row), `layer` covers the nearest
+  /// `overlay_host`, or the window, and takes all input. Call it again for a layer above that one.
+  Element& overlay(Element layer);
+
+  // Fields. One without `on_input` takes no input.
+  Element& on_input(std::function<void(std::string)> typed);
+  Element& on_submit(Action enter_pressed);
+  Element& on_focus(std::function<void(bool)> changed);
+  Element& masked(bool hide = true);
+
+  // Scroll areas.
+  Element& on_scroll(std::function<void(Viewport)> moved);
+  /// With an id: the offset is still there when the area comes back after being away.
+  Element& keep_offset();
+  Element& hide_scrollbar();
+
+  /// Of a `windowed` list: told the rows from `first` to before `end` whenever they, or the count of rows, change.
+  Element& on_visible(std::function<void(std::size_t first, std::size_t end)> changed);
+  /// Of a picture.
+  Element& fit(Fit fit);
+
+  /// Names it for `focus` and `scroll_to`, and keeps what it remembers wherever it moves. Unique in the window.
+  Element& id(std::string id);
+  // What screen readers and tests know it by. A button is named by the texts in it unless it has a label.
+  Element& label(std::string name);
+  Element& role(Role role);
+  Element& checked(bool on);
+
+ private:
+  template <class Change>
+  Element& edit(Change change);
+
+  std::shared_ptr<engine::Node> node_;
+};
+
+using Elements = std::vector<Element>;
+
+Element row(Elements children = {});
+Element column(Elements children = {});
+/// A row that goes on in further lines.
+Element wrap(Elements children = {});
+/// Layers, the last on top. The first gives the size; the others are laid out within it.
+Element stack(Elements layers);
+Element container(Element content);
+/// The content in the middle of a button; give it an action with `on_press`.
+Element button(Element content);
+Element space(Length width = shrink, Length height = shrink);
+/// Pushes its neighbours in a row apart.
+Element spacer();
+/// A horizontal line of one pixel.
+Element rule(Color color);
+
+/// Always plain: nothing in it is markup. Wraps at the width it is given.
+Element text(std::string_view content);
+Element input(std::string_view placeholder, std::string_view value);
+/// A field of several lines; give it a height.
+Element editor(std::string_view placeholder, std::string_view value);
+Element glyph(const Glyph& drawing, float side);
+/// Takes the corner radii of its look.
+Element picture(Picture picture);
+/// Drawn anew whenever the pointer moves over it. Fills both ways unless given a size.
+Element canvas(std::function<void(Canvas&)> draw);
+
+/// As tall as its content up to the room there is; give it `height(fill)` to take all the room.
+Element scroll(Element content, Scrolls direction = Scrolls::Down);
+Element overlay_host(Element content);
+
+// The two builders below run after the view has returned. They may refer to the state, which stays as it is until the
+// next view, but must copy everything else: the context, the Send and local values.
+
+/// Built from the room it is given; the height is infinite inside a scroll area. Fills the width.
+Element responsive(std::function<Element(Size)> build);
+/// `count` rows of one height, `spacing` apart, of which only those in sight are built. It does not scroll by itself:
+/// put it anywhere inside a `scroll`.
+Element windowed(std::size_t count, float row_height, std::function<Element(std::size_t)> build_row);
+
+}  // namespace zr_gui

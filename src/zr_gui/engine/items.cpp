@@ -1,0 +1,44 @@
+#include "zr_gui/engine/items.h"
+
+namespace zr_gui::engine {
+namespace {
+
+void append_texts(const Node& node, std::string& name) {
+  if (node.kind == Kind::Text && !node.text.empty()) name.append(name.empty() ? "" : " ").append(node.text);
+  for (const auto& child : node.children)
+    if (child && !child.node()->is_button) append_texts(*child.node(), name);
+}
+
+std::string name_of(const Node& node) {
+  const Extras& extras = node.extras();
+  if (!extras.label.empty()) return extras.label;
+  if (node.is_field()) return extras.placeholder;
+  std::string name;
+  if (node.is_button || node.kind == Kind::Text) append_texts(node, name);
+  if (name.empty() && extras.tooltip) append_texts(*extras.tooltip.node(), name);
+  return name;
+}
+
+Role role_of(const Node& node) {
+  if (node.role != Role::None) return node.role;
+  if (node.is_button) return node.extras().menu ? Role::PickList : Role::Button;
+  const bool named = node.kind == Kind::Text || node.extras().tooltip || !node.extras().label.empty();
+  return named ? Role::Text : Role::None;
+}
+
+void collect(const Box& box, bool inside_button, std::vector<Item>& items) {
+  const Node& node = box.node();
+  if (const Role role = role_of(node); role != Role::None || !node.extras().id.empty())
+    items.push_back({&box, role, name_of(node), inside_button && role == Role::Text});
+  for (const auto& child : box.children) collect(child, inside_button || node.is_button, items);
+}
+
+}  // namespace
+
+std::vector<Item> items_of(const Box& layer) {
+  std::vector<Item> items;
+  collect(layer, false, items);
+  return items;
+}
+
+}  // namespace zr_gui::engine

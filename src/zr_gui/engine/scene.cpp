@@ -1,0 +1,273 @@
+#include "zr_gui/engine/scene.h"
+
+#include <cmath>
+
+namespace zr_gui::engine {
+namespace {
+
+constexpr float scrollbar_breadth = 10;
+constexpr float least_thumb_length = 32;
+constexpr float menu_gap = 4;
+constexpr float tallest_menu = 320;
+constexpr float widest_tooltip = 320;
+constexpr float reveal_margin = 12;
+
+bool extend_to(const Box& box, Identity identity, Trail& trail) {
+  trail.push_back(&box);
+  if (box.identity == identity) return true;
+  for (const auto& child : box.children)
+    if (extend_to(child, identity, trail)) return true;
+  trail.pop_back();
+  return false;
+}
+
+const Box* topmost_overlay(const Box& box) {
+  for (auto child = box.children.rbegin(); child != box.children.rend(); ++child)
+    if (const Box* found = topmost_overlay(*child)) return found;
+  return box.is_overlay ? &box : nullptr;
+}
+
+Size content_size(const Box& area) {
+  if (area.children.empty()) return {};
+  const Rect inner = area.content_rect(), content = area.children.front().rect;
+  return {content.width + area.rect.width - inner.width, content.height + area.rect.height - inner.height};
+}
+
+float kept_inside(float start, float length, float room) { return std::max(std::min(start, room - length), 0.0f); }
+
+/// How far a viewport must move on one axis to show the whole span, or at least its start.
+float distance_to_show(float start, float end, float view_start, float view_end) {
+  if (start < view_start) return start - view_start - reveal_margin;
+  return end > view_end ? std::min(end - view_end + reveal_margin, start - view_start) : 0;
+}
+
+}  // namespace
+
+void Scene::show(Element view, Size window) {
+  size_ = window;
+  ++view_number_;
+  root_ = lay_out(overlay_host(std::move(view)), {window.width, true}, {window.height, true}, 0, 0);
+  menu_.reset();
+  place_all();
+  std::erase_if(remembered_,
+                [&](const auto& entry) { return entry.second.seen_in != view_number_ && !entry.second.kept; });
+
+  if (focused_ != menu_owner_ && !(is_reachable(focused_) && find(focused_)->node().takes_focus())) focus(0, false);
+}
+
+bool Scene::is_reachable(Identity identity) const {
+  Trail trail;
+  return identity && extend_to(active_layer(), identity, trail);
+}
+
+void Scene::place_all() {
+  place(root_, {}, {0, 0, size_.width, size_.height});
+  place_menu();
+  update_hover();
+  changed_ = true;
+}
+
+void Scene::place(Box& box, Point origin, Rect clip) {
+  const Node& node = box.node();
+  box.rect.x = origin.x + box.position.x;
+  box.rect.y = origin.y + box.position.y;
+  box.clip = clip;
+  if (node.kind == Kind::Windowed) show_visible_rows(box);
+  const Point scrolled = node.kind == Kind::Scroll ? settle_offset(box) : Point{};
+  const Point inner{box.rect.x + node.padding.left - scrolled.x, box.rect.y + node.padding.top - scrolled.y};
+  for (auto& child : box.children) place(child, inner, node.clips ? clip.within(box.rect) : clip);
+}
+
+Point Scene::settle_offset(const Box& area) {
+  Remembered& memory = remembered_[area.identity];
+  memory.seen_in = view_number_;
+  memory.kept = area.node().keeps_offset;
+  const Size content = content_size(area);
+  memory.offset = {
+      area.node().x.scrolls ? std::round(kept_inside(memory.offset.x, area.rect.width, content.width)) : 0,
+      area.node().y.scrolls ? std::round(kept_inside(memory.offset.y, area.rect.height, content.height)) : 0};
+  const auto& report = area.node().extras().on_scroll;
+  if (std::exchange(memory.reported_offset, memory.offset) != memory.offset && report)
+    report({memory.offset, {area.rect.width, area.rect.height}, content});
+  return memory.offset;
+}
+
+void Scene::show_visible_rows(Box& list) {
+  const Extras& extras = list.node().extras();
+  const float pitch = std::max(extras.row_height + list.node().spacing, 1.0f);
+  const auto row_at = [&](float y, float beyond) {
+    const float row = std::floor((y - list.content_rect().y) / pitch) + beyond;
+    return static_cast<std::size_t>(std::clamp(row, 0.0f, static_cast<float>(extras.row_count)));
+  };
+  // One more on each side, for their shadows and for Tab to reach.
+  const auto first = row_at(list.clip.y, -1), end = std::max(first, row_at(list.clip.bottom(), 2));
+  show_rows(list, first, end);
+
+  Remembered& memory = remembered_[list.identity];
+  memory.seen_in = view_number_;
+  const auto now = std::tuple(first, end, extras.row_count);
+  auto before = std::tie(memory.first_row, memory.end_row, memory.row_count);
+  if (before == now) return;
+  before = now;
+  if (extras.on_visible) extras.on_visible(first, end);
+}
+
+void Scene::place_menu() {
+  Trail trail;
+  const Box* overlay = menu_owner_ ? topmost_overlay(root_) : nullptr;
+  if (!menu_owner_ || !extend_to(overlay ? *overlay : root_, menu_owner_, trail) ||
+      !trail.back()->node().extras().menu) {
+    menu_owner_ = 0;
+    menu_.reset();
+    return;
+  }
+  const Rect anchor = trail.back()->rect;
+  const float below = size_.height - anchor.bottom() - 2 * menu_gap, above = anchor.y - 2 * menu_gap;
+  if (!menu_) {
+    const Element& popup = trail.back()->node().extras().menu;
+    const Span height{std::min(std::max(below, above), tallest_menu)};
+    const float natural = lay_out(popup, {}, height, menu_owner_, 0).rect.width;
+    menu_ =
+        lay_out(popup, {std::min(std::max(natural, anchor.width), size_.width), true}, height, menu_owner_, 1 << 21);
+  }
+  const float top = menu_->rect.height <= below ? anchor.bottom() + menu_gap : anchor.y - menu_gap - menu_->rect.height;
+  place(*menu_, {kept_inside(anchor.x, menu_->rect.width, size_.width), top}, root_.rect);
+}
+
+void Scene::place_tooltip(const Trail& hits) {
+  tooltip_.reset();
+  const auto owner = std::ranges::find_if(hits, [](const Box* box) { return bool(box->node().extras().tooltip); });
+  if (owner == hits.end() || pressed_) return;
+
+  const Extras& extras = (*owner)->node().extras();
+  Box tip = lay_out(extras.tooltip, {std::min(widest_tooltip, size_.width)}, {}, 0, 1);
+  const Rect around = (*owner)->rect.grown(extras.tooltip_gap);
+  Point at{std::round(around.center().x - tip.rect.width / 2), std::round(around.center().y - tip.rect.height / 2)};
+  switch (extras.tooltip_side) {
+    case Side::Top: at.y = around.y - tip.rect.height; break;
+    case Side::Bottom: at.y = around.bottom(); break;
+    case Side::Left: at.x = around.x - tip.rect.width; break;
+    case Side::Right: at.x = around.right(); break;
+  }
+  place(tip, {kept_inside(at.x, tip.rect.width, size_.width), kept_inside(at.y, tip.rect.height, size_.height)},
+        root_.rect);
+  tooltip_ = std::move(tip);
+}
+
+const Box& Scene::active_layer() const {
+  if (menu_) return *menu_;
+  const Box* overlay = topmost_overlay(root_);
+  return overlay ? *overlay : root_;
+}
+
+Trail Scene::trail_to(Identity identity) const {
+  Trail trail;
+  if (identity && !extend_to(root_, identity, trail) && menu_) extend_to(*menu_, identity, trail);
+  return trail;
+}
+
+const Box* Scene::find(Identity identity) const {
+  const Trail trail = trail_to(identity);
+  return trail.empty() ? nullptr : trail.back();
+}
+
+Point Scene::offset(Identity area) const {
+  const auto memory = remembered_.find(area);
+  return memory == remembered_.end() ? Point{} : memory->second.offset;
+}
+
+void Scene::scroll_to(Identity area, Point offset) {
+  if (this->offset(area) == offset) return;
+  remembered_[area].offset = offset;
+  place_all();
+}
+
+void Scene::reveal(Identity identity) {
+  const Trail trail = trail_to(identity);
+  if (trail.empty()) return;
+  Rect wanted = trail.back()->rect;
+  for (auto outer = trail.rbegin() + 1; outer != trail.rend(); ++outer) {
+    const Box& area = **outer;
+    if (area.node().kind != Kind::Scroll) continue;
+    const Rect view = area.rect;
+    const Point move{area.node().x.scrolls ? distance_to_show(wanted.x, wanted.right(), view.x, view.right()) : 0,
+                     area.node().y.scrolls ? distance_to_show(wanted.y, wanted.bottom(), view.y, view.bottom()) : 0};
+    Point& offset = remembered_[area.identity].offset;
+    offset = {offset.x + move.x, offset.y + move.y};
+    wanted.x -= move.x;
+    wanted.y -= move.y;
+  }
+  place_all();
+}
+
+std::vector<Scrollbar> Scene::scrollbars(const Box& area) const {
+  std::vector<Scrollbar> bars;
+  if (area.node().kind != Kind::Scroll || area.node().hides_scrollbar) return bars;
+  const Rect view = area.rect;
+  const Size content = content_size(area);
+  const Point at = offset(area.identity);
+  const auto thumb = [](float room, float whole, float offset) {
+    const float length = std::min(std::max(room * room / whole, least_thumb_length), room);
+    return std::pair{offset / (whole - room) * (room - length), length};
+  };
+  if (area.node().y.scrolls && content.height > view.height) {
+    const auto [start, length] = thumb(view.height, content.height, at.y);
+    const float x = view.right() - scrollbar_breadth;
+    bars.push_back({{x, view.y, scrollbar_breadth, view.height}, {x, view.y + start, scrollbar_breadth, length}, true});
+  }
+  if (area.node().x.scrolls && content.width > view.width) {
+    const auto [start, length] = thumb(view.width, content.width, at.x);
+    const float y = view.bottom() - scrollbar_breadth;
+    bars.push_back({{view.x, y, view.width, scrollbar_breadth}, {view.x + start, y, length, scrollbar_breadth}, false});
+  }
+  return bars;
+}
+
+bool Scene::is_active(const Box& area, const Scrollbar& bar) const {
+  if (drag_) return drag_->area == area.identity && drag_->vertical == bar.vertical;
+  return is_hovered(area) && bar.track.contains(*pointer_);
+}
+
+bool Scene::grab_scrollbar(const Trail& hits, Point position) {
+  for (const Box* area : hits) {
+    for (const auto& bar : scrollbars(*area)) {
+      if (!bar.track.contains(position)) continue;
+      const Point grip = bar.thumb.contains(position) ? position : bar.thumb.center();
+      drag_ = {area->identity, bar.vertical, bar.vertical ? grip.y - bar.thumb.y : grip.x - bar.thumb.x};
+      drag_thumb(position);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Scene::drag_thumb(Point position) {
+  const Box* area = find(drag_->area);
+  if (!area) return;
+  const Size content = content_size(*area);
+  Point to = offset(drag_->area);
+  for (const auto& [track, thumb, vertical] : scrollbars(*area)) {
+    if (vertical != drag_->vertical) continue;
+    if (vertical)
+      to.y = (position.y - drag_->grip - track.y) / std::max(track.height - thumb.height, 1.0f) *
+             (content.height - track.height);
+    else
+      to.x = (position.x - drag_->grip - track.x) / std::max(track.width - thumb.width, 1.0f) *
+             (content.width - track.width);
+  }
+  scroll_to(drag_->area, to);
+}
+
+void Scene::wheel(Point position, Point distance) {
+  pointer_ = position;
+  for (const Box* area : hits_at(position)) {
+    if (area->node().kind != Kind::Scroll) continue;
+    const Size content = content_size(*area);
+    const Point from = offset(area->identity);
+    const Point to{area->node().x.scrolls ? kept_inside(from.x + distance.x, area->rect.width, content.width) : 0,
+                   area->node().y.scrolls ? kept_inside(from.y + distance.y, area->rect.height, content.height) : 0};
+    if (to != from) return scroll_to(area->identity, to);
+  }
+}
+
+}  // namespace zr_gui::engine

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "zr_gui/engine/layout.h"
+#include "zr_gui/program.h"
+
+namespace zr_gui::engine {
+
+/// From the root down to one box.
+using Trail = std::vector<const Box*>;
+
+struct Scrollbar {
+  Rect track;
+  Rect thumb;
+  bool vertical;
+};
+
+enum class Button { Left, Right };
+
+/// The laid-out view with all that outlives one view: scroll offsets, hover, focus and the open menu.
+/// It runs the actions of what is pressed, but they only queue updates: the boxes stay as they are until `show`.
+class Scene {
+ public:
+  void show(Element view, Size window);
+
+  const Box& root() const { return root_; }
+  Size size() const { return size_; }
+  /// The open menu and the tooltip, which lie above the root.
+  const std::optional<Box>& menu() const { return menu_; }
+  const std::optional<Box>& tooltip() const { return tooltip_; }
+  /// The menu, the topmost overlay or the root: all that takes keys.
+  const Box& active_layer() const;
+  Trail trail_to(Identity identity) const;
+  const Box* find(Identity identity) const;
+  /// Whether it is in the active layer.
+  bool is_reachable(Identity identity) const;
+
+  void pointer_moved(std::optional<Point> position);
+  void pointer_pressed(Point position, Button button, bool double_click);
+  void pointer_released(Point position);
+  void cancel_press() { pressed_ = 0; }
+  void wheel(Point position, Point distance);
+  /// Whether it took the key.
+  bool key(const KeyPress& key);
+
+  void focus(Identity identity, bool by_keyboard);
+  void scroll_to(Identity area, Point offset);
+  void reveal(Identity identity);
+  void activate(const Box& button);
+
+  Identity focused() const { return focused_; }
+  bool shows_focus_ring(const Box& box) const {
+    return focus_by_keyboard_ && box.identity == focused_ && box.node().is_button;
+  }
+  bool focus_came_by_keyboard() const { return focus_by_keyboard_; }
+  bool is_hovered(const Box& box) const;
+  bool is_pressed(const Box& box) const { return box.identity == pressed_ && is_hovered(box); }
+  bool is_open(const Box& box) const { return box.identity == menu_owner_; }
+  std::optional<Point> pointer() const { return pointer_; }
+  Cursor cursor() const { return cursor_; }
+  Point offset(Identity area) const;
+  std::vector<Scrollbar> scrollbars(const Box& area) const;
+  bool is_active(const Box& area, const Scrollbar& bar) const;
+
+  /// Whether anything looks different since it was last asked.
+  bool take_changed() { return std::exchange(changed_, false); }
+
+ private:
+  struct Remembered {
+    Point offset;
+    Point reported_offset;
+    std::size_t first_row = 0, end_row = 0, row_count = 0;
+    bool kept = false;
+    std::uint64_t seen_in = 0;
+  };
+
+  struct ThumbDrag {
+    Identity area;
+    bool vertical;
+    float grip;
+  };
+
+  void place_all();
+  void place(Box& box, Point origin, Rect clip);
+  Point settle_offset(const Box& area);
+  void show_visible_rows(Box& list);
+  void place_menu();
+  void place_tooltip(const Trail& hits);
+
+  Trail hits_at(Point position) const;
+  void update_hover();
+  bool grab_scrollbar(const Trail& hits, Point position);
+  void drag_thumb(Point position);
+
+  void close_menu();
+  void move_focus(bool backwards);
+  bool scroll_by_key(Key key);
+
+  Box root_ = lay_out(space(), {}, {}, 0, 0);
+  Size size_;
+  std::optional<Box> menu_, tooltip_;
+  std::unordered_map<Identity, Remembered> remembered_;
+  std::uint64_t view_number_ = 0;
+
+  std::optional<Point> pointer_;
+  std::vector<Identity> hovered_;
+  Identity pressed_ = 0, focused_ = 0, menu_owner_ = 0;
+  bool focus_by_keyboard_ = false;
+  std::optional<ThumbDrag> drag_;
+  Cursor cursor_ = Cursor::Arrow;
+  bool over_scrollbar_ = false;
+  bool changed_ = false;
+};
+
+}  // namespace zr_gui::engine

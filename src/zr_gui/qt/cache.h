@@ -1,0 +1,36 @@
+#pragma once
+
+#include <unordered_map>
+#include <utility>
+
+namespace zr_gui::qt {
+
+/// Keeps what was used lately: at most twice `budget`, counted in whatever unit `cost` gives.
+/// A reference it hands out lasts until the next call.
+template <class Key, class Value, class Hash = std::hash<Key>>
+class Cache {
+ public:
+  explicit Cache(
+      std::size_t budget, std::size_t (*cost)(const Value&) = [](const Value&) -> std::size_t { return 1; })
+      : budget_(budget), cost_(cost) {}
+
+  template <class Make>
+  Value& get(const Key& key, Make make) {
+    if (const auto found = recent_.find(key); found != recent_.end()) return found->second;
+    auto kept = older_.extract(key);
+    Value value = kept ? std::move(kept.mapped()) : make();
+    if (spent_ >= budget_) {
+      older_ = std::exchange(recent_, {});
+      spent_ = 0;
+    }
+    spent_ += cost_(value);
+    return recent_.emplace(key, std::move(value)).first->second;
+  }
+
+ private:
+  std::size_t budget_, spent_ = 0;
+  std::size_t (*cost_)(const Value&);
+  std::unordered_map<Key, Value, Hash> recent_, older_;
+};
+
+}  // namespace zr_gui::qt

@@ -1,0 +1,246 @@
+#include "zr_gui/testing/driver.h"
+
+#include <thread>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+#include "zr_base/text.h"
+#include "zr_gui/engine/items.h"
+#include "zr_gui/qt/convert.h"
+#include "zr_gui/qt/main_window.h"
+
+namespace zr_gui::testing {
+namespace {
+
+using engine::Item;
+using zr_base::text::contains;
+
+class TestWindow final : public qt::MainWindow {
+ public:
+  using MainWindow::MainWindow;
+
+  void choose_file(const FileDialog& dialog, bool, std::function<void(ChosenPath)> chosen) override {
+    last_dialog = dialog;
+    chosen(std::exchange(next_answer, {}));
+  }
+  void end_program() override { ended = true; }
+
+  FileDialog last_dialog;
+  ChosenPath next_answer;
+  bool ended = false;
+};
+
+std::unique_ptr<QApplication> start_application(const WindowSettings& settings) {
+  if (QCoreApplication::instance()) return nullptr;
+  static int count = 3;
+  static char name[] = "driver", option[] = "-platform", platform[] = "offscreen";
+  static char* arguments[] = {name, option, platform, nullptr};
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtWarningMsg || !message.startsWith("This plugin does not"))
+      fprintf(stderr, "%s\n", qUtf8Printable(message));
+  });
+  auto application = std::make_unique<QApplication>(count, arguments);
+  qt::prepare_application(settings);
+  return application;
+}
+
+/// The best kind of match wins: controls by their name or id, then any text, then a part of one.
+std::vector<Item> matches(const engine::Box& layer, const std::string& name, bool fields_only) {
+  auto items = engine::items_of(layer);
+  std::erase_if(items, [&](const Item& item) { return fields_only && item.role != Role::Field; });
+  const auto rank = [&](const Item& item) {
+    const bool is_control = item.box->node().is_button || item.box->node().is_field();
+    const auto& extras = item.box->node().extras();
+    if (extras.id == name || (is_control && (item.name == name || extras.placeholder == name))) return 0;
+    if (item.name == name) return item.inside_button ? 1 : 2;
+    return contains(item.name, name) && !item.inside_button ? 3 : 4;
+  };
+  int best = 3;
+  for (const auto& item : items) best = std::min(best, rank(item));
+  std::erase_if(items, [&](const Item& item) { return rank(item) != best; });
+  return items;
+}
+
+}  // namespace
+
+struct Driver::Parts {
+  std::unique_ptr<QApplication> application;
+  std::unique_ptr<TestWindow> window;
+  Driver& driver;
+
+  engine::Scene& scene() const { return window->scene(); }
+
+  Item item(const Target& target, bool fields_only = false) const {
+    auto found = matches(scene().active_layer(), target.name, fields_only);
+    if (target.index < found.size()) return std::move(found[target.index]);
+    throw std::runtime_error(
+        fmt::format("\"{}\" is not on the screen, or is covered:\n{}", target.name, driver.screen_text()));
+  }
+
+  Point revealed(const Target& target, bool fields_only = false) const {
+    const auto identity = item(target, fields_only).box->identity;
+    scene().reveal(identity);
+    window->turn();
+    const engine::Box* box = scene().find(identity);
+    if (!box || box->rect.within(box->clip).empty())
+      throw std::runtime_error(fmt::format("\"{}\" cannot be brought into sight", target.name));
+    return box->rect.within(box->clip).center();
+  }
+
+  Seen seen(const Item& item) const {
+    const engine::Node& node = item.box->node();
+    return {item.role,           item.name,    node.is_field() ? node.text : "",       item.box->rect,
+            !node.is_disabled(), node.checked, item.box->identity == scene().focused()};
+  }
+
+  void mouse(QEvent::Type type, Point at) const {
+    const auto button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, qt::to_qt(at), window->mapToGlobal(qt::to_qt(at)), button,
+                      type == QEvent::MouseButtonPress ? button : Qt::NoButton, {});
+    QCoreApplication::sendEvent(window.get(), &event);
+  }
+
+  void key(int code, Qt::KeyboardModifiers modifiers, const QString& text) const {
+    QKeyEvent event(QEvent::KeyPress, code, modifiers, text);
+    QCoreApplication::sendEvent(window->editor().widget() ? window->editor().widget() : window.get(), &event);
+  }
+
+  void pump() const {
+    window->turn();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void after_act() const { driver.auto_settle ? driver.settle() : pump(); }
+
+  template <class Listener, class... Values>
+  void tell(Listener Subscriptions::*listener, Values... values) const {
+    if (const auto& told = window->loop().subscriptions().*listener) told(values...);
+    after_act();
+  }
+};
+
+Driver::Driver(const WindowSettings& settings, const MakeProgram& make_program)
+    : parts_(new Parts{start_application(settings), nullptr, *this}) {
+  parts_->window = std::make_unique<TestWindow>(settings, make_program, engine::Loop::Clock::Manual);
+  parts_->pump();
+}
+
+Driver::~Driver() = default;
+
+void Driver::press(const Target& target) { press_at(parts_->revealed(target)); }
+void Driver::hover(const Target& target) { hover_at(parts_->revealed(target)); }
+
+void Driver::press_at(Point point) {
+  for (auto type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    parts_->mouse(type, point);
+  parts_->after_act();
+}
+
+void Driver::hover_at(Point point) {
+  parts_->mouse(QEvent::MouseMove, point);
+  parts_->after_act();
+}
+
+void Driver::fill(const Target& field, std::string_view text) {
+  press_at(parts_->revealed(field, true));
+  if (!parts_->window->editor().widget()) throw std::runtime_error(fmt::format("\"{}\" takes no input", field.name));
+  parts_->window->editor().select_all();
+  text.empty() ? key("Delete") : type(text);
+}
+
+void Driver::type(std::string_view text) {
+  for (const char32_t character : zr_base::text::decode(text))
+    parts_->key(character == '\n' ? int{Qt::Key_Return} : static_cast<int>(QChar::toUpper(character)), {},
+                QString::fromUcs4(&character, 1));
+  parts_->after_act();
+}
+
+void Driver::key(std::string_view keys) {
+  const QKeyCombination pressed = QKeySequence(qt::to_qt(keys))[0];
+  parts_->key(pressed.key(), pressed.keyboardModifiers(), pressed.key() == Qt::Key_Space ? " " : "");
+  parts_->after_act();
+}
+
+void Driver::wheel(const Target& over, float pixels) {
+  const engine::Box& box = *parts_->item(over).box;
+  parts_->scene().wheel(box.rect.within(box.clip).center(), {0, pixels});
+  parts_->after_act();
+}
+
+void Driver::resize(Size size) {
+  parts_->window->resize(qRound(size.width), qRound(size.height));
+  parts_->after_act();
+}
+
+void Driver::drag_file(FileDrag drag) { parts_->tell(&Subscriptions::file_drag, drag); }
+void Driver::set_window_focused(bool focused) { parts_->tell(&Subscriptions::focused, focused); }
+void Driver::request_close() { parts_->tell(&Subscriptions::close_requested); }
+void Driver::answer_file_dialog(std::filesystem::path path) { parts_->window->next_answer = std::move(path); }
+
+void Driver::advance(Duration time) {
+  parts_->window->loop().advance(time);
+  parts_->after_act();
+}
+
+void Driver::settle() {
+  wait_until([&] { return !parts_->window->loop().has_workers(); });
+}
+
+void Driver::wait_for(const Target& target) {
+  wait_until([&] { return target.index < matches(parts_->scene().root(), target.name, false).size(); });
+}
+
+void Driver::wait_until(const std::function<bool()>& condition) {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(30);
+  for (parts_->pump(); !condition(); parts_->pump()) {
+    if (steady_clock::now() > deadline) throw std::runtime_error("waited in vain; the screen shows:\n" + screen_text());
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+}
+
+bool Driver::shows(std::string_view text) const { return contains(screen_text(), text); }
+Seen Driver::find(const Target& target) const { return parts_->seen(parts_->item(target)); }
+
+std::vector<Seen> Driver::find_all(const std::string& name) const {
+  std::vector<Seen> all;
+  for (const auto& item : matches(parts_->scene().active_layer(), name, false)) all.push_back(parts_->seen(item));
+  return all;
+}
+
+std::string Driver::screen_text() const {
+  std::string lines;
+  const auto add = [&](const engine::Box& layer) {
+    for (const auto& item : engine::items_of(layer)) {
+      const engine::Node& node = item.box->node();
+      const bool named_by_its_texts =
+          node.is_button && node.kind != engine::Kind::Text && node.extras().label.empty() && !node.extras().tooltip;
+      if (node.is_field())
+        lines += fmt::format("[{}: {}]\n", item.name, node.masked ? "" : node.text);
+      else if (!item.name.empty() && !named_by_its_texts)
+        lines += item.name + '\n';
+    }
+  };
+  add(parts_->scene().root());
+  if (parts_->scene().menu()) add(*parts_->scene().menu());
+  return lines;
+}
+
+void Driver::screenshot(const std::filesystem::path& png) {
+  parts_->window->grab().save(QString::fromStdU16String(png.u16string()), "PNG");
+}
+void Driver::paint() { parts_->window->repaint(); }
+
+std::uint32_t Driver::pixel(Point point) {
+  return parts_->window->grab(QRect(qt::to_qt(point).toPoint(), QSize(1, 1))).toImage().pixel(0, 0) & 0xffffff;
+}
+
+std::string Driver::clipboard() const { return QGuiApplication::clipboard()->text().toStdString(); }
+const FileDialog& Driver::last_file_dialog() const { return parts_->window->last_dialog; }
+bool Driver::window_visible() const { return parts_->window->isVisible(); }
+bool Driver::ended() const { return parts_->window->ended; }
+
+}  // namespace zr_gui::testing

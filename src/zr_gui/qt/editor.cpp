@@ -1,0 +1,167 @@
+#include "zr_gui/qt/editor.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+
+#include "zr_gui/qt/convert.h"
+#include "zr_gui/qt/text.h"
+
+namespace zr_gui::qt {
+namespace {
+
+/// What QLineEdit keeps free beside its text.
+constexpr int line_edit_margin = 2;
+
+/// The same bullets as a painted field.
+class PlainStyle final : public QProxyStyle {
+ public:
+  PlainStyle() : QProxyStyle("fusion") {}
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    return hint == SH_LineEdit_PasswordCharacter ? U'•' : QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+}  // namespace
+
+Editor::Editor(QWidget* window, const engine::Scene& scene, Action edited)
+    : QWidget(window), scene_(scene), edited_(std::move(edited)) {
+  setMouseTracking(true);
+  hide();
+}
+
+QWidget* Editor::widget() const { return line_ ? static_cast<QWidget*>(line_) : lines_; }
+QWidget* Editor::mouse_target() const { return lines_ ? lines_->viewport() : line_; }
+
+void Editor::select_all() {
+  if (line_) line_->selectAll();
+  if (lines_) lines_->selectAll();
+}
+
+void Editor::follow(const Theme& theme) {
+  const engine::Box* box = scene_.find(scene_.focused());
+  if (!box || !box->node().is_field()) return close_widget();
+  const engine::Node& field = box->node();
+
+  const bool is_new = box->identity != field_ || (field.kind == engine::Kind::Input) != bool(line_);
+  if (is_new) open(field);
+  field_ = box->identity;
+  take_look(field, theme);
+  take_text(field);
+
+  QRect area = to_qt(box->content_rect()).toRect();
+  if (line_) {
+    // On the same baseline as the painted text.
+    const QFontMetrics metrics(line_->font());
+    const int baseline = qRound(box->content_rect().center().y + 0.37f * field.font.size);
+    area = QRect(area.x() - line_edit_margin, baseline - metrics.ascent(), area.width() + 2 * line_edit_margin + 1,
+                 metrics.height());
+  }
+  const QRect visible = area & to_qt(box->clip).toRect();
+  // Out of sight it keeps the focus, which a hidden widget would lose.
+  setGeometry(visible.isEmpty() ? QRect(-1, -1, 1, 1) : visible);
+  widget()->setGeometry(area.translated(-pos()));
+  if (!is_new) return;
+  show();
+  widget()->show();
+  widget()->setFocus();
+  if (line_ && scene_.focus_came_by_keyboard()) line_->selectAll();
+}
+
+void Editor::open(const engine::Node& field) {
+  close_widget();
+  if (field.kind == engine::Kind::Input) {
+    line_ = new QLineEdit(to_qt(field.text), this);
+    line_->setFrame(false);
+    auto* style = new PlainStyle;
+    style->setParent(line_);
+    line_->setStyle(style);
+    connect(line_, &QLineEdit::textEdited, this, &Editor::typed);
+  } else {
+    lines_ = new QPlainTextEdit(to_qt(field.text), this);
+    lines_->setFrameShape(QFrame::NoFrame);
+    lines_->document()->setDocumentMargin(0);
+    lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lines_->moveCursor(QTextCursor::End);
+    connect(lines_, &QPlainTextEdit::textChanged, this, [this] { typed(lines_->toPlainText()); });
+  }
+  // Qt's own menu would be in another language and style.
+  widget()->setContextMenuPolicy(Qt::NoContextMenu);
+  widget()->setAcceptDrops(false);
+  widget()->installEventFilter(this);
+  widget()->setAccessibleName(to_qt(field.extras().label.empty() ? field.extras().placeholder : field.extras().label));
+}
+
+void Editor::close_widget() {
+  QWidget* closing = widget();
+  if (!closing) return;
+  line_ = nullptr;
+  lines_ = nullptr;
+  field_ = 0;
+  closing->disconnect(this);
+  parentWidget()->setFocus();
+  closing->hide();
+  closing->deleteLater();
+  hide();
+}
+
+void Editor::take_look(const engine::Node& field, const Theme& theme) {
+  QPalette colors;
+  const QColor ink = to_qt(field.look.text ? field.look.text : theme.text, theme);
+  colors.setColor(QPalette::Base, Qt::transparent);
+  colors.setColor(QPalette::Text, ink);
+  colors.setColor(QPalette::HighlightedText, ink);
+  colors.setColor(QPalette::Highlight, to_qt(theme.accent.faded(0.3f), theme));
+  if (widget()->palette() != colors) widget()->setPalette(colors);
+  widget()->setFont(font_of(field.font));
+  if (!line_) return;
+  line_->setEchoMode(field.masked ? QLineEdit::Password : QLineEdit::Normal);
+  const auto side = field.x.align == Align::Center ? Qt::AlignHCenter
+                    : field.x.align == Align::End  ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
+  line_->setAlignment(side | Qt::AlignVCenter);
+}
+
+void Editor::take_text(const engine::Node& field) {
+  const QString wanted = to_qt(field.text), held = line_ ? line_->text() : lines_->toPlainText();
+  if (wanted == held) return;
+  // The caret keeps its distance from the end, which is right when the state adds a mask or drops a character.
+  const auto from_end = held.size() - (line_ ? line_->cursorPosition() : lines_->textCursor().position());
+  const int caret = static_cast<int>(std::max<qsizetype>(wanted.size() - from_end, 0));
+  const QSignalBlocker quiet(widget());
+  if (line_) {
+    line_->setText(wanted);
+    line_->setCursorPosition(caret);
+    return;
+  }
+  lines_->setPlainText(wanted);
+  QTextCursor cursor = lines_->textCursor();
+  cursor.setPosition(caret);
+  lines_->setTextCursor(cursor);
+}
+
+void Editor::typed(const QString& text) {
+  const engine::Box* box = scene_.find(field_);
+  if (!box || text == to_qt(box->node().text)) return;
+  box->node().extras().on_input(text.toStdString());
+  edited_();
+}
+
+bool Editor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != widget() || event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return QCoreApplication::sendEvent(parentWidget(), event), true;
+  if (!line_ || (key != Qt::Key_Return && key != Qt::Key_Enter)) return false;
+  if (const engine::Box* box = scene_.find(field_); box && box->node().extras().on_submit) {
+    box->node().extras().on_submit();
+    edited_();
+  }
+  return true;
+}
+
+}  // namespace zr_gui::qt

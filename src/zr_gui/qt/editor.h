@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include "zr_gui/engine/scene.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace zr_gui::qt {
+
+/// The real text widget that lies over the focused field, so that dead keys, selection, undo and paste are Qt's.
+/// The state stays the owner of the text: what it makes of an edit is put back into the widget.
+class Editor final : public QWidget {
+ public:
+  /// `edited` is called after each action of the field has run.
+  Editor(QWidget* window, const engine::Scene& scene, Action edited);
+
+  /// Moves over the scene's focused field and takes its text, or goes away when there is none.
+  void follow(const Theme& theme);
+  /// Null while no field has the focus.
+  QWidget* widget() const;
+  /// Where mouse events for it go.
+  QWidget* mouse_target() const;
+  void select_all();
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void open(const engine::Node& field);
+  void close_widget();
+  void take_text(const engine::Node& field);
+  void take_look(const engine::Node& field, const Theme& theme);
+  void typed(const QString& text);
+
+  const engine::Scene& scene_;
+  Action edited_;
+  engine::Identity field_ = 0;
+  QLineEdit* line_ = nullptr;
+  QPlainTextEdit* lines_ = nullptr;
+};
+
+}  // namespace zr_gui::qt

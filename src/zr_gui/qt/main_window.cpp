@@ -1,0 +1,241 @@
+#include "zr_gui/qt/main_window.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScreen>
+
+#include "zr_gui/qt/accessible.h"
+#include "zr_gui/qt/convert.h"
+#include "zr_gui/qt/paint.h"
+#include "zr_gui/qt/picture.h"
+#include "zr_gui/qt/text.h"
+
+namespace zr_gui::qt {
+namespace {
+
+constexpr float pixels_per_wheel_notch = 96;
+
+Key named_key(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return Key::Tab;
+    case Qt::Key_Escape: return Key::Escape;
+    case Qt::Key_Backspace: return Key::Backspace;
+    case Qt::Key_Delete: return Key::Delete;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_PageUp: return Key::PageUp;
+    case Qt::Key_PageDown: return Key::PageDown;
+    case Qt::Key_Home: return Key::Home;
+    case Qt::Key_End: return Key::End;
+    case Qt::Key_F5: return Key::F5;
+    default: return key > 0 && key < Qt::Key_Escape ? Key::Character : Key::Other;
+  }
+}
+
+KeyPress key_press(const QKeyEvent& event) {
+  const auto held = [&](Qt::KeyboardModifier modifier) { return event.modifiers().testFlag(modifier); };
+  KeyPress press{named_key(event.key()), "", held(Qt::ControlModifier), held(Qt::AltModifier), held(Qt::ShiftModifier),
+                 held(Qt::MetaModifier)};
+  if (press.key != Key::Character) return press;
+  const bool printable = !event.text().isEmpty() && event.text().front().isPrint();
+  const char32_t code = event.key();
+  press.text = (printable ? event.text() : QString::fromUcs4(&code, 1).toLower()).toStdString();
+  return press;
+}
+
+Point wheel_distance(const QWheelEvent& event) {
+  QPointF turned =
+      event.pixelDelta().isNull() ? QPointF(event.angleDelta()) / 120 * pixels_per_wheel_notch : event.pixelDelta();
+  if (event.modifiers() & Qt::ShiftModifier) turned = turned.transposed();
+  return from_qt(-turned);
+}
+
+Qt::CursorShape cursor_shape(Cursor cursor) {
+  constexpr Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::ArrowCursor,     Qt::PointingHandCursor,
+                                        Qt::IBeamCursor,   Qt::CrossCursor,     Qt::SizeVerCursor,
+                                        Qt::SizeHorCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+  return shapes[static_cast<int>(cursor)];
+}
+
+template <class Listener, class... Values>
+void tell(const Listener& listener, Values... values) {
+  if (listener) listener(std::move(values)...);
+}
+
+}  // namespace
+
+void prepare_application(const WindowSettings& settings) {
+  QApplication::setQuitOnLastWindowClosed(false);
+  QFont font = QApplication::font();
+  const auto installed = std::ranges::find_if(settings.font_families,
+                                              [](const auto& name) { return QFontDatabase::hasFamily(to_qt(name)); });
+  if (installed != settings.font_families.end()) font.setFamilies({to_qt(*installed)});
+  font.setHintingPreference(QFont::PreferVerticalHinting);
+  QApplication::setFont(font);
+  if (const QImage icon = decode_picture(settings.icon); !icon.isNull())
+    QApplication::setWindowIcon(QPixmap::fromImage(icon));
+  install_accessibility();
+}
+
+MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint),
+      surface_(make_surface(this, [this](QPainter& painter, QRect area) { paint(painter, area); })),
+      editor_(new Editor(this, scene_, [this] { turn(); })) {
+  setMouseTracking(true);
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::ClickFocus);
+  setMinimumSize(qRound(settings.min_size.width), qRound(settings.min_size.height));
+  QRect place(0, 0, qRound(settings.size.width), qRound(settings.size.height));
+  if (clock == engine::Loop::Clock::Real) {
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    place.setSize(place.size().boundedTo(desktop.size()));
+    place.moveCenter(desktop.center());
+  }
+  setGeometry(place);
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &MainWindow::turn);
+
+  loop_ = std::make_unique<engine::Loop>(*this, make_program(), clock);
+  if (settings.visible) show();
+  setFocus();
+  turn();
+}
+
+MainWindow::~MainWindow() {
+  hide();
+  loop_.reset();
+  delete editor_;
+  delete surface_.widget;
+  forget_shaped_texts();
+}
+
+void MainWindow::turn() {
+  if (!loop_) return;
+  loop_->turn();
+  editor_->follow(theme_);
+  if (std::exchange(cursor_, scene_.cursor()) != cursor_) setCursor(cursor_shape(cursor_));
+  if (!scene_.take_changed()) return;
+  surface_.widget->update();
+  announce_changes(*this);
+}
+
+void MainWindow::present(Element view, Theme theme, const std::string& title) {
+  view_ = std::move(view);
+  theme_ = theme;
+  scene_.show(view_, logical_size());
+  if (const QString name = to_qt(title); name != windowTitle()) setWindowTitle(name);
+  if (const auto& tray = loop_->subscriptions().tray; tray && !tray_) make_tray(*tray);
+}
+
+void MainWindow::wake() { QMetaObject::invokeMethod(this, &MainWindow::turn, Qt::QueuedConnection); }
+void MainWindow::wake_after(Duration delay) { timer_.start(delay); }
+
+void MainWindow::paint(QPainter& painter, QRect area) {
+  if (theme_.colors.empty()) return;
+  paint_scene(painter, scene_, theme_, sprites_,
+              {float(area.x()), float(area.y()), float(area.width()), float(area.height())});
+  if (!loop_ || !loop_->subscriptions().frame) return;
+  loop_->subscriptions().frame(now());
+  wake();
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (!loop_ || !handle(event)) return QWidget::event(event);
+  turn();
+  return true;
+}
+
+bool MainWindow::handle(QEvent* event) {
+  const Subscriptions& listeners = loop_->subscriptions();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: mouse_event(*static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::Leave: scene_.pointer_moved(std::nullopt); return true;
+    case QEvent::Wheel: {
+      const auto& wheel = *static_cast<QWheelEvent*>(event);
+      scene_.wheel(from_qt(wheel.position()), wheel_distance(wheel));
+      event->accept();
+      return true;
+    }
+    case QEvent::KeyPress:
+      key_event(*static_cast<QKeyEvent*>(event));
+      event->accept();
+      return true;
+    case QEvent::DragEnter: drag_event(*static_cast<QDropEvent*>(event), FileDrag::Kind::Hovered); return true;
+    case QEvent::Drop: drag_event(*static_cast<QDropEvent*>(event), FileDrag::Kind::Dropped); return true;
+    case QEvent::DragLeave: tell(listeners.file_drag, FileDrag{FileDrag::Kind::Left}); return true;
+    case QEvent::Resize:
+      surface_.widget->setGeometry(rect());
+      scene_.show(view_, logical_size());
+      [[fallthrough]];
+    case QEvent::WindowStateChange: tell(listeners.resized); return true;
+    case QEvent::Close:
+      event->ignore();
+      tell(listeners.close_requested);
+      return true;
+    case QEvent::ActivationChange: tell(listeners.focused, isActiveWindow()); [[fallthrough]];
+    case QEvent::ThemeChange:
+    case QEvent::ApplicationPaletteChange:
+      system_changed();
+      wake();
+      return false;
+    default: return false;
+  }
+}
+
+void MainWindow::system_changed() {
+  const bool dark = system_is_dark();
+  if (std::exchange(was_dark_, dark) != dark) tell(loop_->subscriptions().system_is_dark, dark);
+}
+
+void MainWindow::mouse_event(QMouseEvent& event) {
+  const Point position = from_qt(event.position());
+  const bool left = event.button() == Qt::LeftButton;
+  if (event.type() == QEvent::MouseMove) {
+    scene_.pointer_moved(position);
+  } else if (event.type() == QEvent::MouseButtonRelease) {
+    if (left) scene_.pointer_released(position);
+  } else if (left || event.button() == Qt::RightButton) {
+    const bool was_editing_it = editor_->widget() && editor_->geometry().contains(event.pos());
+    scene_.pointer_pressed(position, left ? engine::Button::Left : engine::Button::Right,
+                           event.type() == QEvent::MouseButtonDblClick);
+    turn();
+    const engine::Box* field = scene_.find(scene_.focused());
+    selecting_ = left && !was_editing_it && editor_->widget() && field->rect.contains(position);
+  }
+
+  // The press that focused a field came before its widget was there; it and the drag after it place the caret.
+  if (QWidget* target = editor_->mouse_target(); selecting_ && target) {
+    QMouseEvent passed(event.type(), target->mapFrom(this, event.position()), event.globalPosition(), event.button(),
+                       event.buttons(), event.modifiers());
+    target->setAttribute(Qt::WA_NoMousePropagation);
+    QCoreApplication::sendEvent(target, &passed);
+  }
+  if (event.type() == QEvent::MouseButtonRelease) selecting_ = false;
+  event.accept();
+}
+
+void MainWindow::key_event(const QKeyEvent& event) {
+  const KeyPress press = key_press(event);
+  if (!scene_.key(press)) tell(loop_->subscriptions().key, press);
+}
+
+void MainWindow::drag_event(QDropEvent& event, FileDrag::Kind kind) {
+  const auto urls = event.mimeData()->urls();
+  const auto& listener = loop_->subscriptions().file_drag;
+  if (!listener || urls.isEmpty() || !urls.front().isLocalFile()) return event.ignore();
+  // Never a move: the sender would delete the user's file.
+  event.setDropAction(Qt::CopyAction);
+  event.accept();
+  listener({kind, urls.front().toLocalFile().toStdU16String()});
+}
+
+}  // namespace zr_gui::qt

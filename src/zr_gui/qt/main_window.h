@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include "zr_gui/engine/loop.h"
+#include "zr_gui/engine/scene.h"
+#include "zr_gui/qt/editor.h"
+#include "zr_gui/qt/sprites.h"
+#include "zr_gui/qt/surface.h"
+
+class QSystemTrayIcon;
+
+namespace zr_gui::qt {
+
+/// Turns Qt's events into the scene's, and shows what the loop presents.
+class MainWindow : public QWidget, public engine::Host {
+ public:
+  MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock);
+  ~MainWindow() override;
+
+  engine::Scene& scene() { return scene_; }
+  engine::Loop& loop() { return *loop_; }
+  Editor& editor() { return *editor_; }
+  /// Runs the updates that actions have queued, and shows what has changed.
+  void turn();
+
+  void present(Element view, Theme theme, const std::string& title) override;
+  void wake() override;
+  void wake_after(Duration delay) override;
+
+  void focus(const std::string& id, bool select_all) override;
+  void scroll_to(const std::string& id, Point offset) override;
+  void scroll_by(const std::string& id, Point distance) override;
+  void reveal(const std::string& id) override;
+  void write_clipboard(const std::string& text) override;
+  void choose_file(const FileDialog& dialog, bool saving, std::function<void(ChosenPath)> chosen) override;
+  void bring_forward() override;
+  void hide_away() override;
+  void minimize() override;
+  void toggle_maximized() override;
+  void start_move() override;
+  void start_resize(Edge edge) override;
+  void end_program() override;
+  bool maximized() const override;
+  bool system_is_dark() const override;
+  Renderer renderer() const override { return surface_.renderer; }
+  std::uintptr_t native_handle() const override;
+
+ private:
+  bool event(QEvent* event) override;
+  bool handle(QEvent* event);
+  void mouse_event(QMouseEvent& event);
+  void key_event(const QKeyEvent& event);
+  void drag_event(QDropEvent& event, FileDrag::Kind kind);
+  void system_changed();
+  void paint(QPainter& painter, QRect area);
+  void make_tray(const Tray& tray);
+  Size logical_size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
+
+  engine::Scene scene_;
+  Element view_;
+  Theme theme_;
+  Sprites sprites_;
+  Surface surface_;
+  Editor* editor_;
+  QSystemTrayIcon* tray_ = nullptr;
+  QTimer timer_;
+  Cursor cursor_ = Cursor::Arrow;
+  std::optional<bool> was_dark_;
+  bool selecting_ = false;
+  std::unique_ptr<engine::Loop> loop_;
+};
+
+/// The application-wide settings that the window relies on.
+void prepare_application(const WindowSettings& settings);
+
+}  // namespace zr_gui::qt

@@ -1,0 +1,207 @@
+#include "zr_gui/qt/paint.h"
+
+#include "zr_base/text.h"
+#include "zr_gui/qt/convert.h"
+#include "zr_gui/qt/text.h"
+
+namespace zr_gui::qt {
+namespace {
+
+using engine::Box;
+using engine::Kind;
+using engine::Node;
+
+/// How far a shadow or a focus ring may reach beyond its box.
+constexpr float overhang = 40;
+
+class PainterCanvas final : public Canvas {
+ public:
+  PainterCanvas(QPainter& painter, const Theme& theme, Size size, std::optional<Point> pointer)
+      : painter_(painter), theme_(theme), size_(size), pointer_(pointer) {}
+
+  Size size() const override { return size_; }
+  std::optional<Point> pointer() const override { return pointer_; }
+  void fill(const Path& path, Color color) override { painter_.fillPath(to_qt(path), to_qt(color, theme_)); }
+
+  void fill(const Path& path, const Gradient& gradient) override {
+    QLinearGradient brush(to_qt(gradient.from), to_qt(gradient.to));
+    brush.setStops({{0, to_qt(gradient.from_color, theme_)}, {1, to_qt(gradient.to_color, theme_)}});
+    painter_.fillPath(to_qt(path), brush);
+  }
+
+  void stroke(const Path& path, const Stroke& stroke) override {
+    QPen pen(to_qt(stroke.color, theme_), stroke.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (stroke.dash > 0) pen.setDashPattern({stroke.dash / stroke.width, stroke.dash / stroke.width});
+    painter_.strokePath(to_qt(path), pen);
+  }
+
+  void write(const Label& label) override {
+    constexpr float reach = 4096;
+    const auto start = [](float at, Align align) {
+      return at - (align == Align::Center ? reach / 2 : align == Align::End ? reach : 0);
+    };
+    painter_.setPen(to_qt(label.color, theme_));
+    draw_text(painter_, std::string(label.text), label.font, 1,
+              {start(label.at.x, label.align_x), start(label.at.y, label.align_y), reach, reach}, label.align_x,
+              label.align_y);
+  }
+
+ private:
+  QPainter& painter_;
+  const Theme& theme_;
+  Size size_;
+  std::optional<Point> pointer_;
+};
+
+void apply(Look& look, const Tint& tint) {
+  if (tint.fill) look.fill = tint.fill;
+  if (tint.text) look.text = tint.text;
+  if (tint.border) look.border = tint.border;
+}
+
+class ScenePainter {
+ public:
+  ScenePainter(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area)
+      : painter_(painter), scene_(scene), theme_(theme), sprites_(sprites), area_(area) {}
+
+  void paint(const Box& box, Color ink) {
+    if (box.rect.grown(overhang).within(box.clip).within(area_).empty()) return;
+    const Node& node = box.node();
+    const Look look = look_of(box);
+    if (look.text) ink = look.text;
+    const float opacity = node.opacity * (node.is_disabled() ? node.extras().disabled_opacity : 1);
+    const bool clips = node.clips || node.is_field() || node.kind == Kind::Canvas;
+
+    const auto outer_opacity = painter_.opacity();
+    if (opacity < 1) painter_.setOpacity(outer_opacity * opacity);
+    paint_box(box.rect, look);
+    if (clips) {
+      painter_.save();
+      painter_.setClipRect(to_qt(node.is_field() ? box.content_rect().grown(2) : box.rect).toRect(), Qt::IntersectClip);
+    }
+    paint_content(box, look, ink);
+    for (const auto& child : box.children) paint(child, ink);
+    if (clips) painter_.restore();
+    if (node.kind == Kind::Scroll) paint_scrollbars(box);
+    if (scene_.shows_focus_ring(box)) paint_focus_ring(box.rect, look.radius);
+    if (opacity < 1) painter_.setOpacity(outer_opacity);
+  }
+
+ private:
+  QColor color(Color color) const { return to_qt(color, theme_); }
+
+  Look look_of(const Box& box) const {
+    const Node& node = box.node();
+    Look look = node.look;
+    if (!node.own_extras || node.is_disabled()) return look;
+    if (scene_.is_hovered(box)) apply(look, node.extras().hovered);
+    if (scene_.is_pressed(box)) apply(look, node.extras().pressed);
+    if (scene_.is_open(box) || (!node.is_button && holds_focused_field(box))) apply(look, node.extras().focused);
+    return look;
+  }
+
+  /// A frame around a bare field shows the focus in its place.
+  bool holds_focused_field(const Box& box) const {
+    if (!box.node().extras().focused.border) return false;
+    const auto trail = scene_.trail_to(scene_.focused());
+    return !trail.empty() && trail.back()->node().is_field() && std::ranges::find(trail, &box) != trail.end();
+  }
+
+  void fill_shape(Rect rect, Radii radii, QColor fill) {
+    const float top = std::max(radii.top_left, radii.top_right),
+                bottom = std::max(radii.bottom_left, radii.bottom_right);
+    if (top == 0 && bottom == 0) return painter_.fillRect(to_qt(rect), fill);
+    painter_.fillPath(to_qt(Path::rectangle(rect, radii)), fill);
+  }
+
+  void outline(Rect rect, Radii radii, QColor line, float width) {
+    const auto inset = [&](float radius) { return std::max(radius - width / 2, 0.0f); };
+    const Radii inner{inset(radii.top_left), inset(radii.top_right), inset(radii.bottom_right),
+                      inset(radii.bottom_left)};
+    // Filled as a ring: Qt's thin pens are jagged on curves.
+    const auto grown = [&](float by) {
+      const auto radius = [&](float r) { return r > 0 ? std::max(r + by, 0.0f) : 0; };
+      return to_qt(Path::rectangle(
+          rect.grown(by - width / 2),
+          {radius(inner.top_left), radius(inner.top_right), radius(inner.bottom_right), radius(inner.bottom_left)}));
+    };
+    QPainterPath ring = grown(width / 2);
+    ring.addPath(grown(-width / 2));
+    painter_.fillPath(ring, line);
+  }
+
+  void paint_box(Rect rect, const Look& look) {
+    if (rect.empty()) return;
+    if (look.shadow.color)
+      sprites_.draw_shadow(painter_, rect, std::max(look.radius.top_left, look.radius.bottom_right), look.shadow,
+                           color(look.shadow.color), look.fill && look.fill.alpha == 1);
+    if (look.fill) fill_shape(rect, look.radius, color(look.fill));
+    if (look.border) outline(rect, look.radius, color(look.border), look.border_width);
+  }
+
+  void paint_focus_ring(Rect rect, Radii radii) {
+    outline(rect.grown(2), std::max(radii.top_left, 4.0f) + 2, color(theme_.accent), 2);
+  }
+
+  void paint_scrollbars(const Box& area) {
+    for (const auto& bar : scene_.scrollbars(area))
+      fill_shape(bar.thumb.grown(-1), pill,
+                 color(scene_.is_active(area, bar) ? theme_.active_scrollbar : theme_.scrollbar));
+  }
+
+  void paint_content(const Box& box, const Look& look, Color ink) {
+    const Node& node = box.node();
+    const Rect inner = box.content_rect();
+    switch (node.kind) {
+      case Kind::Text:
+        painter_.setPen(color(ink));
+        return draw_text(painter_, node.text, node.font, node.max_lines, inner, node.x.align, node.y.align);
+      case Kind::Input:
+      case Kind::Editor: return paint_field(box, ink);
+      case Kind::Glyph: return sprites_.draw_glyph(painter_, node.glyph, inner, color(ink));
+      case Kind::Picture: return sprites_.draw_picture(painter_, *node.extras().picture, inner, node.fit, look.radius);
+      case Kind::Canvas: return paint_canvas(box);
+      default: return;
+    }
+  }
+
+  void paint_field(const Box& box, Color ink) {
+    const Node& node = box.node();
+    if (box.identity == scene_.focused() && !node.text.empty()) return;
+    std::string shown = node.text.empty() ? node.extras().placeholder : node.text;
+    if (node.masked && !node.text.empty())
+      shown = zr_base::text::encode(std::u32string(zr_base::text::char_count(shown), U'•'));
+    painter_.setPen(color(node.text.empty() ? theme_.placeholder : ink));
+    const bool one_line = node.kind == Kind::Input;
+    draw_text(painter_, shown, node.font, one_line ? 1 : 0, box.content_rect(), node.x.align,
+              one_line ? Align::Center : Align::Start);
+  }
+
+  void paint_canvas(const Box& box) {
+    if (box.rect.width < 1 || box.rect.height < 1) return;
+    auto pointer = scene_.is_hovered(box) ? scene_.pointer() : std::nullopt;
+    if (pointer) pointer = Point{pointer->x - box.rect.x, pointer->y - box.rect.y};
+    painter_.translate(box.rect.x, box.rect.y);
+    PainterCanvas canvas(painter_, theme_, {box.rect.width, box.rect.height}, pointer);
+    box.node().extras().draw(canvas);
+  }
+
+  QPainter& painter_;
+  const engine::Scene& scene_;
+  const Theme& theme_;
+  Sprites& sprites_;
+  Rect area_;
+};
+
+}  // namespace
+
+void paint_scene(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area) {
+  painter.fillRect(to_qt(area), to_qt(theme.background, theme));
+  painter.setRenderHint(QPainter::Antialiasing);
+  ScenePainter scene_painter(painter, scene, theme, sprites, area);
+  scene_painter.paint(scene.root(), theme.text);
+  if (scene.menu()) scene_painter.paint(*scene.menu(), theme.text);
+  if (scene.tooltip()) scene_painter.paint(*scene.tooltip(), theme.text);
+}
+
+}  // namespace zr_gui::qt

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include "zr_gui/element.h"
+#include "zr_gui/qt/cache.h"
+
+namespace zr_gui::qt {
+
+/// Draws what is slow to draw from small images that it keeps.
+class Sprites {
+ public:
+  void draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColor color);
+  void draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii);
+  /// With `covered`, the middle is left out: an opaque fill will hide it.
+  void draw_shadow(QPainter& painter, Rect area, float radius, const Shadow& shadow, QColor color, bool covered);
+
+ private:
+  using Key = std::array<std::uint64_t, 4>;
+  struct Hash {
+    std::size_t operator()(const Key& key) const { return qHashRange(key.begin(), key.end()); }
+  };
+  static std::size_t bytes_of(const QImage& image) { return image.sizeInBytes() + 64; }
+
+  Cache<Key, QImage, Hash> glyphs_{1 << 20, bytes_of};
+  Cache<Key, QImage, Hash> shadows_{1 << 20, bytes_of};
+  Cache<Key, QImage, Hash> pictures_{12 << 20, bytes_of};
+};
+
+}  // namespace zr_gui::qt

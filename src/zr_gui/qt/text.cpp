@@ -1,0 +1,132 @@
+#include "zr_gui/qt/text.h"
+
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QTextLayout>
+
+#include "zr_gui/engine/layout.h"
+#include "zr_gui/qt/cache.h"
+#include "zr_gui/qt/convert.h"
+
+namespace zr_gui::qt {
+namespace {
+
+struct Request {
+  std::string text;
+  Font font;
+  float width;
+  int max_lines;
+  bool operator==(const Request&) const = default;
+};
+
+struct RequestHash {
+  std::size_t operator()(const Request& r) const {
+    return qHashMulti(std::hash<std::string>{}(r.text), r.font.size, static_cast<int>(r.font.weight), r.width);
+  }
+};
+
+struct ShapedLine {
+  QList<QGlyphRun> runs;
+  float width;
+  float ascent;
+};
+
+struct Shaped {
+  std::vector<ShapedLine> lines;
+  Size size;
+};
+
+using ShapedTexts = Cache<Request, Shaped, RequestHash>;
+constexpr std::size_t texts_kept = 3000;
+ShapedTexts shaped_texts(texts_kept);
+
+ShapedLine shaped_line(const QTextLine& line) {
+  return {line.glyphRuns(), static_cast<float>(line.naturalTextWidth()), static_cast<float>(line.ascent())};
+}
+
+ShapedLine elided_line(QString rest, const QFont& font, float width) {
+  rest.replace(QChar::LineSeparator, ' ');
+  QTextLayout layout(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width), font);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return shaped_line(line);
+}
+
+Shaped shape(const Request& request) {
+  const QFont font = font_of(request.font);
+  const QString text = to_qt(request.text).remove('\r').replace('\n', QChar::LineSeparator);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  for (int count = 0; request.max_lines == 0 || count < request.max_lines; ++count) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::min(request.width, 1e6f));
+  }
+  layout.endLayout();
+
+  Shaped shaped;
+  for (int index = 0; index < layout.lineCount(); ++index) {
+    const QTextLine line = layout.lineAt(index);
+    const bool is_cut = index + 1 == request.max_lines && line.textStart() + line.textLength() < text.size();
+    shaped.lines.push_back(is_cut ? elided_line(text.mid(line.textStart()), font, std::min(request.width, 1e6f))
+                                  : shaped_line(line));
+    shaped.size.width =
+        std::max(shaped.size.width,
+                 is_cut && std::isfinite(request.width) ? request.width : std::ceil(shaped.lines.back().width));
+  }
+  shaped.size.height =
+      std::round(request.font.size * request.font.line_height * static_cast<float>(shaped.lines.size()));
+  return shaped;
+}
+
+/// Most texts fit on their line, and are then shaped once for every width.
+const Shaped& shaped(const std::string& text, const Font& font, float width, int max_lines) {
+  Request request{text, font, engine::unbounded, max_lines};
+  const Shaped& unwrapped = shaped_texts.get(request, [&] { return shape(request); });
+  if (unwrapped.size.width <= width) return unwrapped;
+  request.width = std::max(width, 1.0f);
+  return shaped_texts.get(request, [&] { return shape(request); });
+}
+
+float aligned(Align align, float free) { return align == Align::Center ? free / 2 : align == Align::End ? free : 0; }
+
+}  // namespace
+
+QFont font_of(const Font& font) {
+  QFont converted = QGuiApplication::font();
+  converted.setPixelSize(static_cast<int>(std::lround(font.size)));
+  converted.setWeight(static_cast<QFont::Weight>(font.weight));
+  return converted;
+}
+
+void draw_text(QPainter& painter, const std::string& text, const Font& font, int max_lines, Rect area, Align align_x,
+               Align align_y) {
+  const Shaped& block = shaped(text, font, area.width, max_lines);
+  const float pitch = font.size * font.line_height;
+  // Places the capitals in the middle of the line, whatever the font's own ascent and descent are.
+  float baseline = area.y + aligned(align_y, area.height - block.size.height) + pitch / 2 + 0.37f * font.size;
+  for (const auto& line : block.lines) {
+    const float x = std::round(area.x + aligned(align_x, area.width - line.width));
+    for (const auto& run : line.runs) painter.drawGlyphRun({x, std::round(baseline) - line.ascent}, run);
+    if (font.struck)
+      painter.fillRect(QRectF(x, std::round(baseline - 0.33f * font.size), line.width, 1), painter.pen().color());
+    baseline += pitch;
+  }
+}
+
+void forget_shaped_texts() { shaped_texts = ShapedTexts(texts_kept); }
+
+}  // namespace zr_gui::qt
+
+zr_gui::Size zr_gui::engine::measure_text(const std::string& text, const Font& font, float max_width, int max_lines) {
+  return qt::shaped(text, font, max_width, max_lines).size;
+}

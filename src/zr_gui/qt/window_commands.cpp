@@ -1,0 +1,113 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QWindow>
+
+#include "zr_gui/qt/convert.h"
+#include "zr_gui/qt/main_window.h"
+#include "zr_gui/qt/picture.h"
+
+namespace zr_gui::qt {
+
+void MainWindow::focus(const std::string& id, bool select_all) {
+  const engine::Box* box = scene_.find(engine::identity_of(id));
+  if (!box || !box->node().takes_focus() || !scene_.is_reachable(box->identity)) return;
+  scene_.focus(box->identity, false);
+  scene_.reveal(scene_.focused());
+  editor_->follow(theme_);
+  if (select_all) editor_->select_all();
+}
+
+void MainWindow::scroll_to(const std::string& id, Point offset) { scene_.scroll_to(engine::identity_of(id), offset); }
+void MainWindow::reveal(const std::string& id) { scene_.reveal(engine::identity_of(id)); }
+void MainWindow::write_clipboard(const std::string& text) { QGuiApplication::clipboard()->setText(to_qt(text)); }
+
+void MainWindow::scroll_by(const std::string& id, Point distance) {
+  const Point from = scene_.offset(engine::identity_of(id));
+  scroll_to(id, {from.x + distance.x, from.y + distance.y});
+}
+
+void MainWindow::choose_file(const FileDialog& wanted, bool saving, std::function<void(ChosenPath)> chosen) {
+  QStringList patterns;
+  for (const auto& extension : wanted.extensions) patterns << "*." + to_qt(extension);
+  auto* dialog =
+      new QFileDialog(this, to_qt(wanted.title), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!patterns.isEmpty()) {
+    dialog->setNameFilter(QString("%1 (%2)").arg(to_qt(wanted.filter_name), patterns.join(' ')));
+    dialog->setDefaultSuffix(to_qt(wanted.extensions.front()));
+  }
+  if (saving) dialog->selectFile(to_qt(wanted.file_name));
+  connect(dialog, &QDialog::finished, this, [=, this](int result) {
+    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    chosen(files.isEmpty() ? ChosenPath() : ChosenPath(files.front().toStdU16String()));
+    turn();
+  });
+  dialog->open();
+}
+
+void MainWindow::bring_forward() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::hide_away() { hide(); }
+void MainWindow::minimize() { showMinimized(); }
+void MainWindow::toggle_maximized() { setWindowState(windowState() ^ Qt::WindowMaximized); }
+void MainWindow::end_program() {
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
+}
+bool MainWindow::maximized() const { return isMaximized(); }
+std::uintptr_t MainWindow::native_handle() const { return winId(); }
+
+// The system takes the pointer for a move or a resize, so no release will come.
+
+void MainWindow::start_move() {
+  scene_.cancel_press();
+  if (windowHandle()) windowHandle()->startSystemMove();
+}
+
+void MainWindow::start_resize(Edge edge) {
+  constexpr Qt::Edges top = Qt::TopEdge, bottom = Qt::BottomEdge, right = Qt::RightEdge, left = Qt::LeftEdge;
+  constexpr Qt::Edges edges[] = {top, bottom, right, left, top | right, top | left, bottom | right, bottom | left};
+  scene_.cancel_press();
+  if (windowHandle()) windowHandle()->startSystemResize(edges[static_cast<int>(edge)]);
+}
+
+bool MainWindow::system_is_dark() const {
+  // This version of Qt has no colour-scheme query, and its palette does not follow Windows.
+  if (QGuiApplication::platformName() != "windows")
+    return QGuiApplication::palette().window().color().lightness() < 128;
+  const QSettings personal(R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize)",
+                           QSettings::NativeFormat);
+  return personal.value("AppsUseLightTheme", 1).toInt() == 0;
+}
+
+void MainWindow::make_tray(const Tray& tray) {
+  const auto running = [this](Action action) { return [this, action] { action(), turn(); }; };
+  auto* menu = new QMenu(this);
+  for (const auto& item : tray.items) {
+    if (item.action)
+      menu->addAction(to_qt(item.label), this, running(item.action));
+    else
+      menu->addSeparator();
+  }
+  tray_ = new QSystemTrayIcon(QPixmap::fromImage(decode_picture(tray.icon.bytes())), this);
+  tray_->setToolTip(to_qt(tray.tooltip));
+  tray_->setContextMenu(menu);
+  connect(tray_, &QSystemTrayIcon::activated, this, [open = running(tray.items.front().action)](auto reason) {
+    if (reason == QSystemTrayIcon::Trigger) open();
+  });
+  tray_->show();
+}
+
+}  // namespace zr_gui::qt

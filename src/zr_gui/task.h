@@ -1,0 +1,142 @@
+#pragma once
+
+#include <type_traits>
+#include <vector>
+
+#include "zr_gui/runtime.h"
+
+namespace zr_gui {
+
+/// Work that gives no message. It converts to a Task of any message type.
+struct Effect {
+  std::function<void(Runtime&)> run;
+};
+
+/// Stops the tasks it guards when it is destroyed, assigned to, or guards a newer one.
+class TaskGuard {
+ public:
+  TaskGuard() = default;
+  TaskGuard(TaskGuard&& other) noexcept : source_(std::move(other.source_)) {}
+  TaskGuard& operator=(TaskGuard&& other) noexcept {
+    abort();
+    source_ = std::move(other.source_);
+    return *this;
+  }
+  ~TaskGuard() { abort(); }
+
+  void abort() { source_.request_stop(); }
+  std::stop_token renew() {
+    abort();
+    return (source_ = std::stop_source()).get_token();
+  }
+
+ private:
+  std::stop_source source_{std::nostopstate};
+};
+
+/// Work that an update asks for and that comes back as messages. Nothing runs until the loop is handed it.
+/// `Task<Message>{}` is no work; `a + b` and `a += b` run both.
+template <class Message>
+class [[nodiscard]] Task {
+ public:
+  using Step = std::function<void(Runtime&, const Send<Message>&, std::stop_token)>;
+
+  Task() = default;
+  explicit Task(Step step) : steps_{std::move(step)} {}
+  Task(Effect effect) {
+    if (effect.run) steps_.push_back([run = std::move(effect.run)](Runtime& runtime, auto&&...) { run(runtime); });
+  }
+
+  /// The message, on the next turn.
+  static Task done(Message message) {
+    return Task(
+        [message = std::move(message)](Runtime&, const Send<Message>& send, std::stop_token) { send.now(message); });
+  }
+
+  static Task delay(Duration delay, Message message) {
+    return Task(
+        [delay, message = std::move(message)](Runtime& runtime, const Send<Message>& send, std::stop_token stop) {
+          runtime.after(delay, [=] {
+            if (!stop.stop_requested()) send.now(message);
+          });
+        });
+  }
+
+  /// Blocking code on a worker. It must own all it uses: capture by value.
+  static Task work(std::function<Message(std::stop_token)> work) {
+    return Task([work = std::move(work)](Runtime& runtime, const Send<Message>& send, std::stop_token stop) {
+      runtime.spawn(stop, [work, send](std::stop_token token) -> Action {
+        return [send, answer = work(token)]() mutable { send.now(std::move(answer)); };
+      });
+    });
+  }
+
+  /// For a parent whose messages ours convert to, or are wrapped into by `wrap`.
+  template <class Parent, class Wrap = std::identity>
+  Task<Parent> map(Wrap wrap = {}) && {
+    if (empty()) return {};
+    return Task<Parent>(
+        [task = std::move(*this), wrap](Runtime& runtime, const Send<Parent>& send, std::stop_token stop) {
+          task.start(runtime, send.template to<Message>(wrap), stop);
+        });
+  }
+
+  /// Goes on with the task that `next` makes of each message.
+  template <class Next, class NextTask = std::invoke_result_t<Next, Message>>
+  NextTask then(Next next) && {
+    return NextTask([task = std::move(*this), next](Runtime& runtime, const auto& send, std::stop_token stop) {
+      const auto go_on = [&runtime, next, send, stop](Message message) {
+        next(std::move(message)).start(runtime, send, stop);
+      };
+      task.start(runtime, Send<Message>(go_on), stop);
+    });
+  }
+
+  /// Aborts what the guard guarded before. An aborted task is told to stop and delivers nothing.
+  Task guarded_by(TaskGuard& guard) && {
+    return Task(
+        [task = std::move(*this), stop = guard.renew()](Runtime& runtime, const Send<Message>& send, std::stop_token) {
+          if (!stop.stop_requested()) task.start(runtime, send, stop);
+        });
+  }
+
+  Task& operator+=(Task other) {
+    for (auto& step : other.steps_) steps_.push_back(std::move(step));
+    return *this;
+  }
+  friend Task operator+(Task first, Task second) { return std::move(first += std::move(second)); }
+
+  bool empty() const { return steps_.empty(); }
+
+  void start(Runtime& runtime, const Send<Message>& send, std::stop_token stop = {}) const {
+    for (const auto& step : steps_) step(runtime, send, stop);
+  }
+
+ private:
+  std::vector<Step> steps_;
+};
+
+/// Blocking code on a worker, with no answer.
+Effect in_background(std::function<void(std::stop_token)> work);
+
+Effect focus(std::string id);
+Effect focus_and_select(std::string id);
+Effect scroll_to(std::string id, Point offset = {});
+Effect scroll_by(std::string id, Point distance);
+/// Scrolls whatever it takes to bring the element into sight.
+Effect reveal(std::string id);
+Effect write_clipboard(std::string text);
+/// The rest of what a window does: `on_window(&Window::minimize)`.
+Effect on_window(std::function<void(Window&)> act);
+
+/// None when the user cancels.
+Task<ChosenPath> choose_file_to_open(FileDialog dialog);
+Task<ChosenPath> choose_file_to_save(FileDialog dialog);
+
+template <class Message>
+Task<Message> ask_window(std::function<Message(const Window&)> ask) {
+  return Task<Message>(
+      [ask](Runtime& runtime, const Send<Message>& send, std::stop_token) { send.now(ask(runtime.window())); });
+}
+
+}  // namespace zr_gui

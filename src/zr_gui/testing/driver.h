@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "zr_gui/program.h"
+
+namespace zr_gui::testing {
+
+/// Which element is meant. A plain text stands for the element of that name, or with that id, or holding that text;
+/// failing those, for one whose name contains it. Only what no dialog covers is found.
+struct Target {
+  Target(const char* name) : name(name) {}
+  Target(std::string name, std::size_t index = 0) : name(std::move(name)), index(index) {}
+
+  std::string name;
+  /// Among several that match, in reading order.
+  std::size_t index = 0;
+};
+
+struct Seen {
+  Role role;
+  std::string name;
+  /// What a field holds.
+  std::string value;
+  Rect rect;
+  bool enabled;
+  bool checked;
+  bool focused;
+};
+
+/// Runs a program in the real loop and the real window, without a display, and acts as its user would.
+/// Timers run only by `advance`. An act whose target is missing throws, with all that is on the screen in the message.
+class Driver {
+ public:
+  Driver(const WindowSettings& settings, const MakeProgram& make_program);
+  ~Driver();
+
+  /// While true (the default), each act waits until the workers it started are done. Turn it off while the server holds
+  /// an answer back, and use `wait_for`.
+  bool auto_settle = true;
+
+  /// Scrolls the target into sight and clicks its middle, hitting whatever is on top there.
+  void press(const Target& target);
+  void press_at(Point point);
+  void hover(const Target& target);
+  void hover_at(Point point);
+  /// Clicks a field (named by its label, placeholder or id), selects all and types.
+  void fill(const Target& field, std::string_view text);
+  /// Key by key, into whatever has the focus.
+  void type(std::string_view text);
+  /// "Return", "Escape", "Tab", "Shift+Tab", "Ctrl+1", "F5".
+  void key(std::string_view keys);
+  /// Turns the wheel over the target; a positive distance goes down.
+  void wheel(const Target& over, float pixels);
+  void resize(Size size);
+  void drag_file(FileDrag drag);
+  void set_window_focused(bool focused);
+  void request_close();
+  /// What the next file dialog answers; without one it is cancelled.
+  void answer_file_dialog(std::filesystem::path path);
+
+  void advance(Duration time);
+  void settle();
+  /// Lets workers' answers in until the condition holds; throws after half a minute.
+  void wait_until(const std::function<bool()>& condition);
+  void wait_for(const Target& target);
+
+  /// Whether any text or name contains this, covered by a dialog or not.
+  bool shows(std::string_view text) const;
+  Seen find(const Target& target) const;
+  std::vector<Seen> find_all(const std::string& name) const;
+  /// Every text, a line each, in reading order. Rows of a windowed list that are out of sight are not there.
+  std::string screen_text() const;
+  void screenshot(const std::filesystem::path& png);
+  /// Paints the window now, as for a frame.
+  void paint();
+  /// 0xRRGGBB
+  std::uint32_t pixel(Point point);
+
+  std::string clipboard() const;
+  const FileDialog& last_file_dialog() const;
+  bool window_visible() const;
+  bool ended() const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace zr_gui::testing
