@@ -34,11 +34,12 @@ class TestWindow final : public qt::MainWindow {
 
 std::unique_ptr<QApplication> start_application(const WindowSettings& settings) {
   if (QCoreApplication::instance()) return nullptr;
-  static int count = 3;
-  static char name[] = "driver", option[] = "-platform", platform[] = "offscreen";
-  static char* arguments[] = {name, option, platform, nullptr};
+  static int count = 1;
+  static char name[] = "driver";
+  static char* arguments[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtWarningMsg || !message.startsWith("This plugin does not"))
+    if (type != QtWarningMsg || !(message.startsWith("This plugin does not") || message.startsWith("QStandardPaths")))
       fprintf(stderr, "%s\n", qUtf8Printable(message));
   });
   auto application = std::make_unique<QApplication>(count, arguments);

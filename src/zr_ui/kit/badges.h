@@ -1,0 +1,32 @@
+#pragma once
+
+#include <variant>
+
+#include "zr_ui/kit/base.h"
+
+namespace zr_ui::kit {
+
+enum class BadgeTone { Primary, PrimarySolid, Warning, Danger, DangerSolid, Neutral };
+using BadgeLead = std::variant<Icon, std::string>;
+
+struct BadgeForm {
+  bool large = false;
+  /// Else a circle whose label shows as a tooltip.
+  bool labelled = true;
+};
+
+Element status_badge(BadgeTone tone, const BadgeLead& lead, Text label, BadgeForm form = {});
+
+enum class TagTone { Neutral, Danger, Success, Warning, Outline };
+Element tag(TagTone tone, Text label);
+
+struct BadgeChange {
+  std::string text;
+  /// As a ratio; none for something that had no earlier value.
+  std::optional<double> change;
+};
+
+Element change_badge(const BadgeChange& change);
+Element avatar(Text name, bool large = false);
+
+}  // namespace zr_ui::kit

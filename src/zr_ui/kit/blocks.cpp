@@ -1,0 +1,74 @@
+#include "zr_ui/kit/blocks.h"
+
+#include "zr_base/text.h"
+
+namespace zr_ui::kit {
+
+Element empty_state(Text title, Text description) {
+  return column({text(title).size(16).medium().center_x(), muted(description).center_x()})
+      .spacing(8)
+      .center_x()
+      .width(fill)
+      .padding(32, 16);
+}
+
+Element card(Element content) { return container(std::move(content)).padding(16).look(style::card); }
+
+Element section_card(Text title, const OptionalText& description, Element content) {
+  const Element header = column({heading(title), description ? muted(*description) : Element{}}).spacing(6);
+  return column({header, std::move(content)}).spacing(20).width(fill).padding(20).look(style::card);
+}
+
+Element grid(Elements cells, std::size_t columns, float spacing) {
+  std::erase_if(cells, std::logical_not());
+  Element rows = column().spacing(spacing);
+  for (std::size_t first = 0; first < cells.size(); first += columns) {
+    Element line = row().spacing(spacing);
+    for (auto index = first; index < first + columns; ++index)
+      line.push(index < cells.size() ? container(std::move(cells[index])).width(fill) : spacer());
+    rows.push(std::move(line));
+  }
+  return rows;
+}
+
+Element interleaved_columns(Elements cards, std::size_t columns) {
+  std::erase_if(cards, std::logical_not());
+  Elements piles(columns, column().spacing(16).width(fill));
+  for (std::size_t index = 0; index < cards.size(); ++index) piles[index % columns].push(std::move(cards[index]));
+  return row(std::move(piles)).spacing(16);
+}
+
+Element panel(Length width, float height, float radius) {
+  return space(width, height).background(color::skeleton, radius);
+}
+
+Element message_box(Text message, Color ink, Color tint) {
+  return text(message).medium().color(ink).width(fill).padding(12, 16).background(tint, 16);
+}
+
+Element detail_grid(const std::vector<DetailRow>& rows) {
+  Element lines = column();
+  for (const auto& [label, value, strong] : rows) {
+    const Weight weight = strong ? Weight::Semibold : Weight::Normal;
+    if (&label != &rows.front().label) lines.push(rule(color::border));
+    lines.push(row({text(label).weight(weight).color(strong ? color::text : color::muted_text),
+                    text(value.empty() ? "—" : value).weight(weight).width(fill).align_x(Align::End)})
+                   .spacing(16)
+                   .padding(8, 0));
+  }
+  return lines;
+}
+
+Element caption_value(Text caption, Text value) {
+  return column({muted(caption, 12), text(value).medium()}).spacing(2).width(fill);
+}
+
+Element key_value_section(Text title, const std::vector<DetailRow>& pairs, bool two_columns) {
+  Elements kept;
+  for (const auto& pair : pairs)
+    if (!zr_base::text::is_blank(pair.value)) kept.push_back(caption_value(pair.label, pair.value));
+  if (kept.empty()) return {};
+  return section_card(title, {}, grid(std::move(kept), two_columns ? 2 : 1, 24).spacing(16));
+}
+
+}  // namespace zr_ui::kit

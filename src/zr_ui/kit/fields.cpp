@@ -1,0 +1,65 @@
+#include "zr_ui/kit/fields.h"
+
+namespace zr_ui::kit {
+
+Element text_field(Text placeholder, Text value) {
+  return input(placeholder, value).padding(14, 20).style(style::text_input());
+}
+
+Element text_area(Text placeholder, Text value, float height) {
+  return editor(placeholder, value).height(height).padding(12, 16).style(style::text_editor);
+}
+
+Element labeled_field(Text label, Element field, const OptionalText& error) {
+  return column({muted(label).medium().padding(0, 4), field.label(std::string(label)),
+                 error ? text(*error).size(12).medium().color(color::danger).padding(0, 4) : Element{}})
+      .spacing(8);
+}
+
+Element checkbox(Text label, bool checked, Action toggle) {
+  const Style box = checked ? Style{style::outlined(color::primary, color::primary, 6)}
+                            : Style{style::outlined(color::surface, color::border, 6), {.border = color::primary}};
+  return row({container(checked ? icon(Icon::Check, 14, color::on_primary) : Element{}).square(20).center().style(box),
+              text(label)})
+      .spacing(10)
+      .center_y()
+      .style({.disabled_opacity = 0.5f})
+      .role(Role::CheckBox)
+      .checked(checked)
+      .on_press(std::move(toggle));
+}
+
+Element toggle_switch(Text label, bool on, Action toggle) {
+  return container(space(20, 20).background(white, pill))
+      .width(44)
+      .height(24)
+      .padding(2)
+      .align_x(on ? Align::End : Align::Start)
+      .style({.rest = {.fill = on ? color::primary : color::muted_text.faded(0.45f), .radius = pill},
+              .disabled_opacity = 0.5f})
+      .role(Role::Switch)
+      .label(std::string(label))
+      .checked(on)
+      .on_press(std::move(toggle));
+}
+
+Element pick_list(Text placeholder, const std::vector<std::string>& options, std::optional<std::size_t> selected,
+                  std::function<void(std::size_t)> pick) {
+  Element rows = column().width(fill);
+  for (std::size_t index = 0; index < options.size(); ++index) {
+    Style look = style::hover_button(color::subtle, 10);
+    if (index == selected) look.rest.fill = color::subtle;
+    rows.push(text(options[index]).width(fill).padding(10, 14).style(look).checked(index == selected).on_press([=] {
+      pick(index);
+    }));
+  }
+  Element shown = selected && *selected < options.size() ? text(options[*selected]) : muted(placeholder);
+  return row({shown.one_line().width(fill), icon(Icon::ChevronDown, 16, color::muted_text)})
+      .spacing(8)
+      .center_y()
+      .padding(14, 20)
+      .style(style::pick_list)
+      .menu(pick && !options.empty() ? scroll(rows).padding(6).look(style::menu) : Element{});
+}
+
+}  // namespace zr_ui::kit

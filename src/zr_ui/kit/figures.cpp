@@ -1,0 +1,58 @@
+#include "zr_ui/kit/figures.h"
+
+#include "zr_ui/kit/blocks.h"
+
+namespace zr_ui::kit {
+namespace {
+
+Element caption_of(const Figure& figure) { return figure.caption ? muted(*figure.caption, 12) : Element{}; }
+
+}  // namespace
+
+Element icon_square(Icon shown) {
+  return container(icon(shown, 16, color::primary_text)).square(32).center().background(color::primary_soft, pill);
+}
+
+Element kpi_card(Icon shown, const Figure& figure, const std::optional<BadgeChange>& change, bool compact) {
+  const Element head = row({icon_square(shown), spacer(), change ? change_badge(*change) : Element{}}).center_y();
+  return column({head, muted(figure.label, 12).medium(), heading(figure.value, compact ? 18 : 24).one_line(),
+                 caption_of(figure)})
+      .spacing(compact ? 6 : 8)
+      .width(fill)
+      .padding(compact ? 16 : 20)
+      .look(style::card)
+      .clip();
+}
+
+Element stat_tile(const Figure& figure, std::optional<Icon> shown) {
+  const Element lead = shown ? container(icon_square(*shown)).padding({.bottom = 10}) : Element{};
+  return column({lead, muted(figure.label, 12).medium(), heading(figure.value, 24).one_line(), caption_of(figure)})
+      .spacing(2)
+      .width(fill)
+      .padding(14, 16)
+      .background(color::muted, 16);
+}
+
+Element figure_block(const Figure& figure, bool alert) {
+  return column({muted(figure.label, 12), heading(figure.value).color(alert ? color::danger : color::text),
+                 caption_of(figure)})
+      .spacing(2)
+      .padding(12, 16)
+      .background(color::muted, 12);
+}
+
+Element legend_item(Color swatch, Text label) {
+  return row({space(10, 10).background(swatch, 2), muted(label, 12)}).spacing(6).center_y();
+}
+
+Element chart_placeholder(float body_height) {
+  return card(column({panel(fill, 20), panel(fill, body_height)}).spacing(16)).padding(20);
+}
+
+Element chart_empty(Text message, float height) {
+  const Element mark =
+      container(icon(Icon::Bars, 20, color::muted_text)).square(44).center().background(color::muted, pill);
+  return column({mark, muted(message).center_x()}).spacing(12).center().width(fill).height(height);
+}
+
+}  // namespace zr_ui::kit

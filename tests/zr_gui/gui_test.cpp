@@ -1,0 +1,191 @@
+#include "zr_gui/gui.h"
+
+#include <future>
+
+#include <gmock/gmock.h>
+
+#include "support/stage.h"
+#include "zr_base/text.h"
+
+namespace zr_gui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Driver;
+using ::testing::ElementsAre;
+using zr_test::kept_in;
+using zr_test::Stage;
+
+struct Gui : ::testing::Test {
+  Driver& show(std::function<Element(const Stage::Send&)> view) {
+    script.view = std::move(view);
+    return ui.emplace(zr_test::small_window, Stage::playing(script));
+  }
+  Action noting(std::string event) {
+    return [this, event] { events.push_back(event); };
+  }
+
+  Stage::Script script;
+  std::vector<std::string> events;
+  std::string first, second;
+  std::optional<Driver> ui;
+};
+
+TEST_F(Gui, RowsShareTheFreeWidthByPortionsAndLimits) {
+  auto& ui = show([](auto&) {
+    return row({space(100, 10).id("fixed"), Element{}, space(portion(1), 30).id("one"),
+                space(portion(2), fill).id("two"), space(fill, 10).max_width(30).id("limited")})
+        .spacing(10)
+        .padding(10)
+        .center_y()
+        .height(shrink);
+  });
+  EXPECT_EQ(ui.find("fixed").rect, (Rect{10, 20, 100, 10}));
+  EXPECT_EQ(ui.find("one").rect, (Rect{120, 10, 140, 30}));
+  EXPECT_EQ(ui.find("two").rect, (Rect{270, 10, 280, 30}));
+  EXPECT_EQ(ui.find("limited").rect, (Rect{560, 20, 30, 10}));
+}
+
+TEST_F(Gui, ALongTextWrapsBeforeItsShortNeighbourDoes) {
+  const std::string sentence = "a sentence that is far too long for the row it has been given to stand in";
+  auto& ui = show([&](auto&) {
+    return column({row({text(sentence), text("Send now")}).width(250), text(sentence + "!").one_line().max_width(100)});
+  });
+  EXPECT_GT(ui.find(sentence).rect.height, 30);
+  EXPECT_EQ(ui.find("Send now").rect.height, 18);
+  EXPECT_LE(ui.find("Send now").rect.right(), 250);
+  EXPECT_EQ(ui.find(sentence + "!").rect.height, 18);
+}
+
+TEST_F(Gui, TheInnermostButtonTakesThePressEvenWhenDisabled) {
+  auto& ui = show([&](auto& send) {
+    return row({text("row").padding(10), button(text("inner")).on_press(send(noting("inner"))), button(text("off"))})
+        .on_press(send(noting("outer")));
+  });
+  for (auto target : {"inner", "off", "row"}) ui.press(target);
+  EXPECT_THAT(events, ElementsAre("inner", "outer"));
+}
+
+TEST_F(Gui, AFieldKeepsFocusCaretAndSelectionWhileTheViewChanges) {
+  bool banner = false;
+  script.subscriptions = [&](auto& send) {
+    return Subscriptions{.timers = {{"blink", 1s, send([&] { banner = !banner; })}}};
+  };
+  auto& ui = show([&](auto& send) {
+    return column({banner ? text("banner") : Element{}, input("name", first).on_input(kept_in(first, send))});
+  });
+  ui.fill("name", "acão");
+  for (auto keys : {"Home", "Right", "Shift+Right"}) ui.key(keys);
+  ui.advance(1s);
+  ASSERT_TRUE(ui.shows("banner"));
+  ui.type("ç");
+  EXPECT_EQ(first, "ação");
+  ui.key("Ctrl+Z");
+  EXPECT_EQ(first, "acão");
+}
+
+TEST_F(Gui, TheStateDecidesWhatAFieldHolds) {
+  auto& ui = show([&](auto& send) {
+    return column(
+        {input("digits", first)
+             .on_input([&, send](auto typed) { send.now([&, typed] { first = zr_base::text::ascii_digits(typed); }); })
+             .on_submit(send(noting("submit"))),
+         editor("notes", second).height(60).on_input(kept_in(second, send))});
+  });
+  ui.fill("digits", "1a2b3\n");
+  ui.fill("notes", "<b>x</b>\ny");
+  EXPECT_EQ(first, "123");
+  EXPECT_EQ(second, "<b>x</b>\ny");
+  EXPECT_THAT(events, ElementsAre("submit"));
+}
+
+TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {
+  bool open = false;
+  auto& ui = show([&](auto& send) {
+    const Element dialog = column({space(0, 200), input("inside", second).on_input(kept_in(second, send)),
+                                   button(text("done")).on_press(send([&] { open = false; }))});
+    return column({input("beneath", first).on_input(kept_in(first, send)).on_submit(send([&] { open = true; })),
+                   button(text("covered")).on_press(send(noting("covered"))).overlay(open ? dialog : Element{})});
+  });
+  const Point covered = ui.find("covered").rect.center();
+  ui.fill("beneath", "a\nb");
+  ui.press_at(covered);
+  for (int tabs = 0; tabs < 3; ++tabs) ui.key("Tab");
+  ui.type("c");
+  EXPECT_EQ(first + second, "ac");
+  EXPECT_TRUE(events.empty());
+  ui.key("Tab");
+  ui.key("Return");
+  EXPECT_FALSE(open);
+}
+
+TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
+  std::size_t built = 0, last_visible = 0;
+  auto& ui = show([&](auto&) {
+    const auto build_row = [&](std::size_t index) { return ++built, text(fmt::format("row {}.", index)); };
+    return scroll(column({space(fill, 100), windowed(5000, 36, build_row).spacing(4).on_visible([&](auto, auto end) {
+                            last_visible = end;
+                          })}))
+        .id("list");
+  });
+  ui.wheel("list", 100 + 40 * 2000);
+  EXPECT_EQ(ui.find("row 2000.").rect.y, 0);
+  EXPECT_FALSE(ui.shows("row 0."));
+  ui.key("End");
+  EXPECT_EQ(ui.find("row 4999.").rect.bottom(), 400);
+  EXPECT_EQ(last_visible, 5000u);
+  EXPECT_LT(built, 60u);
+}
+
+TEST_F(Gui, AFieldScrolledAwayIsNeitherSeenNorPressed) {
+  auto& ui = show([&](auto& send) {
+    return column(
+        {button(space(fill, 100)).background(white).on_press(send(noting("header"))),
+         scroll(column({input("name", first).on_input(kept_in(first, send)), space(fill, 1000)})).id("page")});
+  });
+  ui.fill("name", "████████");
+  EXPECT_NE(ui.pixel({20, 108}), 0xffffffu);
+  ui.wheel("page", 50);
+  EXPECT_EQ(ui.pixel({20, 58}), 0xffffffu);
+  ui.press_at({20, 58});
+  EXPECT_THAT(events, ElementsAre("header"));
+}
+
+TEST_F(Gui, AnAbortedTaskIsStoppedAndDeliversNothing) {
+  TaskGuard guard;
+  auto& ui = show([&](auto& send) { return button(text("go")).on_press(send([] {})); });
+  const auto until_stopped = [&](std::stop_token stop) {
+    std::promise<void> stopped;
+    const std::stop_callback wake(stop, [&] { stopped.set_value(); });
+    stopped.get_future().wait();
+    return noting("old");
+  };
+  ui.auto_settle = false;
+  script.next_task = (Stage::Task::work(until_stopped) + Stage::Task::delay(1s, noting("old timer"))).guarded_by(guard);
+  ui.press("go");
+  script.next_task = Task<std::string>::work([](auto) {
+                       return "new";
+                     }).then([&](auto name) {
+                         return Stage::Task::delay(2s, noting(name));
+                       }).guarded_by(guard);
+  ui.press("go");
+  ui.settle();
+  ui.advance(2s);
+  EXPECT_THAT(events, ElementsAre("new"));
+}
+
+TEST_F(Gui, ATimerKeepsItsRhythmAcrossUpdatesAndEndsWithItsSubscription) {
+  script.subscriptions = [&](auto& send) {
+    return events.size() < 2 ? Subscriptions{.timers = {{"tick", 5s, send(noting("tick"))}}} : Subscriptions{};
+  };
+  auto& ui = show([&](auto& send) { return button(text("update")).on_press(send([] {})); });
+  ui.advance(4s);
+  ui.press("update");
+  ui.advance(1s);
+  EXPECT_EQ(events.size(), 1u);
+  ui.advance(60s);
+  EXPECT_EQ(events.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zr_gui

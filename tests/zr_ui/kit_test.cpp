@@ -1,0 +1,121 @@
+#include "zr_ui/kit.h"
+
+#include <gmock/gmock.h>
+
+#include "support/stage.h"
+#include "zr_ui/charts/bars.h"
+#include "zr_ui/charts/labels.h"
+#include "zr_ui/charts/trend.h"
+#include "zr_ui/components/text.h"
+
+namespace zr_ui {
+namespace {
+
+using namespace kit;
+using ::testing::DoubleEq;
+using ::testing::Pointwise;
+using zr_gui::testing::Driver;
+using zr_test::Stage;
+
+struct Kit : ::testing::Test {
+  Driver& show(std::function<Element(const Stage::Send&)> view) {
+    script = {.view = std::move(view), .theme = theme_of(Palette::Light)};
+    return ui.emplace(zr_test::small_window, Stage::playing(script));
+  }
+
+  Stage::Script script;
+  std::optional<Driver> ui;
+};
+
+TEST_F(Kit, TheLastRowOfAGridLinesUp) {
+  auto& ui = show([](auto&) {
+    Elements cells;
+    for (auto name : {"a", "b", "c", "d", "e"}) cells.push_back(text(name).width(fill));
+    return grid(cells, 3, 15);
+  });
+  EXPECT_EQ(ui.find("b").rect, (Rect{205, 0, 190, 18}));
+  EXPECT_EQ(ui.find("e").rect, (Rect{205, 33, 190, 18}));
+}
+
+TEST_F(Kit, ATallModalScrollsUnderItsHeaderAndClosesOnlyFromOutside) {
+  int closed = 0, beneath = 0;
+  auto& ui = show([&](auto& send) {
+    const Element dialog =
+        modal({"Title", column({space(fill, 2000), text("end")}).id("body"), send([&] { ++closed; }), "Close"});
+    return button(space(fill, fill)).on_press(send([&] { ++beneath; })).overlay(dialog);
+  });
+  const Rect title = ui.find("Title").rect;
+  ui.wheel("body", 5000);
+  EXPECT_EQ(ui.find("Title").rect, title);
+  EXPECT_EQ(ui.find("end").rect.bottom(), 400 - 16 - 24);
+
+  ui.press_at({44 + 5, 200});
+  EXPECT_EQ(closed, 0);
+  ui.press_at({43, 200});
+  ui.press("Close");
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(beneath, 0);
+}
+
+TEST_F(Kit, APickListIsChosenFromByMouseOrKeys) {
+  std::optional<std::size_t> chosen;
+  auto& ui = show([&](auto& send) {
+    return pick_list("State", {"Bahia", "Ceará", "Goiás"}, chosen,
+                     [&, send](auto index) { send.now([&, index] { chosen = index; }); });
+  });
+  ui.press("State");
+  ui.press("Goiás");
+  EXPECT_EQ(chosen, 2u);
+  EXPECT_FALSE(ui.shows("Bahia"));
+  ui.press("Goiás");
+  for (auto keys : {"Down", "Down", "Return"}) ui.key(keys);
+  EXPECT_EQ(chosen, 1u);
+}
+
+TEST(Texts, AreShortenedForPreviewsAndAvatars) {
+  using namespace components;
+  EXPECT_EQ(initials("  ângela  de souza "), "ÂS");
+  EXPECT_EQ(initials(" "), "?");
+  EXPECT_EQ(clip_text("a\r\nb\nc", 2), "a\nb…");
+  EXPECT_EQ(clip_text(std::string(240, 'x') + "\n", 2), std::string(240, 'x'));
+  EXPECT_EQ(clip_text(std::string(200, 'x') + "  " + std::string(99, 'y'), 2), std::string(200, 'x') + "…");
+  EXPECT_EQ(parse_digits("NF 12.345/6789012"), 123456789u);
+  EXPECT_EQ(charts::fit_label("Utilidades do lar", 12, 80), "Utilidades…");
+  EXPECT_EQ(charts::fit_label("abc", 12, -5), "…");
+}
+
+TEST(Charts, TicksAreRoundStepsThatReachTheMaximum) {
+  const std::vector<double> unit{0, 0.25, 0.5, 0.75, 1};
+  const std::tuple<double, bool, std::vector<double>> cases[] = {{1234, false, {0, 350, 700, 1050, 1400}},
+                                                                 {10, false, {0, 3, 6, 9, 12}},
+                                                                 {45, false, {0, 15, 30, 45}},
+                                                                 {2.5, true, {0, 1, 2, 3}},
+                                                                 {-1, false, unit},
+                                                                 {NAN, false, unit},
+                                                                 {1e-9, false, unit},
+                                                                 {1e308, false, unit}};
+  for (const auto& [max, integer, ticks] : cases)
+    EXPECT_THAT(charts::scale::ticks(max, integer), Pointwise(DoubleEq(), ticks)) << max;
+}
+
+TEST(Charts, ACurveDoesNotOvershootAPeak) {
+  const auto curve = charts::scale::monotone_curve(std::vector<Point>{{0, 0}, {3, 3}, {6, 0}});
+  ASSERT_EQ(curve.size(), 2u);
+  EXPECT_EQ(curve[0].control1, (Point{1, 1.5}));
+  EXPECT_EQ(curve[0].control2, (Point{2, 3}));
+  EXPECT_EQ(curve[1].control1, (Point{4, 3}));
+}
+
+TEST(Charts, PlaceBarsLabelsAndTooltips) {
+  const charts::BarChart bars{{{"", "", 10}, {"", "", -1}, {}, {"", "", 99}}, {{0}, {20}}, "", true, 76, 56};
+  const auto rects = charts::bar_rects(bars, {500, 224});
+  EXPECT_EQ(rects[0], (Rect{100, 105, 56, 97}));
+  EXPECT_TRUE(rects[1].empty());
+  EXPECT_EQ(rects[3], (Rect{412, 8, 56, 194}));
+
+  EXPECT_EQ(charts::label_step({std::vector(31, charts::TrendChartPoint{.axis_label = "01/05"})}, 600), 4u);
+  EXPECT_EQ(charts::tooltip_rect({{290, 5}, {}, {{}}}, {300, 200}), (Rect{162, 0, 116, 36}));
+}
+
+}  // namespace
+}  // namespace zr_ui
