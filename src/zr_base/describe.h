@@ -78,6 +78,12 @@ constexpr auto record(std::string_view name, Fields... fields) {
   return RecordTable<decltype(each_field)>{name, each_field};
 }
 
+/// A record that has only the array form, and so needs no keys.
+template <class... Fields>
+constexpr auto tuple(Fields... fields) {
+  return record("", fields...);
+}
+
 template <std::size_t Count>
 struct EnumTable {
   std::array<std::string_view, Count> names;

@@ -26,6 +26,11 @@ std::string description(const Json& value) {
 }
 
 std::string elements(std::size_t count) { return fmt::format("{} element{}", count, count == 1 ? "" : "s"); }
+std::string title(const Shape& record) {
+  return record.name.empty() ? fmt::format("a tuple of size {}", record.fields.size())
+                             : fmt::format("struct {}", record.name);
+}
+
 void* member(void* record, const FieldShape& field) { return static_cast<char*>(record) + field.offset; }
 bool is_flattened(const FieldShape& field) { return field.presence == Presence::Flattened; }
 
@@ -111,9 +116,9 @@ class Reader {
   }
 
   bool read_record(Json& json, const Shape& shape, void* value) {
-    if (json.is_object()) return read_object(json.get_ref<Json::object_t&>(), shape, value);
+    if (json.is_object() && !shape.name.empty()) return read_object(json.get_ref<Json::object_t&>(), shape, value);
     if (json.is_array() && std::ranges::none_of(shape.fields, is_flattened)) return read_array(json, shape, value);
-    return wrong_type(json, fmt::format("struct {}", shape.name));
+    return wrong_type(json, title(shape));
   }
 
   /// In the order of the text when there is one, repeats included; else in the order of the keys.
@@ -163,7 +168,8 @@ class Reader {
       if (index < array.size()) {
         if (!read(array[index], *field.shape, member(value, field), field.is_amount)) return false;
       } else if (field.presence != Presence::Defaulted) {
-        return refuse(fmt::format("invalid length {}, expected struct {} with {}", index, shape.name, elements(count)));
+        return refuse(fmt::format("invalid length {}, expected {}{}", index, title(shape),
+                                  shape.name.empty() ? "" : " with " + elements(count)));
       }
     }
     if (array.size() <= count) return true;

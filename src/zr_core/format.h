@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "zr_core/language.h"
+
+/// Numbers as users read them, rounded half-up on their decimal digits. One that is not finite shows as a dash.
+namespace zr_core::format {
+
+std::string format_number(double value, Language language, std::size_t min_places, std::size_t max_places);
+/// Always in reais with the Brazilian separators, and a no-break space after "R$".
+std::string format_money(double value);
+/// "1,5 mil"
+std::string format_compact(double value, Language language);
+std::string format_money_axis(double value, Language language);
+/// For tight places: whole reais, then millions and billions.
+std::string format_money_compact(double value, Language language, bool full_below_ten_thousand);
+/// Of a ratio: 0.125 is "12,5%".
+std::string format_percent(double ratio, Language language);
+
+/// An amount as typed, Brazilian style first; none for one that is negative or does not read.
+std::optional<double> parse_money(std::string_view typed);
+
+}  // namespace zr_core::format

@@ -1,0 +1,49 @@
+#include "zr_core/order_lines.h"
+
+#include <algorithm>
+
+#include "zr_base/numbers.h"
+
+namespace zr_core::order_lines {
+
+std::uint32_t stock_limit(double stock) { return zr_base::saturating_cast<std::uint32_t>(stock); }
+
+Lines remove_one(Lines lines, std::int64_t code) {
+  std::erase_if(lines, [&](const Line& line) { return line.sankhya_product_code == code && line.quantity <= 1; });
+  for (Line& line : lines)
+    if (line.sankhya_product_code == code) --line.quantity;
+  return lines;
+}
+
+Lines add_one(Lines lines, const Line& product, double cap) {
+  const auto line = std::ranges::find(lines, product.sankhya_product_code, &Line::sankhya_product_code);
+  if (line == lines.end()) return set_quantity(std::move(lines), product.sankhya_product_code, 1, cap, product);
+  if (line->quantity < stock_limit(cap)) ++line->quantity;
+  return lines;
+}
+
+Lines set_quantity(Lines lines, std::int64_t code, std::uint32_t quantity, double cap,
+                   const std::optional<Line>& product) {
+  const auto is_of_product = [&](const Line& line) { return line.sankhya_product_code == code; };
+  quantity = std::min(quantity, stock_limit(cap));
+  if (quantity == 0)
+    std::erase_if(lines, is_of_product);
+  else if (product && std::ranges::none_of(lines, is_of_product))
+    lines.emplace_back(*product).quantity = quantity;
+  for (Line& line : lines)
+    if (is_of_product(line)) line.quantity = quantity;
+  return lines;
+}
+
+Capped cap_to_stock(const Lines& lines, const StockTable& stock) {
+  Capped capped;
+  for (const Line& line : lines) {
+    const auto known = stock.find(line.sankhya_product_code);
+    const std::uint32_t limit = known == stock.end() ? 0 : stock_limit(known->second);
+    if (limit == 0 || line.quantity > limit) capped.affected.push_back(line);
+    if (limit > 0) capped.kept.emplace_back(line).quantity = std::min(line.quantity, limit);
+  }
+  return capped;
+}
+
+}  // namespace zr_core::order_lines
