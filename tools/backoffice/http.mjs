@@ -1,0 +1,132 @@
+// The road of one request: read it, record it, apply the scripted fault, answer it.
+
+import { buffer } from 'node:stream/consumers';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { gzipSync } from 'node:zlib';
+import { fetchRequestHandler } from '@trpc/server/adapters/fetch';
+import { runControl } from './controls.mjs';
+import { authEndpoints, userOf } from './endpoints/auth.mjs';
+import { documentEndpoints } from './endpoints/documents.mjs';
+import { monitoringEndpoints } from './endpoints/monitoring.mjs';
+import { pictureEndpoints } from './endpoints/pictures.mjs';
+import { releaseEndpoints } from './endpoints/releases.mjs';
+import { appRouter } from './procedures/router.mjs';
+import { Refusal, bytes, htmlPage, json, refuse } from './replies.mjs';
+
+const TRPC = '/api/trpc';
+const CONTROL = '/control/';
+const DRIP_MS = 50;
+const COMPRESSED_SIZES = { from: 1024, to: 1024 * 1024 };
+
+const ROUTES = Object.entries({ ...authEndpoints, ...documentEndpoints, ...monitoringEndpoints, ...pictureEndpoints, ...releaseEndpoints })
+  .map(([route, answer]) => ({ pattern: new RegExp(`^${route.replace(/:(\w+)/g, '(?<$1>[^/]+)')}/?$`), answer }));
+
+function parsedOrNull(text) {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+async function readRequest(incoming) {
+  const url = new URL(incoming.url, `http://${incoming.headers.host}`);
+  const body = (await buffer(incoming)).toString();
+  return {
+    method: incoming.method,
+    rawUrl: incoming.url,
+    origin: url.origin,
+    search: url.search,
+    // Whatever stands before "/api/" is taken as the base path.
+    path: url.pathname.replace(/^.*?(?=\/api\/)/, ''),
+    query: Object.fromEntries(url.searchParams),
+    headers: incoming.headers,
+    body,
+    input: parsedOrNull(body),
+  };
+}
+
+const isBatch = (request) => request.path.startsWith(`${TRPC}/`);
+
+function callsOf(request, user) {
+  const { method, rawUrl, path, headers, body } = request;
+  const call = { name: path, isProcedure: isBatch(request), method, url: rawUrl, path, headers, body, input: request.input, user: user?.email ?? '' };
+  if (!call.isProcedure) return [call];
+  const envelopes = request.input ?? parsedOrNull(request.query.input);
+  return path.slice(TRPC.length + 1).split(',').map((name, i) => ({ ...call, name, input: envelopes?.[i]?.json ?? null }));
+}
+
+async function answerBatch({ method, origin, path, search, headers, body }, ctx) {
+  const response = await fetchRequestHandler({
+    endpoint: TRPC,
+    router: appRouter,
+    req: new Request(origin + path + search, { method, headers, body: method === 'POST' ? body : undefined }),
+    createContext: () => ctx,
+    onError: ({ error }) => error.code === 'INTERNAL_SERVER_ERROR' && error.cause && console.error(error.cause),
+  });
+  return { status: response.status, headers: Object.fromEntries(response.headers), body: Buffer.from(await response.arrayBuffer()) };
+}
+
+function answerEndpoint(request, ctx) {
+  for (const { pattern, answer } of ROUTES) {
+    const match = pattern.exec(`${request.method} ${request.path}`);
+    if (!match) continue;
+    const params = Object.fromEntries(Object.entries(match.groups ?? {}).map(([name, value]) => [name, decodeURIComponent(value)]));
+    return answer({ ...request, ...ctx, params });
+  }
+  return refuse(404, 'not_found');
+}
+
+async function replyOf(answer) {
+  try {
+    return await answer();
+  } catch (error) {
+    if (error instanceof Refusal) return error.reply;
+    console.error(error);
+    return json({ code: 'server_error' }, 500);
+  }
+}
+
+function faultReply({ status, body, headers = {} }) {
+  const reply = body === undefined ? htmlPage(status) : { ...bytes('application/json', body), status };
+  return { ...reply, headers: { ...reply.headers, ...headers } };
+}
+
+function send(response, { status, headers, body }, request) {
+  const compress = headers['content-type'] === 'application/json' && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '') &&
+    body.length >= COMPRESSED_SIZES.from && body.length <= COMPRESSED_SIZES.to;
+  const sent = compress ? gzipSync(body, { level: 1 }) : body;
+  response.writeHead(status, { ...headers, ...(compress && { 'content-encoding': 'gzip' }), 'content-length': Buffer.byteLength(sent) }).end(sent);
+}
+
+function sendHalf(response, { status, headers, body }) {
+  const whole = Buffer.from(body);
+  response.writeHead(status, { ...headers, 'content-length': whole.length });
+  response.write(whole.subarray(0, whole.length / 2), () => response.destroy());
+}
+
+function dripForEver(response, { status, headers }) {
+  response.writeHead(status, headers);
+  const timer = setInterval(() => (response.destroyed ? clearInterval(timer) : response.write(' ')), DRIP_MS);
+}
+
+async function serveClient({ db, script }, request, response) {
+  const user = userOf(db, request.headers.authorization);
+  const calls = callsOf(request, user);
+  const { fault, answers } = script.arrive(calls);
+  if (fault.hold) await script.hold(calls);
+  if (fault.delayMs) await sleep(fault.delayMs);
+  if (fault.drop === 'before') return response.destroy();
+  const answer = () => (isBatch(request) ? answerBatch : answerEndpoint)(request, { db, user, scriptedAnswers: answers });
+  const reply = fault.status ? faultReply(fault) : await replyOf(answer);
+  if (fault.drop === 'after') return response.destroy();
+  if (fault.drop === 'midway') return sendHalf(response, reply);
+  return fault.drip ? dripForEver(response, reply) : send(response, reply, request);
+}
+
+export const requestListener = (office) => async (incoming, response) => {
+  const request = await readRequest(incoming).catch(() => null);
+  if (!request) return response.destroy();
+  if (!request.path.startsWith(CONTROL)) return serveClient(office, request, response);
+  return send(response, await replyOf(() => runControl(office, request.path.slice(CONTROL.length), request)), request);
+};
