@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "zr_base/result.h"
+#include "zr_base/describe.h"
 
 namespace zr_core::registration {
+
+using namespace zr_base::describing;
 
 // What the user typed.
 
@@ -59,6 +61,30 @@ struct ValidRegistration {
   std::optional<ValidAddress> billing_address;
   std::vector<ValidContact> contacts;
 };
+
+constexpr auto describe(Tag<ValidAddress>) {
+  using R = ValidAddress;
+  return record("ProposalAddress", required("zipCode", &R::zip_code), required("street", &R::street),
+                required("number", &R::number), optional("complement", &R::complement),
+                required("neighborhood", &R::neighborhood), required("cityCode", &R::city_code),
+                required("cityName", &R::city_name), required("state", &R::state));
+}
+
+constexpr auto describe(Tag<ValidContact>) {
+  using R = ValidContact;
+  return record("ProposalContact", required("name", &R::name), optional("role", &R::role), optional("email", &R::email),
+                optional("phone", &R::phone), optional("mobile", &R::mobile));
+}
+
+constexpr auto describe(Tag<ValidRegistration>) {
+  using R = ValidRegistration;
+  return record("ValidRegistration", required("taxId", &R::tax_id), required("companyName", &R::company_name),
+                optional("tradeName", &R::trade_name), optional("stateRegistration", &R::state_registration),
+                required("stateRegistrationExempt", &R::state_registration_exempt), required("phone", &R::phone),
+                required("email", &R::email), required("businessSegmentCode", &R::business_segment_code),
+                required("priceTableCode", &R::price_table_code), required("mainAddress", &R::main_address),
+                optional("billingAddress", &R::billing_address), required("contacts", &R::contacts));
+}
 
 struct RegistrationError {
   /// "taxId", "mainAddress.zipCode", "contacts.0.name"

@@ -1,0 +1,136 @@
+#include "zr_api/client.h"
+
+#include <nlohmann/json.hpp>
+
+#include "zr_api/superjson.h"
+#include "zr_base/log.h"
+#include "zr_base/record.h"
+#include "zr_base/text.h"
+
+namespace zr_api {
+namespace {
+
+using namespace zr_base::describing;
+using zr_base::Json;
+
+struct ErrorData {
+  std::optional<std::string> code;
+  std::optional<std::uint32_t> http_status;
+  std::optional<std::string> path;
+  std::optional<zr_base::FreeJson> zod_error;
+};
+
+constexpr auto describe(Tag<ErrorData>) {
+  using R = ErrorData;
+  return record("ErrorData", optional("code", &R::code), optional("httpStatus", &R::http_status),
+                optional("path", &R::path), optional("zodError", &R::zod_error));
+}
+
+struct ErrorShape {
+  std::string message;
+  std::optional<ErrorData> data;
+};
+
+constexpr auto describe(Tag<ErrorShape>) {
+  return record("ErrorShape", required("message", &ErrorShape::message), optional("data", &ErrorShape::data));
+}
+
+Answer<Json> parse_result(Json entry, const std::string& procedure) {
+  const auto not_trpc = [&](std::string_view reason) {
+    return failed(procedure, ApiError::not_trpc(fmt::format("{}: {}", procedure, reason)));
+  };
+  if (!entry.is_object()) return not_trpc("not an object");
+  if (entry["result"].contains("data")) {
+    auto value = superjson::decode(std::move(entry["result"]["data"]));
+    return value ? Answer<Json>(tl::in_place, std::move(*value)) : Answer<Json>(not_trpc(value.error()));
+  }
+  if (!entry.contains("error")) return not_trpc("neither result nor error");
+  const auto shape = superjson::decode(std::move(entry["error"])).and_then(zr_base::from_json<ErrorShape>);
+  if (!shape) return not_trpc("an error tRPC did not shape");
+  const ErrorData data = shape->data.value_or(ErrorData{});
+  return failed(procedure, ApiError::trpc(data.path.value_or(procedure), data.code.value_or(""), shape->message,
+                                          static_cast<int>(data.http_status.value_or(0))));
+}
+
+}  // namespace
+
+tl::unexpected<ApiError> failed(std::string_view call, ApiError error) {
+  error.call = call;
+  return zr_base::fail(std::move(error));
+}
+
+Answer<ApiClient> ApiClient::create(const Url& base, TransportSettings settings) {
+  if (!base.carries_paths()) return zr_base::fail(ApiError::bad_address(base.text()));
+  auto transport = Transport::create(std::move(settings));
+  if (!transport) return zr_base::fail(ApiError::unreachable(transport.error(), false));
+  return ApiClient(base, std::move(*transport));
+}
+
+ApiClient ApiClient::with_token(std::string token) const {
+  ApiClient copy = *this;
+  copy.token_ = std::move(token);
+  return copy;
+}
+
+ApiClient ApiClient::without_token() const { return {base_, transport_}; }
+
+ApiClient ApiClient::until(std::stop_token stop) const {
+  ApiClient copy = *this;
+  copy.stop_ = std::move(stop);
+  return copy;
+}
+
+HttpRequest ApiClient::authorize(HttpRequest request) const {
+  request.bearer_token = token_;
+  return request;
+}
+
+Answer<HttpResponse> ApiClient::fetch(std::string_view call, const HttpRequest& request) const {
+  auto response = send(request);
+  const int status = response ? response->status : response.error().status;
+  if (status != 0 && !HttpResponse{status}.ok()) return failed(call, ApiError::with_status(status));
+  if (!response) return failed(call, ApiError::unreachable(response.error().text, response.error().passing));
+  return std::move(*response);
+}
+
+Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vector<Call>& calls) const {
+  if (calls.empty()) return {};
+  std::vector<std::string> procedures;
+  Json inputs;
+  for (const auto& [procedure, input] : calls) {
+    inputs[std::to_string(procedures.size())] = *input;
+    procedures.push_back(procedure);
+  }
+  const std::string paths = zr_base::text::join(procedures, ",");
+  const Url url = endpoint({"api", "trpc", paths}).with_query("batch", "1");
+  const HttpRequest request = kind == CallKind::Query
+                                  ? HttpRequest{url.with_query("input", zr_base::json_text(inputs)).text()}
+                                  : HttpRequest{url.text(), zr_base::json_text(inputs)};
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto response = send(authorize(request));
+  if (!response)
+    return failed(procedures.front(), ApiError::unreachable(response.error().text, response.error().passing));
+  // A procedure's error comes with a status of its own, so the body is read whatever the status is.
+  auto body = zr_base::parse_json(response->body);
+  if (!body) return failed(procedures.front(), ApiError::with_status(response->status));
+
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  zr_base::log::debug("zr_api::client", "trpc",
+                      {{"paths", paths}, {"status", response->status}, {"elapsed_ms", elapsed.count()}});
+  return split_answers(std::move(*body), procedures);
+}
+
+std::vector<Answer<Json>> split_answers(Json body, const std::vector<std::string>& procedures) {
+  std::vector<Answer<Json>> answers;
+  for (const auto& procedure : procedures) {
+    if (body.is_array() && body.size() != procedures.size())
+      answers.push_back(failed(
+          procedure, ApiError::not_trpc(fmt::format("{} answers for {} calls", body.size(), procedures.size()))));
+    else
+      answers.push_back(parse_result(body.is_array() ? std::move(body[answers.size()]) : Json(body), procedure));
+  }
+  return answers;
+}
+
+}  // namespace zr_api

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "zr_base/result.h"
+
+namespace zr_api {
+
+/// All that a caller acts on: sign out, go on offline, or show an error.
+enum class ApiErrorClass { Unauthorized, Unavailable, Other };
+
+enum class TrpcCode {
+  BadRequest,
+  Unauthorized,
+  Forbidden,
+  NotFound,
+  Conflict,
+  PreconditionFailed,
+  TooManyRequests,
+  InternalServerError,
+  Other
+};
+
+struct ApiError {
+  enum class Kind { Unreachable, Status, Trpc, NotTrpc, BadAddress, Decode };
+
+  /// `passing` when it was the connection or a time-out, and so may work later.
+  static ApiError unreachable(std::string_view reason, bool passing);
+  static ApiError with_status(int status);
+  static ApiError trpc(std::string_view path, std::string_view code, std::string_view message, int status);
+  static ApiError not_trpc(std::string_view reason);
+  static ApiError bad_address(std::string_view address);
+  static ApiError decode(std::string_view procedure, std::string_view reason);
+
+  Kind kind;
+  std::string text;
+  ApiErrorClass error_class = ApiErrorClass::Other;
+  /// Of a `Status` error, or as a `Trpc` error names it; else 0.
+  int status = 0;
+  TrpcCode code = TrpcCode::Other;
+  /// The procedure, or the pattern of the endpoint's path, that failed: what logs and reports name.
+  std::string call;
+};
+
+template <class T = void>
+using Answer = zr_base::Result<T, ApiError>;
+
+}  // namespace zr_api

@@ -1,0 +1,179 @@
+#include "zr_api/transport.h"
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "zr_base/text.h"
+
+namespace zr_api {
+namespace {
+
+namespace text = zr_base::text;
+using zr_base::fail;
+
+/// One request on its way. It lives on the stack of the worker that waits for it.
+class Transfer {
+ public:
+  Transfer(const HttpRequest& request, const TransportSettings& settings, std::stop_token stop)
+      : stop(std::move(stop)) {
+    set(CURLOPT_URL, request.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, request.url.starts_with("https:") ? "https" : "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 10L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_USERAGENT, settings.user_agent.c_str());
+    set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.request_timeout.count()));
+    // A revocation list that cannot be fetched must not keep a representative on a poor line from working.
+    set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
+    set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set(CURLOPT_ERRORBUFFER, reason_);
+    set(CURLOPT_WRITEFUNCTION, &Transfer::take_body);
+    set(CURLOPT_WRITEDATA, this);
+    set(CURLOPT_HEADERFUNCTION, &Transfer::take_header);
+    set(CURLOPT_HEADERDATA, this);
+
+    for (const auto& header : request.headers) add_header(header);
+    // libcurl drops this header when a redirect changes the host, the port or the scheme.
+    if (request.bearer_token) add_header("Authorization: Bearer " + *request.bearer_token);
+    if (request.body) {
+      add_header("Content-Type: " + request.content_type);
+      add_header("Expect:");
+      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+      set(CURLOPT_POSTFIELDS, request.body->data());
+    }
+    set(CURLOPT_HTTPHEADER, headers_);
+  }
+
+  ~Transfer() {
+    curl_easy_cleanup(handle);
+    curl_slist_free_all(headers_);
+  }
+
+  template <class Value>
+  void set(CURLoption option, Value value) {
+    curl_easy_setopt(handle, option, value);
+  }
+
+  zr_base::Result<HttpResponse, TransportError> outcome(CURLcode code) {
+    long status = 0;
+    if (has_head_) curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    response_.status = static_cast<int>(status);
+    if (code == CURLE_OK && has_head_) return std::move(response_);
+
+    const bool is_ours = code == CURLE_URL_MALFORMAT || code == CURLE_TOO_MANY_REDIRECTS;
+    return fail(TransportError{code == CURLE_OK ? "the answer broke off in its head"
+                               : *reason_       ? reason_
+                                                : curl_easy_strerror(code),
+                               code == CURLE_OPERATION_TIMEDOUT || (!has_head_ && !is_ours), response_.status});
+  }
+
+  CURL* const handle = curl_easy_init();
+  const std::stop_token stop;
+  std::promise<CURLcode> done;
+  bool has_bad_header = false;
+
+ private:
+  void add_header(const std::string& header) {
+    has_bad_header |= std::ranges::any_of(header, [](unsigned char c) { return c < ' ' || c == 0x7f; });
+    headers_ = curl_slist_append(headers_, header.c_str());
+  }
+
+  static std::size_t take_body(char* bytes, std::size_t, std::size_t count, Transfer* self) {
+    self->response_.body.append(bytes, count);
+    return count;
+  }
+
+  static std::size_t take_header(char* bytes, std::size_t, std::size_t count, Transfer* self) {
+    const std::string_view line = text::trim({bytes, count});
+    if (line.starts_with("HTTP/")) {
+      self->response_.headers.clear();
+      self->has_head_ = false;
+    } else if (const auto colon = line.find(':'); colon != line.npos) {
+      self->response_.headers.emplace(text::ascii_lower(line.substr(0, colon)), text::trim(line.substr(colon + 1)));
+    }
+    self->has_head_ |= line.empty();
+    return count;
+  }
+
+  curl_slist* headers_ = nullptr;
+  char reason_[CURL_ERROR_SIZE] = "";
+  HttpResponse response_;
+  bool has_head_ = false;
+};
+
+}  // namespace
+
+struct Transport::Pool {
+  TransportSettings settings;
+  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi{curl_multi_init(), curl_multi_cleanup};
+  std::mutex mutex;
+  std::vector<Transfer*> waiting;
+  std::vector<Transfer*> running;
+  std::jthread thread;
+
+  void wake() const { curl_multi_wakeup(multi.get()); }
+
+  void finish(Transfer* transfer, CURLcode code) {
+    curl_multi_remove_handle(multi.get(), transfer->handle);
+    std::erase(running, transfer);
+    // Moved out first: the worker destroys the transfer as soon as it is told.
+    std::promise(std::move(transfer->done)).set_value(code);
+  }
+
+  void admit() {
+    const std::lock_guard lock(mutex);
+    for (Transfer* transfer : std::exchange(waiting, {})) {
+      running.push_back(transfer);
+      if (curl_multi_add_handle(multi.get(), transfer->handle) != CURLM_OK) finish(transfer, CURLE_FAILED_INIT);
+    }
+  }
+
+  void run(std::stop_token closing) {
+    constexpr int idle_wait_ms = 3'600'000;
+    const std::stop_callback woken(closing, [this] { wake(); });
+    while (!closing.stop_requested()) {
+      admit();
+      for (Transfer* transfer : std::vector(running))
+        if (transfer->stop.stop_requested()) finish(transfer, CURLE_ABORTED_BY_CALLBACK);
+      int count = 0;
+      curl_multi_perform(multi.get(), &count);
+      while (const CURLMsg* message = curl_multi_info_read(multi.get(), &count))
+        finish(*std::ranges::find(running, message->easy_handle, &Transfer::handle), message->data.result);
+      curl_multi_poll(multi.get(), nullptr, 0, idle_wait_ms, nullptr);
+    }
+  }
+};
+
+Transport::Transport(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
+Transport::~Transport() = default;
+
+zr_base::Result<std::shared_ptr<Transport>> Transport::create(TransportSettings settings) {
+  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (started != CURLE_OK) return fail(curl_easy_strerror(started));
+  std::unique_ptr<Pool> pool(new Pool{std::move(settings)});
+  if (!pool->multi) return fail("the connection pool does not start");
+  pool->thread = std::jthread([pool = pool.get()](std::stop_token closing) { pool->run(closing); });
+  return std::shared_ptr<Transport>(new Transport(std::move(pool)));
+}
+
+zr_base::Result<HttpResponse, TransportError> Transport::send(const HttpRequest& request, std::stop_token stop) {
+  Transfer transfer(request, pool_->settings, stop);
+  if (!transfer.handle || transfer.has_bad_header) return fail(TransportError{"the request cannot be built"});
+
+  auto done = transfer.done.get_future();
+  std::unique_lock lock(pool_->mutex);
+  pool_->waiting.push_back(&transfer);
+  lock.unlock();
+  pool_->wake();
+  const std::stop_callback aborted(stop, [this] { pool_->wake(); });
+  return transfer.outcome(done.get());
+}
+
+}  // namespace zr_api

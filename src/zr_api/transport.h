@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "zr_base/result.h"
+
+namespace zr_api {
+
+struct HttpRequest {
+  std::string url;
+  /// With one it is a POST, else a GET.
+  std::optional<std::string> body;
+  std::string content_type = "application/json";
+  /// Never follows a redirect to another host.
+  std::optional<std::string> bearer_token;
+  /// "Name: value"
+  std::vector<std::string> headers;
+};
+
+struct HttpResponse {
+  int status = 0;
+  /// By their names in lower case.
+  std::map<std::string, std::string> headers;
+  std::string body;
+
+  bool ok() const { return status >= 200 && status < 300; }
+};
+
+struct TransportError {
+  std::string text;
+  /// No answer began, or time ran out.
+  bool passing = false;
+  /// When the answer's head arrived before the failure; else 0.
+  int status = 0;
+};
+
+struct TransportSettings {
+  std::string user_agent;
+  std::chrono::milliseconds connect_timeout{10'000};
+  std::chrono::milliseconds request_timeout{60'000};
+};
+
+/// HTTP over libcurl. One thread owns the connections; any number of workers may wait in `send`.
+class Transport {
+ public:
+  static zr_base::Result<std::shared_ptr<Transport>> create(TransportSettings settings);
+  ~Transport();
+
+  /// Blocks until the whole answer is there, whatever its status. Nothing is retried.
+  zr_base::Result<HttpResponse, TransportError> send(const HttpRequest& request, std::stop_token stop = {});
+
+ private:
+  struct Pool;
+  explicit Transport(std::unique_ptr<Pool> pool);
+  std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace zr_api
