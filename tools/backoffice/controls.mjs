@@ -4,6 +4,7 @@ import { randomBytes, randomUUID } from 'node:crypto';
 import { z } from 'zod';
 import { ALERT_KINDS, addAnnouncement, addStockAlert } from './data/notices.mjs';
 import { SIZES, seed, touch } from './data/seed.mjs';
+import { accountOf, tokenOf } from './endpoints/auth.mjs';
 import { orderSheet } from './endpoints/documents.mjs';
 import { publishRelease } from './endpoints/releases.mjs';
 import { field } from './procedures/trpc.mjs';
@@ -42,12 +43,12 @@ const faultControls = {
   refuse: control({ reasonCode: field.textOrNull, reason: field.textOrNull.default(null) }, ({ db }, input) => void db.refusals.push(input)),
   revokeSignIns: control({}, ({ db }) => void ++db.signInRound),
   untrusted: control({}, listenUntrusted),
-  stop: control({}, () => void setImmediate(process.exit)),
 };
 
 const readingControls = {
   received: control({ ...selector, count: z.int().default(0), timeoutMs: z.int().default(10_000) },
     ({ script }, input) => script.waitFor(input, input.count, input.timeoutMs)),
+  token: control({ email: z.string() }, ({ db }, { email }) => tokenOf(db, accountOf(db, email) ?? refuse(404, 'no_such_account'))),
   forget: control({}, ({ script }) => script.forgetReceived()),
   orders: control({}, ({ db }) =>
     [...db.orders.values()].filter((order) => order.pushed).map(({ id, status, total, pushed }) => ({ id, status, total, user: pushed.by, payload: pushed.payload }))),

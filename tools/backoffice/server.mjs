@@ -1,14 +1,13 @@
 #!/usr/bin/env node
 // The stand-in back office. See README.md.
 
-import { renameSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { parseArgs } from 'node:util';
 import { SIZES, seed } from './data/seed.mjs';
 import { requestListener } from './http.mjs';
 import { Script } from './script.mjs';
 
-const USAGE = 'usage: server.mjs [--port N] [--data small|large] [--today YYYY-MM-DD] [--address-file PATH] [--exit-with-parent] [--exit-with-stdin]';
+const USAGE = 'usage: server.mjs [--port N] [--data small|large] [--today YYYY-MM-DD] [--exit-with-parent] [--exit-with-stdin]';
 const PARENT_CHECK_MS = 250;
 // Queries carry their input in the address.
 const MOST_HEADER_BYTES = 1024 * 1024;
@@ -23,7 +22,6 @@ function readOptions() {
     port: { type: 'string', default: '3000' },
     data: { type: 'string', default: 'small' },
     today: { type: 'string' },
-    'address-file': { type: 'string' },
     'exit-with-parent': { type: 'boolean' },
     'exit-with-stdin': { type: 'boolean' },
   };
@@ -37,13 +35,6 @@ function readOptions() {
 function exitWithParent() {
   const parent = process.ppid;
   setInterval(() => process.ppid !== parent && process.exit(), PARENT_CHECK_MS);
-}
-
-function announce(address, file) {
-  console.log(address);
-  if (!file) return;
-  writeFileSync(`${file}.part`, address);
-  renameSync(`${file}.part`, file);
 }
 
 const options = readOptions();
@@ -61,4 +52,4 @@ server.on('error', (error) => {
   console.error(error.message);
   process.exit(1);
 });
-server.listen(Number(options.port), '127.0.0.1', () => announce(`http://127.0.0.1:${server.address().port}`, options['address-file']));
+server.listen(Number(options.port), '127.0.0.1', () => console.log(`http://127.0.0.1:${server.address().port}`));

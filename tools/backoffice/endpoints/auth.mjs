@@ -8,10 +8,10 @@ const MOST_RESETS = 3;
 const RESET_WAIT_SECONDS = 900;
 
 // Derived and not stored, so that a kept sign-in outlives a restart of the stand-in.
-const tokenOf = (db, account) => createHmac('sha256', account.password).update(`${account.id}/${db.signInRound}`).digest('base64url');
+export const tokenOf = (db, account) => createHmac('sha256', account.password).update(`${account.id}/${db.signInRound}`).digest('base64url');
 
 export const userOf = (db, authorization) => db.accounts.find((account) => authorization === `Bearer ${tokenOf(db, account)}`);
-const accountOf = (db, email) => db.accounts.find((account) => account.email === email.toLowerCase());
+export const accountOf = (db, email) => db.accounts.find((account) => account.email === email.toLowerCase());
 
 function signInAs(db, account) {
   const { id, email, role, name, subRepId } = account;

@@ -70,7 +70,7 @@ export function productPicture(look, side) {
 export function showcasePicture(looks, width, height, tone) {
   const [from, to] = BACKDROPS[tone];
   const canvas = makeCanvas(width, height, (x, y, i) => channel(from, i) + (channel(to, i) - channel(from, i)) * (0.75 * x + 0.25 * y));
-  const side = Math.round(height * 0.72);
+  const side = Math.round(height * 0.66);
   const pitch = (width - side - 40) / (looks.length - 1);
   looks.forEach((look, i) => drawPiece(canvas, look, Math.round(20 + i * pitch), Math.round((height - side) / 2), side));
   return jpeg.encode(canvas, QUALITY).data;

@@ -9,6 +9,7 @@ export const INSIDE = 3;
 
 const STEP_PIXELS = 0.6;
 const LIP_RADIUS = 0.007;
+const WIDEST_SHADOW = 0.41;
 
 const unit = (vector) => vector.map((part) => part / Math.hypot(...vector));
 // In the viewer's axes: right, up, towards the viewer.
@@ -44,7 +45,7 @@ class Surface {
     const top = Math.max(...outline.map(([radius, height]) => height * this.cos + radius * this.sin));
     const bottom = Math.min(...outline.map(([radius, height]) => height * this.cos - radius * this.sin));
     /** Where the centre of the foot is in the picture, and how wide a shadow it casts. */
-    this.foot = { x: 0.5 + (shape.shift ?? 0), y: 0.49 + (top + bottom) / 2, radius: Math.max(...outline.map(([radius]) => radius)) * 1.15, flattening: this.sin };
+    this.foot = { x: 0.5 + (shape.shift ?? 0), y: 0.49 + (top + bottom) / 2, radius: Math.min(WIDEST_SHADOW, Math.max(...outline.map(([radius]) => radius)) * 1.15), flattening: this.sin };
   }
 
   /** Claims the pixel when nothing nearer is there. The normal is in the viewer's axes. */

@@ -1,5 +1,5 @@
 import ExcelJS from 'exceljs';
-import { productPicture } from './pictures.mjs';
+import { picture } from './studio.mjs';
 
 const NUMBER_FORMATS = { text: '@', count: '#,##0', money: '"R$" #,##0.00', percent: '0.0%' };
 const TABLE_CHARACTERS = 110;
@@ -41,8 +41,8 @@ const TEMPLATE = {
 };
 const PHOTO = { column: 4, pixels: 64, rowPoints: 50 };
 
-function addPhoto(workbook, sheet, row, product) {
-  const image = workbook.addImage({ buffer: productPicture(product.look, 96), extension: 'jpeg' });
+async function addPhoto(workbook, sheet, row, product) {
+  const image = workbook.addImage({ buffer: await picture('productPicture', product.look, 96), extension: 'jpeg' });
   sheet.addImage(image, { tl: { col: PHOTO.column, row: row.number - 1 }, ext: { width: PHOTO.pixels, height: PHOTO.pixels } });
   row.height = PHOTO.rowPoints;
 }
@@ -58,7 +58,7 @@ function fillIn(sheet, products, { taxId, notes, lines }) {
   }
 }
 
-export function orderSheetOf({ branch, products, now, photos, filling }) {
+export async function orderSheetOf({ branch, products, now, photos, filling }) {
   const workbook = new ExcelJS.Workbook();
   const sheet = workbook.addWorksheet(TEMPLATE.orderSheet, { views: [{ state: 'frozen', ySplit: TEMPLATE.firstProductRow - 1 }] });
   sheet.columns = [14, 48, 14, 14, 12].map((width) => ({ width }));
@@ -69,7 +69,7 @@ export function orderSheetOf({ branch, products, now, photos, filling }) {
   for (const product of products) {
     const row = sheet.addRow([product.code, product.name, product.masterBox]);
     row.getCell(TEMPLATE.quantityColumn).fill = { type: 'pattern', pattern: 'solid', fgColor: { argb: 'FFFFF6D6' } };
-    if (photos && product.imageHash) addPhoto(workbook, sheet, row, product);
+    if (photos && product.imageHash) await addPhoto(workbook, sheet, row, product);
   }
   if (filling) fillIn(sheet, products, filling);
   workbook.addWorksheet('_corvanta', { state: 'veryHidden' }).addRows(Object.entries({ ...TEMPLATE, branch, generatedAt: now.toISOString() }));
