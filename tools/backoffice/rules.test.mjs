@@ -1,0 +1,80 @@
+// The rules of the stand-in that the client's tests rely on without seeing them.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { seed, touch } from './data/seed.mjs';
+import { cents, sum } from './lists.mjs';
+import { appRouter } from './procedures/router.mjs';
+import { isCnpj } from './text.mjs';
+
+const today = '2024-05-10';
+const createdAt = `${today}T12:00:00.000Z`;
+
+function office(data = 'small') {
+  const db = seed({ data, today, password: 'any' });
+  const [rep, subRep] = db.accounts.map((user) => appRouter.createCaller({ db, user, scriptedAnswers: [] }));
+  return { db, rep, subRep };
+}
+
+async function pushMugs(caller, localId, quantity, localOrderId = localId) {
+  const total = quantity * 10;
+  const payload = {
+    localOrderId, kind: 'sale', branch: 'SADIK', createdAt, hold: false, notes: null, customerCopyEmail: null,
+    customer: { sankhyaCustomerCode: 1001, companyName: '', taxId: '' },
+    items: [{ sankhyaProductCode: 123, quantity, unitPrice: 10, discount: 0, lineTotal: total }],
+    paymentTerms: [{ paymentTypeCode: '12', dueDate: createdAt, amount: total }],
+    subtotal: total, shippingCost: 0, total,
+  };
+  const { results } = await caller.orders.syncPush({ operations: [{ localId, operation: 'create_order', payload, createdAt }] });
+  return results[0].reasonCode ?? results[0].status;
+}
+
+test('a refused order may come again under its id, and a taken one is stored once', async () => {
+  const { db, rep } = office();
+  const before = db.orders.size;
+  assert.equal(await pushMugs(rep, 'a', 14), 'below_payment_minimum');
+  assert.equal(await pushMugs(rep, 'a', 15), 'accepted');
+  assert.equal(await pushMugs(rep, 'a', 20), 'accepted');
+  assert.equal((await rep.orders.get({ id: 'a' })).order.total, '150.00');
+
+  assert.equal(await pushMugs(rep, 'b', 30, 'order-refused'), 'accepted');
+  assert.equal((await rep.orders.get({ id: 'order-refused' })).order.status, 'queued');
+  assert.equal(db.orders.size, before + 1);
+});
+
+test("a sub-representative's orders are seen by the representative but changed only by their maker", async () => {
+  const { rep, subRep } = office();
+  await assert.rejects(subRep.orders.get({ id: 'order-held' }), { code: 'NOT_FOUND' });
+  await assert.rejects(rep.orders.release({ id: 'order-of-team' }), { code: 'FORBIDDEN' });
+  await subRep.orders.release({ id: 'order-of-team' });
+  assert.equal((await rep.orders.get({ id: 'order-of-team' })).order.status, 'queued');
+});
+
+test('a pull brings what changed since its cursor, and everything for a cursor of another run', async () => {
+  const { db, rep } = office();
+  const pull = async (caller, since) => (await caller.orders.syncPull({ resources: ['products'], since })).deltas[0];
+  const first = await pull(rep);
+  touch(db, db.products.get(123));
+  assert.deepEqual((await pull(rep, first.cursor)).records.map((record) => record.codigoProduto), [123]);
+  assert.equal((await pull(office().rep, first.cursor)).records.length, first.records.length);
+});
+
+test('every report adds up to the same sales', async () => {
+  const { reports } = office().rep;
+  for (const period of ['thisMonth', 'last90', 'last12', 'all']) {
+    const input = { today, filters: { period, from: null, to: null, origin: 'all', branches: [], reps: [], seller: 'all' } };
+    const { current, trend } = await reports.overview(input);
+    const tableBy = async (dimension) => (await reports.table({ ...input, dimension, sort: 'value', direction: 'desc' })).rows;
+    assert.ok(current.sales > 0);
+    assert.equal(cents(sum(trend.points, (point) => point.current)), current.sales, period);
+    for (const rows of [await reports.byOrigin(input), await tableBy('product'), await tableBy('city')])
+      assert.equal(cents(sum(rows, (row) => row.value)), current.sales, period);
+  }
+});
+
+test('the large data set has the sizes that the budgets name, and valid CNPJs', async () => {
+  const { db, rep } = office('large');
+  const { deltas } = await rep.orders.syncPull({ resources: ['products', 'prices', 'inventory', 'customers'] });
+  assert.deepEqual([...deltas.map(({ records }) => new Set(records.map(({ id }) => id)).size), db.orders.size], [10_000, 100_000, 30_000, 5000, 5000]);
+  assert.ok([...db.customers.values()].every((customer) => isCnpj(customer.taxId)));
+});
