@@ -3,13 +3,12 @@
 import { randomBytes, randomUUID } from 'node:crypto';
 import { z } from 'zod';
 import { ALERT_KINDS, addAnnouncement, addStockAlert } from './data/notices.mjs';
-import { SIZES, seed, touch } from './data/seed.mjs';
+import { SIZES, touch } from './data/seed.mjs';
 import { accountOf, tokenOf } from './endpoints/auth.mjs';
 import { orderSheet } from './endpoints/documents.mjs';
 import { publishRelease } from './endpoints/releases.mjs';
 import { field } from './procedures/trpc.mjs';
 import { bytes, checked, json, refuse } from './replies.mjs';
-import { Script } from './script.mjs';
 import { searchKey } from './text.mjs';
 import { listenUntrusted } from './untrusted.mjs';
 
@@ -30,11 +29,7 @@ const control = (shape, run) => ({ input: z.strictObject(shape), run });
 const productOf = (db, code) => db.products.get(code) ?? refuse(404, 'no_such_product');
 
 const faultControls = {
-  reset: control({ data: z.enum(Object.keys(SIZES)).optional(), today: field.day.optional() }, (office, wanted) => {
-    office.script.heal();
-    office.script = new Script();
-    office.db = seed({ ...office.settings, ...wanted });
-  }),
+  reset: control({ data: z.enum(Object.keys(SIZES)).optional(), today: field.day.optional() }, (office, wanted) => office.reset(wanted)),
   fault: control({ ...rule, fault }, ({ script }, input) => void script.faults.push(input)),
   answer: control({ ...rule, value: z.unknown().optional(), error: z.string().optional() }, ({ script }, input) => void script.answers.push(input)),
   outage: control({ fault: fault.nullable() }, ({ script }, input) => void (script.outage = input.fault)),

@@ -5,6 +5,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 import { fetchRequestHandler } from '@trpc/server/adapters/fetch';
 import { runControl } from './controls.mjs';
+import { cursorOf } from './data/seed.mjs';
 import { authEndpoints, userOf } from './endpoints/auth.mjs';
 import { documentEndpoints } from './endpoints/documents.mjs';
 import { monitoringEndpoints } from './endpoints/monitoring.mjs';
@@ -67,6 +68,17 @@ async function answerBatch({ method, origin, path, search, headers, body }, ctx)
   return { status: response.status, headers: Object.fromEntries(response.headers), body: Buffer.from(await response.arrayBuffer()) };
 }
 
+const keptPulls = { cursor: null, replies: new Map() };
+
+/** A pull is written once while the data stands, so that a benchmark's later runs time the client and not the stand-in. */
+async function answerPull(request, ctx) {
+  if (!ctx.user || ctx.scriptedAnswers.some(Boolean)) return answerBatch(request, ctx);
+  const cursor = cursorOf(ctx.db);
+  if (keptPulls.cursor !== cursor) Object.assign(keptPulls, { cursor, replies: new Map() });
+  if (!keptPulls.replies.has(request.search)) keptPulls.replies.set(request.search, answerBatch(request, ctx));
+  return keptPulls.replies.get(request.search);
+}
+
 function answerEndpoint(request, ctx) {
   for (const { pattern, answer } of ROUTES) {
     const match = pattern.exec(`${request.method} ${request.path}`);
@@ -75,6 +87,11 @@ function answerEndpoint(request, ctx) {
     return answer({ ...request, ...ctx, params });
   }
   return refuse(404, 'not_found');
+}
+
+function answererOf(request) {
+  if (request.method === 'GET' && request.path === `${TRPC}/orders.syncPull`) return answerPull;
+  return isBatch(request) ? answerBatch : answerEndpoint;
 }
 
 async function replyOf(answer) {
@@ -117,7 +134,7 @@ async function serveClient({ db, script }, request, response) {
   if (fault.hold) await script.hold(calls);
   if (fault.delayMs) await sleep(fault.delayMs);
   if (fault.drop === 'before') return response.destroy();
-  const answer = () => (isBatch(request) ? answerBatch : answerEndpoint)(request, { db, user, scriptedAnswers: answers });
+  const answer = () => answererOf(request)(request, { db, user, scriptedAnswers: answers });
   const reply = fault.status ? faultReply(fault) : await replyOf(answer);
   if (fault.drop === 'after') return response.destroy();
   if (fault.drop === 'midway') return sendHalf(response, reply);

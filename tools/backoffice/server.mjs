@@ -3,9 +3,9 @@
 
 import { createServer } from 'node:http';
 import { parseArgs } from 'node:util';
-import { SIZES, seed } from './data/seed.mjs';
+import { SIZES } from './data/seed.mjs';
 import { requestListener } from './http.mjs';
-import { Script } from './script.mjs';
+import { Office } from './office.mjs';
 
 const USAGE = 'usage: server.mjs [--port N] [--data small|large] [--today YYYY-MM-DD] [--exit-with-parent] [--exit-with-stdin]';
 const PARENT_CHECK_MS = 250;
@@ -44,7 +44,7 @@ if (options['exit-with-parent']) exitWithParent();
 if (options['exit-with-stdin']) process.stdin.on('end', () => process.exit()).resume();
 
 const settings = { data: options.data, today: options.today, password: process.env.BACKOFFICE_PASSWORD ?? 'demo-password' };
-const office = { settings, db: seed(settings), script: new Script() };
+const office = new Office(settings);
 
 // Idle connections stay open: a client that meets a closed one would see a fault that no test asked for.
 const server = createServer({ maxHeaderSize: MOST_HEADER_BYTES, keepAliveTimeout: 0 }, requestListener(office));
