@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zr_base/result.h"
+
+/// Failures are the system's own texts.
+namespace zr_platform {
+
+/// None when there is no such file.
+zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path);
+
+/// Creates the file or replaces its content in place, and waits until the disk has it.
+zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes);
+
+/// Moves a file over another in one step that survives a power cut.
+zr_base::Result<> move_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// Makes the missing folders, writes the name followed by ".partial", and moves that over the file. Whatever happens,
+/// the file holds either all of the old bytes or all of the new.
+zr_base::Result<> replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace zr_platform

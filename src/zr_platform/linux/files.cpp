@@ -1,0 +1,46 @@
+#include "zr_platform/files.h"
+
+#include <fcntl.h>
+
+#include <array>
+
+#include "zr_platform/linux/posix.h"
+
+namespace zr_platform {
+
+using zr_base::fail;
+
+zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file && errno == ENOENT) return std::nullopt;
+  if (!file) return fail(error_text());
+
+  std::string bytes;
+  std::array<char, 65536> block;
+  while (const auto count = TEMP_FAILURE_RETRY(read(file.get(), block.data(), block.size()))) {
+    if (count < 0) return fail(error_text());
+    bytes.append(block.data(), count);
+  }
+  return bytes;
+}
+
+zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes) {
+  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file) return fail(error_text());
+  while (!bytes.empty()) {
+    const auto count = TEMP_FAILURE_RETRY(write(file.get(), bytes.data(), bytes.size()));
+    if (count < 0) return fail(error_text());
+    bytes.remove_prefix(count);
+  }
+  if (fsync(file.get()) != 0) return fail(error_text());
+  return {};
+}
+
+zr_base::Result<> move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return fail(error_text());
+  // The move has happened; some file systems merely cannot flush a folder.
+  if (const Descriptor folder(open(to.parent_path().c_str(), O_RDONLY | O_CLOEXEC)); folder) fsync(folder.get());
+  return {};
+}
+
+}  // namespace zr_platform

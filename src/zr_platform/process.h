@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zr_base/result.h"
+
+/// Other programs. No shell reads a command, and none gets a console window.
+namespace zr_platform {
+
+struct Command {
+  /// A bare name is looked for on the search path, never in the working folder.
+  std::filesystem::path program;
+  std::vector<std::string> arguments;
+  /// Laid over this process's own.
+  std::map<std::string, std::string> environment;
+};
+
+/// Waits for the program's end, and gives its exit code.
+zr_base::Result<int> run_process(const Command& command);
+
+/// The program goes its own way, and outlives this one.
+zr_base::Result<> start_process(const Command& command);
+
+/// A running program whose standard output is read. It is killed with this value. Its standard input stays open and
+/// silent, so by the end of that it can tell that this process has crashed.
+class Child {
+ public:
+  static zr_base::Result<Child> start(const Command& command);
+
+  Child(Child&&) noexcept;
+  ~Child();
+
+  /// Waits for the next line, and gives it without its ending. None once the output has ended.
+  std::optional<std::string> read_line();
+  /// Waits for the program's end, and gives its exit code.
+  int wait();
+
+ private:
+  struct Handles;
+  explicit Child(std::unique_ptr<Handles> handles);
+  std::optional<char> read_byte();
+
+  std::unique_ptr<Handles> handles_;
+};
+
+}  // namespace zr_platform

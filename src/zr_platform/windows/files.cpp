@@ -1,0 +1,43 @@
+#include "zr_platform/files.h"
+
+#include <array>
+
+#include "zr_platform/windows/win32.h"
+
+namespace zr_platform {
+
+using zr_base::fail;
+
+zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
+  const auto file = own(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) return std::nullopt;
+  if (!file) return fail(error_text());
+
+  std::string bytes;
+  std::array<char, 65536> block;
+  for (DWORD count = 0; ReadFile(file.get(), block.data(), block.size(), &count, nullptr);) {
+    if (count == 0) return bytes;
+    bytes.append(block.data(), count);
+  }
+  return fail(error_text());
+}
+
+zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes) {
+  const auto file = own(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return fail(error_text());
+  for (DWORD count = 0; !bytes.empty(); bytes.remove_prefix(count))
+    if (!WriteFile(file.get(), bytes.data(), std::min<std::size_t>(bytes.size(), MAXLONG), &count, nullptr))
+      return fail(error_text());
+  if (!FlushFileBuffers(file.get())) return fail(error_text());
+  return {};
+}
+
+zr_base::Result<> move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return fail(error_text());
+  return {};
+}
+
+}  // namespace zr_platform
