@@ -96,6 +96,11 @@ constexpr Style list_row_button(Radii radius = 16, Color border = {}) {
           {color::hover}};
 }
 
+/// One of several rows of which one is chosen.
+constexpr Style option_row(bool chosen) {
+  return chosen ? Style{{.fill = color::primary_soft, .text = color::text, .radius = 12}} : list_row_button(12);
+}
+
 constexpr Style nav_button(bool selected) {
   if (selected) return {chip(color::on_primary, color::primary)};
   return {chip(color::muted_text, {}), {.text = color::text}, {color::hover.faded(0.6f)}};

@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include "support/files.h"
 #include "support/stage.h"
 #include "zr_ui/charts/bars.h"
 #include "zr_ui/charts/labels.h"
 #include "zr_ui/charts/trend.h"
+#include "zr_ui/components/banner.h"
 #include "zr_ui/components/text.h"
 
 namespace zr_ui {
@@ -70,6 +72,32 @@ TEST_F(Kit, APickListIsChosenFromByMouseOrKeys) {
   ui.press("Goiás");
   for (auto keys : {"Down", "Down", "Return"}) ui.key(keys);
   EXPECT_EQ(chosen, 1u);
+}
+
+TEST_F(Kit, ABannerSendsOnlyWhatWasPressed) {
+  std::string sent;
+  bool image_only = false;
+  const auto image = Picture::from_bytes(zr_test::read_file(zr_test::source_dir() / "assets/images/icon.png"));
+  ASSERT_TRUE(image);
+  auto& ui = show([&](auto& send) {
+    const auto note = [&](const char* what) { return send([&sent, what] { sent += what; }); };
+    const Element banner = components::banner::view({.title = "<b>x</b>",
+                                                     .body = "1\n2\n3\n4",
+                                                     .action = {{"Open", note("link ")}},
+                                                     .on_dismiss = note("close "),
+                                                     .dismiss_label = "Close",
+                                                     .on_press = note("card "),
+                                                     .image = {{*image}},
+                                                     .image_only = image_only,
+                                                     .on_image_press = note("image "),
+                                                     .image_beside = true});
+    return column({text("Switch").on_press(send([&] { image_only = true; })), banner}).width(300 + 224);
+  });
+  EXPECT_TRUE(ui.shows("1\n2\n3…"));
+  EXPECT_EQ(ui.find("<b>x</b>").rect.height, 112 + 2 * 12);
+  for (auto target : {"Open", "Close", "<b>x</b>", "Switch", "Close", "<b>x</b>"}) ui.press(target);
+  EXPECT_EQ(sent, "link close card close image ");
+  EXPECT_FALSE(ui.shows("Open"));
 }
 
 TEST(Texts, AreShortenedForPreviewsAndAvatars) {

@@ -18,7 +18,7 @@ Element labeled_field(Text label, Element field, const OptionalText& error) {
 
 Element checkbox(Text label, bool checked, Action toggle) {
   const Style box = checked ? Style{style::outlined(color::primary, color::primary, 6)}
-                            : Style{style::outlined(color::surface, color::border, 6), {.border = color::primary}};
+                            : Style{style::outlined(color::surface, color::border, 6), {.border = color::muted_text}};
   return row({container(checked ? icon(Icon::Check, 14, color::on_primary) : Element{}).square(20).center().style(box),
               text(label)})
       .spacing(10)
@@ -41,6 +41,13 @@ Element toggle_switch(Text label, bool on, Action toggle) {
       .label(std::string(label))
       .checked(on)
       .on_press(std::move(toggle));
+}
+
+Element choice_mark(bool chosen) {
+  return container(chosen ? icon(Icon::Check, 12, color::on_primary) : Element{})
+      .square(20)
+      .center()
+      .look(chosen ? style::selected_pill.rest : style::outlined({}, color::border, pill));
 }
 
 Element pick_list(Text placeholder, const std::vector<std::string>& options, std::optional<std::size_t> selected,

@@ -13,6 +13,9 @@ Element labeled_field(Text label, Element field, const OptionalText& error = {})
 Element checkbox(Text label, bool checked, Action toggle);
 Element toggle_switch(Text label, bool on, Action toggle);
 
+/// The round mark at the head of an option's row.
+Element choice_mark(bool chosen);
+
 Element pick_list(Text placeholder, const std::vector<std::string>& options, std::optional<std::size_t> selected,
                   std::function<void(std::size_t)> pick);
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "zr_api/types/announcements.h"
+#include "zr_ui/kit/base.h"
+
+namespace zr_ui::components::banner {
+
+using Severity = zr_api::AnnouncementSeverity;
+
+struct Image {
+  zr_gui::Picture picture;
+  /// Made for the whole width of a large window.
+  bool wide = false;
+};
+
+struct Link {
+  std::string label;
+  zr_gui::Action action;
+};
+
+/// A boxed notice. What has no action is not pressable.
+struct Banner {
+  Severity severity = Severity::Info;
+  std::string title;
+  /// Only its first three lines are shown.
+  std::optional<std::string> body;
+  std::optional<Link> action;
+  /// Without it there is no close button.
+  zr_gui::Action on_dismiss;
+  /// What screen readers call the close button.
+  std::string dismiss_label;
+  zr_gui::Action on_press;
+  std::optional<Image> image;
+  /// With an image: it stands alone, and `on_image_press` takes the place of `on_press`.
+  bool image_only = false;
+  zr_gui::Action on_image_press;
+  /// An image that is not wide stands beside the text rather than above it.
+  bool image_beside = false;
+};
+
+/// The same in both palettes.
+zr_gui::Color accent(Severity severity);
+Icon icon_of(Severity severity);
+zr_gui::Element view(const Banner& banner);
+
+}  // namespace zr_ui::components::banner
