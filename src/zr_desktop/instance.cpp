@@ -1,0 +1,53 @@
+#include "zr_desktop/instance.h"
+
+#include "zr_base/log.h"
+#include "zr_base/text.h"
+#include "zr_platform/environment.h"
+#include "zr_platform/instance_channel.h"
+
+namespace zr_desktop::instance {
+namespace {
+
+namespace text = zr_base::text;
+
+constexpr const char* log_target = "zr_desktop::instance";
+constexpr std::string_view show_line = "show";
+constexpr std::string_view invite_prefix = "invite ";
+
+}  // namespace
+
+std::string pipe_name() {
+  auto user = zr_platform::environment("USERNAME").value_or("");
+  std::erase_if(user, [](char c) { return !text::is_ascii_letter(c) && !text::is_ascii_digit(c); });
+  return "corvanta-derara-" + user;
+}
+
+std::optional<InstanceMessage> parse_message(std::string_view line) {
+  if (!text::is_utf8(line)) return std::nullopt;
+  line = text::trim(line);
+  if (line == show_line) return InstanceMessage{};
+  if (line.starts_with(invite_prefix)) return InstanceMessage{std::string(line.substr(invite_prefix.size()))};
+  return std::nullopt;
+}
+
+bool hand_over(const InstanceMessage& message) {
+  const auto line = message.invite_token ? std::string(invite_prefix) + *message.invite_token : std::string(show_line);
+  return zr_platform::send_to_channel(pipe_name(), line + '\n');
+}
+
+void listen(std::stop_token stop, const std::function<void(InstanceMessage)>& on_message) {
+  const auto listened = zr_platform::listen_on_channel(pipe_name(), stop, [&](const std::string& line) {
+    if (auto message = parse_message(line)) on_message(std::move(*message));
+  });
+  if (listened) return;
+  if (listened.error().taken) return zr_base::log::warn(log_target, "another app of this user owns the pipe");
+  zr_base::log::warn(log_target, "the pipe was not made again", {{"error", listened.error().reason}});
+}
+
+zr_gui::Subscriptions::Stream events_stream(std::function<void(InstanceMessage)> on_message) {
+  return {"instance", [on_message](std::stop_token stop, std::function<void(zr_gui::Action)> post) {
+            listen(stop, [&](InstanceMessage message) { post([=] { on_message(message); }); });
+          }};
+}
+
+}  // namespace zr_desktop::instance

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "zr_gui/program.h"
+
+/// The program runs once for each user: a second start hands its request to the first, and ends.
+namespace zr_desktop::instance {
+
+/// Asks for the window, and perhaps for an invitation to be opened in it.
+struct InstanceMessage {
+  std::optional<std::string> invite_token;
+
+  bool operator==(const InstanceMessage&) const = default;
+};
+
+std::string pipe_name();
+std::optional<InstanceMessage> parse_message(std::string_view line);
+
+/// True when a running instance has taken the request.
+bool hand_over(const InstanceMessage& message);
+
+/// Blocks until it is told to stop or the channel fails.
+void listen(std::stop_token stop, const std::function<void(InstanceMessage)>& on_message);
+
+/// The listener as a subscription. `on_message` runs on the GUI thread.
+zr_gui::Subscriptions::Stream events_stream(std::function<void(InstanceMessage)> on_message);
+
+}  // namespace zr_desktop::instance
