@@ -154,7 +154,9 @@ void set_user(const std::optional<zr_api::AuthUser>& user) {
 }
 
 void note_graphics(const std::string& backend, const std::string& adapter) {
-  change_scope([&](Json& scope) { scope["tags"].update({{"graphics.backend", backend}, {"graphics.adapter", adapter}}); });
+  change_scope([&](Json& scope) {
+    scope["tags"].update({{"graphics.backend", backend}, {"graphics.adapter", adapter}});
+  });
   if (backend == software_renderer)
     return log::error(log_target, "the window draws on the CPU: no DirectX 12 (KI-047)", {{"adapter", adapter}});
   log::info(log_target, "the window draws on the GPU", {{"backend", backend}, {"adapter", adapter}});

@@ -74,7 +74,8 @@ void Sender::run(std::stop_token stop) {
     request.body = std::move(envelopes_.front());
     lock.unlock();
     if (Clock::now() >= paused_until)
-      if (const auto response = transport_->send(request, stop)) paused_until = Clock::now() + pause_asked_for(*response);
+      if (const auto response = transport_->send(request, stop))
+        paused_until = Clock::now() + pause_asked_for(*response);
     lock.lock();
     envelopes_.pop_front();
     changed_.notify_all();

@@ -54,7 +54,8 @@ struct Preferences {
 constexpr auto describe(Tag<Preferences>) {
   using R = Preferences;
   return record("Preferences", defaulted("theme", &R::theme), defaulted("language", &R::language),
-                defaulted("sidebar_collapsed", &R::sidebar_collapsed), defaulted("products_layout", &R::products_layout),
+                defaulted("sidebar_collapsed", &R::sidebar_collapsed),
+                defaulted("products_layout", &R::products_layout),
                 defaulted("desktop_notifications", &R::desktop_notifications), defaulted("remembered", &R::remembered),
                 defaulted("last_version", &R::last_version), defaulted("close_to_tray", &R::close_to_tray),
                 defaulted("start_with_windows", &R::start_with_windows), defaulted("told_tray", &R::told_tray),

@@ -1,6 +1,5 @@
 #include "support/backoffice_process.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 
 #include "support/files.h"
 #include "zr_base/path.h"
+#include "zr_platform/process.h"
 
 namespace zr_test {
 namespace {
@@ -18,11 +18,11 @@ constexpr long control_timeout_seconds = 60;
 
 std::string start_backoffice() {
   const auto server = zr_base::to_utf8(source_dir() / "tools" / "backoffice" / "server.mjs");
-  std::FILE* output = popen(fmt::format("exec node '{}' --port 0 --exit-with-parent 2>&1", server).c_str(), "r");
-  char address[64] = {};
-  if (!output || std::fscanf(output, "%63s", address) != 1)
-    throw std::runtime_error("the stand-in back office ended without an address");
-  return address;
+  static auto child = zr_platform::Child::start({"node", {server, "--port", "0", "--exit-with-stdin"}});
+  if (!child) throw std::runtime_error("the stand-in back office did not start: " + child.error());
+  auto address = child->read_line();
+  if (!address) throw std::runtime_error("the stand-in back office ended without an address");
+  return *address;
 }
 
 std::size_t append_to(char* bytes, std::size_t, std::size_t count, void* body) {

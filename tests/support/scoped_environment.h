@@ -1,0 +1,23 @@
+#pragma once
+
+#include "zr_platform/environment.h"
+
+namespace zr_test {
+
+/// Sets or removes an environment variable for as long as it lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(std::string name, const std::optional<std::string>& value)
+      : name_(std::move(name)), before_(zr_platform::environment(name_)) {
+    zr_platform::set_environment(name_, value);
+  }
+  ~ScopedVariable() { zr_platform::set_environment(name_, before_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> before_;
+};
+
+}  // namespace zr_test
