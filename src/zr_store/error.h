@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "zr_api/error.h"
+
+namespace zr_store {
+
+struct StoreError {
+  enum class Kind { Sqlite, Json, Api, NoTable, Task };
+
+  static StoreError sqlite(int code, std::string text) { return {Kind::Sqlite, std::move(text), code}; }
+  static StoreError no_rows() { return {Kind::Sqlite, "Query returned no rows"}; }
+  static StoreError json(std::string text) { return {Kind::Json, std::move(text)}; }
+  static StoreError api(const zr_api::ApiError& error) { return {Kind::Api, error.text, 0, error.error_class}; }
+  static StoreError no_table(std::string_view resource) { return {Kind::NoTable, "no table for " + std::string(resource)}; }
+  static StoreError task(std::string_view text) { return {Kind::Task, "the store's task stopped: " + std::string(text)}; }
+
+  Kind kind;
+  std::string text;
+  /// The engine's primary result code, when it gave one.
+  int sqlite_code = 0;
+  /// `Other` for every kind but `Api`.
+  zr_api::ApiErrorClass error_class = zr_api::ApiErrorClass::Other;
+};
+
+template <class T = void>
+using Stored = zr_base::Result<T, StoreError>;
+
+}  // namespace zr_store

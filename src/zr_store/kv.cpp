@@ -1,0 +1,124 @@
+#include "zr_store/kv.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "zr_base/clock.h"
+#include "zr_base/log.h"
+
+namespace zr_store::kv {
+namespace {
+
+Stored<> write_batch(Connection& connection, const Changes& batch) {
+  const auto now = zr_base::clock::now();
+  return connection.transaction([&]() -> Stored<> {
+    for (const auto& [key, value] : batch.values) ZR_TRY(write(connection, key, value, now));
+    for (const auto& entry : batch.queued) ZR_TRY(outbox::enqueue(connection, entry));
+    return {};
+  });
+}
+
+}  // namespace
+
+Stored<> write(Connection& connection, const std::string& key, const std::optional<std::string>& value,
+               std::int64_t millis) {
+  if (!value) return connection.execute("delete from local_kv where key = ?1", {key});
+  return connection.execute(
+      "insert into local_kv (key, value, updated_at) values (?1, ?2, ?3) "
+      "on conflict(key) do update set value = excluded.value, updated_at = excluded.updated_at",
+      {key, *value, millis});
+}
+
+void Changes::append(Changes later) {
+  for (auto& [key, value] : later.values) values[key] = std::move(value);
+  std::ranges::move(later.queued, std::back_inserter(queued));
+}
+
+Stored<std::unique_ptr<KeptValues>> KeptValues::load(Store store) {
+  Map values;
+  ZR_TRY(store.run([&](Connection& connection) {
+    return connection.execute("select key, value from local_kv", {}, [&](Row& row) { values[row.text(0)] = row.text(1); });
+  }));
+  try {
+    return std::unique_ptr<KeptValues>(new KeptValues(std::move(store), std::move(values)));
+  } catch (const std::system_error& no_thread) {
+    return zr_base::fail(StoreError::task(no_thread.what()));
+  }
+}
+
+KeptValues::KeptValues(Store store, Map values)
+    : store_(std::move(store)), values_(std::move(values)), writer_([this] { writer_loop(); }) {}
+
+KeptValues::~KeptValues() {
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+    ++asked_;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+std::optional<std::string> KeptValues::get(std::string_view key) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = values_.find(key);
+  return found == values_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void KeptValues::set(std::string_view key, std::string value) { apply({{{std::string(key), std::move(value)}}}); }
+
+void KeptValues::remove(std::string_view key) { apply({{{std::string(key), std::nullopt}}}); }
+
+void KeptValues::apply(Changes changes) {
+  const std::lock_guard lock(mutex_);
+  for (const auto& [key, value] : changes.values) {
+    if (value)
+      values_[key] = *value;
+    else
+      values_.erase(key);
+  }
+  unwritten_.append(std::move(changes));
+  ++asked_;
+  changed_.notify_all();
+}
+
+bool KeptValues::flush(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  const auto number = ++asked_;
+  changed_.notify_all();
+  changed_.wait_for(lock, timeout, [&] { return attempted_ >= number; });
+  return committed_ >= number;
+}
+
+bool KeptValues::is_failing() const {
+  const std::lock_guard lock(mutex_);
+  return committed_ < attempted_;
+}
+
+void KeptValues::writer_loop() {
+  std::unique_lock lock(mutex_);
+  while (!closing_ || attempted_ < asked_) {
+    changed_.wait(lock, [&] { return attempted_ < asked_; });
+    const auto number = asked_;
+    auto batch = std::exchange(unwritten_, {});
+    lock.unlock();
+    const bool written = batch.empty() || commit(batch);
+    lock.lock();
+    if (written) {
+      committed_ = number;
+    } else {
+      batch.append(std::move(unwritten_));
+      unwritten_ = std::move(batch);
+    }
+    attempted_ = number;
+    changed_.notify_all();
+  }
+}
+
+bool KeptValues::commit(const Changes& batch) {
+  const auto written = store_.run(write_batch, batch);
+  if (!written) zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
+  return written.has_value();
+}
+
+}  // namespace zr_store::kv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+#include "zr_store/outbox.h"
+#include "zr_store/store.h"
+
+namespace zr_store::kv {
+
+/// Sets one row of the table, or removes it when there is no value.
+Stored<> write(Connection& connection, const std::string& key, const std::optional<std::string>& value,
+               std::int64_t millis);
+
+/// What is committed together or not at all.
+struct Changes {
+  /// A key without a value is removed.
+  std::map<std::string, std::optional<std::string>> values;
+  std::vector<outbox::NewEntry> queued;
+
+  bool empty() const { return values.empty() && queued.empty(); }
+  void append(Changes later);
+};
+
+/// Texts by key, read and changed in memory from any thread. Only `flush` and the destructor wait for the disk: a
+/// thread of its own writes the changes, and tries what failed again with the next ones.
+class KeptValues {
+ public:
+  static Stored<std::unique_ptr<KeptValues>> load(Store store);
+  ~KeptValues();
+
+  std::optional<std::string> get(std::string_view key) const;
+  void set(std::string_view key, std::string value);
+  void remove(std::string_view key);
+  void apply(Changes changes);
+
+  /// Whether everything changed so far was committed in that time.
+  bool flush(std::chrono::milliseconds timeout);
+  /// Whether the last attempt to write failed.
+  bool is_failing() const;
+
+ private:
+  using Map = std::map<std::string, std::string, std::less<>>;
+
+  KeptValues(Store store, Map values);
+  void writer_loop();
+  bool commit(const Changes& batch);
+
+  const Store store_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  Map values_;
+  Changes unwritten_;
+  /// Each change and each flush asks for a write under the next number.
+  std::uint64_t asked_ = 0, attempted_ = 0, committed_ = 0;
+  bool closing_ = false;
+  std::thread writer_;
+};
+
+}  // namespace zr_store::kv

@@ -1,0 +1,1 @@
+alter table sk_products add column image_hash text;

@@ -1,0 +1,1 @@
+alter table sk_customers add column codigo_vendedor integer;

@@ -1,0 +1,1 @@
+alter table sync_metadata add column scope text;

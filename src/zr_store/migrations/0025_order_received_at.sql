@@ -1,0 +1,1 @@
+alter table orders add column received_at integer;

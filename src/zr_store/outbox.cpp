@@ -1,0 +1,87 @@
+#include "zr_store/outbox.h"
+
+#include <nlohmann/json.hpp>
+
+#include "zr_base/clock.h"
+#include "zr_base/log.h"
+#include "zr_store/kv.h"
+
+namespace zr_store::outbox {
+namespace {
+
+/// Followed by the entry's id.
+const std::string draft_key_prefix = "outbox.draft.";
+
+std::string creation_text(std::int64_t seconds) {
+  constexpr std::int64_t first_of_year_0 = -62'167'219'200, last_of_year_9999 = 253'402'300'799;
+  const bool representable = seconds >= first_of_year_0 && seconds <= last_of_year_9999;
+  return zr_base::clock::iso_timestamp(representable ? seconds * 1000 : 0);
+}
+
+}  // namespace
+
+bool is_draft_operation(std::string_view operation) {
+  return operation == "save_order_draft" || operation == "delete_order_draft";
+}
+
+Stored<> enqueue(Connection& connection, const NewEntry& entry) {
+  return connection.transaction([&]() -> Stored<> {
+    if (entry.draft) ZR_TRY(kv::write(connection, draft_key_prefix + entry.id, entry.draft, zr_base::clock::now()));
+    return connection.execute(
+        "insert into local_outbox (id, operation, order_id, status, payload, attempts, scheduled_at, created_at, "
+        "updated_at) values (?1, ?2, ?3, 'pending', ?4, 0, ?5, ?5, ?5)",
+        {entry.id, entry.operation, entry.order_id ? Value(*entry.order_id) : Null{},
+         zr_base::json_text(*entry.payload), unix_now()});
+  });
+}
+
+Stored<std::vector<OutboxRow>> pending(Connection& connection) {
+  std::vector<OutboxRow> readable;
+  std::vector<std::pair<std::string, std::string>> unreadable;
+  ZR_TRY(connection.execute(
+      "select id, operation, order_id, payload, created_at from local_outbox where status = 'pending' "
+      "order by created_at, id",
+      {}, [&](Row& row) {
+        auto payload = zr_base::parse_json(row.text(3));
+        if (!payload) return void(unreadable.emplace_back(row.text(0), payload.error()));
+        readable.push_back({row.text(0), row.text(1), row.optional_text(2), zr_base::FreeJson(std::move(*payload)),
+                            creation_text(row.integer(4))});
+      }));
+  for (const auto& [id, error] : unreadable) {
+    zr_base::log::error("zr_store::outbox", "an outbox entry does not parse", {{"id", id}, {"error", error}});
+    ZR_TRY(mark_failed(connection, id, error));
+  }
+  return readable;
+}
+
+Stored<std::uint64_t> pending_count(Connection& connection) {
+  return connection.integer(
+      "select count(*) from local_outbox where status = 'pending' "
+      "and operation not in ('save_order_draft', 'delete_order_draft')");
+}
+
+Stored<> mark_synced(Connection& connection, const std::string& id) {
+  return connection.transaction([&]() -> Stored<> {
+    ZR_TRY(kv::write(connection, draft_key_prefix + id, std::nullopt, zr_base::clock::now()));
+    return connection.execute(
+        "update local_outbox set status = 'synced', processed_at = ?2, last_error = null, updated_at = ?2 "
+        "where id = ?1",
+        {id, unix_now()});
+  });
+}
+
+Stored<> mark_failed(Connection& connection, const std::string& id, const std::string& error) {
+  return connection.execute(
+      "update local_outbox set status = 'failed', attempts = attempts + 1, last_attempt_at = ?2, last_error = ?3, "
+      "updated_at = ?2 where id = ?1",
+      {id, unix_now(), error});
+}
+
+Stored<std::vector<RefusedDraft>> refused_drafts(Connection& connection) {
+  return connection.rows(
+      "select kept.key, kept.value from local_outbox entry join local_kv kept on kept.key = ?1 || entry.id "
+      "where entry.status = 'failed' order by entry.created_at, entry.id",
+      {draft_key_prefix}, [](Row& row) { return RefusedDraft{row.text(0), row.text(1)}; });
+}
+
+}  // namespace zr_store::outbox

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "zr_base/json.h"
+#include "zr_store/connection.h"
+
+/// The operations that wait for the server. An entry is pending until the server takes or refuses it; none is deleted.
+namespace zr_store::outbox {
+
+struct NewEntry {
+  std::string id;
+  std::string operation;
+  std::optional<std::string> order_id;
+  zr_base::FreeJson payload;
+  /// An order's draft as text, which stays in the store until the server's verdict.
+  std::optional<std::string> draft;
+};
+
+struct OutboxRow {
+  std::string id;
+  std::string operation;
+  std::optional<std::string> order_id;
+  zr_base::FreeJson payload;
+  /// "2025-03-14T09:26:53.000Z"
+  std::string created_at;
+};
+
+struct RefusedDraft {
+  /// Of the kept value that holds it. Whoever takes the draft over removes that value.
+  std::string key;
+  std::string draft;
+};
+
+/// Draft operations travel unseen: they are neither counted nor reported.
+bool is_draft_operation(std::string_view operation);
+
+Stored<> enqueue(Connection& connection, const NewEntry& entry);
+/// Oldest first. An entry whose payload is not JSON is marked failed and left out.
+Stored<std::vector<OutboxRow>> pending(Connection& connection);
+/// Without the draft operations.
+Stored<std::uint64_t> pending_count(Connection& connection);
+Stored<> mark_synced(Connection& connection, const std::string& id);
+Stored<> mark_failed(Connection& connection, const std::string& id, const std::string& error);
+/// The drafts of the entries that failed, oldest first.
+Stored<std::vector<RefusedDraft>> refused_drafts(Connection& connection);
+
+}  // namespace zr_store::outbox

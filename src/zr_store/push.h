@@ -1,0 +1,28 @@
+#pragma once
+
+#include "zr_api/client.h"
+#include "zr_store/store.h"
+
+namespace zr_store::push {
+
+struct RefusedOperation {
+  std::string local_id;
+  std::string operation;
+  std::optional<std::string> order_id;
+  std::optional<std::string> reason_code;
+  std::optional<std::string> reason;
+};
+
+/// Of orders and registrations; draft operations are in none of these.
+struct PushSummary {
+  std::vector<RefusedOperation> refused;
+  std::uint64_t pushed = 0;
+  std::uint64_t sent = 0;
+  /// Why not every verdict could be written down. The summary has those that were; the rest are sent again.
+  std::optional<StoreError> interrupted;
+};
+
+/// Sends the oldest pending entries in one request and marks those that the server answers. A failure marks none.
+Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store);
+
+}  // namespace zr_store::push

@@ -1,0 +1,233 @@
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "zr_base/text.h"
+#include "zr_core/places.h"
+#include "zr_core/search.h"
+#include "zr_store/queries.h"
+#include "zr_store/queries/fragments.h"
+
+namespace zr_store::queries {
+namespace {
+
+namespace text = zr_base::text;
+using zr_api::BillsFilter;
+using zr_api::CustomerSort;
+using zr_api::SearchMatch;
+using zr_core::search::normalize;
+
+constexpr std::size_t fewest_document_digits = 5;
+constexpr std::size_t digits_with_area_code = 10;
+
+constexpr std::string_view customer_columns =
+    "codigo_cliente, razao, nome, cnpj_cpf, tipo, email, telefone_ddd, telefone_numero, codigo_tabela_preco, "
+    "codigo_empresa_preferencial, end_cidade, end_uf, ultimo_pedido_em, titulos_abertos, valor_titulos_abertos, "
+    "titulos_vencidos, valor_titulos_vencidos";
+
+/// The ERP has some numbers with their area code already in front.
+std::optional<std::string> join_phone(std::string_view area_code, std::string_view number) {
+  area_code = text::trim(area_code);
+  number = text::trim(number);
+  if (number.size() >= digits_with_area_code && number.starts_with(area_code)) area_code = {};
+  auto phone = std::string(area_code).append(number);
+  return phone.empty() ? std::nullopt : std::optional(std::move(phone));
+}
+
+std::optional<zr_core::Branch> branch_of(std::optional<std::int64_t> company) {
+  for (const auto branch : zr_base::enum_values<zr_core::Branch>())
+    if (company == company_of(branch)) return branch;
+  return std::nullopt;
+}
+
+zr_api::Customer customer_from_row(Row& row) {
+  const auto name = row.optional_text(2);
+  const auto company_name = row.optional_text(1).value_or(name.value_or(""));
+  return {.sankhya_customer_code = row.integer(0),
+          .company_name = company_name,
+          .trade_name = name == company_name ? std::nullopt : name,
+          .tax_id = row.optional_text(3),
+          .type = row.optional_text(4).value_or(""),
+          .email = row.optional_text(5),
+          .phone = join_phone(row.optional_text(6).value_or(""), row.optional_text(7).value_or("")),
+          .is_active = true,
+          .price_table_code = row.optional_text(8),
+          .preferred_branch = branch_of(row.optional_integer(9)),
+          .city = row.optional_text(10),
+          .state = row.optional_text(11),
+          .activity = {.last_order_on = row.optional_text(12),
+                       .open_bills = row.optional_integer(13).value_or(0),
+                       .open_bills_total = row.optional_real(14).value_or(0),
+                       .overdue_bills = row.optional_integer(15).value_or(0),
+                       .overdue_bills_total = row.optional_real(16).value_or(0)}};
+}
+
+std::string_view accented_forms(char capital) {
+  switch (capital) {
+    case 'A': return "ÁÀÂÃÄáàâãä";
+    case 'C': return "Çç";
+    case 'E': return "ÉÈÊËéèêë";
+    case 'I': return "ÍÌÎÏíìîï";
+    case 'N': return "Ññ";
+    case 'O': return "ÓÒÔÕÖóòôõö";
+    case 'U': return "ÚÙÛÜúùûü";
+    default: return "";
+  }
+}
+
+/// Matches what contains the search key, in any case and with any accents.
+std::string glob_pattern(std::string_view key) {
+  std::string pattern = "*";
+  for (const char byte : key) {
+    if (byte >= 'A' && byte <= 'Z')
+      pattern += fmt::format("[{}{}{}]", byte, static_cast<char>(byte - 'A' + 'a'), accented_forms(byte));
+    else if (text::contains("*?[]", {&byte, 1}))
+      pattern += fmt::format("[{}]", byte);
+    else
+      pattern += byte;
+  }
+  return pattern + '*';
+}
+
+bool may_be_document(std::string_view typed) {
+  return text::ascii_digits(typed).size() >= fewest_document_digits &&
+         std::ranges::all_of(text::decode(typed), [](char32_t c) {
+           return text::is_ascii_digit(c) || text::is_white_space(c) || c == '-' || c == '.' || c == '/';
+         });
+}
+
+std::optional<std::string> state_named(std::string_view key) {
+  for (const auto& state : zr_core::places::states())
+    if (key == state.code || key == normalize(state.name)) return std::string(state.code);
+  return std::nullopt;
+}
+
+struct Alternatives {
+  std::vector<SearchMatch> kinds;
+  std::vector<std::string> conditions;
+
+  void add(SearchMatch kind, std::string condition) {
+    kinds.push_back(kind);
+    conditions.push_back(std::move(condition));
+  }
+};
+
+Alternatives match_text(std::string_view typed, Values& values) {
+  const auto key = normalize(typed);
+  const auto pattern = placeholder(values, glob_pattern(key));
+  Alternatives found;
+  found.add(SearchMatch::Name, fmt::format("(nome glob {0} or razao glob {0})", pattern));
+  if (const auto code = text::parse_integer(typed); code && is_all_digits(typed))
+    found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *code));
+  if (may_be_document(typed))
+    found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + text::ascii_digits(typed) + "%"));
+  found.add(SearchMatch::Address, fmt::format("(end_logradouro glob {0} or end_bairro glob {0})", pattern));
+  found.add(SearchMatch::City, "end_cidade glob " + pattern);
+  if (const auto state = state_named(key)) found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
+  return found;
+}
+
+std::vector<std::string> bills_conditions(const std::vector<BillsFilter>& chosen) {
+  std::vector<std::string> conditions;
+  for (const auto bills : chosen) {
+    conditions.push_back(bills == BillsFilter::Overdue ? "titulos_vencidos > 0"
+                         : bills == BillsFilter::Clear ? "titulos_abertos = 0"
+                                                       : "(titulos_abertos > 0 and titulos_vencidos = 0)");
+  }
+  return conditions;
+}
+
+std::vector<std::string> place_conditions(const std::vector<std::string>& places, Values& values) {
+  std::vector<std::string> conditions;
+  for (const auto& place : places) {
+    const auto parts = zr_api::find_bar(place);
+    if (!parts) continue;
+    const auto state = placeholder(values, std::string(parts->first));
+    const auto city = placeholder(values, std::string(parts->second));
+    conditions.push_back(fmt::format("(trim(end_uf) = {} and trim(end_cidade) = {})", state, city));
+  }
+  return conditions;
+}
+
+std::vector<std::string> recency_conditions(const zr_api::CustomersQuery& query, Values& values) {
+  const auto today = zr_base::clock::parse_date(query.today).value_or(zr_core::dates::today());
+  const auto day = [&](zr_core::Date date) { return placeholder(values, zr_core::dates::date_iso(date)); };
+  std::vector<std::string> conditions;
+  for (const auto recency : query.filters.purchases) {
+    const auto window = zr_core::dates::recency_window(recency, today);
+    // Without an order the day is the empty text, which comes before every other.
+    std::vector<std::string> bounds;
+    if (window.from) bounds.push_back("coalesce(ultimo_pedido_em, '') >= " + day(*window.from));
+    if (window.until) bounds.push_back("coalesce(ultimo_pedido_em, '') < " + day(*window.until));
+    if (!bounds.empty()) conditions.push_back("(" + all_of(bounds) + ")");
+  }
+  return conditions;
+}
+
+std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives& alternatives, Values& values) {
+  const auto& filter = query.filters;
+  std::vector conditions{std::string(active_customer)};
+  if (!filter.states.empty()) conditions.push_back(fmt::format("trim(end_uf) in ({})", placeholders(values, filter.states)));
+  for (const auto& choices : {bills_conditions(filter.bills), place_conditions(filter.cities, values),
+                              recency_conditions(query, values), alternatives.conditions})
+    if (!choices.empty()) conditions.push_back(any_of(choices));
+  return all_of(conditions);
+}
+
+std::string ordering(CustomerSort sort) {
+  const std::string by_name = "coalesce(nome, razao) collate nocase";
+  switch (sort) {
+    case CustomerSort::Name: break;
+    case CustomerSort::Recent: return "ultimo_pedido_em desc nulls last, " + by_name;
+    case CustomerSort::Oldest: return "ultimo_pedido_em asc nulls first, " + by_name;
+    case CustomerSort::Overdue: return "valor_titulos_vencidos desc, " + by_name;
+  }
+  return by_name;
+}
+
+}  // namespace
+
+Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query) {
+  Values values;
+  const auto typed = search_text(query.search);
+  const auto alternatives = typed ? match_text(*typed, values) : Alternatives{};
+  const auto where = where_clause(query, alternatives, values);
+
+  zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
+  std::string counts = "count(*)";
+  for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
+  ZR_TRY(connection.execute(fmt::format("select {} from sk_customers where {}", counts, where), values, [&](Row& row) {
+    int column = 0;
+    page.total = page_total(row.integer(column++));
+    for (const auto kind : alternatives.kinds)
+      if (row.optional_integer(column++) == 1) page.matched_by.push_back(kind);
+  }));
+  page.items = ZR_TRY(connection.rows(
+      fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}", customer_columns, where,
+                  ordering(query.filters.sort), query.limit, query.offset),
+      values, customer_from_row));
+  return page;
+}
+
+Stored<std::optional<zr_api::Customer>> customer_by_code(Connection& connection, std::int64_t code) {
+  return connection.first_row(
+      fmt::format("select {} from sk_customers where {} and codigo_cliente = ?1", customer_columns, active_customer),
+      {code}, customer_from_row);
+}
+
+Stored<zr_api::CustomerPlaces> customer_places(Connection& connection) {
+  zr_api::CustomerPlaces places;
+  ZR_TRY(connection.execute(
+      fmt::format("select trim(end_uf), trim(coalesce(end_cidade, '')), count(*) from sk_customers "
+                  "where {} and trim(end_uf) <> '' group by 1, 2 order by 1, 2",
+                  active_customer),
+      {}, [&](Row& row) {
+        zr_api::PlaceCity city{row.text(0), row.text(1), row.count(2)};
+        if (places.states.empty() || places.states.back().uf != city.uf) places.states.push_back({city.uf});
+        places.states.back().count += city.count;
+        if (!city.name.empty()) places.cities.push_back(std::move(city));
+      }));
+  return places;
+}
+
+}  // namespace zr_store::queries

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <span>
+
+#include "zr_core/catalogue.h"
+#include "zr_core/orders.h"
+#include "zr_store/connection.h"
+
+/// What the queries are put together from. Whatever comes from outside is bound, never written into the text.
+namespace zr_store::queries {
+
+inline constexpr std::string_view active_customer = "deleted_at is null and coalesce(ativo, 1) = 1";
+inline constexpr std::string_view active_product = "p.deleted_at is null and p.ativo = 'S'";
+
+inline constexpr std::string_view product_columns =
+    "p.codigo_produto, p.descricao, p.unidade, p.image_hash, p.referencia, p.caixa_master, p.capacidade, p.altura_cm, "
+    "p.largura_cm, p.profundidade_cm, p.peso_bruto_kg, p.peso_liquido_kg, p.cubagem_m3, p.marca, p.ncm, p.lancamento, "
+    "p.outlet, p.caracteristicas";
+inline constexpr int product_column_count = 18;
+/// Of a row that begins with `product_columns`.
+zr_core::Product product_from_row(Row& row);
+
+/// The branch's company in the ERP.
+std::int64_t company_of(zr_core::Branch branch);
+
+/// Adds the value and gives its placeholder.
+std::string placeholder(Values& values, Value value);
+/// "?3, ?4"
+std::string placeholders(Values& values, std::span<const std::string> texts);
+/// "(a or b)"
+std::string any_of(const std::vector<std::string>& conditions);
+std::string all_of(const std::vector<std::string>& conditions);
+
+/// Of the search box: none when it is blank.
+std::optional<std::string_view> search_text(const std::optional<std::string>& typed);
+bool is_all_digits(std::string_view text);
+std::uint32_t page_total(std::int64_t count);
+
+}  // namespace zr_store::queries

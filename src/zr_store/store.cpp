@@ -1,0 +1,49 @@
+#include "zr_store/store.h"
+
+#include <chrono>
+
+#include "zr_base/log.h"
+#include "zr_store/encryption.h"
+#include "zr_store/migrations.h"
+
+namespace zr_store {
+namespace {
+
+namespace log = zr_base::log;
+using encryption::EncryptionOutcome;
+
+constexpr std::string_view target = "zr_store";
+
+// A page that is not in the cache must be decrypted and verified again, so the cache may grow to 32 MiB.
+constexpr const char* settings =
+    "PRAGMA busy_timeout = 5000; PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768;";
+
+void log_outcome(EncryptionOutcome outcome, bool has_key, std::chrono::steady_clock::duration took) {
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  switch (outcome) {
+    case EncryptionOutcome::Created:
+    case EncryptionOutcome::Opened: return;
+    case EncryptionOutcome::Converted: return log::info(target, "the store is now encrypted", {{"millis", millis}});
+    case EncryptionOutcome::SetAside: return log::error(target, "the store was set aside; a new one starts");
+    case EncryptionOutcome::Unencrypted:
+      if (has_key) return log::error(target, "the store stays plain", {{"millis", millis}});
+      return log::warn(target, "no key: the store opens plain");
+  }
+}
+
+}  // namespace
+
+Stored<Store> Store::open(const std::filesystem::path& path, const std::optional<StoreKey>& key) {
+  std::error_code shows_when_opening;
+  std::filesystem::create_directories(path.parent_path(), shows_when_opening);
+
+  const auto started = std::chrono::steady_clock::now();
+  auto [connection, outcome] = ZR_TRY(encryption::prepare(path, key));
+  log_outcome(outcome, key.has_value(), std::chrono::steady_clock::now() - started);
+
+  ZR_TRY(connection.batch(settings));
+  ZR_TRY(migrate(connection, migration_files()));
+  return Store(std::move(connection));
+}
+
+}  // namespace zr_store
