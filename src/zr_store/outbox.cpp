@@ -20,6 +20,10 @@ std::string creation_text(std::int64_t seconds) {
 
 }  // namespace
 
+NewEntry new_entry(std::string id, zr_api::OutboxOperation operation, zr_base::Json payload) {
+  return {.id = std::move(id), .operation = std::string(zr_base::enum_name(operation)), .payload = zr_base::FreeJson(std::move(payload))};
+}
+
 bool is_draft_operation(std::string_view operation) {
   return operation == "save_order_draft" || operation == "delete_order_draft";
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zr_base/json.h"
+#include "zr_api/types/sync.h"
 #include "zr_store/connection.h"
 
 /// The operations that wait for the server. An entry is pending until the server takes or refuses it; none is deleted.
@@ -14,6 +14,8 @@ struct NewEntry {
   /// An order's draft as text, which stays in the store until the server's verdict.
   std::optional<std::string> draft;
 };
+
+NewEntry new_entry(std::string id, zr_api::OutboxOperation operation, zr_base::Json payload);
 
 struct OutboxRow {
   std::string id;

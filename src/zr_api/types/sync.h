@@ -34,6 +34,8 @@ struct PushResult {
   std::optional<std::string> reason_code;
 
   bool operator==(const PushResult&) const = default;
+  bool is_rejected() const { return status == "rejected"; }
+  bool is_queued() const { return status == "queued"; }
 };
 
 constexpr auto describe(Tag<PushResult>) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "zr_api/types/drafts.h"
+#include "zr_api/types/order_taking.h"
+#include "zr_api/types/registration.h"
+#include "zr_api/types/sync.h"
+#include "zr_desktop/failures.h"
+#include "zr_desktop/offline/backend.h"
+#include "zr_store/outbox.h"
+
+/// Sending at once or, when the server is unavailable, by way of the outbox. They block: call them on a worker.
+namespace zr_desktop::offline {
+
+/// The result is the server's own for this operation, or `is_queued()` once the outbox has it on disk. A failure means
+/// that nothing waits to be sent. Should the server refuse a queued order, `draft` comes back as a saved draft.
+Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
+                                          const zr_api::OrderPayload& order, const zr_api::Draft& draft);
+Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
+                                          const zr_api::ProposalPayload& registration);
+
+/// The pending "create_order" entries, oldest first; empty when the store cannot tell.
+std::vector<zr_store::outbox::OutboxRow> queued_orders(const Backend& backend);
+
+}  // namespace zr_desktop::offline

@@ -1,0 +1,100 @@
+#include "zr_desktop/offline/store.h"
+
+#include "zr_base/log.h"
+#include "zr_base/record.h"
+#include "zr_desktop/offline/user_store.h"
+
+namespace zr_desktop::offline {
+namespace {
+
+namespace log = zr_base::log;
+using Path = std::filesystem::path;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view target = "zr_desktop::offline";
+constexpr std::string_view branches_key = "desktop.account-branches";
+
+/// Two stores on one file would each have their own copy of the kept values, and overwrite each other's drafts.
+struct OpenStores {
+  std::mutex mutex;
+  std::condition_variable closed;
+  /// An expired entry is a store that is still writing its last values.
+  std::map<Path, std::weak_ptr<UserStore>> by_path;
+};
+
+/// Each store holds it too, as a task may let its store go while the program ends.
+const std::shared_ptr<OpenStores>& open_stores() {
+  static const auto stores = std::make_shared<OpenStores>();
+  return stores;
+}
+
+UserStore* load(const Path& path, const std::optional<std::string>& key) {
+  const auto database = zr_store::Store::open(path, zr_store::StoreKey::parse(key.value_or("")));
+  if (!database) {
+    log::error(target, "the local store did not open", {{"error", database.error().text}});
+    return nullptr;
+  }
+  auto kept = zr_store::kv::KeptValues::load(*database);
+  if (!kept) log::error(target, "the kept values did not read", {{"error", kept.error().text}});
+  return new UserStore{*database, std::move(kept).value_or(nullptr)};
+}
+
+std::vector<std::shared_ptr<UserStore>> held_stores(OpenStores& stores) {
+  std::vector<std::shared_ptr<UserStore>> held;
+  const std::lock_guard lock(stores.mutex);
+  for (const auto& [path, entry] : stores.by_path)
+    if (auto store = entry.lock()) held.push_back(std::move(store));
+  return held;
+}
+
+}  // namespace
+
+std::shared_ptr<UserStore> open_store(const Path& path, const std::optional<std::string>& key) {
+  const auto stores = open_stores();
+  std::unique_lock lock(stores->mutex);
+  while (stores->by_path.contains(path)) {
+    if (auto store = stores->by_path[path].lock()) return store;
+    stores->closed.wait(lock);
+  }
+  auto* loaded = load(path, key);
+  if (!loaded) return nullptr;
+  std::shared_ptr<UserStore> store(loaded, [stores, path](UserStore* closing) {
+    delete closing;
+    const std::lock_guard lock(stores->mutex);
+    stores->by_path.erase(path);
+    stores->closed.notify_all();
+  });
+  stores->by_path[path] = store;
+  return store;
+}
+
+void flush_open_stores(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  auto& stores = *open_stores();
+  for (const auto& store : held_stores(stores))
+    if (store->kept) store->kept->flush(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
+
+  std::unique_lock lock(stores.mutex);
+  stores.closed.wait_until(lock, deadline, [&] {
+    return std::ranges::none_of(stores.by_path, [](const auto& entry) { return entry.second.expired(); });
+  });
+}
+
+std::optional<std::uint64_t> pending_count(const Backend& backend) {
+  if (!backend.store) return std::nullopt;
+  const auto count = backend.store->database.run(zr_store::outbox::pending_count);
+  return count ? std::optional(*count) : std::nullopt;
+}
+
+void set_account_branches(const Backend& backend, const std::vector<zr_core::Branch>& branches) {
+  if (auto* kept = kept_values(backend)) kept->set(branches_key, zr_base::to_json_text(branches));
+}
+
+std::optional<std::vector<zr_core::Branch>> account_branches(const Backend& backend) {
+  const auto* kept = kept_values(backend);
+  if (!kept) return std::nullopt;
+  auto branches = zr_base::from_json_text<std::vector<zr_core::Branch>>(kept->get(branches_key).value_or(""));
+  return branches ? std::optional(std::move(*branches)) : std::nullopt;
+}
+
+}  // namespace zr_desktop::offline

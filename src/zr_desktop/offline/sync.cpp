@@ -1,0 +1,66 @@
+#include "zr_desktop/offline/sync.h"
+
+#include <algorithm>
+
+#include "zr_base/log.h"
+#include "zr_desktop/drafts/sharing.h"
+#include "zr_desktop/offline/store.h"
+#include "zr_desktop/offline/user_store.h"
+#include "zr_store/pull.h"
+#include "zr_store/push.h"
+
+namespace zr_desktop::offline {
+namespace {
+
+using zr_api::ApiErrorClass;
+using zr_store::pull::PullReport;
+
+constexpr std::chrono::seconds longest_wait_for_drafts(10);
+
+void take_push_failure(const zr_store::StoreError& error, SyncReport& report) {
+  report.offline = error.error_class == ApiErrorClass::Unavailable;
+  report.unauthorized = error.error_class == ApiErrorClass::Unauthorized;
+  if (error.error_class == ApiErrorClass::Other)
+    zr_base::log::warn("zr_desktop::offline", "the outbox did not go", {{"error", error.text}});
+}
+
+void push(const Backend& backend, SyncReport& report) {
+  const auto summary = zr_store::push::push_outbox(backend.api, backend.store->database);
+  if (!summary) return take_push_failure(summary.error(), report);
+  report.sent = summary->sent;
+  for (const auto& refused : summary->refused) {
+    Refusal refusal{refused.operation, refused.reason_code, refused.reason};
+    if (std::ranges::count(report.refusals, refusal) == 0) report.refusals.push_back(std::move(refusal));
+  }
+  if (summary->interrupted) take_push_failure(*summary->interrupted, report);
+}
+
+void pull(const Backend& backend, SyncReport& report) {
+  const std::string resources[] = {"price-tables", "payment-types", "customers", "products", "prices", "inventory"};
+  const auto reports = zr_store::pull::pull_all(resources, backend.api, backend.store->database).reports;
+  report.offline = std::ranges::all_of(reports, &PullReport::unavailable);
+  report.unauthorized = std::ranges::any_of(reports, &PullReport::unauthorized);
+}
+
+}  // namespace
+
+SyncReport sync_pass(const Backend& backend) {
+  SyncReport report;
+  if (!backend.store) return report;
+  const std::lock_guard only_pass(backend.store->sync_pass);
+  backend.store->draft_queued = false;
+  // Draft operations reach the outbox with the kept values.
+  const bool drafts_written = backend.store->kept && backend.store->kept->flush(longest_wait_for_drafts);
+  const auto goes_on = [&] { return !report.offline && !report.unauthorized; };
+
+  push(backend, report);
+  if (drafts_written) report.drafts_changed += drafts::restore_refused_orders(backend);
+  if (goes_on()) pull(backend, report);
+  if (goes_on()) report.drafts_changed += drafts::sync_drafts(backend);
+  report.pending = pending_count(backend);
+  return report;
+}
+
+bool is_draft_queued(const Backend& backend) { return backend.store && backend.store->draft_queued; }
+
+}  // namespace zr_desktop::offline

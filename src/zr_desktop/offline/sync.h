@@ -1,0 +1,37 @@
+#pragma once
+
+#include "zr_desktop/offline/backend.h"
+
+namespace zr_desktop::offline {
+
+struct Refusal {
+  /// "create_order" or "create_customer"
+  std::string operation;
+  std::optional<std::string> reason_code;
+  std::optional<std::string> reason;
+
+  bool operator==(const Refusal&) const = default;
+};
+
+/// Draft operations are in none of its counts but `drafts_changed`.
+struct SyncReport {
+  /// How many the server took from the outbox.
+  std::uint64_t sent = 0;
+  /// Each distinct one, in the server's order.
+  std::vector<Refusal> refusals;
+  /// None when it could not be read: the last count then stands.
+  std::optional<std::uint64_t> pending;
+  /// Saved drafts added, replaced or removed, with those of refused orders that came back.
+  std::uint64_t drafts_changed = 0;
+  bool offline = false;
+  bool unauthorized = false;
+};
+
+/// Pushes the outbox, pulls what an order is made of, and exchanges drafts. It blocks, also while another pass runs
+/// on the same store. What it did is reported even when it ends `offline` or `unauthorized`.
+SyncReport sync_pass(const Backend& backend);
+
+/// Whether a draft operation was queued since the last pass began.
+bool is_draft_queued(const Backend& backend);
+
+}  // namespace zr_desktop::offline
