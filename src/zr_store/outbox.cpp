@@ -30,6 +30,7 @@ bool is_draft_operation(std::string_view operation) {
 
 Stored<> enqueue(Connection& connection, const NewEntry& entry) {
   return connection.transaction([&]() -> Stored<> {
+    ZR_TRY(connection.execute("delete from local_outbox where id = ?1 and status = 'failed'", {entry.id}));
     if (entry.draft) ZR_TRY(kv::write(connection, draft_key_prefix + entry.id, entry.draft, zr_base::clock::now()));
     return connection.execute(
         "insert into local_outbox (id, operation, order_id, status, payload, attempts, scheduled_at, created_at, "

@@ -3,7 +3,7 @@
 #include "zr_api/types/sync.h"
 #include "zr_store/connection.h"
 
-/// The operations that wait for the server. An entry is pending until the server takes or refuses it; none is deleted.
+/// The operations that wait for the server. An entry is pending until the server takes or refuses it.
 namespace zr_store::outbox {
 
 struct NewEntry {
@@ -35,6 +35,7 @@ struct RefusedDraft {
 /// Draft operations travel unseen: they are neither counted nor reported.
 bool is_draft_operation(std::string_view operation);
 
+/// Fails when the id is taken, unless by an entry that failed: a corrected order comes under its old id.
 Stored<> enqueue(Connection& connection, const NewEntry& entry);
 /// Oldest first. An entry whose payload is not JSON is marked failed and left out.
 Stored<std::vector<OutboxRow>> pending(Connection& connection);
