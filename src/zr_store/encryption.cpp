@@ -63,7 +63,9 @@ void remove_database(const Path& path) {
   remove_side_files(path);
 }
 
-Stored<> move_file(const Path& from, const Path& to) { return zr_platform::move_file(from, to).map_error(StoreError::task); }
+Stored<> move_file(const Path& from, const Path& to) {
+  return zr_platform::move_file(from, to).map_error(StoreError::task);
+}
 
 Stored<> put_in_place(const Path& copy, const Path& path, std::string_view warning) {
   remove_side_files(path);
@@ -90,12 +92,14 @@ Stored<std::int64_t> count_rows(Connection& connection, std::string_view schema,
 
 Stored<> compare_row_counts(Connection& connection) {
   for (const char* table : counted_tables) {
-    if (!ZR_TRY(connection.integer("select count(*) from main.sqlite_master where type = 'table' and name = ?1", {table})))
+    if (!ZR_TRY(
+            connection.integer("select count(*) from main.sqlite_master where type = 'table' and name = ?1", {table})))
       continue;
     const auto in_source = ZR_TRY(count_rows(connection, "main", table));
     const auto in_copy = ZR_TRY(count_rows(connection, "encrypted", table));
     if (in_copy != in_source)
-      return fail(StoreError::task(fmt::format("the encrypted copy holds {} rows of {}, not {}", in_copy, table, in_source)));
+      return fail(
+          StoreError::task(fmt::format("the encrypted copy holds {} rows of {}, not {}", in_copy, table, in_source)));
   }
   return {};
 }
@@ -105,7 +109,8 @@ Stored<> write_encrypted_copy(const Path& path, const StoreKey& key) {
   // The log is removed after the copy, so all it holds must be in the file first.
   if (ZR_TRY(source.integer("PRAGMA wal_checkpoint(TRUNCATE)")))
     return fail(StoreError::sqlite(SQLITE_BUSY, sqlite3_errstr(SQLITE_BUSY)));
-  ZR_TRY(source.execute("ATTACH DATABASE ?1 AS encrypted KEY ?2", {zr_base::to_utf8(encrypted_copy(path)), key.raw_form()}));
+  ZR_TRY(source.execute("ATTACH DATABASE ?1 AS encrypted KEY ?2",
+                        {zr_base::to_utf8(encrypted_copy(path)), key.raw_form()}));
   ZR_TRY(source.execute("select sqlcipher_export('encrypted')"));
   ZR_TRY(compare_row_counts(source));
   return source.batch("DETACH DATABASE encrypted;");
@@ -183,7 +188,8 @@ Stored<Prepared> prepare(const Path& path, const std::optional<StoreKey>& key) {
     return open_or_set_aside(path, *key);
   }
   if (!key) return open_plain(path);
-  return state == FileState::Plain ? convert_and_open(path, *key) : open_with_key(path, *key, EncryptionOutcome::Created);
+  return state == FileState::Plain ? convert_and_open(path, *key)
+                                   : open_with_key(path, *key, EncryptionOutcome::Created);
 }
 
 }  // namespace zr_store::encryption

@@ -14,8 +14,12 @@ struct StoreError {
   static StoreError no_rows() { return {Kind::Sqlite, "Query returned no rows"}; }
   static StoreError json(std::string text) { return {Kind::Json, std::move(text)}; }
   static StoreError api(const zr_api::ApiError& error) { return {Kind::Api, error.text, 0, error.error_class}; }
-  static StoreError no_table(std::string_view resource) { return {Kind::NoTable, "no table for " + std::string(resource)}; }
-  static StoreError task(std::string_view text) { return {Kind::Task, "the store's task stopped: " + std::string(text)}; }
+  static StoreError no_table(std::string_view resource) {
+    return {Kind::NoTable, "no table for " + std::string(resource)};
+  }
+  static StoreError task(std::string_view text) {
+    return {Kind::Task, "the store's task stopped: " + std::string(text)};
+  }
 
   Kind kind;
   std::string text;

@@ -37,7 +37,8 @@ void Changes::append(Changes later) {
 Stored<std::unique_ptr<KeptValues>> KeptValues::load(Store store) {
   Map values;
   ZR_TRY(store.run([&](Connection& connection) {
-    return connection.execute("select key, value from local_kv", {}, [&](Row& row) { values[row.text(0)] = row.text(1); });
+    return connection.execute("select key, value from local_kv", {},
+                              [&](Row& row) { values[row.text(0)] = row.text(1); });
   }));
   try {
     return std::unique_ptr<KeptValues>(new KeptValues(std::move(store), std::move(values)));

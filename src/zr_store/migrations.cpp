@@ -27,12 +27,13 @@ Stored<> apply(Connection& connection, const std::string& tag, std::string_view 
 }  // namespace
 
 Stored<> migrate(Connection& connection, zr_base::EmbeddedFiles migrations) {
-  ZR_TRY(connection.batch(
-      "create table if not exists zr_migrations (tag text primary key, ran_at integer not null);"
-      "create table if not exists zr_cursors (resource text primary key, cursor text not null);"));
+  ZR_TRY(
+      connection.batch("create table if not exists zr_migrations (tag text primary key, ran_at integer not null);"
+                       "create table if not exists zr_cursors (resource text primary key, cursor text not null);"));
   for (const auto& [file_name, sql] : migrations) {
     const std::string tag(file_name.substr(0, file_name.rfind('.')));
-    const bool recorded = ZR_TRY(connection.integer("select exists(select 1 from zr_migrations where tag = ?1)", {tag}));
+    const bool recorded =
+        ZR_TRY(connection.integer("select exists(select 1 from zr_migrations where tag = ?1)", {tag}));
     if (!recorded) ZR_TRY(apply(connection, tag, sql));
   }
   return {};

@@ -115,7 +115,8 @@ Stored<> delete_records(Connection& connection, const PullTable& table, std::spa
 }  // namespace
 
 Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table,
-                                  std::span<const zr_base::FreeJson> records, std::span<const std::string> removed_ids) {
+                                  std::span<const zr_base::FreeJson> records,
+                                  std::span<const std::string> removed_ids) {
   ZR_TRY(connection.transaction([&]() -> Stored<> {
     ZR_TRY(upsert_records(connection, table, records));
     return delete_records(connection, table, removed_ids);

@@ -21,7 +21,9 @@ std::string creation_text(std::int64_t seconds) {
 }  // namespace
 
 NewEntry new_entry(std::string id, zr_api::OutboxOperation operation, zr_base::Json payload) {
-  return {.id = std::move(id), .operation = std::string(zr_base::enum_name(operation)), .payload = zr_base::FreeJson(std::move(payload))};
+  return {.id = std::move(id),
+          .operation = std::string(zr_base::enum_name(operation)),
+          .payload = zr_base::FreeJson(std::move(payload))};
 }
 
 bool is_draft_operation(std::string_view operation) {
@@ -86,7 +88,9 @@ Stored<std::vector<RefusedDraft>> refused_drafts(Connection& connection) {
   return connection.rows(
       "select kept.key, kept.value from local_outbox entry join local_kv kept on kept.key = ?1 || entry.id "
       "where entry.status = 'failed' order by entry.created_at, entry.id",
-      {draft_key_prefix}, [](Row& row) { return RefusedDraft{row.text(0), row.text(1)}; });
+      {draft_key_prefix}, [](Row& row) {
+        return RefusedDraft{row.text(0), row.text(1)};
+      });
 }
 
 }  // namespace zr_store::outbox

@@ -74,7 +74,8 @@ PullSummary pull_all(std::span<const std::string> resources, const ApiClient& ap
   std::vector<SyncState> states;
   for (const auto& resource : resources) states.push_back(store.run(sync_state::read, resource).value_or(SyncState{}));
   // Without a cursor the answer is a whole table, and one of those in memory is enough.
-  const bool only_changes = std::ranges::all_of(states, [](const SyncState& state) { return state.cursor.has_value(); });
+  const bool only_changes =
+      std::ranges::all_of(states, [](const SyncState& state) { return state.cursor.has_value(); });
   const std::size_t window = only_changes ? most_requests_in_flight : 1;
   const auto launch = only_changes ? std::launch::async | std::launch::deferred : std::launch::deferred;
 

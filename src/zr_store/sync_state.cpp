@@ -7,10 +7,12 @@
 namespace zr_store::sync_state {
 
 Stored<SyncState> read(Connection& connection, const std::string& resource) {
-  const auto state = ZR_TRY(connection.first_row(
-      "select case when last_synced_at is not null then cursor end, scope "
-      "from sync_metadata left join zr_cursors using (resource) where resource = ?1",
-      {resource}, [](Row& row) { return SyncState{row.optional_text(0), row.optional_text(1)}; }));
+  const auto state =
+      ZR_TRY(connection.first_row("select case when last_synced_at is not null then cursor end, scope "
+                                  "from sync_metadata left join zr_cursors using (resource) where resource = ?1",
+                                  {resource}, [](Row& row) {
+                                    return SyncState{row.optional_text(0), row.optional_text(1)};
+                                  }));
   return state.value_or(SyncState{});
 }
 

@@ -19,7 +19,8 @@ constexpr std::chrono::milliseconds longest_wait_for_retry(500);
 std::optional<Draft> read_in_progress(const Backend& backend) {
   const auto* kept = kept_values(backend);
   if (!kept) return std::nullopt;
-  return zr_base::from_json_text<std::optional<Draft>>(kept->get(in_progress_key).value_or("null")).value_or(std::nullopt);
+  return zr_base::from_json_text<std::optional<Draft>>(kept->get(in_progress_key).value_or("null"))
+      .value_or(std::nullopt);
 }
 
 void keep_in_progress(const Backend& backend, const Draft& draft) {

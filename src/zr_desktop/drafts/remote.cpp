@@ -7,15 +7,18 @@
 namespace zr_desktop::drafts {
 
 zr_api::Chosen chosen_from_customer(const zr_api::Customer& customer) {
-  return {customer.sankhya_customer_code, customer.company_name, customer.trade_name, customer.tax_id, customer.email,
-          customer.price_table_code, customer.preferred_branch};
+  return {
+      customer.sankhya_customer_code, customer.company_name,    customer.trade_name, customer.tax_id, customer.email,
+      customer.price_table_code,      customer.preferred_branch};
 }
 
 zr_api::RemoteDraft share_payload(const zr_api::Draft& draft) {
-  zr_api::DraftContent content{.kind = draft.kind, .branch = draft.branch, .due_date = draft.due_date, .notes = draft.notes};
+  zr_api::DraftContent content{
+      .kind = draft.kind, .branch = draft.branch, .due_date = draft.due_date, .notes = draft.notes};
   if (const auto& customer = draft.customer) {
     content.customer_code = customer->code;
-    content.customer_name = zr_base::text::is_blank(customer->trade_name.value_or("")) ? customer->company_name : *customer->trade_name;
+    content.customer_name =
+        zr_base::text::is_blank(customer->trade_name.value_or("")) ? customer->company_name : *customer->trade_name;
   }
   if (!draft.payment_type_code.empty()) content.payment_type_code = draft.payment_type_code;
   for (const auto& line : draft.lines) {
@@ -38,7 +41,8 @@ zr_api::Draft from_remote(const zr_api::RemoteDraft& remote, std::optional<zr_ap
                       .updated_at = remote.saved_at};
   for (const auto& line : content.lines) {
     draft.lines.push_back({line.code, line.name, line.image_hash,
-                           zr_base::saturating_cast<std::uint32_t>(std::round(line.quantity)), line.unit_price, line.discount});
+                           zr_base::saturating_cast<std::uint32_t>(std::round(line.quantity)), line.unit_price,
+                           line.discount});
   }
   return draft;
 }

@@ -62,12 +62,14 @@ void SavedDrafts::remove(std::string_view id) {
 }
 
 void SavedDrafts::queue_save(const Draft& draft) {
-  changes_.queued.push_back(new_entry(zr_base::new_uuid(), OutboxOperation::SaveOrderDraft, zr_base::to_json(share_payload(draft))));
+  changes_.queued.push_back(
+      new_entry(zr_base::new_uuid(), OutboxOperation::SaveOrderDraft, zr_base::to_json(share_payload(draft))));
 }
 
 void SavedDrafts::queue_deletion(const std::string& id) {
   const zr_api::DeletedDraft deletion{id, zr_base::clock::iso_timestamp(zr_base::clock::now())};
-  changes_.queued.push_back(new_entry(zr_base::new_uuid(), OutboxOperation::DeleteOrderDraft, zr_base::to_json(deletion)));
+  changes_.queued.push_back(
+      new_entry(zr_base::new_uuid(), OutboxOperation::DeleteOrderDraft, zr_base::to_json(deletion)));
 }
 
 void SavedDrafts::set_value(std::string_view key, std::optional<std::string> value) {

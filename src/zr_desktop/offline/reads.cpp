@@ -59,7 +59,8 @@ Fetched<zr_api::ProductDetail> products_detail(const Backend& backend, std::int6
 
 Fetched<std::vector<zr_api::CodeStock>> products_branch_stock(const Backend& backend, Branch branch,
                                                               const std::vector<std::int64_t>& codes) {
-  return or_from_store(backend, zr_api::products_branch_stock(backend.api, branch, codes), queries::branch_stock, branch, codes);
+  return or_from_store(backend, zr_api::products_branch_stock(backend.api, branch, codes), queries::branch_stock,
+                       branch, codes);
 }
 
 Fetched<std::vector<zr_api::PaymentType>> payment_types_list_enabled(const Backend& backend) {
@@ -79,7 +80,8 @@ std::optional<std::string> price_table_name(const Backend& backend, const std::s
   return backend.store->database.run(queries::price_table_by_code, code).value_or(std::nullopt);
 }
 
-std::optional<std::int64_t> product_code_by_reference(const Backend& backend, const std::vector<std::string>& barcodes) {
+std::optional<std::int64_t> product_code_by_reference(const Backend& backend,
+                                                      const std::vector<std::string>& barcodes) {
   if (!backend.store) return std::nullopt;
   return backend.store->database.run(queries::product_code_by_reference, barcodes).value_or(std::nullopt);
 }

@@ -17,7 +17,8 @@ namespace outbox = zr_store::outbox;
 using zr_api::OutboxOperation;
 using zr_api::PushResult;
 
-zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewEntry& entry, const std::string& created_at) {
+zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewEntry& entry,
+                                const std::string& created_at) {
   const auto answer = ZR_TRY(zr_api::orders_sync_push(api, {{entry.id, entry.operation, entry.payload, created_at}}));
   const auto result = std::ranges::find(answer.results, entry.id, &PushResult::local_id);
   if (result != answer.results.end()) return *result;
@@ -25,7 +26,8 @@ zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewE
   return zr_api::failed(procedure, zr_api::ApiError::decode(procedure, "no result for the operation"));
 }
 
-Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry& entry, const std::string& created_at) {
+Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry& entry,
+                                  const std::string& created_at) {
   const auto sent = checked(send(backend.api, entry, created_at));
   if (sent || sent.error() != ApiErrorClass::Unavailable || !backend.store) return sent;
   const auto queued = backend.store->database.run(outbox::enqueue, entry);
@@ -36,8 +38,8 @@ Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry
 
 }  // namespace
 
-Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& local_id, const zr_api::OrderPayload& order,
-                                  const zr_api::Draft& draft) {
+Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
+                                  const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
   auto entry = outbox::new_entry(local_id, OutboxOperation::CreateOrder, zr_base::to_json(order));
   entry.order_id = order.local_order_id;
   entry.draft = zr_base::to_json_text(draft);
@@ -46,7 +48,8 @@ Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& loc
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
                                   const zr_api::ProposalPayload& registration) {
-  return send_or_queue(backend, outbox::new_entry(local_id, OutboxOperation::CreateCustomer, zr_base::to_json(registration)),
+  return send_or_queue(backend,
+                       outbox::new_entry(local_id, OutboxOperation::CreateCustomer, zr_base::to_json(registration)),
                        zr_base::clock::iso_timestamp(zr_base::clock::now()));
 }
 
@@ -54,10 +57,12 @@ std::vector<outbox::OutboxRow> queued_orders(const Backend& backend) {
   if (!backend.store) return {};
   auto rows = backend.store->database.run(outbox::pending);
   if (!rows) {
-    zr_base::log::warn("zr_desktop::screens::orders::queued", "the outbox did not read", {{"error", rows.error().text}});
+    zr_base::log::warn("zr_desktop::screens::orders::queued", "the outbox did not read",
+                       {{"error", rows.error().text}});
     return {};
   }
-  std::erase_if(*rows, [](const auto& row) { return row.operation != zr_base::enum_name(OutboxOperation::CreateOrder); });
+  std::erase_if(*rows,
+                [](const auto& row) { return row.operation != zr_base::enum_name(OutboxOperation::CreateOrder); });
   return std::move(*rows);
 }
 

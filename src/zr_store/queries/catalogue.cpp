@@ -24,7 +24,8 @@ auto find_table(const std::vector<PriceTable>& tables, const std::string& code) 
   return std::ranges::find(tables, code, &PriceTable::code);
 }
 
-Stored<std::optional<std::string>> most_used_price_table(Connection& connection, const std::vector<PriceTable>& tables) {
+Stored<std::optional<std::string>> most_used_price_table(Connection& connection,
+                                                         const std::vector<PriceTable>& tables) {
   std::optional<std::string> best;
   std::int64_t most_customers = 0;
   ZR_TRY(connection.execute(
@@ -35,7 +36,8 @@ Stored<std::optional<std::string>> most_used_price_table(Connection& connection,
         const auto code = row.text(0);
         const auto customers = row.integer(1);
         if (!tables.empty() && find_table(tables, code) == tables.end()) return;
-        if (best && (customers < most_customers || (customers == most_customers && !in_code_order(code, *best)))) return;
+        if (best && (customers < most_customers || (customers == most_customers && !in_code_order(code, *best))))
+          return;
         best = code;
         most_customers = customers;
       }));
@@ -48,7 +50,9 @@ Stored<std::vector<TablePrice>> product_prices(Connection& connection, std::int6
   const auto by_unit = ZR_TRY(connection.rows(
       "select codigo_tabela, coalesce(unidade, ''), min(case when valor_unitario > 0 then valor_unitario end), "
       "max(preco_anterior) from sk_prices where codigo_produto = ?1 group by codigo_tabela, unidade order by 2",
-      {code}, [](Row& row) { return TablePrice{row.text(0), row.text(1), row.optional_real(2), row.optional_real(3)}; }));
+      {code}, [](Row& row) {
+        return TablePrice{row.text(0), row.text(1), row.optional_real(2), row.optional_real(3)};
+      }));
   std::vector<TablePrice> prices;
   for (const auto& table : tables)
     for (const auto& price : by_unit)
@@ -67,7 +71,8 @@ Stored<std::vector<zr_core::ClassificationPath>> classification_paths(Connection
   ZR_TRY(connection.execute(
       fmt::format("select distinct b.value from sk_products p, json_each(p.classificacoes) b where {}", active_product),
       {}, [&](Row& row) {
-        if (auto path = zr_base::from_json_text<zr_core::ClassificationPath>(row.text(0))) paths.push_back(std::move(*path));
+        if (auto path = zr_base::from_json_text<zr_core::ClassificationPath>(row.text(0)))
+          paths.push_back(std::move(*path));
       }));
   return paths;
 }
@@ -75,8 +80,10 @@ Stored<std::vector<zr_core::ClassificationPath>> classification_paths(Connection
 }  // namespace
 
 Stored<std::vector<PriceTable>> price_tables(Connection& connection) {
-  auto tables = ZR_TRY(connection.rows("select codigo_tabela, nome from sk_price_tables where deleted_at is null", {},
-                                       [](Row& row) { return PriceTable{row.text(0), row.optional_text(1)}; }));
+  auto tables = ZR_TRY(
+      connection.rows("select codigo_tabela, nome from sk_price_tables where deleted_at is null", {}, [](Row& row) {
+        return PriceTable{row.text(0), row.optional_text(1)};
+      }));
   std::ranges::stable_sort(tables, in_code_order, &PriceTable::code);
   return tables;
 }

@@ -123,7 +123,8 @@ Alternatives match_text(std::string_view typed, Values& values) {
     found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + text::ascii_digits(typed) + "%"));
   found.add(SearchMatch::Address, fmt::format("(end_logradouro glob {0} or end_bairro glob {0})", pattern));
   found.add(SearchMatch::City, "end_cidade glob " + pattern);
-  if (const auto state = state_named(key)) found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
+  if (const auto state = state_named(key))
+    found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
   return found;
 }
 
@@ -167,7 +168,8 @@ std::vector<std::string> recency_conditions(const zr_api::CustomersQuery& query,
 std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives& alternatives, Values& values) {
   const auto& filter = query.filters;
   std::vector conditions{std::string(active_customer)};
-  if (!filter.states.empty()) conditions.push_back(fmt::format("trim(end_uf) in ({})", placeholders(values, filter.states)));
+  if (!filter.states.empty())
+    conditions.push_back(fmt::format("trim(end_uf) in ({})", placeholders(values, filter.states)));
   for (const auto& choices : {bills_conditions(filter.bills), place_conditions(filter.cities, values),
                               recency_conditions(query, values), alternatives.conditions})
     if (!choices.empty()) conditions.push_back(any_of(choices));
@@ -202,10 +204,10 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
     for (const auto kind : alternatives.kinds)
       if (row.optional_integer(column++) == 1) page.matched_by.push_back(kind);
   }));
-  page.items = ZR_TRY(connection.rows(
-      fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}", customer_columns, where,
-                  ordering(query.filters.sort), query.limit, query.offset),
-      values, customer_from_row));
+  page.items = ZR_TRY(
+      connection.rows(fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}",
+                                  customer_columns, where, ordering(query.filters.sort), query.limit, query.offset),
+                      values, customer_from_row));
   return page;
 }
 
@@ -217,16 +219,17 @@ Stored<std::optional<zr_api::Customer>> customer_by_code(Connection& connection,
 
 Stored<zr_api::CustomerPlaces> customer_places(Connection& connection) {
   zr_api::CustomerPlaces places;
-  ZR_TRY(connection.execute(
-      fmt::format("select trim(end_uf), trim(coalesce(end_cidade, '')), count(*) from sk_customers "
-                  "where {} and trim(end_uf) <> '' group by 1, 2 order by 1, 2",
-                  active_customer),
-      {}, [&](Row& row) {
-        zr_api::PlaceCity city{row.text(0), row.text(1), row.count(2)};
-        if (places.states.empty() || places.states.back().uf != city.uf) places.states.push_back({city.uf});
-        places.states.back().count += city.count;
-        if (!city.name.empty()) places.cities.push_back(std::move(city));
-      }));
+  ZR_TRY(
+      connection.execute(fmt::format("select trim(end_uf), trim(coalesce(end_cidade, '')), count(*) from sk_customers "
+                                     "where {} and trim(end_uf) <> '' group by 1, 2 order by 1, 2",
+                                     active_customer),
+                         {}, [&](Row& row) {
+                           zr_api::PlaceCity city{row.text(0), row.text(1), row.count(2)};
+                           if (places.states.empty() || places.states.back().uf != city.uf)
+                             places.states.push_back({city.uf});
+                           places.states.back().count += city.count;
+                           if (!city.name.empty()) places.cities.push_back(std::move(city));
+                         }));
   return places;
 }
 

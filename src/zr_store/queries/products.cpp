@@ -61,7 +61,8 @@ std::string code_begins_with(std::string_view digits, std::int64_t code, Values&
   std::int64_t scale = 1;
   for (std::size_t added = 0; added <= most_added; ++added, scale *= 10) {
     const auto low = placeholder(values, code * scale);
-    ranges.push_back(fmt::format("p.codigo_produto between {} and {}", low, placeholder(values, (code + 1) * scale - 1)));
+    ranges.push_back(
+        fmt::format("p.codigo_produto between {} and {}", low, placeholder(values, (code + 1) * scale - 1)));
   }
   return any_of(ranges);
 }
@@ -92,7 +93,8 @@ std::string classified_as(const ProductsFilter& filter, Values& values) {
   std::vector<std::string> chosen;
   for (std::size_t level = 0; level < std::size(levels); ++level) {
     if (levels[level]->empty()) continue;
-    chosen.push_back(fmt::format("json_extract(b.value, '$[{}]') in ({})", level, placeholders(values, *levels[level])));
+    chosen.push_back(
+        fmt::format("json_extract(b.value, '$[{}]') in ({})", level, placeholders(values, *levels[level])));
   }
   if (chosen.empty()) return "1";
   return fmt::format("exists (select 1 from json_each(p.classificacoes) b where {})", all_of(chosen));
@@ -100,7 +102,8 @@ std::string classified_as(const ProductsFilter& filter, Values& values) {
 
 std::string marked_as(const std::vector<zr_api::ProductMark>& marks) {
   std::vector<std::string> conditions;
-  for (const auto mark : marks) conditions.push_back(mark == zr_api::ProductMark::Launch ? "p.lancamento = 1" : "p.outlet = 1");
+  for (const auto mark : marks)
+    conditions.push_back(mark == zr_api::ProductMark::Launch ? "p.lancamento = 1" : "p.outlet = 1");
   return marks.empty() ? "1" : any_of(conditions);
 }
 
@@ -109,8 +112,9 @@ struct Prices {
 };
 
 Prices price_expressions(const std::optional<std::string>& price_table, Values& values) {
-  const auto rows = fmt::format("from sk_prices pr where pr.codigo_tabela = {} and pr.codigo_produto = p.codigo_produto",
-                                placeholder(values, price_table ? Value(*price_table) : Null{}));
+  const auto rows =
+      fmt::format("from sk_prices pr where pr.codigo_tabela = {} and pr.codigo_produto = p.codigo_produto",
+                  placeholder(values, price_table ? Value(*price_table) : Null{}));
   return {fmt::format("(select min(pr.valor_unitario) {} and pr.valor_unitario > 0)", rows),
           fmt::format("(select max(pr.preco_anterior) {})", rows)};
 }
@@ -158,11 +162,12 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
   if (match.code) order = fmt::format("p.codigo_produto = {} desc, {}", *match.code, order);
 
   zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
-  ZR_TRY(connection.execute(fmt::format("select count(*), max({}) from sk_products p where {}", match.by_barcode, where),
-                            values, [&](Row& row) {
-                              page.total = page_total(row.integer(0));
-                              page.by_barcode = row.optional_integer(1) == 1;
-                            }));
+  ZR_TRY(
+      connection.execute(fmt::format("select count(*), max({}) from sk_products p where {}", match.by_barcode, where),
+                         values, [&](Row& row) {
+                           page.total = page_total(row.integer(0));
+                           page.by_barcode = row.optional_integer(1) == 1;
+                         }));
   page.items = ZR_TRY(connection.rows(
       fmt::format("select {}, {}, {}, {} from sk_products p where {} order by {} limit {} offset {}", product_columns,
                   prices.current, prices.previous, text::join(stocks, ", "), where, order, query.limit, query.offset),
@@ -174,7 +179,8 @@ Stored<std::vector<zr_api::CodeStock>> branch_stock(Connection& connection, Bran
                                                     std::span<const std::int64_t> codes) {
   auto* statement = ZR_TRY(connection.cached("select " + available_at(branch, "?1")));
   std::vector<zr_api::CodeStock> stocks;
-  for (const auto code : codes) ZR_TRY(statement->run({code}, [&](Row& row) { stocks.push_back({code, row.real(0)}); }));
+  for (const auto code : codes)
+    ZR_TRY(statement->run({code}, [&](Row& row) { stocks.push_back({code, row.real(0)}); }));
   return stocks;
 }
 

@@ -1,0 +1,16 @@
+#include "zr_desktop/failures.h"
+
+#include "zr_base/log.h"
+
+namespace zr_desktop {
+
+ApiErrorClass call_failed(const zr_api::ApiError& error) {
+  constexpr auto target = "zr_desktop::monitoring";
+  if (error.error_class == ApiErrorClass::Other)
+    zr_base::log::error(target, "a call failed", {{"path", error.call}, {"error", error.text}});
+  else
+    zr_base::log::info(target, "a call did not go through", {{"path", error.call}, {"error", error.text}});
+  return error.error_class;
+}
+
+}  // namespace zr_desktop
