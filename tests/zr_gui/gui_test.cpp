@@ -99,6 +99,36 @@ TEST_F(Gui, TheStateDecidesWhatAFieldHolds) {
   EXPECT_THAT(events, ElementsAre("submit"));
 }
 
+TEST_F(Gui, AFrameFocusesItsFieldAndPastedLinesAreJoined) {
+  auto& ui = show([&](auto& send) {
+    return column({button(text("copy")).on_press(send([] {})),
+                   row({text("lens"), input("search", first).on_input(kept_in(first, send))})
+                       .style({.focused = {.border = black}})});
+  });
+  script.next_task = write_clipboard("a\tb\r\nc\r\n");
+  ui.press("copy");
+  ui.press("lens");
+  ui.key("Ctrl+V");
+  EXPECT_EQ(first, "a b c");
+}
+
+TEST_F(Gui, ContentDoesNotPushABoxBeyondItsLimits) {
+  auto& ui = show([](auto&) { return column({space(300, 300)}).max_width(200).max_height(100).id("box"); });
+  EXPECT_EQ(ui.find("box").rect, (Rect{0, 0, 200, 100}));
+}
+
+TEST_F(Gui, ABoxIsPaintedWithSharpEdgesRoundCornersAndAShadow) {
+  auto& ui = show([](auto&) {
+    const Look look{.fill = rgb(0x00ff00), .border = rgb(0xff0000), .radius = {16, 0, 0, 0}, .shadow = {black, 20, 2}};
+    return container(space(401, 61).look(look)).padding(50);
+  });
+  const std::pair<Point, std::uint32_t> pixels[] = {
+      {{51, 51}, 0xffffff},   {{450, 50}, 0xff0000},  {{250, 49}, 0xffffff}, {{250, 50}, 0xff0000},
+      {{250, 51}, 0x00ff00},  {{50, 80}, 0xff0000},   {{51, 80}, 0x00ff00},  {{449, 80}, 0x00ff00},
+      {{250, 110}, 0xff0000}, {{400, 111}, 0x000000}, {{400, 134}, 0xffffff}};
+  for (const auto& [at, color] : pixels) EXPECT_EQ(ui.pixel(at), color) << at.x << ", " << at.y;
+}
+
 TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {
   bool open = false;
   auto& ui = show([&](auto& send) {

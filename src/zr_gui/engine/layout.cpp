@@ -23,6 +23,11 @@ Room room_for(const Axis& axis, Span span, float padding) {
   return {std::max(max - padding, 0.0f), settled, axis.min - padding};
 }
 
+/// Content that cannot be smaller overflows a box with a limit.
+float limited(float length, const Axis& axis, Span span) {
+  return span.exact ? length : std::min(length, std::max(axis.max, axis.min));
+}
+
 float aligned(Align align, float free) {
   if (align == Align::Center) return std::round(free / 2);
   return align == Align::End ? free : 0;
@@ -175,9 +180,10 @@ class Arranger {
   float squeeze(std::vector<std::size_t> indices, float free) {
     for (const auto index : indices) put(index, {std::max(free, 0.0f)});
     const auto wanted = [&](std::size_t index) { return length(box_.children[index]); };
-    std::ranges::stable_sort(indices, {}, wanted);
     float total = 0;
     for (const auto index : indices) total += wanted(index);
+    if (total <= free) return free - total;
+    std::ranges::stable_sort(indices, {}, wanted);
     for (std::size_t turn = 0; turn < indices.size(); ++turn) {
       const auto index = indices[turn];
       const float share = std::floor(std::max(free, 0.0f) / static_cast<float>(indices.size() - turn));
@@ -193,7 +199,8 @@ class Arranger {
   void share_out(std::vector<std::size_t> indices, float free) {
     float shares = 0;
     for (const auto index : indices) shares += along(item(index)).shares();
-    std::ranges::stable_sort(indices, {}, [&](auto i) { return along(item(i)).max / along(item(i)).shares(); });
+    if (indices.size() > 1)
+      std::ranges::stable_sort(indices, {}, [&](auto i) { return along(item(i)).max / along(item(i)).shares(); });
     for (const auto index : indices) {
       const float own = along(item(index)).shares();
       put(index, {std::round(std::max(free, 0.0f) * own / shares)});
@@ -276,7 +283,8 @@ Box lay_out(const Element& element, Span width, Span height, Identity parent, st
   const float padding_x = node.padding.left + node.padding.right, padding_y = node.padding.top + node.padding.bottom;
   Box box{.element = element, .identity = identity_of(node, parent, place)};
   const Size content = Arranger(box, room_for(node.x, width, padding_x), room_for(node.y, height, padding_y)).arrange();
-  box.rect = {0, 0, content.width + padding_x, content.height + padding_y};
+  box.rect = {0, 0, limited(content.width + padding_x, node.x, width),
+              limited(content.height + padding_y, node.y, height)};
   return box;
 }
 

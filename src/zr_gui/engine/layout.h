@@ -24,6 +24,8 @@ struct Box {
   /// Of the first child of a windowed list.
   std::size_t first_row = 0;
   bool is_overlay = false;
+  /// Of a canvas: its drawing asked where the pointer is, so it is drawn anew when that moves.
+  mutable bool follows_pointer = false;
 
   const Node& node() const { return *element.node(); }
   Rect content_rect() const;

@@ -93,6 +93,7 @@ class Scene {
   bool grab_scrollbar(const Trail& hits, Point position);
   void drag_thumb(Point position);
 
+  void open_menu(Identity owner);
   void close_menu();
   void move_focus(bool backwards);
   bool scroll_by_key(Key key);

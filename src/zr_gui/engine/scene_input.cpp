@@ -21,9 +21,23 @@ bool collect_hits(const Box& box, Point point, Trail& hits, bool& sealed) {
   return hides || sealed || takes_presses(box.node());
 }
 
+template <class Wanted>
+void collect(const Box& box, Wanted wanted, Trail& found) {
+  if (wanted(box.node())) found.push_back(&box);
+  for (const auto& child : box.children) collect(child, wanted, found);
+}
+
+/// Of a frame that shows a bare field's focus, and so counts as part of it.
+const Box* framed_field(const Box& box) {
+  Trail fields;
+  if (box.node().extras().focused.border) collect(box, std::mem_fn(&Node::is_field), fields);
+  return fields.empty() ? nullptr : fields.front();
+}
+
 const Box* press_target(const Trail& hits) {
-  const auto found = std::ranges::find_if(hits, [](const Box* box) { return takes_presses(box->node()); });
-  return found == hits.end() ? nullptr : *found;
+  for (const Box* box : hits)
+    if (const Box* target = takes_presses(box->node()) ? box : framed_field(*box)) return target;
+  return nullptr;
 }
 
 Cursor cursor_over(const Trail& hits) {
@@ -35,12 +49,6 @@ Cursor cursor_over(const Trail& hits) {
     if (node.is_button) return Cursor::Hand;
   }
   return Cursor::Arrow;
-}
-
-template <class Wanted>
-void collect(const Box& box, Wanted wanted, Trail& found) {
-  if (wanted(box.node())) found.push_back(&box);
-  for (const auto& child : box.children) collect(child, wanted, found);
 }
 
 void run(const Action& action) {
@@ -65,7 +73,7 @@ void Scene::update_hover() {
     const Node& node = box->node();
     const bool has_scrollbars = node.kind == Kind::Scroll && !node.hides_scrollbar;
     if (node.own_extras || has_scrollbars) hovered.push_back(box->identity);
-    changed_ |= node.kind == Kind::Canvas;
+    changed_ |= box->follows_pointer;
   }
   const auto before = std::exchange(hovered_, hovered);
   const auto tell = [&](const auto& these, const auto& but_not, bool is_over) {
@@ -94,7 +102,9 @@ void Scene::pointer_moved(std::optional<Point> position) {
   if (drag_ && position) return drag_thumb(*position);
   update_hover();
   if (!position) return;
-  for (const Box* box : hits_at(*position))
+  // What is held down follows the pointer even outside itself, as a title bar that is dragged quickly must.
+  const Box* held = find(pressed_);
+  for (const Box* box : held && held->node().extras().mouse ? Trail{held} : hits_at(*position))
     if (const auto& mouse = box->node().extras().mouse; mouse && mouse->moved)
       mouse->moved({position->x - box->rect.x, position->y - box->rect.y});
 }
@@ -133,12 +143,21 @@ void Scene::pointer_released(Point position) {
 
 void Scene::activate(const Box& button) {
   if (button.node().is_disabled()) return;
-  if (button.node().extras().menu) {
-    menu_owner_ = button.identity;
-    return place_all();
-  }
+  if (button.node().extras().menu) return open_menu(button.identity);
   run(button.node().extras().on_press);
   if (menu_) close_menu();
+}
+
+void Scene::open_menu(Identity owner) {
+  menu_owner_ = owner;
+  place_all();
+  Trail chosen;
+  if (menu_)
+    collect(
+        *menu_, [](const Node& node) { return node.checked && node.takes_focus(); }, chosen);
+  if (chosen.empty()) return;
+  focus(chosen.front()->identity, focus_by_keyboard_);
+  reveal(focused_);
 }
 
 void Scene::close_menu() {

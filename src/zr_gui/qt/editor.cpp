@@ -1,11 +1,14 @@
 #include "zr_gui/qt/editor.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QRegularExpression>
+#include <QScrollBar>
 
 #include "zr_gui/qt/convert.h"
 #include "zr_gui/qt/text.h"
@@ -26,6 +29,26 @@ class PlainStyle final : public QProxyStyle {
     return hint == SH_LineEdit_PasswordCharacter ? U'•' : QProxyStyle::styleHint(hint, option, widget, data);
   }
 };
+
+/// Where the widget must lie for its text to stay just where it was painted.
+QRect widget_area(const engine::Box& field) {
+  const Font& font = field.node().font;
+  const Rect inner = field.content_rect();
+  const QRect area = to_qt(inner).toRect();
+  const QFontMetrics metrics(font_of(font));
+  const auto top_of_line = [&](float middle) { return qRound(baseline_in(font, middle)) - metrics.ascent(); };
+  const int caret_room = field.node().x.align == Align::End ? 2 : 1;
+  if (field.node().kind == engine::Kind::Input)
+    return {area.x() - line_edit_margin, top_of_line(inner.center().y),
+            area.width() + 2 * line_edit_margin + caret_room, metrics.height()};
+  return {QPoint(area.x(), top_of_line(inner.y + font.size * with_natural_lines(font).line_height / 2)), area.size()};
+}
+
+/// What is pasted from a spreadsheet or an e-mail brings line ends and tabs.
+QString on_one_line(const QString& text) {
+  static const QRegularExpression breaks("[\r\n\t]");
+  return text.split(breaks, Qt::SkipEmptyParts).join(' ');
+}
 
 }  // namespace
 
@@ -54,14 +77,7 @@ void Editor::follow(const Theme& theme) {
   take_look(field, theme);
   take_text(field);
 
-  QRect area = to_qt(box->content_rect()).toRect();
-  if (line_) {
-    // On the same baseline as the painted text.
-    const QFontMetrics metrics(line_->font());
-    const int baseline = qRound(box->content_rect().center().y + 0.37f * field.font.size);
-    area = QRect(area.x() - line_edit_margin, baseline - metrics.ascent(), area.width() + 2 * line_edit_margin + 1,
-                 metrics.height());
-  }
+  const QRect area = widget_area(*box);
   const QRect visible = area & to_qt(box->clip).toRect();
   // Out of sight it keeps the focus, which a hidden widget would lose.
   setGeometry(visible.isEmpty() ? QRect(-1, -1, 1, 1) : visible);
@@ -71,6 +87,8 @@ void Editor::follow(const Theme& theme) {
   widget()->show();
   widget()->setFocus();
   if (line_ && scene_.focus_came_by_keyboard()) line_->selectAll();
+  // A press must meet the lines that were painted, and those are the first.
+  if (lines_ && !scene_.focus_came_by_keyboard()) lines_->verticalScrollBar()->setValue(0);
 }
 
 void Editor::open(const engine::Node& field) {
@@ -156,6 +174,10 @@ bool Editor::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget() || event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return QCoreApplication::sendEvent(parentWidget(), event), true;
+  if (line_ && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+    const QString copied = QGuiApplication::clipboard()->text(), joined = on_one_line(copied);
+    if (joined != copied) return line_->insert(joined), true;
+  }
   if (!line_ || (key != Qt::Key_Return && key != Qt::Key_Enter)) return false;
   if (const engine::Box* box = scene_.find(field_); box && box->node().extras().on_submit) {
     box->node().extras().on_submit();

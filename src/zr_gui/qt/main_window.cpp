@@ -16,6 +16,7 @@ namespace zr_gui::qt {
 namespace {
 
 constexpr float pixels_per_wheel_notch = 96;
+constexpr Duration frame_period{16};
 
 Key named_key(int key) {
   switch (key) {
@@ -88,7 +89,8 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
       editor_(new Editor(this, scene_, [this] { turn(); })) {
   setMouseTracking(true);
   setAcceptDrops(true);
-  setFocusPolicy(Qt::ClickFocus);
+  // The scene decides what a press does to the focus: one on a field's padding or a scrollbar leaves it to the editor.
+  setFocusPolicy(Qt::NoFocus);
   setMinimumSize(qRound(settings.min_size.width), qRound(settings.min_size.height));
   QRect place(0, 0, qRound(settings.size.width), qRound(settings.size.height));
   if (clock == engine::Loop::Clock::Real) {
@@ -142,7 +144,8 @@ void MainWindow::paint(QPainter& painter, QRect area) {
               {float(area.x()), float(area.y()), float(area.width()), float(area.height())});
   if (!loop_ || !loop_->subscriptions().frame) return;
   loop_->subscriptions().frame(now());
-  wake();
+  // Nothing else paces the software renderer.
+  QTimer::singleShot(frame_period, this, &MainWindow::turn);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -218,6 +221,7 @@ void MainWindow::mouse_event(QMouseEvent& event) {
                        event.buttons(), event.modifiers());
     target->setAttribute(Qt::WA_NoMousePropagation);
     QCoreApplication::sendEvent(target, &passed);
+    target->setAttribute(Qt::WA_NoMousePropagation, false);
   }
   if (event.type() == QEvent::MouseButtonRelease) selecting_ = false;
   event.accept();

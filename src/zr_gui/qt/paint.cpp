@@ -16,11 +16,14 @@ constexpr float overhang = 40;
 
 class PainterCanvas final : public Canvas {
  public:
-  PainterCanvas(QPainter& painter, const Theme& theme, Size size, std::optional<Point> pointer)
-      : painter_(painter), theme_(theme), size_(size), pointer_(pointer) {}
+  PainterCanvas(QPainter& painter, const Theme& theme, const Box& box, std::optional<Point> pointer)
+      : painter_(painter), theme_(theme), box_(box), pointer_(pointer) {}
 
-  Size size() const override { return size_; }
-  std::optional<Point> pointer() const override { return pointer_; }
+  Size size() const override { return {box_.rect.width, box_.rect.height}; }
+  std::optional<Point> pointer() const override {
+    box_.follows_pointer = true;
+    return pointer_;
+  }
   void fill(const Path& path, Color color) override { painter_.fillPath(to_qt(path), to_qt(color, theme_)); }
 
   void fill(const Path& path, const Gradient& gradient) override {
@@ -49,7 +52,7 @@ class PainterCanvas final : public Canvas {
  private:
   QPainter& painter_;
   const Theme& theme_;
-  Size size_;
+  const Box& box_;
   std::optional<Point> pointer_;
 };
 
@@ -62,7 +65,12 @@ void apply(Look& look, const Tint& tint) {
 class ScenePainter {
  public:
   ScenePainter(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area)
-      : painter_(painter), scene_(scene), theme_(theme), sprites_(sprites), area_(area) {}
+      : painter_(painter),
+        scene_(scene),
+        theme_(theme),
+        sprites_(sprites),
+        area_(area),
+        to_focus_(scene.trail_to(scene.focused())) {}
 
   void paint(const Box& box, Color ink) {
     if (box.rect.grown(overhang).within(box.clip).within(area_).empty()) return;
@@ -102,32 +110,8 @@ class ScenePainter {
 
   /// A frame around a bare field shows the focus in its place.
   bool holds_focused_field(const Box& box) const {
-    if (!box.node().extras().focused.border) return false;
-    const auto trail = scene_.trail_to(scene_.focused());
-    return !trail.empty() && trail.back()->node().is_field() && std::ranges::find(trail, &box) != trail.end();
-  }
-
-  void fill_shape(Rect rect, Radii radii, QColor fill) {
-    const float top = std::max(radii.top_left, radii.top_right),
-                bottom = std::max(radii.bottom_left, radii.bottom_right);
-    if (top == 0 && bottom == 0) return painter_.fillRect(to_qt(rect), fill);
-    painter_.fillPath(to_qt(Path::rectangle(rect, radii)), fill);
-  }
-
-  void outline(Rect rect, Radii radii, QColor line, float width) {
-    const auto inset = [&](float radius) { return std::max(radius - width / 2, 0.0f); };
-    const Radii inner{inset(radii.top_left), inset(radii.top_right), inset(radii.bottom_right),
-                      inset(radii.bottom_left)};
-    // Filled as a ring: Qt's thin pens are jagged on curves.
-    const auto grown = [&](float by) {
-      const auto radius = [&](float r) { return r > 0 ? std::max(r + by, 0.0f) : 0; };
-      return to_qt(Path::rectangle(
-          rect.grown(by - width / 2),
-          {radius(inner.top_left), radius(inner.top_right), radius(inner.bottom_right), radius(inner.bottom_left)}));
-    };
-    QPainterPath ring = grown(width / 2);
-    ring.addPath(grown(-width / 2));
-    painter_.fillPath(ring, line);
+    return !to_focus_.empty() && box.node().extras().focused.border && to_focus_.back()->node().is_field() &&
+           std::ranges::find(to_focus_, &box) != to_focus_.end();
   }
 
   void paint_box(Rect rect, const Look& look) {
@@ -135,18 +119,19 @@ class ScenePainter {
     if (look.shadow.color)
       sprites_.draw_shadow(painter_, rect, std::max(look.radius.top_left, look.radius.bottom_right), look.shadow,
                            color(look.shadow.color), look.fill && look.fill.alpha == 1);
-    if (look.fill) fill_shape(rect, look.radius, color(look.fill));
-    if (look.border) outline(rect, look.radius, color(look.border), look.border_width);
+    if (look.fill || look.border)
+      sprites_.draw_box(painter_, rect, look.radius, color(look.fill), color(look.border), look.border_width);
   }
 
   void paint_focus_ring(Rect rect, Radii radii) {
-    outline(rect.grown(2), std::max(radii.top_left, 4.0f) + 2, color(theme_.accent), 2);
+    paint_box(rect.grown(3),
+              {.border = theme_.accent, .border_width = 2, .radius = std::max(radii.top_left, 3.0f) + 3});
   }
 
   void paint_scrollbars(const Box& area) {
     for (const auto& bar : scene_.scrollbars(area))
-      fill_shape(bar.thumb.grown(-1), pill,
-                 color(scene_.is_active(area, bar) ? theme_.active_scrollbar : theme_.scrollbar));
+      paint_box(bar.thumb.grown(-1),
+                {.fill = scene_.is_active(area, bar) ? theme_.active_scrollbar : theme_.scrollbar, .radius = pill});
   }
 
   void paint_content(const Box& box, const Look& look, Color ink) {
@@ -173,8 +158,8 @@ class ScenePainter {
       shown = zr_base::text::encode(std::u32string(zr_base::text::char_count(shown), U'•'));
     painter_.setPen(color(node.text.empty() ? theme_.placeholder : ink));
     const bool one_line = node.kind == Kind::Input;
-    draw_text(painter_, shown, node.font, one_line ? 1 : 0, box.content_rect(), node.x.align,
-              one_line ? Align::Center : Align::Start);
+    draw_text(painter_, shown, one_line ? node.font : with_natural_lines(node.font), one_line ? 1 : 0,
+              box.content_rect(), node.x.align, one_line ? Align::Center : Align::Start);
   }
 
   void paint_canvas(const Box& box) {
@@ -182,7 +167,8 @@ class ScenePainter {
     auto pointer = scene_.is_hovered(box) ? scene_.pointer() : std::nullopt;
     if (pointer) pointer = Point{pointer->x - box.rect.x, pointer->y - box.rect.y};
     painter_.translate(box.rect.x, box.rect.y);
-    PainterCanvas canvas(painter_, theme_, {box.rect.width, box.rect.height}, pointer);
+    painter_.setRenderHint(QPainter::Antialiasing);
+    PainterCanvas canvas(painter_, theme_, box, pointer);
     box.node().extras().draw(canvas);
   }
 
@@ -191,13 +177,13 @@ class ScenePainter {
   const Theme& theme_;
   Sprites& sprites_;
   Rect area_;
+  engine::Trail to_focus_;
 };
 
 }  // namespace
 
 void paint_scene(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area) {
   painter.fillRect(to_qt(area), to_qt(theme.background, theme));
-  painter.setRenderHint(QPainter::Antialiasing);
   ScenePainter scene_painter(painter, scene, theme, sprites, area);
   scene_painter.paint(scene.root(), theme.text);
   if (scene.menu()) scene_painter.paint(*scene.menu(), theme.text);

@@ -27,6 +27,75 @@ void blit(QPainter& painter, Point at, const QImage& image) {
   painter.drawImage(QPointF(std::round(at.x * scale) / scale, std::round(at.y * scale) / scale), image);
 }
 
+/// A painter seen in the pixels of its device, where edges are sharp and images are copied at any display scale.
+class DevicePixels {
+ public:
+  explicit DevicePixels(QPainter& painter) : painter_(painter), scale_(painter.device()->devicePixelRatio()) {}
+
+  float scale() const { return static_cast<float>(scale_); }
+  int of(float length) const { return static_cast<int>(std::floor(length * scale_ + 0.5)); }
+  QRect of(Rect area) const {
+    return {QPoint(of(area.x), of(area.y)), QPoint(of(area.right()) - 1, of(area.bottom()) - 1)};
+  }
+
+  void fill(QRect area, QColor color) {
+    if (!area.isEmpty() && color.alpha() > 0) painter_.fillRect(logical(area), color);
+  }
+
+  /// Covers `target` with copies of a part of the image.
+  void tile(QRect target, const QImage& image, QRect part) {
+    if (target.isEmpty()) return;
+    for (int y = target.top(); y <= target.bottom(); y += part.height()) {
+      for (int x = target.left(); x <= target.right(); x += part.width()) {
+        const QRect piece = QRect({x, y}, part.size()) & target;
+        painter_.drawImage(logical(piece), image, QRect(part.topLeft(), piece.size()));
+      }
+    }
+  }
+
+ private:
+  QRectF logical(QRect area) const { return {QPointF(area.topLeft()) / scale_, QSizeF(area.size()) / scale_}; }
+
+  QPainter& painter_;
+  qreal scale_;
+};
+
+/// A rectangle cut into three columns and three rows.
+struct Ninths {
+  Ninths(QRect whole, QSize corners)
+      : xs{whole.x(), whole.x() + corners.width() / 2, whole.x() + whole.width() - (corners.width() + 1) / 2,
+           whole.x() + whole.width()},
+        ys{whole.y(), whole.y() + corners.height() / 2, whole.y() + whole.height() - (corners.height() + 1) / 2,
+           whole.y() + whole.height()} {}
+
+  QRect at(int column, int row) const {
+    return {xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+  }
+
+  int xs[4], ys[4];
+};
+
+Radii changed(Radii radii, const auto& change) {
+  return {change(radii.top_left), change(radii.top_right), change(radii.bottom_right), change(radii.bottom_left)};
+}
+
+/// The four corners of a box, with nothing between them.
+QImage corners_image(QSize size, Radii radii, QColor fill, QColor border, int border_width) {
+  QImage image = blank(size);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const Rect whole{0, 0, float(size.width()), float(size.height())};
+  QPainterPath outline = to_qt(Path::rectangle(whole, radii));
+  painter.fillPath(outline, fill);
+  if (border_width == 0) return image;
+  // Filled as a ring: Qt's thin pens are jagged on curves.
+  const auto inset = static_cast<float>(border_width);
+  if (const Rect inner = whole.grown(-inset); !inner.empty())
+    outline.addPath(to_qt(Path::rectangle(inner, changed(radii, [&](float r) { return std::max(r - inset, 0.0f); }))));
+  painter.fillPath(outline, border);
+  return image;
+}
+
 QImage glyph_image(const Glyph& glyph, int side, QColor color) {
   constexpr float grid = 24;
   QImage image = blank({side, side});
@@ -53,14 +122,14 @@ QImage picture_image(const Picture& picture, QSize size, Radii radii) {
   return image;
 }
 
-/// The shadow of a rounded square whose middle row and column can be stretched.
-QImage shadow_image(int corner, float radius, float blur, QColor color) {
-  QImage image = blank({2 * corner + 1, 2 * corner + 1});
-  const float straight = static_cast<float>(corner) - blur - radius;
+/// The shadow of a rounded square whose straight stretches can be repeated.
+QImage shadow_image(int side, float radius, float blur, QColor color) {
+  QImage image = blank({side, side});
+  const float middle = static_cast<float>(side - 1) / 2, straight = static_cast<float>(side) / 2 - blur - radius;
   for (int y = 0; y < image.height(); ++y) {
     auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
-      const float dx = std::abs(x - corner) - straight, dy = std::abs(y - corner) - straight;
+      const float dx = std::abs(x - middle) - straight, dy = std::abs(y - middle) - straight;
       const float outside =
           std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) - radius;
       const float t = std::clamp((blur - outside) / (2 * blur), 0.0f, 1.0f);
@@ -97,36 +166,69 @@ void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area,
   const Key key{picture.id(), packed(size.width(), size.height()), packed(radii.top_left, radii.bottom_right),
                 packed(scale, 0)};
   blit(painter, {area.x, area.y}, pictures_.get(key, [&] {
-    QImage image = picture_image(
-        picture, size,
-        {radii.top_left * scale, radii.top_right * scale, radii.bottom_right * scale, radii.bottom_left * scale});
+    QImage image = picture_image(picture, size, changed(radii, [&](float radius) { return radius * scale; }));
     image.setDevicePixelRatio(scale);
     return image;
   }));
 }
 
+void Sprites::draw_box(QPainter& painter, Rect area, Radii radii, QColor fill, QColor border, float border_width) {
+  DevicePixels pixels(painter);
+  const QRect box = pixels.of(area);
+  if (box.isEmpty()) return;
+  const int line = border.alpha() > 0 ? std::max(static_cast<int>(border_width * pixels.scale()), 1) : 0;
+  const float half = static_cast<float>(std::min(box.width(), box.height())) / 2;
+  radii = changed(radii, [&](float radius) { return std::min(radius * pixels.scale(), half); });
+  const auto corner = static_cast<int>(
+      std::ceil(std::max({radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left, float(line)})));
+  if (corner == 0) return pixels.fill(box, fill);
+
+  const QSize size = box.size().boundedTo({2 * corner, 2 * corner});
+  const Key key{packed(radii.top_left, radii.top_right), packed(radii.bottom_right, radii.bottom_left),
+                std::uint64_t{fill.rgba()} << 32 | border.rgba(),
+                std::uint64_t(line) << 48 | std::uint64_t(size.width()) << 24 | std::uint64_t(size.height())};
+  const QImage& image = corners_.get(key, [&] { return corners_image(size, radii, fill, border, line); });
+  const Ninths to(box, size), from(image.rect(), size);
+  for (const int row : {0, 2})
+    for (const int column : {0, 2}) pixels.tile(to.at(column, row), image, from.at(column, row));
+
+  const QRect down = QRect(to.at(1, 0).topLeft(), to.at(1, 2).bottomRight()), left = to.at(0, 1), right = to.at(2, 1);
+  // Not under a solid border, where it would show through when the whole box is faded.
+  const int inset = border.alpha() == 255 ? line : 0;
+  pixels.fill(down.adjusted(0, inset, 0, -inset), fill);
+  pixels.fill(left.adjusted(inset, 0, 0, 0), fill);
+  pixels.fill(right.adjusted(0, 0, -inset, 0), fill);
+  pixels.fill({down.x(), box.top(), down.width(), line}, border);
+  pixels.fill({down.x(), box.bottom() + 1 - line, down.width(), line}, border);
+  pixels.fill({box.left(), left.y(), line, left.height()}, border);
+  pixels.fill({box.right() + 1 - line, left.y(), line, left.height()}, border);
+}
+
 void Sprites::draw_shadow(QPainter& painter, Rect area, float radius, const Shadow& shadow, QColor color,
                           bool covered) {
-  const float half = std::floor(std::min(area.width, area.height) / 2), blur = std::max(shadow.blur, 1.0f);
-  radius = std::min(radius, half);
-  const int corner = static_cast<int>(blur + std::min(std::max(radius, blur), half));
-  const QImage& image = shadows_.get({packed(radius, blur), std::uint64_t(corner), color.rgba(), 0},
-                                     [&] { return shadow_image(corner, radius, blur, color); });
+  constexpr int stretch = 128;
+  DevicePixels pixels(painter);
+  const QRect box = pixels.of(area);
+  const int half = std::min(box.width(), box.height()) / 2, blur = std::max(pixels.of(shadow.blur), 1);
+  const int rounding = std::min(pixels.of(radius), half),
+            corners = 2 * (blur + std::min(std::max(rounding, blur), half));
+  const QImage& image = shadows_.get({packed(rounding, blur), std::uint64_t(corners), color.rgba(), 0},
+                                     [&] { return shadow_image(corners + stretch, rounding, blur, color); });
 
-  area.y += shadow.drop;
-  const Rect outer = area.grown(blur), inner = outer.grown(static_cast<float>(-corner));
-  const float xs[] = {outer.x, inner.x, inner.right(), outer.right()};
-  const float ys[] = {outer.y, inner.y, inner.bottom(), outer.bottom()};
-  const int cuts[] = {0, corner, corner + 1, 2 * corner + 1};
-  painter.setRenderHint(QPainter::Antialiasing, false);
+  const Ninths to(box.adjusted(-blur, -blur, blur, blur).translated(0, pixels.of(shadow.drop)), {corners, corners});
+  const Ninths from(image.rect(), {corners, corners});
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      if (covered && row == 1 && column == 1) continue;
-      painter.drawImage(QRectF(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1])), image,
-                        QRectF(QPointF(cuts[column], cuts[row]), QPointF(cuts[column + 1], cuts[row + 1])));
+      QRect target = to.at(column, row), part = from.at(column, row);
+      if (covered && column == 1 && row == 0) target.setBottom(std::min(target.bottom(), box.top()));
+      if (covered && column == 1 && row > 0) {
+        const int hidden = std::max(box.bottom() - target.top(), 0);
+        target.adjust(0, hidden, 0, 0);
+        if (row == 2) part.adjust(0, hidden, 0, 0);
+      }
+      pixels.tile(target, image, part);
     }
   }
-  painter.setRenderHint(QPainter::Antialiasing);
 }
 
 }  // namespace zr_gui::qt

@@ -14,6 +14,9 @@
 namespace zr_gui::qt {
 namespace {
 
+/// Of the font's size. Capitals are put in the middle of their line, whatever the font's own ascent and descent are.
+constexpr float half_capital = 0.37f;
+
 struct Request {
   std::string text;
   Font font;
@@ -40,7 +43,7 @@ struct Shaped {
 };
 
 using ShapedTexts = Cache<Request, Shaped, RequestHash>;
-constexpr std::size_t texts_kept = 3000;
+constexpr std::size_t texts_kept = 5000;
 ShapedTexts shaped_texts(texts_kept);
 
 ShapedLine shaped_line(const QTextLine& line) {
@@ -90,7 +93,10 @@ Shaped shape(const Request& request) {
 
 /// Most texts fit on their line, and are then shaped once for every width.
 const Shaped& shaped(const std::string& text, const Font& font, float width, int max_lines) {
-  Request request{text, font, engine::unbounded, max_lines};
+  // Reused, so that looking a text up allocates nothing.
+  static Request request;
+  request.text = text;
+  std::tie(request.font, request.width, request.max_lines) = std::tuple(font, engine::unbounded, max_lines);
   const Shaped& unwrapped = shaped_texts.get(request, [&] { return shape(request); });
   if (unwrapped.size.width <= width) return unwrapped;
   request.width = std::max(width, 1.0f);
@@ -108,18 +114,28 @@ QFont font_of(const Font& font) {
   return converted;
 }
 
+Font with_natural_lines(Font font) {
+  const QFontMetricsF metrics(font_of(font));
+  font.line_height =
+      static_cast<float>(std::ceil(metrics.ascent() + metrics.descent() + metrics.leading())) / font.size;
+  return font;
+}
+
+float baseline_in(const Font& font, float line_middle) { return std::round(line_middle + half_capital * font.size); }
+
 void draw_text(QPainter& painter, const std::string& text, const Font& font, int max_lines, Rect area, Align align_x,
                Align align_y) {
   const Shaped& block = shaped(text, font, area.width, max_lines);
   const float pitch = font.size * font.line_height;
-  // Places the capitals in the middle of the line, whatever the font's own ascent and descent are.
-  float baseline = area.y + aligned(align_y, area.height - block.size.height) + pitch / 2 + 0.37f * font.size;
+  float middle = area.y + aligned(align_y, area.height - pitch * static_cast<float>(block.lines.size())) + pitch / 2;
   for (const auto& line : block.lines) {
-    const float x = std::round(area.x + aligned(align_x, area.width - line.width));
-    for (const auto& run : line.runs) painter.drawGlyphRun({x, std::round(baseline) - line.ascent}, run);
+    const float x = std::round(area.x + aligned(align_x, area.width - line.width)),
+                baseline = baseline_in(font, middle);
+    for (const auto& run : line.runs) painter.drawGlyphRun({x, baseline - line.ascent}, run);
     if (font.struck)
-      painter.fillRect(QRectF(x, std::round(baseline - 0.33f * font.size), line.width, 1), painter.pen().color());
-    baseline += pitch;
+      painter.fillRect(QRectF(x, baseline - std::round(half_capital * font.size), line.width, 1),
+                       painter.pen().color());
+    middle += pitch;
   }
 }
 

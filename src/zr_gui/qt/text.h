@@ -9,6 +9,9 @@
 namespace zr_gui::qt {
 
 QFont font_of(const Font& font);
+/// With the line height that Qt's own editor gives it.
+Font with_natural_lines(Font font);
+float baseline_in(const Font& font, float line_middle);
 
 /// In the painter's pen, wrapped at the area's width.
 void draw_text(QPainter& painter, const std::string& text, const Font& font, int max_lines, Rect area, Align align_x,

@@ -27,8 +27,18 @@ float fraction(const BarChart& chart, double value) {
   return value > 0 ? static_cast<float>(std::min(value / scale::top_of(chart.ticks), 1.0)) : 0;
 }
 
+/// Every how many ticks a label fits under horizontal bars.
+std::size_t tick_label_step(const BarChart& chart, Rect plot) {
+  float widest = 0;
+  for (const auto& tick : chart.ticks) widest = std::max(widest, estimated_width(tick.label));
+  const float room = plot.width / std::max(static_cast<float>(chart.ticks.size()) - 1, 1.0f);
+  return static_cast<std::size_t>(std::max(std::ceil(widest / std::max(room, 1.0f)), 1.0f));
+}
+
 void draw_scale(Canvas& canvas, const BarChart& chart, Rect plot) {
-  for (const auto& tick : chart.ticks) {
+  const auto step = tick_label_step(chart, plot);
+  for (std::size_t index = 0; index < chart.ticks.size(); ++index) {
+    const Tick& tick = chart.ticks[index];
     if (chart.vertical) {
       const float y = plot.bottom() - fraction(chart, tick.value) * plot.height;
       draw_grid_line(canvas, {plot.x, y}, {canvas.size().width, y});
@@ -36,7 +46,7 @@ void draw_scale(Canvas& canvas, const BarChart& chart, Rect plot) {
     } else {
       const float x = plot.x + fraction(chart, tick.value) * plot.width;
       draw_grid_line(canvas, {x, 0}, {x, plot.bottom()});
-      draw_axis_label(canvas, tick.label, {x, plot.bottom() + 6});
+      if (index % step == 0) draw_axis_label(canvas, tick.label, {x, plot.bottom() + 6});
     }
   }
 }

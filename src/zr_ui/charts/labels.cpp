@@ -1,5 +1,7 @@
 #include "zr_ui/charts/labels.h"
 
+#include <cmath>
+
 #include "zr_base/numbers.h"
 #include "zr_base/text.h"
 #include "zr_ui/palette.h"
@@ -26,7 +28,9 @@ std::string fit_label(std::string_view text, float size, float width) {
 }
 
 void draw_grid_line(Canvas& canvas, Point from, Point to) {
-  canvas.stroke(Path::line(from, to), {color::border.faded(0.7f)});
+  // Along the middle of its pixels, or it would be smeared over two rows of them.
+  const auto sharp = [](Point point) { return Point{std::floor(point.x) + 0.5f, std::floor(point.y) + 0.5f}; };
+  canvas.stroke(Path::line(sharp(from), sharp(to)), {color::border.faded(0.7f)});
 }
 
 void draw_side_label(Canvas& canvas, std::string_view text, Point right) {

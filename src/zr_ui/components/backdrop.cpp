@@ -20,7 +20,11 @@ void corner_masks(Canvas& canvas) {
   for (const Point corner : {Point{0, 0}, {width, 0}, {width, height}, {0, height}}) {
     const Point beside{corner.x == 0 ? radius : width - radius, corner.y};
     const Point below{corner.x, corner.y == 0 ? radius : height - radius};
-    canvas.fill(Path().move_to(below).round_to(corner, beside).line_to(corner).close(), color::background);
+    // Out past the edges, which may lie in the middle of a pixel.
+    const Point outside{corner.x == 0 ? -1 : width + 1, corner.y == 0 ? -1 : height + 1};
+    Path mask = Path().move_to(below).round_to(corner, beside);
+    mask.line_to({beside.x, outside.y}).line_to(outside).line_to({outside.x, below.y});
+    canvas.fill(mask.close(), color::background);
   }
 }
 

@@ -21,6 +21,7 @@ Element section_card(Text title, const OptionalText& description, Element conten
 
 Element grid(Elements cells, std::size_t columns, float spacing) {
   std::erase_if(cells, std::logical_not());
+  columns = std::max<std::size_t>(columns, 1);
   Element rows = column().spacing(spacing);
   for (std::size_t first = 0; first < cells.size(); first += columns) {
     Element line = row().spacing(spacing);
@@ -33,8 +34,8 @@ Element grid(Elements cells, std::size_t columns, float spacing) {
 
 Element interleaved_columns(Elements cards, std::size_t columns) {
   std::erase_if(cards, std::logical_not());
-  Elements piles(columns, column().spacing(16).width(fill));
-  for (std::size_t index = 0; index < cards.size(); ++index) piles[index % columns].push(std::move(cards[index]));
+  Elements piles(std::max<std::size_t>(columns, 1), column().spacing(16).width(fill));
+  for (std::size_t index = 0; index < cards.size(); ++index) piles[index % piles.size()].push(std::move(cards[index]));
   return row(std::move(piles)).spacing(16);
 }
 
