@@ -1,0 +1,179 @@
+// The work of one frame in a window of the usual size, on the software renderer: from the event to the last pixel.
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QStaticText>
+#include <QWidget>
+
+#include "support/stage.h"
+#include "zr_ui/kit.h"
+
+namespace {
+
+using namespace zr_ui;
+using namespace zr_ui::kit;
+using zr_gui::testing::Driver;
+using zr_test::Stage;
+
+constexpr double scroll_budget_ms = 8;
+constexpr double key_budget_ms = 16;
+constexpr int frames = 600;
+constexpr int row_height = 72;
+constexpr int row_gap = 8;
+constexpr int pixels_per_frame = 60;
+
+const WindowSettings usual_window{.size = {1280, 820}, .font_families = {"Segoe UI", "Open Sans"}};
+
+std::array<std::string, 7> texts_of(std::size_t index) {
+  return {fmt::format("Mercado São João {} Ltda", index),
+          fmt::format("#{:06} · Ribeirão Preto, SP", index),
+          fmt::format("{:02}/{:02}/2026", index % 28 + 1, index % 12 + 1),
+          fmt::format("{} itens", index % 40 + 1),
+          fmt::format("R$ {},{:02}", 100 + index * 7, index % 100),
+          fmt::format("Pedido {}", 90000 + index),
+          "Faturado"};
+}
+
+/// Times each frame, and reports the 95th percentile.
+void measure(benchmark::State& state, std::optional<double> budget_ms, const std::function<void(int)>& frame) {
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    frame(static_cast<int>(times.size()));
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::ranges::sort(times);
+  const double slow = state.counters["p95_ms"] = times[times.size() * 95 / 100];
+  state.SetLabel(budget_ms ? fmt::format("budget {} ms: {}", *budget_ms, slow <= *budget_ms ? "held" : "MISSED")
+                           : "floor");
+}
+
+/// A window around a view, which counts how often it is painted.
+struct Shown {
+  explicit Shown(std::function<Element(const Stage::Send&)> view)
+      : script{.view =
+                   [this, view](const auto& send) {
+                     return stack({view(send), canvas([this](Canvas&) { ++painted; }).square(1)});
+                   },
+               .theme = theme_of(Palette::Light)} {}
+
+  void check_painted(benchmark::State& state) const {
+    if (painted < state.iterations()) state.SkipWithError("not every frame was painted");
+  }
+
+  int painted = 0;
+  Stage::Script script;
+  Driver ui{usual_window, Stage::playing(script)};
+};
+
+class BareList final : public QWidget {
+ public:
+  BareList() {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(static_cast<int>(usual_window.size.width), static_cast<int>(usual_window.size.height));
+    for (std::size_t index = 0; index < 50; ++index)
+      for (const auto& words : texts_of(index)) texts_.emplace_back(QString::fromStdString(words));
+  }
+
+  int offset = 0;
+
+ private:
+  void paintEvent(QPaintEvent*) override {
+    constexpr int pitch = row_height + row_gap;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::lightGray);
+    painter.setBrush(Qt::white);
+    for (int index = offset / pitch; index * pitch < offset + height(); ++index) {
+      const int top = index * pitch - offset;
+      painter.setPen(Qt::NoPen);
+      painter.drawRoundedRect(24, top, width() - 48, row_height, 16, 16);
+      painter.setPen(Qt::black);
+      for (int cell = 0; cell < 7; ++cell)
+        painter.drawStaticText(40 + cell * 170, top + 26, texts_[(index * 7 + cell) % texts_.size()]);
+    }
+  }
+
+  std::vector<QStaticText> texts_;
+};
+
+/// Rounded rows of seven prepared texts, without shadows, icons or layout.
+void scroll_bare_qt_list(benchmark::State& state) {
+  const Shown starts_qt([](auto&) { return space(); });
+  BareList list;
+  list.show();
+  QCoreApplication::processEvents();
+  measure(state, std::nullopt, [&](int frame) {
+    list.offset = frame * pixels_per_frame;
+    list.repaint();
+  });
+}
+
+Element order_row(std::size_t index, const Stage::Send& send) {
+  const auto [name, place, date, items, total, number, status] = texts_of(index);
+  return row({icon_square(Icon::Cart), column({heading(name, 14).one_line(), muted(place, 12)}).width(fill),
+              column({text(date), muted(items, 12)}).width(140),
+              column({heading(total, 14), muted(number, 12)}).width(140),
+              status_badge(BadgeTone::Primary, Icon::Check, status), icon(Icon::ChevronRight, 18, color::muted_text)})
+      .spacing(16)
+      .center_y()
+      .padding(0, 16)
+      .style(style::raised_card_button(color::subtle, color::hover))
+      .on_press(send([] {}));
+}
+
+/// Down to the end and back. Each frame also sends a message, so the view is rebuilt as in a list that pages.
+void scroll_windowed_cards(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  Shown shown([count](const Stage::Send& send) {
+    const auto build_row = [send](std::size_t index) { return order_row(index, send); };
+    return scroll(windowed(count, row_height, build_row).spacing(row_gap).padding(24))
+        .id("list")
+        .height(fill)
+        .on_scroll([send](Viewport) { send.now([] {}); });
+  });
+  const int frames_to_end = (static_cast<int>(count) - 10) * (row_height + row_gap) / pixels_per_frame;
+  measure(state, scroll_budget_ms, [&](int frame) {
+    shown.ui.wheel("list", frame / frames_to_end % 2 == 0 ? pixels_per_frame : -pixels_per_frame);
+  });
+  shown.check_painted(state);
+}
+
+Element order_line(std::size_t index, std::string& quantity, const Stage::Send& send) {
+  const auto [name, place, date, items, total, number, status] = texts_of(index);
+  const auto step = [&](Icon shown) { return icon_button(ButtonVariant::Secondary, shown).on_press(send([] {})); };
+  return row({icon_square(Icon::Package),
+              column(
+                  {heading(name, 14).one_line(), row({muted(place, 12), muted(date, 12), muted(items, 12)}).spacing(8)})
+                  .width(fill),
+              tag(TagTone::Success, status), step(Icon::Minus),
+              text_field("0", quantity).width(96).id(number).on_input(zr_test::kept_in(quantity, send)),
+              step(Icon::Plus), column({heading(total, 14), muted(number, 12)}).width(140), step(Icon::Trash)})
+      .spacing(12)
+      .center_y()
+      .padding(12, 16)
+      .look(style::card);
+}
+
+/// Every line is built and laid out anew for each key: twenty elements and a field, none of them windowed.
+void type_among_lines(benchmark::State& state) {
+  std::vector<std::string> quantities(static_cast<std::size_t>(state.range(0)), "12");
+  Shown shown([&](const Stage::Send& send) {
+    Element lines = column().spacing(row_gap).padding(24);
+    for (std::size_t index = 0; index < quantities.size(); ++index)
+      lines.push(order_line(index, quantities[index], send));
+    return scroll(lines).height(fill);
+  });
+  shown.ui.fill("Pedido 90150", "1");
+  measure(state, key_budget_ms, [&](int frame) { frame % 2 == 0 ? shown.ui.type("7") : shown.ui.key("Backspace"); });
+  shown.check_painted(state);
+}
+
+BENCHMARK(scroll_bare_qt_list)->Iterations(frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(scroll_windowed_cards)->Arg(50)->Arg(5000)->Iterations(frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(type_among_lines)->Arg(300)->Iterations(frames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
