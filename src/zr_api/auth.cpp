@@ -18,9 +18,9 @@ using zr_base::json_text;
 
 /// None when no answer began. One whose body broke off has its status and an empty body.
 std::optional<HttpResponse> exchange(const ApiClient& api, std::vector<std::string> segments,
-                                     std::optional<std::string> body) {
+                                     std::optional<std::string> body, ReadBody read_body = ReadBody::Always) {
   segments.insert(segments.begin(), {"api", "auth"});
-  auto response = api.send({api.endpoint(segments).text(), std::move(body)});
+  auto response = api.send({.url = api.endpoint(segments).text(), .body = std::move(body), .read_body = read_body});
   if (response) return std::move(*response);
   return response.error().status ? std::optional(HttpResponse{response.error().status}) : std::nullopt;
 }
@@ -71,7 +71,7 @@ std::string error_text(ResetError error) {
 zr_base::Result<Session, SignInError> sign_in(const ApiClient& api, std::string_view email, std::string_view password) {
   const auto body = fmt::format(R"({{"email":{},"password":{},"client":"desktop"}})", json_text(text::trim(email)),
                                 json_text(password));
-  const auto response = exchange(api, {"login"}, body);
+  const auto response = exchange(api, {"login"}, body, ReadBody::OnSuccess);
   if (!response) return fail(SignInError::Offline);
   if (response->ok())
     return zr_base::from_json_text<Session>(response->body).map_error([](auto&&) { return SignInError::Server; });
@@ -83,8 +83,9 @@ zr_base::Result<Session, SignInError> sign_in(const ApiClient& api, std::string_
 zr_base::Result<void, ResetError> request_password_reset(const ApiClient& api, std::string_view email,
                                                          zr_core::Language language) {
   using enum ResetError::Kind;
-  auto response = exchange(api, {"password-resets"},
-                           json_text({{"email", text::trim(email)}, {"lang", zr_base::enum_name(language)}}));
+  auto response =
+      exchange(api, {"password-resets"},
+               json_text({{"email", text::trim(email)}, {"lang", zr_base::enum_name(language)}}), ReadBody::Never);
   if (!response) return fail(ResetError{Offline});
   if (response->ok()) return {};
   if (response->status == 429) return fail(ResetError{TooManyAttempts, minutes_to_wait(*response)});

@@ -85,11 +85,11 @@ HttpRequest ApiClient::authorize(HttpRequest request) const {
   return request;
 }
 
-Answer<HttpResponse> ApiClient::fetch(std::string_view call, const HttpRequest& request) const {
+Answer<HttpResponse> ApiClient::fetch(std::string_view call, HttpRequest request, ReadBody read_body) const {
+  request.read_body = read_body;
   auto response = send(request);
-  const int status = response ? response->status : response.error().status;
-  if (status != 0 && !HttpResponse{status}.ok()) return failed(call, ApiError::with_status(status));
   if (!response) return failed(call, ApiError::unreachable(response.error().text, response.error().passing));
+  if (!response->ok()) return failed(call, ApiError::with_status(response->status));
   return std::move(*response);
 }
 

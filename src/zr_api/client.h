@@ -35,7 +35,8 @@ class ApiClient {
     return transport_->send(request, stop_);
   }
   /// Only an answer of status 2xx is one. A failure is named after `call`.
-  Answer<HttpResponse> fetch(std::string_view call, const HttpRequest& request) const;
+  Answer<HttpResponse> fetch(std::string_view call, HttpRequest request,
+                             ReadBody read_body = ReadBody::OnSuccess) const;
 
   /// One request for all the calls; one result for each, in their order.
   Answer<std::vector<Answer<zr_base::Json>>> call(CallKind kind, const std::vector<Call>& calls) const;

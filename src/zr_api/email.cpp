@@ -19,7 +19,8 @@ Answer<> send_order_email(const ApiClient& api, const EmailRequest& request) {
       fmt::format(R"({{"source":{{"kind":{}}},"to":{},"subject":{},"message":{},"attachments":{},"language":"{}"}})",
                   source, to_json_text(request.to), to_json_text(request.subject), to_json_text(request.message),
                   to_json_text(request.attachments), zr_base::text::ascii_lower(zr_base::enum_name(request.language)));
-  ZR_TRY(api.fetch("/api/orders/email", api.authorize({api.endpoint({"api", "orders", "email"}).text(), body})));
+  ZR_TRY(api.fetch("/api/orders/email", api.authorize({api.endpoint({"api", "orders", "email"}).text(), body}),
+                   ReadBody::Never));
   return {};
 }
 

@@ -59,9 +59,9 @@ Answer<DownloadedFile> export_report(const ApiClient& api, const TableRequest& r
                   zr_base::to_json_text(request));
 }
 
-Answer<DownloadedFile> order_sheet(const ApiClient& api, Branch branch) {
-  return download(api, "/api/order-sheets/:branch",
-                  api.endpoint({"api", "order-sheets", std::string(enum_name(branch))}));
+Answer<DownloadedFile> order_sheet(const ApiClient& api, Branch branch, bool with_photos) {
+  const Url url = api.endpoint({"api", "order-sheets", std::string(enum_name(branch))});
+  return download(api, "/api/order-sheets/:branch", with_photos ? url.with_query("photos", "1") : url);
 }
 
 std::optional<std::string> attachment_filename(std::string_view header) {

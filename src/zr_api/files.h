@@ -35,7 +35,7 @@ Answer<DownloadedFile> export_draft(const ApiClient& api, const OrderDocument& d
                                     Language language);
 Answer<DownloadedFile> export_report(const ApiClient& api, const TableRequest& request, ExportFormat format,
                                      Language language);
-Answer<DownloadedFile> order_sheet(const ApiClient& api, Branch branch);
+Answer<DownloadedFile> order_sheet(const ApiClient& api, Branch branch, bool with_photos);
 
 /// The quoted name in a Content-Disposition header.
 std::optional<std::string> attachment_filename(std::string_view header);

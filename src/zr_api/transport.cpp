@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "zr_base/text.h"
+#include "zr_platform/proxy.h"
 
 namespace zr_api {
 namespace {
@@ -15,17 +16,34 @@ namespace {
 namespace text = zr_base::text;
 using zr_base::fail;
 
+/// Asked for each request: the settings change as a laptop moves between networks.
+std::optional<std::string> proxy_for(const std::string& address) {
+  const std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+  if (curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  const auto part = [&](CURLUPart which) {
+    char* found = nullptr;
+    curl_url_get(url.get(), which, &found, 0);
+    std::string copy = found ? found : "";
+    curl_free(found);
+    return copy;
+  };
+  return zr_platform::system_proxy(part(CURLUPART_SCHEME), part(CURLUPART_HOST));
+}
+
 /// One request on its way. It lives on the stack of the worker that waits for it.
 class Transfer {
  public:
   Transfer(const HttpRequest& request, const TransportSettings& settings, std::stop_token stop)
-      : stop(std::move(stop)) {
+      : stop(std::move(stop)), read_body_(request.read_body) {
     set(CURLOPT_URL, request.url.c_str());
+    if (const auto proxy = proxy_for(request.url)) set(CURLOPT_PROXY, proxy->c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, request.url.starts_with("https:") ? "https" : "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, 10L);
     set(CURLOPT_NOSIGNAL, 1L);
+    // Otherwise giving up on a name lookup waits for it, and holds up every other request meanwhile.
+    set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_USERAGENT, settings.user_agent.c_str());
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
@@ -38,6 +56,8 @@ class Transfer {
     set(CURLOPT_WRITEDATA, this);
     set(CURLOPT_HEADERFUNCTION, &Transfer::take_header);
     set(CURLOPT_HEADERDATA, this);
+    set(CURLOPT_PREREQFUNCTION, &Transfer::before_sending);
+    set(CURLOPT_PREREQDATA, this);
 
     for (const auto& header : request.headers) add_header(header);
     // libcurl drops this header when a redirect changes the host, the port or the scheme.
@@ -62,16 +82,17 @@ class Transfer {
   }
 
   zr_base::Result<HttpResponse, TransportError> outcome(CURLcode code) {
-    long status = 0;
-    if (has_head_) curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    response_.status = static_cast<int>(status);
-    if (code == CURLE_OK && has_head_) return std::move(response_);
+    if ((code == CURLE_OK && has_head()) || is_settled_by_head()) return std::move(response_);
 
     const bool is_ours = code == CURLE_URL_MALFORMAT || code == CURLE_TOO_MANY_REDIRECTS;
-    return fail(TransportError{code == CURLE_OK ? "the answer broke off in its head"
-                               : *reason_       ? reason_
-                                                : curl_easy_strerror(code),
-                               code == CURLE_OPERATION_TIMEDOUT || (!has_head_ && !is_ours), response_.status});
+    return fail(TransportError{failure_text(code), code == CURLE_OPERATION_TIMEDOUT || (!has_head() && !is_ours),
+                               response_.status});
+  }
+
+  bool is_settled_by_head() const {
+    const bool is_redirect = response_.status / 100 == 3 && response_.headers.contains("location");
+    const bool reads_body = read_body_ == ReadBody::Always || (read_body_ == ReadBody::OnSuccess && response_.ok());
+    return has_head() && !is_redirect && !reads_body;
   }
 
   CURL* const handle = curl_easy_init();
@@ -80,9 +101,25 @@ class Transfer {
   bool has_bad_header = false;
 
  private:
+  /// An interim head (1xx) does not count.
+  bool has_head() const { return response_.status != 0; }
+
+  const char* failure_text(CURLcode code) const {
+    if (code == CURLE_OK || is_resent_) return "the connection closed before the answer";
+    return *reason_ ? reason_ : curl_easy_strerror(code);
+  }
+
   void add_header(const std::string& header) {
     has_bad_header |= std::ranges::any_of(header, [](unsigned char c) { return c < ' ' || c == 0x7f; });
     headers_ = curl_slist_append(headers_, header.c_str());
+  }
+
+  /// libcurl would send a request again when a pooled connection closes without an answer, though the server may have
+  /// acted on it. Only a redirect leads to a second sending.
+  static int before_sending(Transfer* self, char*, char*, int, int) {
+    self->is_resent_ = std::exchange(self->is_sent_, true) && !self->has_head();
+    self->response_ = {};
+    return self->is_resent_ ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
   }
 
   static std::size_t take_body(char* bytes, std::size_t, std::size_t count, Transfer* self) {
@@ -93,19 +130,23 @@ class Transfer {
   static std::size_t take_header(char* bytes, std::size_t, std::size_t count, Transfer* self) {
     const std::string_view line = text::trim({bytes, count});
     if (line.starts_with("HTTP/")) {
-      self->response_.headers.clear();
-      self->has_head_ = false;
+      self->response_ = {};
+    } else if (line.empty()) {
+      long status = 0;
+      curl_easy_getinfo(self->handle, CURLINFO_RESPONSE_CODE, &status);
+      if (status >= 200) self->response_.status = static_cast<int>(status);
     } else if (const auto colon = line.find(':'); colon != line.npos) {
       self->response_.headers.emplace(text::ascii_lower(line.substr(0, colon)), text::trim(line.substr(colon + 1)));
     }
-    self->has_head_ |= line.empty();
     return count;
   }
 
+  const ReadBody read_body_;
   curl_slist* headers_ = nullptr;
   char reason_[CURL_ERROR_SIZE] = "";
   HttpResponse response_;
-  bool has_head_ = false;
+  bool is_sent_ = false;
+  bool is_resent_ = false;
 };
 
 }  // namespace
@@ -146,6 +187,9 @@ struct Transport::Pool {
       curl_multi_perform(multi.get(), &count);
       while (const CURLMsg* message = curl_multi_info_read(multi.get(), &count))
         finish(*std::ranges::find(running, message->easy_handle, &Transfer::handle), message->data.result);
+      // Only now, so that a short body that came with its head has left the connection fit for reuse.
+      for (Transfer* transfer : std::vector(running))
+        if (transfer->is_settled_by_head()) finish(transfer, CURLE_OK);
       curl_multi_poll(multi.get(), nullptr, 0, idle_wait_ms, nullptr);
     }
   }

@@ -12,6 +12,9 @@
 
 namespace zr_api {
 
+/// When an answer's body is waited for. Otherwise its head alone settles the request.
+enum class ReadBody { Always, OnSuccess, Never };
+
 struct HttpRequest {
   std::string url;
   /// With one it is a POST, else a GET.
@@ -21,6 +24,7 @@ struct HttpRequest {
   std::optional<std::string> bearer_token;
   /// "Name: value"
   std::vector<std::string> headers;
+  ReadBody read_body = ReadBody::Always;
 };
 
 struct HttpResponse {
@@ -52,7 +56,7 @@ class Transport {
   static zr_base::Result<std::shared_ptr<Transport>> create(TransportSettings settings);
   ~Transport();
 
-  /// Blocks until the whole answer is there, whatever its status. Nothing is retried.
+  /// Blocks until the answer is there, whatever its status. Nothing is retried.
   zr_base::Result<HttpResponse, TransportError> send(const HttpRequest& request, std::stop_token stop = {});
 
  private:

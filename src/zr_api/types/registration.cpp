@@ -1,5 +1,6 @@
 #include "zr_api/types/registration.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "zr_base/record.h"
@@ -46,6 +47,9 @@ zr_base::Result<Lookup> read_lookup(Json&& json) {
   if (!tag->is_string()) return fail(zr_base::invalid_type(*tag, "variant identifier"));
   const LookupStatus status = ZR_TRY(from_json<LookupStatus>(Json(*tag)));
   json.erase(tag);
+  if (const std::size_t fields = status == LookupStatus::Found ? 2 : 1; json.is_array() && json.size() > fields)
+    return fail(fmt::format("invalid length {}, expected {} in sequence", json.size(),
+                            fields == 1 ? "1 element" : "2 elements"));
 
   if (status == LookupStatus::NotFound) return without_company<LookupStatus::NotFound>(std::move(json));
   if (status == LookupStatus::Unavailable) return without_company<LookupStatus::Unavailable>(std::move(json));
