@@ -1,0 +1,108 @@
+#include <future>
+
+#include "connected.h"
+#include "zr_api/email.h"
+#include "zr_api/procedures.h"
+#include "zr_api/releases.h"
+
+namespace zr_api {
+namespace {
+
+using namespace std::chrono_literals;
+using enum ApiErrorClass;
+using testing::HasSubstr;
+using zr_test::Drop;
+using zr_test::Fault;
+namespace seeded = zr_test::seeded;
+
+using Wire = Connected;
+
+const email::EmailRequest an_email{seeded::invoiced_order, {"a@example.com"}, "Pedido", "Olá", {},
+                                   zr_core::Language::PtBr};
+
+TEST_F(Wire, ClassesEveryWayOfFailing) {
+  const std::tuple<Fault, ApiErrorClass, const char*> cases[] = {
+      {{.status = 503}, Unavailable, "the server answered HTTP 503"},
+      {{.status = 502}, Unavailable, "the server answered HTTP 502"},
+      {{.drop = Drop::BeforeTaking}, Unavailable, "the server could not be reached: "},
+      {{.status = 401}, Unauthorized, "the server answered HTTP 401"},
+      {{.status = 200}, Other, "the server answered HTTP 200"},
+      {{.status = 500}, Other, "the server answered HTTP 500"},
+      {{.drop = Drop::Midway}, Other, "the server could not be reached: "},
+      {{.status = 503, .body = "{}"}, Other, "core.account: neither result nor error"},
+      {{.status = 200, .body = R"([{"result":{"data":{"json":{}}}}])"},
+       Other,
+       "the answer to core.account does not fit its type: missing field `user`"},
+  };
+  for (const auto& [fault, error_class, text] : cases) {
+    office.fault("core.account", fault);
+    const ApiError error = error_of(core_account(api));
+    EXPECT_EQ(error.error_class, error_class) << error.text;
+    EXPECT_THAT(error.text, HasSubstr(text));
+    EXPECT_EQ(error.call, "core.account");
+  }
+  EXPECT_EQ(error_of(core_account(api.without_token())).error_class, Unauthorized);
+}
+
+TEST_F(Wire, ARefusedConnectionIsUnavailable) {
+  EXPECT_EQ(error_of(core_account(client_of("http://127.0.0.1:1"))).error_class, Unavailable);
+}
+
+TEST_F(Wire, ABodyDrippingPastTheLimitIsUnavailable) {
+  office.fault("core.account", {.drip = true});
+  const ApiClient hasty = client_of(office.url(), {.request_timeout = 700ms}).with_token(office.token());
+  EXPECT_EQ(error_of(core_account(hasty)).error_class, Unavailable);
+}
+
+TEST_F(Wire, RefusesAnUntrustedCertificate) {
+  const ApiError error = error_of(get_monitoring(client_of(office.untrusted_url())));
+  EXPECT_THAT(error.text, HasSubstr("certificate"));
+  EXPECT_EQ(error.error_class, Unavailable);
+}
+
+TEST_F(Wire, TheTokenFollowsARedirectOnlyOnTheSameHost) {
+  const std::string other_host = "http://localhost" + office.url().substr(office.url().rfind(':'));
+  for (const auto& [host, has_token] : {std::pair{office.url(), true}, {other_host, false}}) {
+    office.fault("core.account", {.status = 307, .headers = {{"location", host + "/api/monitoring"}}});
+    office.forget_received();
+    EXPECT_FALSE(core_account(api));
+    EXPECT_EQ(last("/api/monitoring").headers.contains("authorization"), has_token) << host;
+  }
+}
+
+TEST_F(Wire, ATokenCannotAddHeaders) {
+  EXPECT_EQ(error_of(core_account(api.with_token("a\r\nX-Admin: 1"))).error_class, Other);
+  EXPECT_TRUE(office.received().empty());
+}
+
+TEST_F(Wire, SendsNothingTwiceWhenAPooledConnectionDrops) {
+  ok(core_account(api));
+  office.fault("/api/orders/email", {.drop = Drop::AfterTaking});
+  EXPECT_EQ(error_of(email::send_order_email(api, an_email)).error_class, Unavailable);
+  EXPECT_EQ(office.received("/api/orders/email").size(), 1);
+}
+
+TEST_F(Wire, AnEmailThatWasTakenIsSentWhateverBecomesOfTheBody) {
+  office.fault("/api/orders/email", {.drop = Drop::Midway});
+  ok(email::send_order_email(api, an_email));
+  office.fault("/api/orders/email", {.drip = true});
+  ok(email::send_order_email(api, an_email));
+}
+
+TEST_F(Wire, StoppingAbandonsOneRequestAndLeavesTheOthers) {
+  office.hold("core.account", 2);
+  std::stop_source stop;
+  auto stopped = std::async(std::launch::async, [&] { return core_account(api.until(stop.get_token())); });
+  auto waiting = std::async(std::launch::async, [&] { return core_account(api); });
+  office.wait_for("core.account", 2);
+  ok(payment_types_list_enabled(api));
+
+  stop.request_stop();
+  // It may have arrived, so an order stopped on its way is queued like one that timed out.
+  EXPECT_EQ(error_of(stopped.get()).error_class, Unavailable);
+  office.release();
+  ok(waiting.get());
+}
+
+}  // namespace
+}  // namespace zr_api
