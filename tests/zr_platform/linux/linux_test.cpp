@@ -1,0 +1,117 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <future>
+
+#include <gmock/gmock.h>
+
+#include "zr_base/random.h"
+#include "zr_platform/autostart.h"
+#include "zr_platform/folders.h"
+#include "zr_platform/instance_channel.h"
+#include "zr_platform/launch.h"
+#include "zr_platform/linux/posix.h"
+#include "zr_platform/notifications.h"
+#include "zr_platform/stand_in.h"
+
+namespace zr_platform {
+namespace {
+
+using testing::ElementsAre;
+using zr_test::ScopedVariable;
+using zr_test::TempDir;
+
+TEST(Secrets, OutliveTheKeyringDaemonAndAreNeverKeptInTheClear) {
+  const TempDir data;
+  const ScopedVariable data_home("XDG_DATA_HOME", data.path().native());
+  const ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  const auto after = [](std::vector<std::string> act) {
+    auto command = zr_test::in_role("secret", std::move(act));
+    command.arguments.insert(command.arguments.begin(), command.program);
+    command.program = zr_test::source_dir() / "scripts/with-keyring";
+    auto child = Child::start(command).value();
+    EXPECT_EQ(child.wait(), 0);
+    return child.read_line();
+  };
+
+  EXPECT_EQ(after({"session", "write", "segredo-ção"}), "segredo-ção");
+  for (const auto& file : std::filesystem::recursive_directory_iterator(data.path()))
+    if (file.is_regular_file()) {
+      EXPECT_THAT(zr_test::read_file(file), Not(testing::HasSubstr("segredo"))) << file;
+    }
+  EXPECT_EQ(after({"other", "remove"}), "(none)");
+  EXPECT_EQ(after({"session", "read"}), "segredo-ção");
+  EXPECT_EQ(Child::start(zr_test::in_role("secret", {"session", "read"})).value().read_line(), "(failed)");
+  EXPECT_EQ(after({"session", "remove"}), "(none)");
+}
+
+TEST(Folders, ATemporaryFolderIsNeverALinkOrAnotherUsers) {
+  const TempDir temp;
+  const ScopedVariable variable("TMPDIR", temp.path().native());
+  create_directory(temp / "real");
+  create_directory_symlink(temp / "real", temp / "link");
+  EXPECT_FALSE(private_temp_folder("link"));
+  EXPECT_EQ(status(private_temp_folder("real").value()).permissions(), std::filesystem::perms::owner_all);
+
+  if (chown((temp / "real").c_str(), geteuid() + 1, 0) != 0) GTEST_SKIP() << "only root can give a folder away";
+  EXPECT_FALSE(private_temp_folder("real"));
+}
+
+struct LocalSocket : testing::Test {
+  LocalSocket() { (std::to_string(geteuid()) + '/' + name).copy(address.sun_path + 1, sizeof address.sun_path - 1); }
+  const sockaddr* where() const { return reinterpret_cast<const sockaddr*>(&address); }
+
+  std::string name = zr_base::new_uuid();
+  sockaddr_un address{AF_UNIX, {}};
+  Descriptor stranger{socket(AF_UNIX, SOCK_STREAM, 0)};
+};
+
+TEST_F(LocalSocket, ASilentClientDoesNotBlockTheNext) {
+  std::promise<std::string> heard;
+  const std::jthread listener([&](std::stop_token stop) {
+    EXPECT_TRUE(listen_on_channel(name, stop, [&](std::string line) { heard.set_value(line); }));
+  });
+  while (connect(stranger.get(), where(), sizeof address) != 0) std::this_thread::yield();
+  ASSERT_TRUE(send_to_channel(name, "show\n"));
+  EXPECT_EQ(heard.get_future().get(), "show");
+}
+
+TEST_F(LocalSocket, NothingIsWrittenToAnotherUsersListener) {
+  const auto user = geteuid();
+  if (seteuid(user + 1) != 0) GTEST_SKIP() << "only root can act as another user";
+  const bool listens = bind(stranger.get(), where(), sizeof address) == 0 && listen(stranger.get(), 1) == 0;
+  ASSERT_TRUE(seteuid(user) == 0 && listens);
+
+  EXPECT_FALSE(send_to_channel(name, "invite secret\n"));
+  char byte = 0;
+  EXPECT_EQ(read(Descriptor(accept(stranger.get(), nullptr, nullptr)).get(), &byte, 1), 0);
+}
+
+TEST(Autostart, WritesAndRemovesItsOwnEntry) {
+  const TempDir config;
+  const ScopedVariable variable("XDG_CONFIG_HOME", config.path().native());
+  const auto entry = config / "autostart/A Program.desktop";
+  ASSERT_TRUE(enable_autostart("A Program", "--tray"));
+  EXPECT_THAT(zr_test::read_file(entry), testing::HasSubstr("Exec=\"" + executable_path()->native() + "\" --tray\n"));
+  EXPECT_TRUE(disable_autostart("A Program"));
+  EXPECT_FALSE(exists(entry));
+  EXPECT_TRUE(disable_autostart("A Program"));
+}
+
+TEST(Notifications, TheirTextsAreNeitherOptionsNorMarkup) {
+  const zr_test::StandIn notifier("notify-send");
+  ASSERT_TRUE(show_notification("id", {"--help", "<b> & c"}));
+  EXPECT_THAT(notifier.started().arguments, ElementsAre(testing::_, "--", "--help", "&lt;b&gt; &amp; c"));
+}
+
+TEST(Launch, ARefusedPrintIsToldFromOneThatWasTaken) {
+  const zr_test::StandIn printer("lp");
+  EXPECT_EQ(launch_document("/a $b.pdf", DocumentVerb::Print), true);
+  EXPECT_THAT(printer.started().arguments, ElementsAre("/a $b.pdf"));
+  const ScopedVariable refusing("ZR_TEST_EXIT", "1");
+  EXPECT_EQ(launch_document("/a $b.pdf", DocumentVerb::Print), false);
+}
+
+}  // namespace
+}  // namespace zr_platform
