@@ -168,7 +168,7 @@ Element input(std::string_view placeholder, std::string_view value);
 /// A field of several lines; give it a height.
 Element editor(std::string_view placeholder, std::string_view value);
 Element glyph(const Glyph& drawing, float side);
-/// Takes the corner radii of its look.
+/// Takes the corner radii of its look. With a `color` it is laid on white and multiplied by that colour.
 Element picture(Picture picture);
 /// Drawn anew whenever the pointer moves over it. Fills both ways unless given a size.
 Element canvas(std::function<void(Canvas&)> draw);

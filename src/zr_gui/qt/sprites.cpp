@@ -110,11 +110,21 @@ QImage glyph_image(const Glyph& glyph, int side, QColor color) {
   return image;
 }
 
-QImage picture_image(const Picture& picture, QSize size, Radii radii) {
+QImage tinted(const QImage& picture, QColor tint) {
+  QImage image(picture.size(), QImage::Format_RGB32);
+  image.fill(tint);
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+  painter.drawImage(0, 0, picture);
+  return image;
+}
+
+QImage picture_image(const Picture& picture, QSize size, Radii radii, QColor tint) {
   QImage image = blank(size);
   const QImage decoded = decode_picture(picture.bytes());
   if (decoded.isNull()) return image;
-  const QImage scaled = decoded.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  QImage scaled = decoded.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  if (tint.alpha() > 0) scaled = tinted(scaled, tint);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrushOrigin((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2);
@@ -153,7 +163,7 @@ void Sprites::draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColo
   }));
 }
 
-void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii) {
+void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii, QColor tint) {
   if (fit == Fit::Contain) {
     const Size natural = picture.size();
     const float factor = std::min(area.width / natural.width, area.height / natural.height);
@@ -164,9 +174,9 @@ void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area,
   const QSize size(qRound(area.width * scale), qRound(area.height * scale));
   if (size.isEmpty()) return;
   const Key key{picture.id(), packed(size.width(), size.height()), packed(radii.top_left, radii.bottom_right),
-                packed(scale, 0)};
+                packed(scale, 0) | tint.rgba()};
   blit(painter, {area.x, area.y}, pictures_.get(key, [&] {
-    QImage image = picture_image(picture, size, changed(radii, [&](float radius) { return radius * scale; }));
+    QImage image = picture_image(picture, size, changed(radii, [&](float radius) { return radius * scale; }), tint);
     image.setDevicePixelRatio(scale);
     return image;
   }));

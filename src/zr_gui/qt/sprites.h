@@ -12,7 +12,7 @@ namespace zr_gui::qt {
 class Sprites {
  public:
   void draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColor color);
-  void draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii);
+  void draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii, QColor tint);
   /// The border lies inside the area; either colour may be transparent.
   void draw_box(QPainter& painter, Rect area, Radii radii, QColor fill, QColor border, float border_width);
   /// With `covered`, what an opaque fill will hide is left out.

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "zr_desktop/screens/screen.h"
+#include "zr_ui/kit.h"
+
+/// The pieces that pages are put together from. Include it from views: it brings the kit's names along.
+namespace zr_desktop {
+
+using namespace zr_ui::kit;
+using zr_ui::ButtonVariant;
+using zr_ui::Icon;
+namespace color = zr_ui::color;
+namespace style = zr_ui::style;
+
+inline constexpr float max_page_width = 1680;
+/// What Ctrl+F goes to.
+inline constexpr auto page_search_id = "page-search";
+
+// A screen's view returns its content in one of these two.
+
+/// The content fills the page and scrolls its own lists.
+Element fixed_page(const ViewContext& ctx, Element content);
+/// The whole page scrolls. The id is that of its scroll area, and tells this page's offset from another's.
+Element scrolling_page(const ViewContext& ctx, std::string id, Element content);
+
+/// The actions stand at the right, or below the title in a narrow window.
+Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions = {});
+Element back_link(Text label, Action back);
+Element search_field(Text placeholder, Text value, std::function<void(std::string)> typed, Action enter = {}, std::string id = page_search_id);
+
+struct Tab {
+  std::string label;
+  bool selected;
+  Action choose;
+};
+
+Element tab_bar(const std::vector<Tab>& tabs);
+
+/// That the server cannot be reached, or that it failed.
+std::string failure_text(const Translations& t, ApiErrorClass error);
+Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry);
+Element loading_rows(std::size_t count, float height, float radius = 16);
+
+/// A product's picture on its backdrop, or a placeholder. Ask for the picture with `ask::Pictures`.
+Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& key, Length width, float height, Radii radius = 12);
+
+// Layers for `Element::overlay`.
+
+/// The kit's modal, with its close button named.
+Element dialog(const ViewContext& ctx, Modal modal);
+
+struct SideSheet {
+  std::string title;
+  std::string clear_label;
+  Action clear;
+  /// They scroll, 24 apart.
+  Elements groups;
+  std::string apply_label;
+  Action apply;
+  Action close;
+};
+
+Element side_sheet(const ViewContext& ctx, SideSheet sheet);
+
+struct LegendEntry {
+  Element badge;
+  std::string label;
+  std::string description;
+};
+
+Element legend_list(const std::vector<LegendEntry>& entries);
+
+}  // namespace zr_desktop
