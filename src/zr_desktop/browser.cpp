@@ -13,7 +13,8 @@ constexpr auto log_target = "zr_desktop::browser";
 /// Nothing in it can end the argument that it is handed over in.
 std::string escaped(std::string_view address) {
   std::string safe;
-  for (const unsigned char c : address) c <= ' ' || c >= 0x7f || c == '"' ? safe += fmt::format("%{:02X}", c) : safe += c;
+  for (const unsigned char c : address)
+    c <= ' ' || c >= 0x7f || c == '"' ? safe += fmt::format("%{:02X}", c) : safe += c;
   return safe;
 }
 

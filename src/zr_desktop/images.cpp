@@ -20,18 +20,21 @@ constexpr std::size_t max_bytes_held = 48 << 20;
 
 }  // namespace
 
-ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem::path>& file, const zr_api::ApiClient& api) {
+ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem::path>& file,
+                       const zr_api::ApiClient& api) {
   if (auto kept = file ? zr_platform::read_file(*file).value_or(std::nullopt) : std::nullopt)
     if (auto picture = Picture::from_bytes(std::move(*kept))) return {key, picture};
 
   auto bytes = zr_api::files::product_image(api, key.code, key.hash, key.size);
   if (!bytes) {
     const bool not_found = bytes.error().status == 404;
-    if (!not_found) zr_base::log::debug(log_target, "a picture did not load", {{"code", key.code}, {"error", bytes.error().text}});
+    if (!not_found)
+      zr_base::log::debug(log_target, "a picture did not load", {{"code", key.code}, {"error", bytes.error().text}});
     return {key, std::nullopt, not_found};
   }
   const auto picture = Picture::from_bytes(std::move(*bytes));
-  if (const auto written = picture && file ? zr_platform::replace_file(*file, picture->bytes()) : zr_base::Result<>(); !written)
+  if (const auto written = picture && file ? zr_platform::replace_file(*file, picture->bytes()) : zr_base::Result<>();
+      !written)
     zr_base::log::debug(log_target, "a picture was not kept on disk", {{"error", written.error()}});
   return {key, picture};
 }
@@ -51,7 +54,8 @@ Task Images::pump(const zr_api::ApiClient& api) {
   Task loads;
   for (; in_flight_.size() < max_in_flight && !queue_.empty(); queue_.pop_front()) {
     const ImageKey& key = *in_flight_.insert(queue_.front()).first;
-    loads += Task::work([key, file = cache_file(key), api](std::stop_token stop) { return load_image(key, file, api.until(stop)); });
+    loads += Task::work(
+        [key, file = cache_file(key), api](std::stop_token stop) { return load_image(key, file, api.until(stop)); });
   }
   return loads;
 }

@@ -57,6 +57,7 @@ class Images {
 };
 
 /// Blocks: the kept file if there is one, else the server's picture, which is then kept.
-ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem::path>& file, const zr_api::ApiClient& api);
+ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem::path>& file,
+                       const zr_api::ApiClient& api);
 
 }  // namespace zr_desktop

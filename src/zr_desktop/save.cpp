@@ -23,7 +23,9 @@ zr_gui::FileDialog dialog_for(std::string name) {
 
 std::string safe_file_name(std::string_view name) {
   auto characters = text::decode(name);
-  const auto is_forbidden = [](char32_t c) { return text::is_control(c) || std::u32string_view(U"\"*/:<>?\\|").find(c) != std::string::npos; };
+  const auto is_forbidden = [](char32_t c) {
+    return text::is_control(c) || std::u32string_view(U"\"*/:<>?\\|").find(c) != std::string::npos;
+  };
   std::ranges::replace_if(characters, is_forbidden, U'_');
   const auto is_trimmed = [](char32_t c) { return c == '.' || text::is_white_space(c); };
   characters.erase(characters.begin(), std::ranges::find_if_not(characters, is_trimmed));
@@ -39,7 +41,8 @@ Task save_file(zr_gui::FileDialog dialog, std::function<std::optional<std::strin
       const auto bytes = fetch_bytes(stop);
       if (!bytes) return SaveResult::Failed;
       const auto written = zr_platform::write_file(*path, *bytes);
-      if (!written) zr_base::log::error("zr_desktop::save", "a file could not be written", {{"error", written.error()}});
+      if (!written)
+        zr_base::log::error("zr_desktop::save", "a file could not be written", {{"error", written.error()}});
       return written ? SaveResult::Saved : SaveResult::Failed;
     });
   });

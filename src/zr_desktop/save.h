@@ -13,6 +13,7 @@ std::string safe_file_name(std::string_view name);
 /// Asks where, proposing the server's name or else the default one, and writes the bytes there.
 zr_gui::Task<SaveResult> save_file(zr_api::DownloadedFile file, std::string_view default_name);
 /// As that, for bytes that are fetched on a worker once a place is chosen; none is a failure.
-zr_gui::Task<SaveResult> save_file(zr_gui::FileDialog dialog, std::function<std::optional<std::string>(std::stop_token)> fetch_bytes);
+zr_gui::Task<SaveResult> save_file(zr_gui::FileDialog dialog,
+                                   std::function<std::optional<std::string>(std::stop_token)> fetch_bytes);
 
 }  // namespace zr_desktop

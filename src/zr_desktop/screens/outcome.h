@@ -18,17 +18,29 @@ enum class Section { Dashboard, Customers, Products, Orders, Reports, Settings }
 
 /// Places to go.
 namespace command {
-struct Navigate { Section section; };
+struct Navigate {
+  Section section;
+};
 /// A code that is no number leads only to the section.
-struct OpenCustomer { std::string code; };
-struct OpenProduct { std::string code; };
-struct OpenOrder { std::string id; };
-struct OpenImportedOrder { std::int64_t nunota; };
+struct OpenCustomer {
+  std::string code;
+};
+struct OpenProduct {
+  std::string code;
+};
+struct OpenOrder {
+  std::string id;
+};
+struct OpenImportedOrder {
+  std::int64_t nunota;
+};
 struct OpenStockAlerts {
   std::optional<zr_core::Date> day;
   std::optional<zr_core::StockAlertKind> kind;
 };
-struct OpenAnnouncement { std::string id; };
+struct OpenAnnouncement {
+  std::string id;
+};
 }  // namespace command
 
 using Command = std::variant<command::Navigate, command::OpenCustomer, command::OpenProduct, command::OpenOrder,
@@ -44,33 +56,49 @@ namespace ask {
 /// The server no longer accepts the session.
 struct SignOut {};
 /// Through the order form's leave guard.
-struct Go { Command command; };
+struct Go {
+  Command command;
+};
 struct Toast {
   std::string text;
   bool is_error = false;
 };
 /// The error toast of its class, or a sign-out.
-struct Failed { ApiErrorClass error; };
-struct FileSaved { SaveResult result; };
+struct Failed {
+  ApiErrorClass error;
+};
+struct FileSaved {
+  SaveResult result;
+};
 /// An order or a registration went into the outbox.
 struct Queued {};
 /// With its toast.
-struct Copy { std::string text; };
-struct Pictures { std::vector<ImageKey> keys; };
+struct Copy {
+  std::string text;
+};
+struct Pictures {
+  std::vector<ImageKey> keys;
+};
 struct SavePicture {
   ImageKey key;
   std::string file_name;
 };
 /// Only a web address is opened.
-struct OpenLink { std::string url; };
+struct OpenLink {
+  std::string url;
+};
 /// A toast of the first, and system notifications when they are wanted and the window is not focused.
-struct Notify { std::vector<Notice> notices; };
+struct Notify {
+  std::vector<Notice> notices;
+};
 /// Applied and kept at once, a new language or start with the system included.
-struct Prefer { std::function<void(zr_session::Preferences&)> change; };
+struct Prefer {
+  std::function<void(zr_session::Preferences&)> change;
+};
 }  // namespace ask
 
-using Ask = std::variant<ask::SignOut, ask::Go, ask::Toast, ask::Failed, ask::FileSaved, ask::Queued, ask::Copy, ask::Pictures,
-                         ask::SavePicture, ask::OpenLink, ask::Notify, ask::Prefer>;
+using Ask = std::variant<ask::SignOut, ask::Go, ask::Toast, ask::Failed, ask::FileSaved, ask::Queued, ask::Copy,
+                         ask::Pictures, ask::SavePicture, ask::OpenLink, ask::Notify, ask::Prefer>;
 
 /// What an update leaves to be done. A task, an effect, an ask and a child's outcome each convert to one, and `+` joins
 /// them: `return Outcome(reload(screen, env)) + scroll_to("orders-list") + ask::Toast{text};`
@@ -86,7 +114,8 @@ struct [[nodiscard]] OutcomeOf {
   OutcomeOf(zr_gui::Task<Child> work) : task(std::move(work).template map<Message>()) {}
 
   template <std::convertible_to<Message> Child>
-  OutcomeOf(OutcomeOf<Child> child) : task(std::move(child.task).template map<Message>()), asks(std::move(child.asks)) {}
+  OutcomeOf(OutcomeOf<Child> child)
+      : task(std::move(child.task).template map<Message>()), asks(std::move(child.asks)) {}
 
   /// For a parent whose messages ours are wrapped into.
   template <class Parent, class Wrap>

@@ -144,7 +144,8 @@ class ScenePainter {
       case Kind::Input:
       case Kind::Editor: return paint_field(box, ink);
       case Kind::Glyph: return sprites_.draw_glyph(painter_, node.glyph, inner, color(ink));
-      case Kind::Picture: return sprites_.draw_picture(painter_, *node.extras().picture, inner, node.fit, look.radius, color(look.text));
+      case Kind::Picture:
+        return sprites_.draw_picture(painter_, *node.extras().picture, inner, node.fit, look.radius, color(look.text));
       case Kind::Canvas: return paint_canvas(box);
       default: return;
     }

@@ -47,14 +47,20 @@ struct PagedList {
 
     auto& items = reply.result->items;
     has_more = !items.empty() && asked_offset + items.size() < reply.result->total;
-    if (page) items.insert(items.begin(), std::make_move_iterator(page->items.begin()), std::make_move_iterator(page->items.end()));
+    if (page)
+      items.insert(items.begin(), std::make_move_iterator(page->items.begin()),
+                   std::make_move_iterator(page->items.end()));
     page = std::move(*reply.result);
     return true;
   }
 };
 
-struct SearchTyped { std::string text; };
-struct SearchSettled { Token token; };
+struct SearchTyped {
+  std::string text;
+};
+struct SearchSettled {
+  Token token;
+};
 
 /// A search field's text, which is searched for once the typing pauses.
 struct Search {

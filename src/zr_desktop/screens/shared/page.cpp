@@ -4,7 +4,10 @@ namespace zr_desktop {
 namespace {
 
 Element bounded(const ViewContext& ctx, Element content, float bottom) {
-  const Element padded = container(std::move(content)).width(fill).max_width(max_page_width).padding({0, ctx.page_padding, bottom, ctx.page_padding});
+  const Element padded = container(std::move(content))
+                             .width(fill)
+                             .max_width(max_page_width)
+                             .padding({0, ctx.page_padding, bottom, ctx.page_padding});
   return container(padded).center_x();
 }
 
@@ -18,7 +21,8 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content) 
 
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
-  const Element titles = column({heading(title, narrow ? 24 : 30), subtitle.empty() ? Element{} : muted(subtitle)}).spacing(4).width(fill);
+  const Element titles =
+      column({heading(title, narrow ? 24 : 30), subtitle.empty() ? Element{} : muted(subtitle)}).spacing(4).width(fill);
   std::erase_if(actions, std::logical_not());
   if (actions.empty()) return titles;
   const Element buttons = wrap(std::move(actions)).spacing(8).center_y();
@@ -35,8 +39,13 @@ Element back_link(Text label, Action back) {
       .on_press(std::move(back));
 }
 
-Element search_field(Text placeholder, Text value, std::function<void(std::string)> typed, Action enter, std::string id) {
-  const Element field = text_field(placeholder, value).padding({11, 20, 11, 42}).id(std::move(id)).on_input(std::move(typed)).on_submit(std::move(enter));
+Element search_field(Text placeholder, Text value, std::function<void(std::string)> typed, Action enter,
+                     std::string id) {
+  const Element field = text_field(placeholder, value)
+                            .padding({11, 20, 11, 42})
+                            .id(std::move(id))
+                            .on_input(std::move(typed))
+                            .on_submit(std::move(enter));
   return stack({field, container(icon(Icon::Search, 16, color::muted_text)).padding({.left = 16})}).center_y();
 }
 
@@ -53,19 +62,24 @@ std::string failure_text(const Translations& t, ApiErrorClass error) {
 Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry) {
   return column({icon(error == ApiErrorClass::Unavailable ? Icon::WifiOff : Icon::Warning, 28, color::muted_text),
                  muted(failure_text(ctx.t, error)).center_x(),
-                 button(ButtonVariant::Outline, ctx.t("globalError.retry"), Icon::Refresh, ButtonSize::Compact).on_press(std::move(retry))})
+                 button(ButtonVariant::Outline, ctx.t("globalError.retry"), Icon::Refresh, ButtonSize::Compact)
+                     .on_press(std::move(retry))})
       .spacing(12)
       .center_x()
       .width(fill)
       .padding(32, 16);
 }
 
-Element loading_rows(std::size_t count, float height, float radius) { return column(Elements(count, panel(fill, height, radius))).spacing(8); }
+Element loading_rows(std::size_t count, float height, float radius) {
+  return column(Elements(count, panel(fill, height, radius))).spacing(8);
+}
 
-Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& key, Length width, float height, Radii radius) {
+Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& key, Length width, float height,
+                        Radii radius) {
   const Picture* loaded = key ? ctx.images.handle(*key) : nullptr;
-  Element shown = loaded ? picture(*loaded).color(color::picture_backdrop)
-                         : container(icon(Icon::NoPicture, std::clamp(height / 3, 14.0f, 32.0f), color::muted_text)).center();
+  Element shown =
+      loaded ? picture(*loaded).color(color::picture_backdrop)
+             : container(icon(Icon::NoPicture, std::clamp(height / 3, 14.0f, 32.0f), color::muted_text)).center();
   return shown.width(width).height(height).background(color::picture_backdrop, radius);
 }
 
@@ -77,13 +91,18 @@ Element dialog(const ViewContext& ctx, Modal wanted) {
 
 Element side_sheet(const ViewContext& ctx, SideSheet sheet) {
   constexpr Padding sides{0, 24, 0, 24};
-  const Element header = row({heading(sheet.title).width(fill), link_button(sheet.clear_label, std::move(sheet.clear)),
-                              icon_button(ButtonVariant::Ghost, Icon::X).label(ctx.t("desktop.window.close")).on_press(sheet.close)})
-                             .spacing(16).center_y().padding(sides);
+  const Element header =
+      row({heading(sheet.title).width(fill), link_button(sheet.clear_label, std::move(sheet.clear)),
+           icon_button(ButtonVariant::Ghost, Icon::X).label(ctx.t("desktop.window.close")).on_press(sheet.close)})
+          .spacing(16)
+          .center_y()
+          .padding(sides);
   const Element body = scroll(column(std::move(sheet.groups)).spacing(24).width(fill)).height(fill).padding(sides);
-  const Element apply = wide_button(ButtonVariant::Strong, sheet.apply_label).height(40).on_press(std::move(sheet.apply));
+  const Element apply =
+      wide_button(ButtonVariant::Strong, sheet.apply_label).height(40).on_press(std::move(sheet.apply));
   const bool narrow = ctx.width_class == WidthClass::Phone;
-  Element panel = column({header, body, container(apply).padding(sides)}).spacing(24).padding(24, 0).width(narrow ? fill : 448);
+  Element panel =
+      column({header, body, container(apply).padding(sides)}).spacing(24).padding(24, 0).width(narrow ? fill : 448);
   panel.look(style::floating(color::surface, {24, 0, 0, 24})).role(Role::Dialog);
   return on_backdrop(std::move(panel), std::move(sheet.close)).padding(0).align_x(Align::End);
 }
@@ -91,7 +110,11 @@ Element side_sheet(const ViewContext& ctx, SideSheet sheet) {
 Element legend_list(const std::vector<LegendEntry>& entries) {
   Element list = column().spacing(16).width(fill);
   for (const auto& [badge, label, description] : entries)
-    list.push(row({badge, column({text(label).medium(), description.empty() ? Element{} : muted(description, 12)}).spacing(2).width(fill)}).spacing(12).center_y());
+    list.push(row({badge, column({text(label).medium(), description.empty() ? Element{} : muted(description, 12)})
+                              .spacing(2)
+                              .width(fill)})
+                  .spacing(12)
+                  .center_y());
   return list;
 }
 

@@ -26,7 +26,8 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content);
 /// The actions stand at the right, or below the title in a narrow window.
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions = {});
 Element back_link(Text label, Action back);
-Element search_field(Text placeholder, Text value, std::function<void(std::string)> typed, Action enter = {}, std::string id = page_search_id);
+Element search_field(Text placeholder, Text value, std::function<void(std::string)> typed, Action enter = {},
+                     std::string id = page_search_id);
 
 struct Tab {
   std::string label;
@@ -42,7 +43,8 @@ Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry);
 Element loading_rows(std::size_t count, float height, float radius = 16);
 
 /// A product's picture on its backdrop, or a placeholder. Ask for the picture with `ask::Pictures`.
-Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& key, Length width, float height, Radii radius = 12);
+Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& key, Length width, float height,
+                        Radii radius = 12);
 
 // Layers for `Element::overlay`.
 

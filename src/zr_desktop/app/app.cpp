@@ -1,0 +1,162 @@
+#include "zr_desktop/app/app.h"
+
+#include "zr_api/releases.h"
+#include "zr_base/embedded.h"
+#include "zr_base/log.h"
+#include "zr_desktop/app/shell.h"
+#include "zr_desktop/build_settings.h"
+#include "zr_desktop/offline/store.h"
+#include "zr_desktop/perf.h"
+#include "zr_desktop/system_notice.h"
+#include "zr_platform/window_frame.h"
+#include "zr_ui/palette.h"
+
+namespace zr_desktop::app {
+
+zr_base::EmbeddedFiles embedded_images();
+
+namespace {
+
+using namespace std::chrono_literals;
+using zr_gui::Subscriptions;
+namespace window = zr_ui::components::window;
+
+std::string_view icon_png() { return zr_base::embedded_bytes(embedded_images(), "icon.png"); }
+
+App app_from(const StartFlags& flags) {
+  const auto icon = zr_gui::Picture::from_bytes(std::string(icon_png()));
+  if (!icon) zr_base::log::warn("corvanta_derara", "the window icon does not load");
+  return {.client = flags.client,
+          .vault = flags.vault,
+          .folders = flags.folders,
+          .preferences = flags.preferences,
+          .t = Translations(zr_core::parse_language(flags.preferences.language)),
+          .environment = flags.monitoring.environment,
+          .images = Images(flags.folders ? std::optional(flags.folders->cache / "images") : std::nullopt),
+          .update = {flags.release_key},
+          .icon = icon,
+          .desktop_integration = flags.desktop_integration,
+          .has_tray = flags.desktop_integration && icon && zr_gui::tray_available(),
+          .tour = flags.tour ? std::optional(TourRun{*flags.tour}) : std::nullopt,
+          .auth = screens::auth::AuthScreens(flags.preferences.remembered)};
+}
+
+AppTask load_monitoring(const App& app) {
+  return AppTask::work([api = app.client](std::stop_token stop) {
+    const auto config = zr_api::get_monitoring(api.until(stop));
+    if (!config)
+      zr_base::log::info(log_target, "the monitoring answer did not arrive; keeping the last one",
+                         {{"error", config.error().text}});
+    return MonitoringLoaded{config ? std::optional(*config) : std::nullopt};
+  });
+}
+
+AppTask note_version(App& app) {
+  const auto previous = std::exchange(app.preferences.last_version, build_settings::version);
+  if (previous != app.preferences.last_version) keep_preferences(app);
+  if (!previous || !updater::is_newer(build_settings::version, *previous)) return {};
+  return show_toast(app, app.t("desktop.update.updated", {{"version", build_settings::version}}));
+}
+
+AppTask ask_the_window() {
+  using zr_gui::Window;
+  const auto ask_renderer = [](bool) {
+    return zr_gui::ask_window<Message>([](const Window& window) { return window.renderer(); });
+  };
+  return zr_gui::ask_window<Message>([](const Window& window) { return SystemTheme{window.system_is_dark()}; }) +
+         AppTask::done(window::RefreshMaximized{}) + Task<bool>::delay(60s, true).then(ask_renderer) +
+         zr_gui::on_window([](Window& window) { zr_platform::dress_frameless_window(window.native_handle()); });
+}
+
+void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Message>& send) {
+  const auto to_sections = send_to_sections(app, send);
+  for (auto& timer : sections::timers(to_sections)) listeners.timers.push_back(std::move(timer));
+  listeners.timers.push_back({"sync", 600s, send(SyncNow{})});
+  // Looked at here, so that an idle window is not rebuilt every few seconds.
+  const auto share_drafts = [&app, send] {
+    if (app.signed_in && offline::is_draft_queued(app.signed_in->backend)) send.now(SyncNow{});
+  };
+  listeners.timers.push_back({"drafts", 5s, share_drafts});
+  listeners.file_drag = send.with<zr_gui::FileDrag>();
+  listeners.key = sections::calculator_keys(*app.signed_in->sections, to_sections);
+  if (listeners.key) return;
+  listeners.key = [send](const zr_gui::KeyPress& press) {
+    if (const auto shortcut = shortcut_for_key(press)) send.now(*shortcut);
+  };
+}
+
+class Shell final : public zr_gui::Application<Message> {
+ public:
+  explicit Shell(StartFlags flags) : flags_(std::move(flags)), app_(app_from(flags_)) {}
+  ~Shell() override { offline::flush_open_stores(); }
+
+  AppTask boot() override {
+    if (app_.desktop_integration) set_start_with_windows(app_.preferences.start_with_windows);
+    if (app_.desktop_integration && app_.folders) system_notice::register_identity(app_.folders->cache, icon_png());
+
+    AppTask tasks = ask_the_window() + load_monitoring(app_) + AppTask::done(update_offer::Check{});
+    tasks += note_version(app_);
+    if (flags_.invite)
+      tasks += signed_out_update(app_, screens::auth::OpenInvite{flags_.invite});
+    else
+      tasks += flags_.session ? signed_in(app_, *flags_.session) : focus_login(app_);
+    if (app_.tour) tasks += AppTask::done(TourTick{});
+    // Nothing else could bring it back.
+    if (flags_.start_hidden && !app_.has_tray) tasks += AppTask::done(ShowWindow{});
+    return tasks;
+  }
+
+  AppTask update(Message message) override {
+    AppTask tasks = dispatch(app_, std::move(message));
+    return std::move(tasks) + drive_tour(app_);
+  }
+
+  Element view(Send<Message> send) const override {
+    perf::note_view(is_screen_ready(app_));
+    return window_view(app_, send);
+  }
+
+  Subscriptions subscriptions(Send<Message> send) const override {
+    Subscriptions listeners{.timers = {{"update", 6h, send(update_offer::Check{})}},
+                            .focused = send.with<WindowFocused>(),
+                            .system_is_dark = send.with<SystemTheme>(),
+                            .resized = send(window::RefreshMaximized{}),
+                            .close_requested = send(window::Close{})};
+    if (app_.signed_in)
+      subscribe_signed_in(listeners, app_, send);
+    else
+      listeners.timers.push_back({"slides", 6s, send(screens::auth::NextSlide{})});
+    if (app_.has_tray)
+      listeners.tray = {
+          *app_.icon,
+          std::string(zr_session::paths::product_title),
+          {{app_.t("desktop.tray.open"), send(ShowWindow{})}, {}, {app_.t("desktop.tray.quit"), send(Quit{})}}};
+    if (app_.desktop_integration)
+      listeners.streams.push_back(instance::events_stream([send](auto message) { send.now(std::move(message)); }));
+    if (perf::wants_frames() || (app_.tour && app_.tour->scrolls_left)) listeners.frame = send.with<Frame>();
+    return listeners;
+  }
+
+  zr_gui::Theme theme() const override {
+    return zr_ui::theme_of(app_.is_dark() ? zr_ui::Palette::Dark : zr_ui::Palette::Light);
+  }
+  std::string title() const override { return app_.t("brand"); }
+
+ private:
+  StartFlags flags_;
+  App app_;
+};
+
+}  // namespace
+
+zr_gui::WindowSettings window_settings(bool start_hidden) {
+  return {.size = {1280, 820},
+          .min_size = {360, 560},
+          .visible = !start_hidden,
+          .icon = icon_png(),
+          .font_families = {"Segoe UI", "Open Sans"}};
+}
+
+std::unique_ptr<zr_gui::Program> make_program(StartFlags flags) { return std::make_unique<Shell>(std::move(flags)); }
+
+}  // namespace zr_desktop::app

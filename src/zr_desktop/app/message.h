@@ -1,0 +1,61 @@
+#pragma once
+
+#include "zr_desktop/app/state.h"
+#include "zr_desktop/instance.h"
+#include "zr_ui/components/window_frame.h"
+
+namespace zr_desktop::app {
+
+/// The first six are the sections, in their order.
+enum class Shortcut { Dashboard, Customers, Products, Orders, Reports, Settings, NewOrder, FocusSearch, Refresh, Back };
+
+// What only a signed-in window acts on.
+struct ForSection {
+  Token sign_in;
+  sections::SectionMessage message;
+};
+struct AccountLoaded : Reply<zr_api::AccountProfile> {};
+struct NavDrawer {
+  bool open;
+};
+struct SyncNow {};
+struct PassDone {
+  Token token;
+  offline::SyncReport report;
+};
+using SignedInMessage =
+    std::variant<ForSection, AccountLoaded, NavDrawer, SyncNow, PassDone, Shortcut, zr_gui::FileDrag>;
+
+// What the system tells of the window.
+struct SystemTheme {
+  bool is_dark;
+};
+struct WindowFocused {
+  bool focused;
+};
+struct ShowWindow {};
+struct Quit {};
+using SystemMessage =
+    std::variant<SystemTheme, WindowFocused, ShowWindow, Quit, zr_gui::Renderer, instance::InstanceMessage>;
+
+struct TourTick {};
+struct Frame {
+  zr_gui::Instant drawn_at;
+};
+struct MonitoringLoaded {
+  std::optional<zr_api::MonitoringConfig> config;
+};
+struct ToastExpired {
+  Token token;
+};
+struct ImageSaved {
+  SaveResult result;
+};
+
+/// The shell's own controls ask for things as the screens do.
+using Message = std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
+                             zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ImageSaved,
+                             TourTick, Frame>;
+using AppTask = Task<Message>;
+
+}  // namespace zr_desktop::app

@@ -1,0 +1,154 @@
+#include "zr_base/text.h"
+#include "zr_desktop/app/shell.h"
+#include "zr_desktop/build_settings.h"
+#include "zr_desktop/screens/shared/page.h"
+
+namespace zr_desktop::app {
+namespace {
+
+using zr_session::Preferences;
+using zr_session::ThemePreference;
+
+constexpr float sidebar_margin = 12;
+
+WidthClass width_class_of(float width) {
+  constexpr float bounds[] = {640, 768, 1024, 1280, 1536};
+  return static_cast<WidthClass>(std::ranges::count_if(bounds, [&](float bound) { return width >= bound; }));
+}
+
+bool is_collapsed(WidthClass width_class, const Preferences& preferences) {
+  return width_class == WidthClass::Medium || preferences.sidebar_collapsed;
+}
+float sidebar_width(bool collapsed) { return collapsed ? 68 : 240; }
+
+ViewContext context_of(const App& app, float width) {
+  constexpr float paddings[] = {16, 24, 24, 24, 32, 40};
+  const WidthClass width_class = width_class_of(width);
+  const float padding = paddings[static_cast<int>(width_class)];
+  const float beside =
+      width_class < WidthClass::Medium ? 0 : sidebar_margin + sidebar_width(is_collapsed(width_class, app.preferences));
+  return {app.surroundings(),
+          app.images,
+          app.environment,
+          app.is_dark(),
+          width,
+          width_class,
+          padding,
+          std::min(width - beside, max_page_width) - 2 * padding};
+}
+
+std::vector<NavEntry> nav_items(Section shown, const Translations& t, const Send<Message>& send) {
+  constexpr std::pair<const char*, Icon> items[] = {{"nav.dashboard", Icon::Dashboard}, {"nav.customers", Icon::Users},
+                                                    {"nav.products", Icon::Package},    {"nav.orders", Icon::Cart},
+                                                    {"nav.reports", Icon::BarChart},    {"nav.settings", Icon::Gear}};
+  std::vector<NavEntry> entries;
+  for (const auto& [key, mark] : items) {
+    const auto section = static_cast<Section>(entries.size());
+    entries.push_back({t(key), send(ask::Go{command::Navigate{section}}), section == shown, mark});
+  }
+  return entries;
+}
+
+NavAccount account_footer(const ViewContext& ctx, const Send<Message>& send) {
+  const std::string role = fmt::format("roles.{}", ctx.user.sub_rep_id ? "sub_rep" : zr_base::enum_name(ctx.user.role));
+  return {ctx.user.email, fmt::format("{} · v{}", ctx.t(role), build_settings::version), ctx.t("chrome.signOut"),
+          send(ask::SignOut{})};
+}
+
+Element navigation(const SignedIn& window, bool collapsed, const ViewContext& ctx, const Send<Message>& send) {
+  const std::string brand = ctx.t("brand");
+  const Element name =
+      collapsed ? heading(zr_base::text::first_chars(brand, 1)).center_x() : heading(brand).one_line().padding(0, 16);
+  return column({Element(name).width(fill).height(44).center_y(),
+                 nav_list(nav_items(window.section, ctx.t, send), collapsed), space(shrink, fill),
+                 nav_account(account_footer(ctx, send), collapsed)})
+      .spacing(18);
+}
+
+Element sidebar(const SignedIn& window, const ViewContext& ctx, const Send<Message>& send) {
+  if (ctx.width_class < WidthClass::Medium) return {};
+  const bool collapsed = is_collapsed(ctx.width_class, ctx.preferences);
+  return container(
+             navigation(window, collapsed, ctx, send).width(sidebar_width(collapsed)).padding(12).look(style::card))
+      .padding({sidebar_margin, 0, sidebar_margin, sidebar_margin});
+}
+
+Element drawer(const SignedIn& window, const ViewContext& ctx, const Send<Message>& send) {
+  if (!window.drawer_open || ctx.width_class >= WidthClass::Medium) return {};
+  const float width = std::round(ctx.width_class == WidthClass::Small ? 384 : 0.75f * ctx.window_width);
+  const Element panel = navigation(window, false, ctx, send)
+                            .width(width)
+                            .padding(24)
+                            .look(style::floating(color::surface, {0, 24, 24, 0}));
+  return on_backdrop(panel, send(NavDrawer{false})).padding(0).align_x(Align::Start);
+}
+
+Element menu_button(const ViewContext& ctx, const Send<Message>& send) {
+  if (ctx.width_class == WidthClass::Medium) return {};
+  const bool opens_drawer = ctx.width_class < WidthClass::Medium;
+  const ask::Prefer toggle_sidebar{
+      [](Preferences& preferences) { preferences.sidebar_collapsed = !preferences.sidebar_collapsed; }};
+  return icon_button(ButtonVariant::Ghost, opens_drawer ? Icon::Menu : Icon::Sidebar, 20)
+      .label(ctx.t("desktop.menu"))
+      .on_press(opens_drawer ? send(NavDrawer{true}) : send(toggle_sidebar));
+}
+
+Element offline_banner(const OfflineState& state, const Translations& t, const Send<Message>& send) {
+  if (!state.unreachable && state.pending == 0) return {};
+  const std::string words = state.pending > 0
+                                ? t.plural("desktop.offline.waiting", static_cast<std::int64_t>(state.pending))
+                                : t("desktop.offline.noConnection");
+  return button(ButtonVariant::Outline, words, state.unreachable ? Icon::WifiOff : Icon::Refresh, ButtonSize::Compact)
+      .id("offline-banner")
+      .on_press(when(!state.pass.pending(), send(SyncNow{})));
+}
+
+Element theme_switch(const ViewContext& ctx, const Send<Message>& send) {
+  const auto other = ctx.dark ? ThemePreference::Light : ThemePreference::Dark;
+  return icon_button(ButtonVariant::Ghost, ctx.dark ? Icon::Sun : Icon::Moon, 20)
+      .label(ctx.t("desktop.switchTheme"))
+      .on_press(send(ask::Prefer{[other](Preferences& preferences) { preferences.theme = other; }}));
+}
+
+Element top_bar(const App& app, const ViewContext& ctx, const Send<Message>& send) {
+  const SignedIn& window = *app.signed_in;
+  const Element bar =
+      row({menu_button(ctx, send), spacer(), offline_banner(window.offline, ctx.t, send),
+           update_offer::update_button(app.update, ctx, send.to<update_offer::Message>()),
+           sections::notifications_button(*window.sections, ctx, send_to_sections(app, send)), theme_switch(ctx, send)})
+          .spacing(8)
+          .center_y()
+          .height(64)
+          .max_width(max_page_width)
+          .padding(0, ctx.page_padding);
+  return container(bar).center_x();
+}
+
+/// At most one is shown.
+Element floating_layer(const App& app, const ViewContext& ctx, const Send<Message>& send) {
+  const auto& all = *app.signed_in->sections;
+  if (Element layer = update_offer::update_dialog(app.update, ctx, send.to<update_offer::Message>())) return layer;
+  if (Element layer = sections::recovery_dialog(all, ctx, send_to_sections(app, send))) return layer;
+  return sections::notice_panel(all, ctx, send_to_sections(app, send));
+}
+
+}  // namespace
+
+Send<sections::SectionMessage> send_to_sections(const App& app, const Send<Message>& send) {
+  return send.to<sections::SectionMessage>([sign_in = app.signed_in->token](auto message) {
+    return ForSection{sign_in, std::move(message)};
+  });
+}
+
+Element page_layout(const App& app, float width, const Send<Message>& send) {
+  const ViewContext ctx = context_of(app, width);
+  const SignedIn& window = *app.signed_in;
+  const Element screen = container(sections::view(*window.sections, window.section, ctx, send_to_sections(app, send)))
+                             .width(fill)
+                             .height(fill);
+  return row({sidebar(window, ctx, send), column({top_bar(app, ctx, send), screen})})
+      .overlay(drawer(window, ctx, send))
+      .overlay(floating_layer(app, ctx, send));
+}
+
+}  // namespace zr_desktop::app

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "zr_desktop/app/message.h"
+
+/// What the shell's files ask of one another.
+namespace zr_desktop::app {
+
+inline constexpr auto log_target = "zr_desktop::app";
+
+// dispatch.cpp
+AppTask dispatch(App& app, Message message);
+
+// asks.cpp
+AppTask grant(App& app, Ask asked);
+AppTask grant_all(App& app, std::vector<Ask> asks);
+/// Runs a screen's task and does what it asks.
+AppTask follow(App& app, sections::Outcome outcome);
+AppTask show_toast(App& app, std::string text, bool is_error = false);
+void keep_preferences(const App& app);
+bool set_start_with_windows(bool on);
+
+template <class Child>
+AppTask follow(App& app, OutcomeOf<Child> outcome) {
+  return std::move(outcome.task).template map<Message>() + grant_all(app, std::move(outcome.asks));
+}
+
+// session.cpp
+AppTask signed_in(App& app, zr_api::Session session);
+AppTask sign_out(App& app);
+AppTask signed_out_update(App& app, screens::auth::Message message);
+AppTask focus_login(const App& app);
+AppTask load_account(App& app);
+AppTask take_account(App& app, AccountLoaded loaded);
+
+// navigation.cpp; all need a signed-in user.
+/// Past the order form's leave guard.
+AppTask navigate(App& app, Section section);
+AppTask run_command(App& app, const Command& command);
+std::optional<Shortcut> shortcut_for_key(const zr_gui::KeyPress& press);
+AppTask on_key(App& app, Shortcut shortcut);
+AppTask on_file_drag(App& app, const zr_gui::FileDrag& drag);
+
+// sync.cpp; all need a signed-in user.
+AppTask start_sync_pass(App& app);
+AppTask finish_sync_pass(App& app, PassDone done);
+AppTask offline_queued(App& app);
+
+// window.cpp
+AppTask window_update(App& app, zr_ui::components::WindowMessage message);
+AppTask system_update(App& app, SystemMessage message);
+AppTask quit();
+
+// tour.cpp
+AppTask tour_tick(App& app);
+AppTask tour_frame(App& app, zr_gui::Instant drawn_at);
+/// After every message: places the order, and moves on when a step has ended.
+AppTask drive_tour(App& app);
+bool is_screen_ready(const App& app);
+
+// view.cpp, page_layout.cpp
+Element window_view(const App& app, const Send<Message>& send);
+Element page_layout(const App& app, float width, const Send<Message>& send);
+Send<sections::SectionMessage> send_to_sections(const App& app, const Send<Message>& send);
+
+}  // namespace zr_desktop::app

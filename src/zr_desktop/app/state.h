@@ -1,0 +1,112 @@
+#pragma once
+
+#include "zr_desktop/app/sections.h"
+#include "zr_desktop/app/update_offer.h"
+#include "zr_desktop/lab.h"
+#include "zr_desktop/screens/auth/state.h"
+#include "zr_session/vault.h"
+
+namespace zr_desktop::app {
+
+/// What start-up hands over.
+struct StartFlags {
+  zr_api::ApiClient client;
+  std::shared_ptr<zr_session::vault::Vault> vault;
+  std::optional<zr_session::paths::Folders> folders;
+  zr_session::Preferences preferences;
+  zr_api::MonitoringConfig monitoring;
+  std::optional<zr_api::Session> session;
+  std::optional<std::string> invite;
+  std::optional<lab::PerfTour> tour;
+  std::string release_key;
+  /// The tray, start with the system, notifications and the instance channel.
+  bool desktop_integration = false;
+  bool start_hidden = false;
+};
+
+struct OfflineState {
+  /// Orders and registrations in the outbox.
+  std::uint64_t pending = 0;
+  bool unreachable = false;
+  Request pass;
+  /// Something was queued while the pass ran, and so may be missing from its count.
+  bool queued_meanwhile = false;
+};
+
+struct SignedIn {
+  /// Every message of the sections carries it, so that none outlives this sign-in.
+  Token token = zr_gui::new_token();
+  zr_api::AuthUser user;
+  Backend backend;
+  Loadable<zr_api::AccountProfile> account;
+  std::vector<zr_core::Branch> branches;
+  OfflineState offline;
+  Section section = Section::Dashboard;
+  bool drawer_open = false;
+  std::shared_ptr<sections::Sections> sections;
+};
+
+struct Toast {
+  std::string text;
+  bool is_error;
+  Token token;
+};
+
+enum class TourStep { SignIn, Navigate, ExpectOrders, NewOrder, WaitHeld, Discard };
+
+struct TourRun {
+  lab::PerfTour settings;
+  /// Started, and its end not seen yet.
+  std::optional<TourStep> pending;
+  std::size_t next_step = 0;
+  /// While the orders list is being scrolled.
+  std::optional<int> scrolls_left;
+};
+
+struct TitleDrag {
+  /// Of the first move after the press.
+  std::optional<zr_gui::Point> origin;
+};
+
+enum class DropHover { Nothing, Sheet, OtherFile };
+
+struct App {
+  /// Without a token.
+  zr_api::ApiClient client;
+  std::shared_ptr<zr_session::vault::Vault> vault;
+  std::optional<zr_session::paths::Folders> folders;
+  zr_session::Preferences preferences;
+  Translations t;
+  std::string environment;
+  Images images;
+  update_offer::UpdateState update;
+  std::optional<zr_gui::Picture> icon;
+  bool desktop_integration;
+  bool has_tray;
+  std::optional<TourRun> tour;
+
+  /// Shown while there is no `signed_in`.
+  screens::auth::AuthScreens auth;
+  std::optional<SignedIn> signed_in;
+  std::optional<Toast> toast;
+
+  std::optional<TitleDrag> title_drag;
+  DropHover drop_hover = DropHover::Nothing;
+  bool maximized = false;
+  bool focused = true;
+  bool system_is_dark = false;
+
+  bool is_dark() const {
+    using zr_session::ThemePreference;
+    return preferences.theme == ThemePreference::System ? system_is_dark : preferences.theme == ThemePreference::Dark;
+  }
+
+  // Only while signed in.
+  Surroundings surroundings() const {
+    return {t, preferences, signed_in->user, signed_in->account.value ? &*signed_in->account.value : nullptr,
+            signed_in->branches};
+  }
+  Env env() const { return {surroundings(), signed_in->backend}; }
+};
+
+}  // namespace zr_desktop::app

@@ -1,0 +1,59 @@
+#include "zr_base/text.h"
+#include "zr_desktop/app/shell.h"
+
+namespace zr_desktop::app {
+namespace {
+
+std::string reason_of(const offline::Refusal& refusal, const Translations& t) {
+  const std::string key =
+      (refusal.operation == "create_customer" ? "customerProposals.refusal." : "orders.rejection.") +
+      refusal.reason_code.value_or("");
+  return refusal.reason_code && t.has(key) ? t(key) : refusal.reason.value_or("");
+}
+
+/// Only one toast is shown, and a refusal matters more than what was sent.
+AppTask tell_report(App& app, const offline::SyncReport& report) {
+  if (report.refusals.empty())
+    return report.sent > 0
+               ? show_toast(app, app.t.plural("desktop.offline.sent", static_cast<std::int64_t>(report.sent)))
+               : AppTask{};
+  std::vector<std::string> reasons;
+  for (const auto& refusal : report.refusals)
+    if (auto reason = reason_of(refusal, app.t); !reason.empty() && std::ranges::count(reasons, reason) == 0)
+      reasons.push_back(std::move(reason));
+  return show_toast(app, app.t("desktop.offline.refused", {{"reason", zr_base::text::join(reasons, " · ")}}), true);
+}
+
+}  // namespace
+
+AppTask start_sync_pass(App& app) {
+  SignedIn& window = *app.signed_in;
+  if (!window.backend.store || window.offline.pass.pending()) return {};
+  window.offline.queued_meanwhile = false;
+  return AppTask::work([backend = window.backend, token = window.offline.pass.start()](std::stop_token stop) {
+    return PassDone{token, offline::sync_pass({backend.api.until(stop), backend.store})};
+  });
+}
+
+AppTask finish_sync_pass(App& app, PassDone done) {
+  SignedIn& window = *app.signed_in;
+  OfflineState& state = window.offline;
+  if (!state.pass.finish(done.token)) return {};
+  state.unreachable = done.report.offline;
+  state.pending = done.report.pending.value_or(state.pending);
+
+  AppTask tasks = tell_report(app, done.report);
+  if (done.report.unauthorized) return std::move(tasks) + sign_out(app);
+  if (state.queued_meanwhile) tasks += start_sync_pass(app);
+  return std::move(tasks) + follow(app, sections::after_sync(*window.sections, done.report, app.env()));
+}
+
+AppTask offline_queued(App& app) {
+  OfflineState& state = app.signed_in->offline;
+  ++state.pending;
+  state.unreachable = state.queued_meanwhile = true;
+  AppTask toast = show_toast(app, app.t("desktop.offline.queued"));
+  return std::move(toast) + follow(app, sections::after_queued(*app.signed_in->sections, app.env()));
+}
+
+}  // namespace zr_desktop::app

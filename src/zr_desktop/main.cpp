@@ -1,0 +1,90 @@
+#include <cstdio>
+
+#include "zr_base/log.h"
+#include "zr_base/text.h"
+#include "zr_desktop/app/app.h"
+#include "zr_desktop/autostart.h"
+#include "zr_desktop/build_settings.h"
+#include "zr_desktop/config.h"
+#include "zr_desktop/instance.h"
+#include "zr_desktop/monitoring.h"
+#include "zr_desktop/perf.h"
+#include "zr_platform/environment.h"
+#include "zr_session/json_file.h"
+
+namespace zr_desktop {
+namespace {
+
+namespace log = zr_base::log;
+namespace json_file = zr_session::json_file;
+namespace paths = zr_session::paths;
+namespace vault = zr_session::vault;
+
+constexpr auto log_target = "corvanta_derara";
+constexpr auto default_log_filter = "warn,zr_desktop=info,zr_api=info,zr_session=info";
+
+void start_logging() {
+  const auto wanted = log::Filter::parse(zr_platform::environment("ZR_LOG").value_or(default_log_filter));
+  const bool colour = zr_platform::environment("NO_COLOR").value_or("").empty();
+  if (!log::start(wanted.value_or(*log::Filter::parse(default_log_filter)), colour))
+    std::fputs("the logs did not start: they already run\n", stderr);
+}
+
+std::optional<zr_api::Session> kept_session(vault::Vault& secrets) {
+  const auto session = vault::read_session(secrets);
+  if (!session)
+    log::warn(log_target, "the credential store cannot be read; signing in again", {{"error", session.error().text()}});
+  return session.value_or(std::nullopt);
+}
+
+std::optional<std::string> invitation_token(const std::vector<std::string>& arguments) {
+  for (std::size_t index = 1; index < arguments.size(); ++index)
+    if (zr_base::text::ascii_lower(arguments[index]).starts_with("vererivuvuvida:"))
+      if (auto token = zr_api::auth::invite_token_from_link(arguments[index])) return token;
+  return std::nullopt;
+}
+
+zr_base::Result<> run() {
+  const auto tour = lab::tour_from_env();
+  const auto folders = tour ? paths::Folders::under(tour->folder) : paths::Folders::locate();
+  const auto monitoring_config =
+      folders ? json_file::load_monitoring_config(paths::monitoring_json(*folders)) : zr_api::MonitoringConfig{};
+  const auto reporting = monitoring::init(monitoring_config);
+
+  const auto client = zr_api::ApiClient::create(config::api_base_url(tour.has_value()));
+  if (!client) {
+    log::error(log_target, "the server's client does not start", {{"error", client.error().text}});
+    return zr_base::fail(client.error().text);
+  }
+  const auto arguments = zr_platform::arguments();
+  const auto invite = invitation_token(arguments);
+  if (!tour && instance::hand_over({invite})) return {};
+
+  const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
+                            : std::make_shared<vault::KeyringVault>();
+  const app::StartFlags flags{.client = *client,
+                              .vault = secrets,
+                              .folders = folders,
+                              .preferences = folders ? json_file::load_preferences(paths::preferences_json(*folders))
+                                                     : zr_session::Preferences{},
+                              .monitoring = monitoring_config,
+                              .session = kept_session(*secrets),
+                              .invite = invite,
+                              .tour = tour,
+                              .release_key = std::string(build_settings::release_key),
+                              .desktop_integration = !tour,
+                              .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
+  return zr_gui::run(app::window_settings(flags.start_hidden), [&] { return app::make_program(flags); });
+}
+
+}  // namespace
+}  // namespace zr_desktop
+
+int main() {
+  const auto started_at = zr_gui::now();
+  zr_desktop::start_logging();
+  zr_desktop::perf::log_file(started_at);
+  const auto ran = zr_desktop::run();
+  if (!ran) std::fprintf(stderr, "Error: %s\n", ran.error().c_str());
+  return ran ? 0 : 1;
+}

@@ -1,0 +1,211 @@
+#include "zr_base/text.h"
+#include "zr_desktop/build_settings.h"
+#include "zr_desktop/screens/auth/state.h"
+#include "zr_desktop/screens/shared/page.h"
+#include "zr_ui/components/backdrop.h"
+
+namespace zr_desktop::screens::auth {
+namespace {
+
+namespace texts = zr_base::text;
+
+constexpr Glyph pinterest{
+    "M 12 2 C 17.5 2 22 6.5 22 12 C 22 17.5 17.5 22 12 22 C 6.5 22 2 17.5 2 12 C 2 6.5 6.5 2 12 2 Z "
+    "M 8.6 21 L 11.6 10.4 M 10.6 14.2 C 11.2 15.4 12.4 16 13.6 15.7 C 15.8 15.2 17 13 16.6 10.6 "
+    "C 16.2 8.2 13.9 6.7 11.4 7 C 8.3 7.4 6.7 10.2 7.6 13 "};
+
+template <class Error>
+std::string error_key(std::string_view family, Error error) {
+  return fmt::format("{}.errors.{}", family, zr_base::enum_name(error));
+}
+
+OptionalText shown_if(bool wrong, std::string message) {
+  return wrong ? OptionalText(std::move(message)) : std::nullopt;
+}
+
+/// A title with its introduction, then the blocks, each 32 from the last.
+Element form_page(Text title, Text intro, Elements blocks) {
+  const Element header = column({heading(title, 30).center_x(), intro.empty() ? Element{} : muted(intro).center_x()})
+                             .spacing(6)
+                             .center_x();
+  blocks.insert(blocks.begin(), header);
+  return column(std::move(blocks)).spacing(32).center_x().width(fill).max_width(384);
+}
+
+Element form(Elements fields, Text submit_label, Action submit) {
+  fields.push_back(
+      container(tall_button(ButtonVariant::Strong, submit_label).on_press(std::move(submit))).padding({.top = 16}));
+  return column(std::move(fields)).spacing(16);
+}
+
+Element social_button(Element mark, Text name, std::string_view address, const Send<Message>& send) {
+  if (address.empty()) return {};
+  return zr_gui::button(mark.color(color::muted_text))
+      .square(40)
+      .style(style::hover_button(color::subtle, 20))
+      .tooltip(tip(name), Side::Bottom)
+      .on_press(send(OpenLink{address}));
+}
+
+/// A link that this build has no address for is left out.
+Element contact_block(const Translations& t, const Send<Message>& send) {
+  using namespace build_settings;
+  const Element contact =
+      wrap({muted(t("social.noAccount")), link_button(t("social.contactUs"), send(OpenLink{contact_url}))})
+          .spacing(4)
+          .width(fill)
+          .center_x();
+  const Element networks = row({social_button(icon(Icon::Instagram, 18), t("social.instagram"), instagram_url, send),
+                                social_button(icon(Icon::Facebook, 18), t("social.facebook"), facebook_url, send),
+                                social_button(glyph(pinterest, 18), t("social.pinterest"), pinterest_url, send)});
+  return column({contact_url.empty() ? Element{} : contact, Element(networks).spacing(8)}).spacing(20).center_x();
+}
+
+std::string greeting(const zr_session::Remembered& account, const Translations& t) {
+  const std::string name = account.name.value_or("");
+  const auto words = texts::words(name);
+  return words.empty() ? t("login.helloNoName") : t("login.hello", {{"name", words.front()}});
+}
+
+Element login_view(const AuthScreens& screens, const Translations& t, const Send<Message>& send) {
+  const bool busy = screens.request.pending();
+  const Element email =
+      labeled_field(t("login.emailLabel"),
+                    text_field(t("login.emailPlaceholder"), screens.email)
+                        .id("login-email")
+                        .on_input(send.with<EmailChanged>())
+                        .on_submit(send(Submit{})),
+                    shown_if(screens.show_required && texts::is_blank(screens.email), t("login.emailRequired")));
+  const Element password =
+      labeled_field(t("login.passwordLabel"),
+                    text_field(t("login.passwordPlaceholder"), screens.password)
+                        .id("login-password")
+                        .masked()
+                        .on_input(send.with<PasswordChanged>())
+                        .on_submit(send(Submit{})),
+                    shown_if(screens.show_required && screens.password.empty(), t("login.passwordRequired")));
+  const Element fields = form({screens.remembered ? Element{} : email, password,
+                               row({spacer(), link_button(t("forgot.action"), send(OpenForgot{t.language()}))}),
+                               screens.error ? message_box(t(error_key("login", *screens.error))) : Element{}},
+                              t(busy ? "login.signingIn" : "login.signIn"), when(!busy, send(Submit{})));
+
+  if (screens.remembered)
+    return form_page(greeting(*screens.remembered, t), screens.remembered->email,
+                     {fields, link_button(t("login.notYou"), send(NotYou{}))});
+  return form_page(t("login.title"), t("onboarding.welcomeDesc"),
+                   {fields, link_button(t("invite.haveInvite"), send(OpenInvite{})), contact_block(t, send)});
+}
+
+Element reset_status(const forgot::ForgotScreen& screen, const Translations& t) {
+  if (!screen.status) return {};
+  if (*screen.status)
+    return message_box(t("forgot.sent", {{"email", screen.asked}}), color::primary_text, color::primary_soft);
+  const auto [kind, minutes] = screen.status->error();
+  return message_box(t.plural(error_key("forgot", kind), minutes));
+}
+
+Element forgot_view(const forgot::ForgotScreen& screen, const Translations& t, const Send<Message>& send) {
+  const bool busy = screen.request.pending(), sent = screen.status && *screen.status;
+  const Element email = text_field(t("login.emailPlaceholder"), screen.email)
+                            .id("forgot-email")
+                            .on_input(send.with<forgot::EmailChanged>())
+                            .on_submit(send(forgot::Submit{}));
+  return form_page(t("forgot.title"), t("forgot.description"),
+                   {form({labeled_field(t("login.emailLabel"), email), reset_status(screen, t)},
+                         t(busy   ? "forgot.sending"
+                           : sent ? "forgot.again"
+                                  : "forgot.send"),
+                         when(!busy, send(forgot::Submit{}))),
+                    link_button(t("resetPassword.goToLogin"), send(Back{}))});
+}
+
+Element link_form(const invite::InviteScreen& screen, const Translations& t, const Send<Message>& send) {
+  const Element link = text_field(t("invite.linkPlaceholder"), screen.link)
+                           .id("invite-link")
+                           .on_input(send.with<invite::LinkChanged>())
+                           .on_submit(send(invite::OpenLink{}));
+  return form({labeled_field(t("invite.linkLabel"), link),
+               screen.link_invalid ? message_box(t("invite.errors.invalid")) : Element{}},
+              t("invite.openLink"), send(invite::OpenLink{}));
+}
+
+Element password_form(const invite::InviteScreen& screen, Text email, const Translations& t,
+                      const Send<Message>& send) {
+  const bool busy = screen.accepting.pending(),
+             too_short = texts::char_count(screen.password) < invite::least_password_length;
+  const auto secret = [&](Text placeholder, Text value) {
+    return text_field(placeholder, value).masked().on_submit(send(invite::Submit{}));
+  };
+  const Element login =
+      text(email).one_line().width(fill).padding(12, 20).look(style::outlined(color::subtle, color::border, pill));
+  return form(
+      {column({muted(t("invite.loginLabel")).medium().padding(0, 4), login}).spacing(8),
+       labeled_field(
+           t("invite.passwordLabel"),
+           secret(t("invite.passwordPlaceholder"), screen.password).on_input(send.with<invite::PasswordChanged>()),
+           shown_if(screen.tried && too_short,
+                    t(screen.password.empty() ? "invite.passwordRequired" : "invite.errors.invalid_password"))),
+       labeled_field(t("invite.confirmationLabel"),
+                     secret("", screen.confirmation).on_input(send.with<invite::ConfirmationChanged>()),
+                     shown_if(screen.tried && !too_short && screen.confirmation != screen.password,
+                              t("invite.passwordMismatch"))),
+       screen.submit_error ? message_box(t(error_key("invite", *screen.submit_error))) : Element{}},
+      t(busy ? "invite.submitting" : "invite.submit"), when(!busy, send(invite::Submit{})));
+}
+
+Element invite_view(const invite::InviteScreen& screen, const Translations& t, const Send<Message>& send) {
+  const std::string title = t("invite.title");
+  if (screen.reading.pending()) return form_page(title, "", {muted(t("invite.checking"))});
+  if (!screen.invitation)
+    return form_page(title, t("invite.pasteIntro"),
+                     {link_form(screen, t, send), link_button(t("invite.goToLogin"), send(Back{}))});
+  const auto& invitation = *screen.invitation;
+  if (!invitation)
+    return form_page(title, "",
+                     {message_box(t(error_key("invite", invitation.error()))),
+                      tall_button(ButtonVariant::Outline, t("invite.goToLogin")).on_press(send(Back{}))});
+  const auto name = texts::trim(invitation->name);
+  return form_page(title, (name.empty() ? "" : t("invite.greeting", {{"name", name}}) + " ") + t("invite.intro"),
+                   {password_form(screen, invitation->email, t, send)});
+}
+
+Element slides_panel(std::size_t shown, const Translations& t, const Send<Message>& send) {
+  constexpr std::pair<std::string_view, Icon> slides[slide_count] = {{"welcome", Icon::Sparkles},
+                                                                     {"catalog", Icon::PackageSearch},
+                                                                     {"orders", Icon::Cart},
+                                                                     {"offline", Icon::WifiOff}};
+  const auto words = [&](std::size_t index, std::string_view kind) {
+    return t(fmt::format("onboarding.{}{}", slides[index].first, kind));
+  };
+  const Element slide =
+      column({container(icon(slides[shown].second, 36)).square(80).center().background(white.faded(0.25f), 24),
+              space(0, 32), heading(words(shown, "Title"), 30), space(0, 12),
+              text(words(shown, "Desc")).size(16).line_height(1.6f).color(style::slide_ink.faded(0.75f))})
+          .max_width(448)
+          .height(fill)
+          .center_y();
+  Element dots = row().spacing(8);
+  for (std::size_t index = 0; index < slide_count; ++index)
+    dots.push(space(index == shown ? 32 : 8, 8)
+                  .style(style::dark_scrim_button(index == shown))
+                  .label(words(index, "Title"))
+                  .skip_focus()
+                  .on_press(send(ShowSlide{index})));
+  return stack({zr_ui::components::onboarding_backdrop(),
+                column({heading(t("brand")), slide, dots}).padding(48).color(style::slide_ink)})
+      .mouse({.hovered = send.with<SlidesHovered>()});
+}
+
+}  // namespace
+
+Element view(const AuthScreens& screens, const Translations& t, float width, Send<Message> send) {
+  const Element shown = screens.invite   ? invite_view(*screens.invite, t, send)
+                        : screens.forgot ? forgot_view(*screens.forgot, t, send)
+                                         : login_view(screens, t, send);
+  const Element panel =
+      container(scroll(container(shown).width(fill).center_x().padding(40, 16))).height(fill).center_y();
+  const bool wide = width >= 1024;
+  return row({wide ? slides_panel(screens.slide, t, send) : Element{}, panel}).spacing(12).padding(wide ? 12 : 0);
+}
+
+}  // namespace zr_desktop::screens::auth

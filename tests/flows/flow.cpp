@@ -1,0 +1,56 @@
+#include "flows/flow.h"
+
+#include "zr_desktop/app/app.h"
+#include "zr_session/json_file.h"
+
+namespace zr_test {
+namespace {
+
+namespace json_file = zr_session::json_file;
+using zr_session::paths::preferences_json;
+
+zr_api::ApiClient client_of(const BackOffice& office) {
+  return zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
+}
+
+}  // namespace
+
+void Flow::start(std::optional<std::string> invitation) {
+  driver_.reset();
+  const zr_desktop::app::StartFlags flags{.client = client_of(office),
+                                          .vault = vault,
+                                          .folders = folders,
+                                          .preferences = json_file::load_preferences(preferences_json(folders)),
+                                          .session = zr_session::vault::read_session(*vault).value_or(std::nullopt),
+                                          .invite = std::move(invitation),
+                                          .release_key = release_key};
+  t = zr_desktop::i18n::Translations(zr_core::parse_language(flags.preferences.language));
+  driver_.emplace(zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags); });
+  ui().settle();
+}
+
+void Flow::start_signed_in(std::string_view email) {
+  ASSERT_TRUE(zr_session::vault::keep_session(
+      *vault, zr_api::auth::sign_in(client_of(office), email, BackOffice::password()).value()));
+  start();
+}
+
+void Flow::sign_in(std::string_view email) {
+  if (ui().shows(t("login.notYou"))) ui().press(t("login.notYou"));
+  ui().fill("login-email", email);
+  ui().fill("login-password", BackOffice::password() + "\n");
+}
+
+void Flow::prefer(const std::function<void(zr_session::Preferences&)>& change) {
+  driver_.reset();
+  auto preferences = json_file::load_preferences(preferences_json(folders));
+  change(preferences);
+  ASSERT_TRUE(json_file::save_preferences(preferences_json(folders), preferences));
+}
+
+void Flow::search(std::string_view text, const zr_gui::testing::Target& field) {
+  ui().fill(field, text);
+  ui().advance(300ms);
+}
+
+}  // namespace zr_test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "support/backoffice.h"
+#include "support/fake_desktop.h"
+#include "support/files.h"
+#include "zr_desktop/i18n/translations.h"
+#include "zr_gui/testing/driver.h"
+#include "zr_session/paths.h"
+#include "zr_session/preferences.h"
+#include "zr_session/vault.h"
+
+namespace zr_test {
+
+using namespace std::chrono_literals;
+
+/// The whole application, driven as its user would, against a fresh stand-in and with folders of its own.
+class Flow : public testing::Test {
+ protected:
+  /// Starts the program, or ends it and starts it again, and waits for what it loads.
+  void start(std::optional<std::string> invitation = {});
+  /// With a kept session, as after an earlier sign-in.
+  void start_signed_in(std::string_view email = seeded::rep);
+  /// Through the login screen.
+  void sign_in(std::string_view email = seeded::rep);
+  /// Before a start.
+  void prefer(const std::function<void(zr_session::Preferences&)>& change);
+  /// Lets a search's pause pass.
+  void search(std::string_view text, const zr_gui::testing::Target& field = "page-search");
+
+  zr_gui::testing::Driver& ui() { return *driver_; }
+
+  BackOffice office;
+  FakeDesktop desktop;
+  TempDir home;
+  const zr_session::paths::Folders folders = zr_session::paths::Folders::under(home.path());
+  std::shared_ptr<zr_session::vault::Vault> vault = std::make_shared<zr_session::vault::MemoryVault>();
+  std::string release_key;
+  /// In the language of the latest start.
+  zr_desktop::i18n::Translations t;
+
+ private:
+  std::optional<zr_gui::testing::Driver> driver_;
+};
+
+}  // namespace zr_test
+
+#define EXPECT_SHOWS(text) EXPECT_THAT(ui().screen_text(), testing::HasSubstr(text))
+#define EXPECT_NOT_SHOWS(text) EXPECT_THAT(ui().screen_text(), testing::Not(testing::HasSubstr(text)))
