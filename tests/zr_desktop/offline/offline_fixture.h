@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "support/store.h"
+#include "zr_api/types/drafts.h"
+#include "zr_desktop/offline/store.h"
+#include "zr_desktop/offline/user_store.h"
+
+namespace zr_test {
+
+/// A representative signed in against the stand-in, with a store of their own.
+class OfflineFixture : public testing::Test {
+ protected:
+  zr_desktop::Backend sign_in(std::string_view machine_and_user = "rep", std::string_view email = seeded::rep) {
+    return {client_of(office, email), zr_desktop::offline::open_store(folder / machine_and_user, store_key_digits)};
+  }
+
+  void restart() {
+    backend.store.reset();
+    backend.store = zr_desktop::offline::open_store(folder / "rep", store_key_digits);
+  }
+
+  const zr_store::Store& database() const { return backend.store->database; }
+
+  static zr_api::Draft draft(std::string id, std::string updated_at = "2024-05-10T12:00:00.000Z") {
+    return {.id = std::move(id),
+            .customer = zr_api::Chosen{.code = seeded::customer_jose, .company_name = "José da Silva", .price_table = "1"},
+            .branch = zr_core::Branch::Sadik,
+            .notes = "By Friday",
+            .lines = {{.sankhya_product_code = seeded::mug_at_10, .name = "Caneca", .quantity = 3, .unit_price = 10}},
+            .updated_at = std::move(updated_at)};
+  }
+
+  BackOffice office;
+  TempDir folder;
+  zr_desktop::Backend backend = sign_in();
+};
+
+}  // namespace zr_test

@@ -1,0 +1,230 @@
+#include "zr_desktop/offline/sync.h"
+
+#include <future>
+
+#include <nlohmann/json.hpp>
+
+#include "zr_desktop/drafts/drafts.h"
+#include "zr_desktop/offline/offline_fixture.h"
+#include "zr_desktop/offline/reads.h"
+#include "zr_desktop/offline/send.h"
+
+namespace zr_desktop::offline {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing;
+using namespace zr_test;
+using zr_core::Branch;
+
+class Offline : public OfflineFixture {
+ protected:
+  static Fetched<zr_api::PushResult> send(const Backend& by, const std::string& id) {
+    const zr_api::OrderPayload order{.local_order_id = id,
+                                     .kind = zr_core::OrderKind::Bonus,
+                                     .branch = Branch::Sadik,
+                                     .customer = {seeded::customer_jose, "José da Silva", ""},
+                                     .items = {{seeded::mug_at_10, 3, 10, 0, 30}},
+                                     .subtotal = 30,
+                                     .total = 30,
+                                     .created_at = "2024-05-10T12:00:00.000Z"};
+    return send_or_queue(by, id, order, draft(id));
+  }
+
+  void queue(const std::string& id) {
+    office.fail("orders.syncPush", 503);
+    ASSERT_TRUE(must(send(backend, id)).is_queued());
+  }
+
+  std::vector<std::int64_t> found_products(const std::string& search, std::vector<Branch> branches = {}) {
+    std::vector<std::int64_t> codes;
+    for (const auto& row : must(products_list(backend, {{.branches = branches}, search, 50})).items)
+      codes.push_back(row.product.sankhya_product_code);
+    return codes;
+  }
+};
+
+TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
+  office.go_down();
+  EXPECT_TRUE(must(send(backend, "order")).is_queued());
+  restart();
+  EXPECT_THAT(queued_orders(backend), ElementsAre(FieldsAre("order", "create_order", "order", _, _)));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 1, 0, true, false));
+  EXPECT_THAT(office.received("orders.syncPull"), IsEmpty());
+
+  office.come_back();
+  office.fault("orders.syncPush", {.drop = Drop::Midway});
+  EXPECT_EQ(sync_pass(backend).pending, 1u);
+  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, false, false));
+  for (const auto& call : office.received("orders.syncPush")) EXPECT_EQ(call.input->at("operations").at(0).at("localId"), "order");
+  EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "order")));
+
+  office.forget_received();
+  sync_pass(backend);
+  EXPECT_THAT(office.received("orders.syncPush"), IsEmpty());
+  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+}
+
+TEST_F(Offline, NothingIsQueuedUnlessTheServerIsUnavailableAndTheWriteSucceeds) {
+  for (const auto& [status, error] : {std::pair{500, ApiErrorClass::Other}, {401, ApiErrorClass::Unauthorized}}) {
+    office.fail("orders.syncPush", status);
+    EXPECT_EQ(send(backend, "order"), zr_base::fail(error));
+  }
+  office.answer("orders.syncPush", R"({"results": [{"localId": "another", "status": "accepted"}]})");
+  EXPECT_EQ(send(backend, "order"), zr_base::fail(ApiErrorClass::Other));
+  office.refuse_next_push("customer_unavailable");
+  EXPECT_TRUE(must(send(backend, "order")).is_rejected());
+  EXPECT_EQ(must(send(backend, "order")).status, "accepted");
+
+  office.go_down();
+  EXPECT_EQ(send({backend.api, nullptr}, "next"), zr_base::fail(ApiErrorClass::Unavailable));
+  for (const auto writes : {"insert on local_outbox", "insert on local_kv"}) {
+    break_writes(database(), writes);
+    EXPECT_EQ(send(backend, "next"), zr_base::fail(ApiErrorClass::Unavailable));
+    mend_writes(database());
+  }
+  EXPECT_THAT(column(database(), "select id from local_outbox union select key from local_kv"), IsEmpty());
+}
+
+TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
+  office.fault("orders.syncPush", {.hold = true, .status = 503});
+  auto sending = std::async(std::launch::async, [owner = backend] { return send(owner, "order"); });
+  office.wait_for("orders.syncPush");
+  backend = sign_in("subrep", seeded::sub_rep);
+  office.release();
+
+  EXPECT_TRUE(must(sending.get()).is_queued());
+  EXPECT_THAT(queued_orders(backend), IsEmpty());
+  EXPECT_THAT(queued_orders(sign_in()), SizeIs(1));
+}
+
+TEST_F(Offline, ARefusedOrderComesBackAsADraftOnceAndCanBeQueuedAgain) {
+  ASSERT_TRUE(drafts::save_draft(backend, draft("order")));
+  sync_pass(backend);
+  queue("order");
+  drafts::delete_draft(backend, "order");
+  restart();
+
+  office.refuse_next_push("customer_unavailable");
+  EXPECT_EQ(sync_pass(backend).drafts_changed, 1u);
+  EXPECT_EQ(sync_pass(backend).drafts_changed, 0u);
+  const auto returned = drafts::list_drafts(backend);
+  ASSERT_THAT(returned, SizeIs(1));
+  EXPECT_EQ(returned[0], draft("order", returned[0].updated_at));
+
+  drafts::delete_draft(backend, "order");
+  restart();
+  sync_pass(backend);
+  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+
+  queue("order");
+  EXPECT_EQ(sync_pass(backend).sent, 1u);
+}
+
+TEST_F(Offline, ARefusedOrderIsNotLostWhenItsDraftCannotBeWrittenAtOnce) {
+  queue("order");
+  office.refuse_next_push("customer_unavailable");
+  break_writes(database(), "insert on local_kv");
+  sync_pass(backend);
+  restart();
+  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+
+  office.go_down();
+  sync_pass(backend);
+  EXPECT_THAT(drafts::list_drafts(backend), SizeIs(1));
+}
+
+TEST_F(Offline, APassReportsEachDistinctRefusalAlsoWhenALaterStepFails) {
+  for (const auto id : {"a", "b", "c", "d"}) queue(id);
+  office.fail("orders.syncPush", 503);
+  ASSERT_TRUE(must(send_or_queue(backend, "e", zr_api::ProposalPayload{})).is_queued());
+  EXPECT_THAT(queued_orders(backend), SizeIs(4));
+  for (const auto code : {"first", "second", "first"}) office.refuse_next_push(code);
+  office.fail("orders.syncPull", 401, always);
+
+  const auto report = sync_pass(backend);
+  EXPECT_THAT(report.refusals, ElementsAre(FieldsAre("create_order", "first", _), FieldsAre("create_order", "second", _),
+                                           FieldsAre("create_customer", "invalid_payload", _)));
+  EXPECT_THAT(report, FieldsAre(1, _, 0, 3, false, true));
+  EXPECT_THAT(office.received("orders.drafts.changes"), IsEmpty());
+}
+
+TEST_F(Offline, APassGoesOnAfterAServerErrorAndGivesNoCountThatItCouldNotRead) {
+  queue("order");
+  office.fail("orders.syncPush", 500);
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 1, 0, false, false));
+  EXPECT_THAT(office.received("orders.drafts.changes"), SizeIs(1));
+
+  execute(database(), "drop table local_outbox");
+  EXPECT_EQ(sync_pass(backend).pending, std::nullopt);
+}
+
+TEST_F(Offline, APassOfANewSignInWaitsForTheOneThatOutlivedTheLast) {
+  queue("order");
+  office.forget_received();
+  office.hold("orders.syncPush");
+  auto first = std::async(std::launch::async, sync_pass, backend);
+  office.wait_for("orders.syncPush");
+  backend.store.reset();
+  auto second = std::async(std::launch::async, sync_pass, sign_in());
+  EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
+  office.release();
+
+  EXPECT_EQ(first.get().sent, 1u);
+  EXPECT_EQ(second.get().sent, 0u);
+  EXPECT_THAT(office.received("orders.syncPush"), SizeIs(1));
+}
+
+TEST_F(Offline, TheStoreAnswersInTheUnavailableServersPlace) {
+  sync_pass(backend);
+  const auto online = must(products_list(backend, {.search = "caneca lisa azul cobalto", .limit = 1}));
+  office.go_down();
+
+  const auto page = must(products_list(backend, {.search = "123", .limit = 50}));
+  EXPECT_EQ(page.price_table, online.price_table);
+  EXPECT_EQ(page.items.at(0).price, 10);
+  EXPECT_EQ(page.items.at(0).stock_by_branch, online.items.at(0).stock_by_branch);
+  EXPECT_THAT(found_products("123"), ElementsAre(123, 1234));
+  EXPECT_THAT(found_products("50%"), ElementsAre(2003));
+  EXPECT_THAT(must(customers_list(backend, {.search = "emporio sao jose", .limit = 50})).items,
+              Contains(Field(&zr_api::Customer::trade_name, "Empório São José")));
+  EXPECT_THAT(must(products_branch_stock(backend, Branch::Wmb, {123})), ElementsAre(FieldsAre(123, 3)));
+  EXPECT_THAT(must(payment_types_list_enabled(backend)), Contains(FieldsAre(12, "Boleto 28 dias", 28, 150)));
+  EXPECT_THAT(must(products_detail(backend, 123)).prices, SizeIs(3));
+  EXPECT_THAT(must(products_filter_options(backend)).branches, Not(IsEmpty()));
+  EXPECT_THAT(must(customers_places(backend, true)).cities, Contains(FieldsAre("SP", "Campinas", _)));
+  EXPECT_EQ(product_code_by_reference(backend, {"7891000001233"}), 123);
+
+  EXPECT_EQ(products_detail(backend, 404).error(), ApiErrorClass::Unavailable);
+  EXPECT_EQ(products_detail({backend.api, nullptr}, 123).error(), ApiErrorClass::Unavailable);
+  office.go_down({.status = 500});
+  EXPECT_EQ(products_detail(backend, 123).error(), ApiErrorClass::Other);
+}
+
+TEST_F(Offline, TheAccountsBranchesAreKeptAndLimitOnlyItsOwnSearches) {
+  sync_pass(backend);
+  set_account_branches(backend, {Branch::Wmb});
+  restart();
+  EXPECT_THAT(account_branches(backend), Optional(ElementsAre(Branch::Wmb)));
+  EXPECT_EQ(account_branches(sign_in("subrep", seeded::sub_rep)), std::nullopt);
+
+  office.go_down();
+  EXPECT_THAT(found_products("123"), ElementsAre(123));
+  EXPECT_THAT(found_products("123", {Branch::Sadik}), ElementsAre(123));
+  set_account_branches(backend, {});
+  EXPECT_THAT(found_products("123", {Branch::Sadik}), ElementsAre(123, 1234));
+  EXPECT_THAT(found_products("123", {Branch::Wmb}), ElementsAre(123));
+}
+
+TEST_F(Offline, ExitWritesTheValuesOfAStoreThatATaskStillHolds) {
+  break_writes(database(), "insert on local_kv");
+  drafts::keep_in_progress(backend, draft("order"));
+  ASSERT_FALSE(backend.store->kept->flush(30s));
+  mend_writes(database());
+
+  flush_open_stores(30s);
+  EXPECT_THAT(column(database(), "select key from local_kv"), ElementsAre("desktop.order-in-progress"));
+}
+
+}  // namespace
+}  // namespace zr_desktop::offline

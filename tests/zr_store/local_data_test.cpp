@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+
+#include "support/store.h"
+#include "zr_store/kv.h"
+#include "zr_store/push.h"
+
+namespace zr_store {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing;
+using namespace zr_test;
+using kv::KeptValues;
+
+class LocalData : public Test {
+ protected:
+  std::vector<std::string> kept_rows() { return column(store, "select key || '=' || value from local_kv order by key"); }
+  std::vector<std::string> entries() {
+    return column(store, "select concat_ws(' ', id, status, last_error) from local_outbox order by id");
+  }
+  Stored<> enqueue(std::string id, std::string operation = "create_order", std::optional<std::string> draft = {}) {
+    return store.run(outbox::enqueue, outbox::NewEntry{.id = id, .operation = operation, .draft = draft});
+  }
+
+  zr_test::TempDir folder;
+  Store store = must(open_keyed(folder / "u.sqlite"));
+};
+using Kept = LocalData;
+using Outbox = LocalData;
+
+TEST_F(Kept, ValuesAnswerWhileTheStoreIsBusyAndAreWrittenBeforeClosing) {
+  auto kept = must(KeptValues::load(store));
+  must(store.run([&](Connection&) -> Stored<> {
+    kept->set("a", "1");
+    kept->set("b", "2");
+    kept->remove("a");
+    kept->set("", "");
+    EXPECT_EQ(kept->get("a"), std::nullopt);
+    EXPECT_EQ(kept->get("b"), "2");
+    EXPECT_FALSE(kept->flush(10ms));
+    return {};
+  }));
+  kept.reset();
+  EXPECT_THAT(kept_rows(), ElementsAre("=", "b=2"));
+  EXPECT_EQ(must(KeptValues::load(store))->get("b"), "2");
+}
+
+TEST_F(Kept, AFailedBatchIsWrittenWholeWithTheNext) {
+  const auto kept = must(KeptValues::load(store));
+  break_writes(store, "insert on local_outbox");
+  kept->apply({{{"a", "old"}, {"b", "2"}}, {{.id = "x", .operation = "save_order_draft"}}});
+  EXPECT_FALSE(kept->flush(30s));
+  EXPECT_THAT(kept_rows(), IsEmpty());
+
+  mend_writes(store);
+  kept->set("a", "new");
+  EXPECT_TRUE(kept->flush(30s));
+  EXPECT_THAT(kept_rows(), ElementsAre("a=new", "b=2"));
+  EXPECT_THAT(entries(), ElementsAre("x pending"));
+}
+
+TEST_F(Kept, AFailedCommitDoesNotLeaveItsTransactionOpen) {
+  execute(store,
+          "create table parent (id primary key); create table child (id references parent deferrable initially deferred);"
+          "create temp trigger broken after insert on local_kv begin insert into child values (1); end");
+  const auto kept = must(KeptValues::load(store));
+  kept->set("a", "1");
+  EXPECT_FALSE(kept->flush(30s));
+
+  must(enqueue("order"));
+  EXPECT_THAT(column(must(open_keyed(folder / "u.sqlite")), "select id from local_outbox"), ElementsAre("order"));
+}
+
+TEST_F(Outbox, ListsOldestFirstAndStepsOverAPayloadThatIsNotJson) {
+  for (const auto id : {"d", "c", "b"}) must(enqueue(id));
+  must(enqueue("a", "save_order_draft"));
+  execute(store, "update local_outbox set created_at = (id <> 'd'); update local_outbox set payload = '{} x' where id = 'b'");
+
+  const auto rows = must(store.run(outbox::pending));
+  const auto id = [](const char* text) { return Field(&outbox::OutboxRow::id, text); };
+  ASSERT_THAT(rows, ElementsAre(id("d"), id("a"), id("c")));
+  EXPECT_EQ(rows[0].created_at, "1970-01-01T00:00:00.000Z");
+  EXPECT_THAT(entries(), Contains(StartsWith("b failed")));
+  EXPECT_EQ(must(store.run(outbox::pending_count)), 2u);
+}
+
+TEST_F(Outbox, AnIdIsQueuedAgainOnlyAfterARefusal) {
+  must(enqueue("a", "create_order", "first"));
+  EXPECT_FALSE(enqueue("a", "create_order", "second"));
+  EXPECT_THAT(kept_rows(), ElementsAre(EndsWith("=first")));
+
+  must(store.run(outbox::mark_failed, "a", "no"));
+  must(enqueue("a", "create_order", "corrected"));
+  EXPECT_THAT(entries(), ElementsAre("a pending"));
+
+  must(store.run(outbox::mark_synced, "a"));
+  EXPECT_THAT(kept_rows(), IsEmpty());
+  EXPECT_FALSE(enqueue("a"));
+}
+
+class Push : public LocalData {
+ protected:
+  BackOffice office;
+  zr_api::ApiClient api = client_of(office);
+};
+
+TEST_F(Push, MarksEachEntryByItsFirstResult) {
+  for (const auto id : {"a", "b", "c", "unanswered"}) must(enqueue(id));
+  must(enqueue("draft", "delete_order_draft"));
+  office.answer("orders.syncPush", R"({"results": [
+      {"localId": "b", "status": "rejected", "reasonCode": "code", "reason": "why"}, {"localId": "b", "status": "accepted"},
+      {"localId": "a", "status": "Rejected"}, {"localId": "c", "status": "rejected", "reason": "why"},
+      {"localId": "draft", "status": "rejected"}, {"localId": "stranger", "status": "rejected"}]})");
+
+  const auto summary = must(push::push_outbox(api, store));
+  EXPECT_THAT(entries(), ElementsAre("a synced", "b failed code", "c failed why", "draft failed rejected", "unanswered pending"));
+  EXPECT_EQ(summary.pushed, 4u);
+  EXPECT_EQ(summary.sent, 1u);
+  EXPECT_THAT(summary.refused, ElementsAre(FieldsAre("b", "create_order", _, "code", "why"), FieldsAre("c", _, _, _, _)));
+}
+
+TEST_F(Push, SendsTheFiftyOldestAndMarksNoOther) {
+  for (int number = 100; number <= 150; ++number) must(enqueue(std::to_string(number)));
+  office.answer("orders.syncPush", R"({"results": [{"localId": "150", "status": "accepted"}]})");
+
+  EXPECT_EQ(must(push::push_outbox(api, store)).sent, 0u);
+  EXPECT_THAT(office.received("orders.syncPush").at(0).body, AllOf(HasSubstr(R"("149")"), Not(HasSubstr(R"("150")"))));
+  EXPECT_THAT(entries(), Each(EndsWith("pending")));
+}
+
+TEST_F(Push, ReportsTheRefusalsThatWereMarkedBeforeAMarkFailed) {
+  for (const auto id : {"a", "b"}) must(enqueue(id));
+  break_writes(store, "update on local_outbox when new.id = 'b'");
+
+  const auto summary = must(push::push_outbox(api, store));
+  EXPECT_TRUE(summary.interrupted);
+  EXPECT_THAT(summary.refused, SizeIs(1));
+  EXPECT_THAT(entries(), ElementsAre("a failed invalid_payload", "b pending"));
+}
+
+}  // namespace
+}  // namespace zr_store

@@ -1,0 +1,114 @@
+#include "zr_store/pull.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "support/store.h"
+#include "zr_store/mirror.h"
+#include "zr_store/sync_state.h"
+
+namespace zr_store::pull {
+namespace {
+
+using namespace testing;
+using namespace zr_test;
+
+class Mirror : public Test {
+ protected:
+  Stored<std::uint64_t> apply(const char* resource, const std::string& records, std::vector<std::string> removed = {}) {
+    std::vector<zr_base::FreeJson> list;
+    for (auto& record : must(zr_base::parse_json(records))) list.emplace_back(record);
+    return store.run(apply_delta, must(table_for(resource)), list, removed);
+  }
+
+  zr_test::TempDir folder;
+  Store store = must(open_keyed(folder / "u.sqlite"));
+};
+
+TEST_F(Mirror, ConvertsEachValueByItsColumnsKind) {
+  const std::array<std::string, 3> cases[] = {
+      {R"("email": [1, 2])", "email", "'[1,2]'"},
+      {R"("codigoVendedor": " 42 ")", "codigo_vendedor", "42"},
+      {R"("limiteCredito": "2.5")", "limite_credito", "2.5"},
+      {R"("limiteCredito": "12,5")", "limite_credito", "NULL"},
+      {R"("ativo": "0")", "ativo", "1"},
+      {R"("ativo": false)", "ativo", "0"},
+      {R"("ativo": null)", "ativo", "NULL"},
+      {R"("syncedAt": "1970-01-01T10:00:00.999-03:00")", "synced_at", "46800"},
+      {R"("syncedAt": "2024-05-01T10:00:00")", "synced_at", "NULL"},
+      {R"("syncedAt": -1)", "synced_at", "-1"},
+      {R"("contatos": "x")", "contatos", R"('"x"')"},
+  };
+  for (const auto& [field, name, stored] : cases) {
+    must(apply("customers", R"([{"id": 1, "codigoCliente": 1, "tipo": "J", "nome": "A", )" + field + "}]"));
+    EXPECT_THAT(column(store, "select quote(" + name + ") from sk_customers"), ElementsAre(stored)) << field;
+  }
+}
+
+TEST_F(Mirror, ADeltaChangesOnlyWhatItCarriesAndIsAllOrNothing) {
+  const auto rows = [&] { return column(store, "select concat_ws(' ', id, nome, sync_hash) from sk_business_segments"); };
+  EXPECT_EQ(must(apply("business-segments", R"([{"id": "a", "codigoSegmento": 1, "nome": "One", "syncHash": "h"},
+      [], {"nome": "no id"}, {"id": "b", "codigoSegmento": 2, "nome": "Two"}, {"id": "a", "codigoSegmento": 1, "nome": "Uno"}])",
+                       {"b", "unknown"})), 1u);
+  EXPECT_THAT(rows(), ElementsAre("a Uno h"));
+
+  EXPECT_FALSE(apply("business-segments", R"([{"id": "c", "codigoSegmento": 3, "nome": "Three"}, {"id": "a"}])"));
+  EXPECT_THAT(rows(), ElementsAre("a Uno h"));
+  EXPECT_EQ(table_for("Customers").error().text, "no table for Customers");
+}
+
+class Pull : public Mirror {
+ protected:
+  std::vector<PullReport> pull(std::vector<std::string> resources = {"products"}) {
+    return pull_all(resources, api, store).reports;
+  }
+  std::vector<std::string> product_count() { return column(store, "select count(*) from sk_products"); }
+  sync_state::SyncState state() { return must(store.run(sync_state::read, "products")); }
+
+  BackOffice office;
+  zr_api::ApiClient api = client_of(office);
+};
+
+TEST_F(Pull, BringsEveryResourceAndThenOnlyTheChanges) {
+  const std::vector<std::string> resources{"price-tables", "payment-types", "customers", "products", "prices", "inventory"};
+  for (const auto& report : pull(resources)) EXPECT_GT(report.received, 0u) << report.resource;
+  EXPECT_THAT(office.received("orders.syncPull"), SizeIs(6));
+
+  office.change_product({.code = seeded::mug_at_10, .name = "Caneca Nova"});
+  office.fail({"orders.syncPull", "customers"}, 503);
+  const auto reports = pull(resources);
+  EXPECT_TRUE(reports[2].unavailable());
+  EXPECT_EQ(reports[3].received, 1u);
+  EXPECT_TRUE(reports[5].ok());
+  EXPECT_THAT(column(store, "select descricao from sk_products where codigo_produto = 123"), ElementsAre("Caneca Nova"));
+  EXPECT_THAT(column(store, "select resource from sync_metadata where last_sync_status = 'failed'"), ElementsAre("customers"));
+}
+
+TEST_F(Pull, ANewScopeReplacesTheTableOnlyOnceAllOfItHasCome) {
+  pull();
+  const auto count = product_count();
+  const auto scope = state().scope;
+  execute(store, "update sk_products set id = 'of the old scope' where codigo_produto = 123");
+  office.new_scope();
+
+  office.fault({"orders.syncPull", "since"}, {});
+  office.fault("orders.syncPull", {.drop = Drop::Midway});
+  office.forget_received();
+  EXPECT_FALSE(pull()[0].ok());
+  EXPECT_THAT(office.received("orders.syncPull"), SizeIs(2));
+  EXPECT_EQ(product_count(), count);
+
+  break_writes(store, "update on zr_cursors");
+  EXPECT_FALSE(pull()[0].ok());
+  EXPECT_THAT(column(store, "select id from sk_products"), Contains("of the old scope"));
+  EXPECT_EQ(state().scope, scope);
+
+  mend_writes(store);
+  EXPECT_EQ(pull()[0].removed, 1u);
+  EXPECT_EQ(product_count(), count);
+  EXPECT_THAT(column(store, "select id from sk_products"), Not(Contains("of the old scope")));
+  EXPECT_NE(state().scope, scope);
+}
+
+}  // namespace
+}  // namespace zr_store::pull
