@@ -30,8 +30,9 @@ inline void execute(const zr_store::Store& store, const std::string& sql) {
 /// Of a query of one column, each value as text.
 inline std::vector<std::string> column(const zr_store::Store& store, const std::string& query) {
   return must(store.run([&](zr_store::Connection& connection) {
-    return connection.rows("with found(value) as (" + query + ") select coalesce(cast(value as text), 'null') from found",
-                           {}, [](zr_store::Row& row) { return row.text(0); });
+    return connection.rows(
+        "with found(value) as (" + query + ") select coalesce(cast(value as text), 'null') from found", {},
+        [](zr_store::Row& row) { return row.text(0); });
   }));
 }
 

@@ -14,7 +14,9 @@ using kv::KeptValues;
 
 class LocalData : public Test {
  protected:
-  std::vector<std::string> kept_rows() { return column(store, "select key || '=' || value from local_kv order by key"); }
+  std::vector<std::string> kept_rows() {
+    return column(store, "select key || '=' || value from local_kv order by key");
+  }
   std::vector<std::string> entries() {
     return column(store, "select concat_ws(' ', id, status, last_error) from local_outbox order by id");
   }
@@ -60,9 +62,10 @@ TEST_F(Kept, AFailedBatchIsWrittenWholeWithTheNext) {
 }
 
 TEST_F(Kept, AFailedCommitDoesNotLeaveItsTransactionOpen) {
-  execute(store,
-          "create table parent (id primary key); create table child (id references parent deferrable initially deferred);"
-          "create temp trigger broken after insert on local_kv begin insert into child values (1); end");
+  execute(
+      store,
+      "create table parent (id primary key); create table child (id references parent deferrable initially deferred);"
+      "create temp trigger broken after insert on local_kv begin insert into child values (1); end");
   const auto kept = must(KeptValues::load(store));
   kept->set("a", "1");
   EXPECT_FALSE(kept->flush(30s));
@@ -74,7 +77,8 @@ TEST_F(Kept, AFailedCommitDoesNotLeaveItsTransactionOpen) {
 TEST_F(Outbox, ListsOldestFirstAndStepsOverAPayloadThatIsNotJson) {
   for (const auto id : {"d", "c", "b"}) must(enqueue(id));
   must(enqueue("a", "save_order_draft"));
-  execute(store, "update local_outbox set created_at = (id <> 'd'); update local_outbox set payload = '{} x' where id = 'b'");
+  execute(store,
+          "update local_outbox set created_at = (id <> 'd'); update local_outbox set payload = '{} x' where id = 'b'");
 
   const auto rows = must(store.run(outbox::pending));
   const auto id = [](const char* text) { return Field(&outbox::OutboxRow::id, text); };
@@ -113,10 +117,12 @@ TEST_F(Push, MarksEachEntryByItsFirstResult) {
       {"localId": "draft", "status": "rejected"}, {"localId": "stranger", "status": "rejected"}]})");
 
   const auto summary = must(push::push_outbox(api, store));
-  EXPECT_THAT(entries(), ElementsAre("a synced", "b failed code", "c failed why", "draft failed rejected", "unanswered pending"));
+  EXPECT_THAT(entries(),
+              ElementsAre("a synced", "b failed code", "c failed why", "draft failed rejected", "unanswered pending"));
   EXPECT_EQ(summary.pushed, 4u);
   EXPECT_EQ(summary.sent, 1u);
-  EXPECT_THAT(summary.refused, ElementsAre(FieldsAre("b", "create_order", _, "code", "why"), FieldsAre("c", _, _, _, _)));
+  EXPECT_THAT(summary.refused,
+              ElementsAre(FieldsAre("b", "create_order", _, "code", "why"), FieldsAre("c", _, _, _, _)));
 }
 
 TEST_F(Push, SendsTheFiftyOldestAndMarksNoOther) {

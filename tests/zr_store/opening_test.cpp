@@ -19,7 +19,8 @@ class Opening : public Test {
   std::vector<std::string> secrets() { return column(must(open_keyed(path)), "select value from local_kv"); }
   std::vector<std::string> files() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path.parent_path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+      names.push_back(entry.path().filename().string());
     return names;
   }
   fs::path beside(const char* suffix) { return fs::path(path) += suffix; }
@@ -81,7 +82,8 @@ TEST_F(Opening, AWrongKeySetsTheStoreAsideUnharmed) {
   auto names = files();
   std::ranges::sort(names);
   ASSERT_THAT(names, ElementsAre("u.sqlite", MatchesRegex("u.sqlite.orphan-20......T......")));
-  EXPECT_THAT(column(must(open_keyed(path.parent_path() / names[1], other_key)), "select value from local_kv"), SizeIs(1));
+  EXPECT_THAT(column(must(open_keyed(path.parent_path() / names[1], other_key)), "select value from local_kv"),
+              SizeIs(1));
 }
 
 TEST_F(Opening, ThePlainSourceOutlivesACopyThatDoesNotOpen) {

@@ -46,10 +46,13 @@ TEST_F(Mirror, ConvertsEachValueByItsColumnsKind) {
 }
 
 TEST_F(Mirror, ADeltaChangesOnlyWhatItCarriesAndIsAllOrNothing) {
-  const auto rows = [&] { return column(store, "select concat_ws(' ', id, nome, sync_hash) from sk_business_segments"); };
+  const auto rows = [&] {
+    return column(store, "select concat_ws(' ', id, nome, sync_hash) from sk_business_segments");
+  };
   EXPECT_EQ(must(apply("business-segments", R"([{"id": "a", "codigoSegmento": 1, "nome": "One", "syncHash": "h"},
       [], {"nome": "no id"}, {"id": "b", "codigoSegmento": 2, "nome": "Two"}, {"id": "a", "codigoSegmento": 1, "nome": "Uno"}])",
-                       {"b", "unknown"})), 1u);
+                       {"b", "unknown"})),
+            1u);
   EXPECT_THAT(rows(), ElementsAre("a Uno h"));
 
   EXPECT_FALSE(apply("business-segments", R"([{"id": "c", "codigoSegmento": 3, "nome": "Three"}, {"id": "a"}])"));
@@ -70,7 +73,8 @@ class Pull : public Mirror {
 };
 
 TEST_F(Pull, BringsEveryResourceAndThenOnlyTheChanges) {
-  const std::vector<std::string> resources{"price-tables", "payment-types", "customers", "products", "prices", "inventory"};
+  const std::vector<std::string> resources{"price-tables", "payment-types", "customers",
+                                           "products",     "prices",        "inventory"};
   for (const auto& report : pull(resources)) EXPECT_GT(report.received, 0u) << report.resource;
   EXPECT_THAT(office.received("orders.syncPull"), SizeIs(6));
 
@@ -80,8 +84,10 @@ TEST_F(Pull, BringsEveryResourceAndThenOnlyTheChanges) {
   EXPECT_TRUE(reports[2].unavailable());
   EXPECT_EQ(reports[3].received, 1u);
   EXPECT_TRUE(reports[5].ok());
-  EXPECT_THAT(column(store, "select descricao from sk_products where codigo_produto = 123"), ElementsAre("Caneca Nova"));
-  EXPECT_THAT(column(store, "select resource from sync_metadata where last_sync_status = 'failed'"), ElementsAre("customers"));
+  EXPECT_THAT(column(store, "select descricao from sk_products where codigo_produto = 123"),
+              ElementsAre("Caneca Nova"));
+  EXPECT_THAT(column(store, "select resource from sync_metadata where last_sync_status = 'failed'"),
+              ElementsAre("customers"));
 }
 
 TEST_F(Pull, ANewScopeReplacesTheTableOnlyOnceAllOfItHasCome) {

@@ -72,9 +72,18 @@ class Queries : public Test {
 };
 
 TEST_F(Queries, FindProductsByNameCodeOrBarcode) {
-  const std::pair<const char*, Codes> cases[] = {
-      {"  ", {1234, 6, 7, 123, 5}}, {" 123 ", {123, 1234}}, {"0123", {123}}, {"50%", {6}}, {"J_g", {}}, {"\\", {}},
-      {"CERÂMICA", {5}}, {"cerâmica", {5}}, {"001233", {123}}, {"789100", {}}, {"78910000", {123}}, {"' or 1 --", {}}};
+  const std::pair<const char*, Codes> cases[] = {{"  ", {1234, 6, 7, 123, 5}},
+                                                 {" 123 ", {123, 1234}},
+                                                 {"0123", {123}},
+                                                 {"50%", {6}},
+                                                 {"J_g", {}},
+                                                 {"\\", {}},
+                                                 {"CERÂMICA", {5}},
+                                                 {"cerâmica", {5}},
+                                                 {"001233", {123}},
+                                                 {"789100", {}},
+                                                 {"78910000", {123}},
+                                                 {"' or 1 --", {}}};
   for (const auto& [search, expected] : cases) {
     const auto page = products(search);
     EXPECT_EQ(codes(page), expected) << search;
@@ -85,14 +94,13 @@ TEST_F(Queries, FindProductsByNameCodeOrBarcode) {
 }
 
 TEST_F(Queries, FilterSortAndPageProducts) {
-  const std::pair<ProductsFilter, Codes> cases[] = {
-      {{.categories = {"Cups"}}, {1234, 123}},
-      {{.segments = {"Table"}, .categories = {"Cups"}}, {123}},
-      {{.marks = {ProductMark::Launch, ProductMark::Outlet}}, {1234}},
-      {{.sort = ProductSort::Code}, {5, 6, 7, 123, 1234}},
-      {{.sort = ProductSort::Stock}, {1234, 123, 6, 7, 5}},
-      {{.sort = ProductSort::PriceLow}, {123, 1234, 6, 7, 5}},
-      {{.sort = ProductSort::PriceHigh}, {1234, 123, 6, 7, 5}}};
+  const std::pair<ProductsFilter, Codes> cases[] = {{{.categories = {"Cups"}}, {1234, 123}},
+                                                    {{.segments = {"Table"}, .categories = {"Cups"}}, {123}},
+                                                    {{.marks = {ProductMark::Launch, ProductMark::Outlet}}, {1234}},
+                                                    {{.sort = ProductSort::Code}, {5, 6, 7, 123, 1234}},
+                                                    {{.sort = ProductSort::Stock}, {1234, 123, 6, 7, 5}},
+                                                    {{.sort = ProductSort::PriceLow}, {123, 1234, 6, 7, 5}},
+                                                    {{.sort = ProductSort::PriceHigh}, {1234, 123, 6, 7, 5}}};
   for (const auto& [filter, expected] : cases) EXPECT_EQ(codes(products({}, filter)), expected);
   EXPECT_THAT(codes(products({}, {}, {Wmb})), ElementsAre(6));
   EXPECT_THAT(codes(products({}, {.sort = ProductSort::Stock}, {})), IsEmpty());
@@ -120,7 +128,8 @@ TEST_F(Queries, AnswerForTheCatalogue) {
   EXPECT_EQ(must(store.run(default_price_table)), "10");
 
   EXPECT_THAT(must(store.run(product_detail, 123)).prices,
-              ElementsAre(FieldsAre("2", "UN", std::nullopt, _, "  "), FieldsAre("A'", "CX", 90, _, _), FieldsAre("A'", "UN", 10, 12, _)));
+              ElementsAre(FieldsAre("2", "UN", std::nullopt, _, "  "), FieldsAre("A'", "CX", 90, _, _),
+                          FieldsAre("A'", "UN", 10, 12, _)));
   EXPECT_FALSE(store.run(product_detail, 404));
   EXPECT_EQ(must(store.run(price_table_by_code, "10")), "Ten");
   EXPECT_EQ(must(store.run(price_table_by_code, "2")), std::nullopt);
@@ -130,10 +139,18 @@ TEST_F(Queries, AnswerForTheCatalogue) {
 
 TEST_F(Queries, FindCustomersAndSayWhatMatched) {
   using enum SearchMatch;
-  const std::tuple<const char*, Codes, std::vector<SearchMatch>> cases[] = {
-      {"jose", {1, 2}, {Name, Address}}, {" JOSÉ  DA silva", {1}, {Name}}, {"ana", {}, {}}, {"a*b", {2}, {Name}},
-      {"j*", {}, {}}, {"[", {}, {}}, {"003", {3}, {Code}}, {"12.345", {1}, {Document}}, {"1234", {}, {}},
-      {"niteroi", {2}, {SearchMatch::City}}, {"sao  paulo", {1, 3}, {State}}, {" ", {1, 3, 2}, {}}};
+  const std::tuple<const char*, Codes, std::vector<SearchMatch>> cases[] = {{"jose", {1, 2}, {Name, Address}},
+                                                                            {" JOSÉ  DA silva", {1}, {Name}},
+                                                                            {"ana", {}, {}},
+                                                                            {"a*b", {2}, {Name}},
+                                                                            {"j*", {}, {}},
+                                                                            {"[", {}, {}},
+                                                                            {"003", {3}, {Code}},
+                                                                            {"12.345", {1}, {Document}},
+                                                                            {"1234", {}, {}},
+                                                                            {"niteroi", {2}, {SearchMatch::City}},
+                                                                            {"sao  paulo", {1, 3}, {State}},
+                                                                            {" ", {1, 3, 2}, {}}};
   for (const auto& [search, expected, kinds] : cases) {
     const auto page = customers(search);
     EXPECT_EQ(codes(page), expected) << search;

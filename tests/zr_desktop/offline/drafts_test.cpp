@@ -47,11 +47,12 @@ TEST_F(Drafts, ASaveIsQueuedInTheServersForm) {
   blank_trade_name.customer->trade_name = " ";
   save(blank_trade_name);
   EXPECT_TRUE(offline::is_draft_queued(backend));
-  EXPECT_THAT(written("select operation || payload from local_outbox"),
-              ElementsAre(R"(save_order_draft{"content":{"branch":"SADIK","customerCode":1001,)"
-                          R"("customerName":"José da Silva","dueDate":null,"kind":"sale","lines":[{"code":123,)"
-                          R"("discount":0.0,"imageHash":null,"name":"Caneca","quantity":3.0,"unitPrice":10.0}],)"
-                          R"("notes":"By Friday","paymentTypeCode":null},"id":"a","savedAt":"2024-05-10T12:00:00.000Z"})"));
+  EXPECT_THAT(
+      written("select operation || payload from local_outbox"),
+      ElementsAre(R"(save_order_draft{"content":{"branch":"SADIK","customerCode":1001,)"
+                  R"("customerName":"José da Silva","dueDate":null,"kind":"sale","lines":[{"code":123,)"
+                  R"("discount":0.0,"imageHash":null,"name":"Caneca","quantity":3.0,"unitPrice":10.0}],)"
+                  R"("notes":"By Friday","paymentTypeCode":null},"id":"a","savedAt":"2024-05-10T12:00:00.000Z"})"));
   EXPECT_EQ(offline::pending_count(backend), 0u);
 }
 

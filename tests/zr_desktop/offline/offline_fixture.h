@@ -24,12 +24,13 @@ class OfflineFixture : public testing::Test {
   const zr_store::Store& database() const { return backend.store->database; }
 
   static zr_api::Draft draft(std::string id, std::string updated_at = "2024-05-10T12:00:00.000Z") {
-    return {.id = std::move(id),
-            .customer = zr_api::Chosen{.code = seeded::customer_jose, .company_name = "José da Silva", .price_table = "1"},
-            .branch = zr_core::Branch::Sadik,
-            .notes = "By Friday",
-            .lines = {{.sankhya_product_code = seeded::mug_at_10, .name = "Caneca", .quantity = 3, .unit_price = 10}},
-            .updated_at = std::move(updated_at)};
+    return {
+        .id = std::move(id),
+        .customer = zr_api::Chosen{.code = seeded::customer_jose, .company_name = "José da Silva", .price_table = "1"},
+        .branch = zr_core::Branch::Sadik,
+        .notes = "By Friday",
+        .lines = {{.sankhya_product_code = seeded::mug_at_10, .name = "Caneca", .quantity = 3, .unit_price = 10}},
+        .updated_at = std::move(updated_at)};
   }
 
   BackOffice office;

@@ -56,7 +56,8 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
   office.fault("orders.syncPush", {.drop = Drop::Midway});
   EXPECT_EQ(sync_pass(backend).pending, 1u);
   EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, false, false));
-  for (const auto& call : office.received("orders.syncPush")) EXPECT_EQ(call.input->at("operations").at(0).at("localId"), "order");
+  for (const auto& call : office.received("orders.syncPush"))
+    EXPECT_EQ(call.input->at("operations").at(0).at("localId"), "order");
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "order")));
 
   office.forget_received();
@@ -143,8 +144,9 @@ TEST_F(Offline, APassReportsEachDistinctRefusalAlsoWhenALaterStepFails) {
   office.fail("orders.syncPull", 401, always);
 
   const auto report = sync_pass(backend);
-  EXPECT_THAT(report.refusals, ElementsAre(FieldsAre("create_order", "first", _), FieldsAre("create_order", "second", _),
-                                           FieldsAre("create_customer", "invalid_payload", _)));
+  EXPECT_THAT(report.refusals,
+              ElementsAre(FieldsAre("create_order", "first", _), FieldsAre("create_order", "second", _),
+                          FieldsAre("create_customer", "invalid_payload", _)));
   EXPECT_THAT(report, FieldsAre(1, _, 0, 3, false, true));
   EXPECT_THAT(office.received("orders.drafts.changes"), IsEmpty());
 }
