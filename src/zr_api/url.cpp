@@ -37,7 +37,8 @@ std::optional<Url> Url::parse(std::string_view text) {
   auto rest = text.substr(scheme.size() + 1);
   if (rest.starts_with("//")) {
     const auto host = rest.substr(0, rest.find_first_of("/?", 2));
-    if (host.size() == 2 || host.ends_with(':') || texts::words(host).size() > 1) return std::nullopt;
+    const bool lacks_host = host.size() == 2 && url.origin != "file:";
+    if (lacks_host || host.ends_with(':') || texts::words(host).size() > 1) return std::nullopt;
     url.origin += host;
     rest.remove_prefix(host.size());
   }

@@ -18,6 +18,13 @@ std::string escaped(std::string_view address) {
   return safe;
 }
 
+/// A name and a password before the host keep their case.
+std::string with_lower_case_host(zr_api::Url url) {
+  const auto host = url.origin.find_last_of("/@");
+  url.origin.replace(host, url.origin.npos, zr_base::text::ascii_lower(url.origin.substr(host)));
+  return url.text();
+}
+
 }  // namespace
 
 void open_link(std::string_view link) {
@@ -26,7 +33,7 @@ void open_link(std::string_view link) {
   if (!url->origin.starts_with("http://") && !url->origin.starts_with("https://"))
     return zr_base::log::warn(log_target, "a notice's link is not a web address", {{"link", link}});
   const auto whole = zr_base::text::trim(link);
-  const std::string address = url->text().append(whole.substr(std::min(whole.find('#'), whole.size())));
+  const std::string address = with_lower_case_host(*url).append(whole.substr(std::min(whole.find('#'), whole.size())));
   if (const auto opened = outside().launch_browser(escaped(address)); !opened)
     zr_base::log::warn(log_target, "the browser did not open", {{"error", opened.error()}});
 }

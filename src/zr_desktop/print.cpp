@@ -31,8 +31,10 @@ bool launch(const std::filesystem::path& file, zr_platform::DocumentVerb verb) {
 
 Printed print_pdf(std::string_view bytes, std::string_view proposed_name) {
   const auto file = write_temporary(bytes, safe_file_name(proposed_name));
-  if (!file)
-    return zr_base::log::error(log_target, "a file could not be written", {{"error", file.error()}}), Printed::Failed;
+  if (!file) {
+    zr_base::log::warn(log_target, "the order's PDF was not written to print", {{"error", file.error()}});
+    return Printed::Failed;
+  }
   if (launch(*file, zr_platform::DocumentVerb::Print)) return Printed::Sent;
   return launch(*file, zr_platform::DocumentVerb::Open) ? Printed::Opened : Printed::Failed;
 }

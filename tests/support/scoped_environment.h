@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/files.h"
+#include "zr_base/path.h"
 #include "zr_platform/environment.h"
 
 namespace zr_test {
@@ -18,6 +20,12 @@ class ScopedVariable {
  private:
   std::string name_;
   std::optional<std::string> before_;
+};
+
+/// While it lives, it is the system's temporary folder.
+class ScopedTempFolder : public TempDir {
+  ScopedVariable on_linux_{"TMPDIR", zr_base::to_utf8(path())};
+  ScopedVariable on_windows_{"TMP", zr_base::to_utf8(path())};
 };
 
 }  // namespace zr_test

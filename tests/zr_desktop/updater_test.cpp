@@ -7,7 +7,6 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/scoped_environment.h"
-#include "zr_base/path.h"
 
 namespace zr_desktop::updater {
 namespace {
@@ -18,9 +17,7 @@ using testing::IsEmpty;
 struct Updater : testing::Test {
   zr_test::BackOffice office;
   const zr_api::ApiClient api = *zr_api::ApiClient::create(*zr_api::Url::parse(office.url()));
-  const zr_test::TempDir temp;
-  const zr_test::ScopedVariable on_linux{"TMPDIR", zr_base::to_utf8(temp.path())};
-  const zr_test::ScopedVariable on_windows{"TMP", zr_base::to_utf8(temp.path())};
+  const zr_test::ScopedTempFolder temp;
   zr_test::LogCapture log{zr_base::log::Level::Warn};
 };
 

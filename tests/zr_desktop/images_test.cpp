@@ -1,0 +1,83 @@
+#include "zr_desktop/images.h"
+
+#include <gmock/gmock.h>
+
+#include "support/backoffice.h"
+#include "support/files.h"
+#include "support/stage.h"
+
+namespace zr_desktop {
+namespace {
+
+using zr_test::Stage;
+
+struct PictureCache : testing::Test {
+  /// As a screen would, and waits for every load that follows.
+  void ask_for(const std::vector<ImageKey>& keys) {
+    wanted = keys;
+    driver.press("Ask");
+  }
+
+  Stage::Task followed(zr_gui::Task<ImageLoaded> loads) {
+    return std::move(loads).map<zr_gui::Action>([this](ImageLoaded loaded) {
+      return [this, loaded] { script.next_task = followed(images.update(loaded, api)); };
+    });
+  }
+
+  std::size_t downloads() const { return office.received(pictures).size(); }
+
+  static constexpr const char* pictures = "/api/products/";
+  zr_test::BackOffice office;
+  const zr_api::ApiClient api = *zr_api::ApiClient::create(*zr_api::Url::parse(office.url()));
+  const zr_test::TempDir folder;
+  const ImageKey mug{zr_test::seeded::mug_at_10, "9c1e", ImageSize::Small};
+  Images images{folder / "images"};
+  std::vector<ImageKey> wanted;
+  Stage::Script script{[this](const Stage::Send& send) {
+    return zr_gui::button(zr_gui::text("Ask")).on_press(send([this] {
+      script.next_task = followed(images.request(wanted, api));
+    }));
+  }};
+  zr_gui::testing::Driver driver{zr_test::small_window, Stage::playing(script)};
+};
+
+TEST_F(PictureCache, APictureIsDownloadedOnceAndThenComesFromMemoryOrDisk) {
+  ask_for({mug, mug});
+  ask_for({mug});
+  ASSERT_TRUE(images.handle(mug));
+  EXPECT_EQ(zr_test::read_file(folder / "images/123-9c1e-96.img"), images.handle(mug)->bytes());
+
+  images = Images(folder / "images");
+  ask_for({mug});
+  EXPECT_TRUE(images.handle(mug));
+  EXPECT_EQ(downloads(), 1u);
+  EXPECT_FALSE(images.cache_file({1, "../../x", ImageSize::Small}));
+}
+
+TEST_F(PictureCache, OnlyA404IsNotTriedAgainAndHalfAPictureIsNeverKept) {
+  office.fault(pictures, {.drop = zr_test::Drop::Midway});
+  ask_for({mug});
+  EXPECT_FALSE(exists(*images.cache_file(mug)));
+  office.fail(pictures, 404);
+  ask_for({mug});
+  ask_for({mug});
+  EXPECT_FALSE(images.handle(mug));
+  EXPECT_EQ(downloads(), 2u);
+}
+
+TEST_F(PictureCache, SixLoadAtOnceAndTheLatestAskedForGoesNext) {
+  office.hold(pictures, zr_test::always);
+  driver.auto_settle = false;
+  std::vector<ImageKey> earlier;
+  for (const char* hash : {"a", "b", "c", "d", "e", "f", "g"}) earlier.push_back({mug.code, hash, mug.size});
+  ask_for(earlier);
+  ask_for({mug});
+  office.wait_for(pictures, 6);
+  office.release_oldest(pictures);
+  driver.wait_until([&] { return downloads() > 6; });
+  EXPECT_THAT(office.received(pictures).at(6).url, testing::HasSubstr(mug.hash));
+  office.heal();
+}
+
+}  // namespace
+}  // namespace zr_desktop
