@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/files.h"
+#include "zr_base/json.h"
+#include "zr_base/text.h"
+#include "zr_desktop/i18n/translations.h"
+
+namespace zr_desktop::i18n {
+namespace {
+
+using Texts = std::map<std::string, std::string>;
+
+Texts texts_of(Language language) {
+  Texts texts;
+  const auto leaves = load_language(language).value().flatten();
+  for (const auto& [pointer, text] : leaves.items())
+    texts.emplace(zr_base::text::replace_all(pointer.substr(1), "/", "."), text.get<std::string>());
+  return texts;
+}
+
+std::set<std::string> placeholders(const std::string& text) {
+  std::set<std::string> names;
+  for (auto open = text.find("{{"); open != text.npos; open = text.find("{{", open + 1))
+    names.insert(text.substr(open, text.find("}}", open) - open));
+  return names;
+}
+
+/// The string literals made of two or more dotted words. One that ends in a dot, as "a.b." or the start of "a.b.{}",
+/// is a prefix that the code completes.
+std::vector<std::string> dotted_literals(const std::string& source) {
+  constexpr auto key_letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.";
+  std::vector<std::string> literals;
+  for (auto quote = source.find('"'); quote != source.npos; quote = source.find('"', quote + 1)) {
+    const auto end = source.find_first_not_of(key_letters, quote + 1);
+    if (end == source.npos || (source[end] != '"' && source[end] != '{')) continue;
+    auto literal = source.substr(quote + 1, end - quote - 1);
+    if (literal.find('.') != literal.npos) literals.push_back(std::move(literal));
+  }
+  return literals;
+}
+
+bool has_prefix(const Texts& texts, const std::string& prefix) {
+  const auto next = texts.lower_bound(prefix);
+  return next != texts.end() && next->first.starts_with(prefix);
+}
+
+/// Its first word is a family of texts, and it is neither a file's name nor one of the back office's procedures.
+bool is_meant_as_key(const std::string& literal, const Texts& texts, const std::set<std::string>& procedures) {
+  return has_prefix(texts, literal.substr(0, literal.find('.') + 1)) && !literal.ends_with(".json") &&
+         !procedures.contains(literal);
+}
+
+std::set<std::string> literals_below(std::string_view folder) {
+  std::set<std::string> literals;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(zr_test::source_dir() / folder))
+    if (entry.is_regular_file())
+      for (auto& literal : dotted_literals(zr_test::read_file(entry.path()))) literals.insert(std::move(literal));
+  return literals;
+}
+
+TEST(Locales, HaveTheSameKeysAndPlaceholders) {
+  const auto portuguese = texts_of(Language::PtBr);
+  for (const auto language : {Language::En, Language::Es}) {
+    SCOPED_TRACE(zr_base::enum_name(language));
+    const auto other = texts_of(language);
+    for (const auto& [key, text] : other) EXPECT_TRUE(portuguese.contains(key) && !text.empty()) << key;
+    for (const auto& [key, text] : portuguese) {
+      ASSERT_TRUE(other.contains(key) && !text.empty()) << key;
+      EXPECT_EQ(placeholders(other.at(key)), placeholders(text)) << key;
+    }
+  }
+}
+
+TEST(Locales, HoldEveryKeyThatTheSourcesName) {
+  const auto texts = texts_of(Language::PtBr);
+  const auto procedures = literals_below("src/zr_api");
+  auto keys = literals_below("src");
+  std::erase_if(keys, [&](const auto& literal) { return !is_meant_as_key(literal, texts, procedures); });
+  ASSERT_FALSE(keys.empty());
+  for (const auto& key : keys) {
+    const bool is_plural = texts.contains(key + "_one") && texts.contains(key + "_other");
+    EXPECT_TRUE(texts.contains(key) || is_plural || has_prefix(texts, key.ends_with('.') ? key : key + '.')) << key;
+  }
+}
+
+}  // namespace
+}  // namespace zr_desktop::i18n

@@ -1,0 +1,63 @@
+#include "zr_desktop/i18n/translations.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "zr_base/json.h"
+
+namespace zr_desktop::i18n {
+namespace {
+
+using zr_base::Json;
+
+Json json(std::string_view text) { return zr_base::parse_json(text).value(); }
+
+Translations sample(Language language) {
+  return {language, json(R"({"box": {"size_one": "{{count}} box", "size_other": "{{count}} boxes",
+                                     "bare": "{{count}} of {{count}} for {{name}}"}})")};
+}
+
+TEST(Translations, ShowsTheChosenLanguage) {
+  for (auto [language, text] : {std::pair{Language::PtBr, "Filial"}, {Language::En, "Branch"}, {Language::Es, "Sucursal"}}) {
+    const auto t = Translations::load(language).value();
+    EXPECT_EQ(t.language(), language);
+    EXPECT_EQ(t("orders.form.branch"), text);
+  }
+}
+
+TEST(Translations, FallsBackToEnglishAndThenToTheKey) {
+  const auto t = sample(Language::PtBr);
+  EXPECT_EQ(t("nav.orders"), "Orders");
+  EXPECT_TRUE(t.has("nav.orders"));
+  for (const auto* key : {"box", "box.size", "box.bare.", "Box.bare", "", "box.{{count}}"}) {
+    EXPECT_FALSE(t.has(key)) << key;
+    EXPECT_EQ(t(key), key);
+    EXPECT_EQ(t(key, {{"count", 3}}), key);
+  }
+  EXPECT_EQ(t.plural("box.{{count}}", 3), "box.{{count}}");
+}
+
+TEST(Translations, FillsEveryPlaceholderThatHasAnArgument) {
+  const auto t = sample(Language::En);
+  EXPECT_EQ(t("box.bare", {{"count", 0}, {"name", "João"}}), "0 of 0 for João");
+  EXPECT_EQ(t("box.bare", {{"count", "3"}, {"unused", "x"}}), "3 of 3 for {{name}}");
+  EXPECT_EQ(t.plural("box.bare", 1200, {{"name", "{{name}}"}}), "1200 of 1200 for {{name}}");
+}
+
+TEST(Translations, ZeroIsSingularOnlyInPortuguese) {
+  using enum Language;
+  for (auto [language, count, text] : {std::tuple{PtBr, 0, "0 box"}, {PtBr, 1, "1 box"}, {PtBr, 2, "2 boxes"},
+                                       {PtBr, -1, "-1 boxes"}, {En, 0, "0 boxes"}, {En, 1, "1 box"}, {Es, 0, "0 boxes"}, {Es, 1, "1 box"}})
+    EXPECT_EQ(sample(language).plural("box.size", count), text);
+}
+
+TEST(Translations, TheOverlayMergesObjectsAndReplacesAnythingElse) {
+  EXPECT_EQ(merge(json(R"({"a": {"x": "1"}, "b": "2", "c": {"x": "3", "y": "4"}})"),
+                  json(R"({"a": "5", "b": {"x": "6"}, "c": {"y": "7", "z": {"x": "8"}}})")),
+            json(R"({"a": "5", "b": {"x": "6"}, "c": {"x": "3", "y": "7", "z": {"x": "8"}}})"));
+  EXPECT_EQ(Translations(Language::En)("products.share.pickTitle"), "Which price to copy?");
+}
+
+}  // namespace
+}  // namespace zr_desktop::i18n
