@@ -19,7 +19,8 @@ Translations sample(Language language) {
 }
 
 TEST(Translations, ShowsTheChosenLanguage) {
-  for (auto [language, text] : {std::pair{Language::PtBr, "Filial"}, {Language::En, "Branch"}, {Language::Es, "Sucursal"}}) {
+  for (auto [language, text] :
+       {std::pair{Language::PtBr, "Filial"}, {Language::En, "Branch"}, {Language::Es, "Sucursal"}}) {
     const auto t = Translations::load(language).value();
     EXPECT_EQ(t.language(), language);
     EXPECT_EQ(t("orders.form.branch"), text);
@@ -47,8 +48,14 @@ TEST(Translations, FillsEveryPlaceholderThatHasAnArgument) {
 
 TEST(Translations, ZeroIsSingularOnlyInPortuguese) {
   using enum Language;
-  for (auto [language, count, text] : {std::tuple{PtBr, 0, "0 box"}, {PtBr, 1, "1 box"}, {PtBr, 2, "2 boxes"},
-                                       {PtBr, -1, "-1 boxes"}, {En, 0, "0 boxes"}, {En, 1, "1 box"}, {Es, 0, "0 boxes"}, {Es, 1, "1 box"}})
+  for (auto [language, count, text] : {std::tuple{PtBr, 0, "0 box"},
+                                       {PtBr, 1, "1 box"},
+                                       {PtBr, 2, "2 boxes"},
+                                       {PtBr, -1, "-1 boxes"},
+                                       {En, 0, "0 boxes"},
+                                       {En, 1, "1 box"},
+                                       {Es, 0, "0 boxes"},
+                                       {Es, 1, "1 box"}})
     EXPECT_EQ(sample(language).plural("box.size", count), text);
 }
 

@@ -89,7 +89,7 @@ Element menu_button(const ViewContext& ctx, const Send<Message>& send) {
   const ask::Prefer toggle_sidebar{
       [](Preferences& preferences) { preferences.sidebar_collapsed = !preferences.sidebar_collapsed; }};
   return icon_button(ButtonVariant::Ghost, opens_drawer ? Icon::Menu : Icon::Sidebar, 20)
-      .label(ctx.t("desktop.menu"))
+      .label(ctx.t(opens_drawer ? "chrome.openMenu" : "chrome.toggleSidebar"))
       .on_press(opens_drawer ? send(NavDrawer{true}) : send(toggle_sidebar));
 }
 
@@ -106,7 +106,7 @@ Element offline_banner(const OfflineState& state, const Translations& t, const S
 Element theme_switch(const ViewContext& ctx, const Send<Message>& send) {
   const auto other = ctx.dark ? ThemePreference::Light : ThemePreference::Dark;
   return icon_button(ButtonVariant::Ghost, ctx.dark ? Icon::Sun : Icon::Moon, 20)
-      .label(ctx.t("desktop.switchTheme"))
+      .label(ctx.t("chrome.toggleTheme"))
       .on_press(send(ask::Prefer{[other](Preferences& preferences) { preferences.theme = other; }}));
 }
 
