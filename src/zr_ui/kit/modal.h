@@ -5,7 +5,7 @@
 namespace zr_ui::kit {
 
 /// The panel's greatest width.
-enum class DialogSize { Small = 512, Medium = 576, Large = 896 };
+enum class DialogSize { Narrow = 384, Small = 512, Medium = 576, Large = 896 };
 
 /// A dimmed layer for `Element::overlay`, with the panel in its middle. A press outside the panel is `close`.
 Element on_backdrop(Element panel, Action close);

@@ -1,0 +1,105 @@
+#include <array>
+
+#include "zr_base/text.h"
+#include "zr_desktop/screens/order_form/update.h"
+#include "zr_desktop/screens/order_form/view.h"
+
+namespace zr_desktop::screens::order_form {
+namespace {
+
+using zr_core::calculator::CalculatorState;
+
+constexpr Style digit = style::bordered_button(color::surface, color::text, color::border);
+constexpr Style operation = style::bordered_button(color::strong, color::on_strong, color::strong);
+constexpr Style function = style::bordered_button(color::muted, color::text, color::muted);
+
+constexpr char erase = '<';
+
+struct KeyCap {
+  Text label;
+  char key;
+  const Style& look;
+};
+
+constexpr std::array<KeyCap, 20> key_grid{{
+    {"C", 'C', function}, {"⌫", erase, function}, {"%", '%', function}, {"÷", '/', operation},  //
+    {"7", '7', digit},    {"8", '8', digit},      {"9", '9', digit},    {"×", '*', operation},  //
+    {"4", '4', digit},    {"5", '5', digit},      {"6", '6', digit},    {"−", '-', operation},  //
+    {"1", '1', digit},    {"2", '2', digit},      {"3", '3', digit},    {"+", '+', operation},  //
+    {"±", 's', function}, {"0", '0', digit},      {",", ',', digit},    {"=", '=', operation},
+}};
+
+/// It never holds the focus, or Enter would press it again instead of giving the result.
+Element key_button(const KeyCap& cap, const Send<Message>& send) {
+  return button(cap.key == erase ? icon(Icon::Backspace, 22, color::text) : text(cap.label).size(20).medium())
+      .width(fill)
+      .height(56)
+      .style(cap.look)
+      .label(std::string(cap.label))
+      .skip_focus()
+      .on_press(send(CalculatorKey{cap.key}));
+}
+
+Element display(const CalculatorState& state, const Translations& t) {
+  const std::string shown = state.error ? t("calculator.error") : state.display;
+  const std::size_t length = zr_base::text::char_count(shown);
+  const float size = length < 12 ? 36 : length < 15 ? 30 : 24;
+  return column({muted(zr_core::calculator::pending_text(state)).width(fill).height(20).align_x(Align::End),
+                 heading(shown, size)
+                     .width(fill)
+                     .height(48)
+                     .align_x(Align::End)
+                     .center_y()
+                     .one_line()
+                     .id("calculator-display")})
+      .spacing(2)
+      .padding(12, 16)
+      .background(color::muted, 12);
+}
+
+std::optional<Message> typed_key(std::string_view typed) {
+  if (typed.empty()) return std::nullopt;
+  switch (const char key = typed.front()) {
+    case '.': return CalculatorKey{','};
+    case 'c': return CalculatorKey{'C'};
+    case 'x':
+    case 'X': return CalculatorKey{'*'};
+    default:
+      if (Text("0123456789%*+-/=,C").find(key) == Text::npos) return std::nullopt;
+      return CalculatorKey{key};
+  }
+}
+
+}  // namespace
+
+void update_calculator(OrderForm& form, CalculatorMessage message) {
+  auto& calculator = form.calculator;
+  match(
+      message, [&](OpenCalculator) { calculator.emplace(); },
+      [&](CalculatorKey pressed) {
+        if (calculator) calculator = zr_core::calculator::press(std::move(*calculator), pressed.key);
+      },
+      [&](CloseCalculator) { calculator.reset(); });
+}
+
+std::optional<Message> calculator_key(const KeyPress& press) {
+  switch (press.key) {
+    case Key::Enter: return CalculatorKey{'='};
+    case Key::Backspace: return CalculatorKey{erase};
+    case Key::Delete: return CalculatorKey{'C'};
+    case Key::Escape: return CloseCalculator{};
+    default: return typed_key(press.text);
+  }
+}
+
+Element calculator_dialog(const CalculatorState& state, const ViewContext& ctx, const Send<Message>& send) {
+  Elements keys;
+  for (const KeyCap& cap : key_grid) keys.push_back(key_button(cap, send));
+  return dialog(ctx, {.title = ctx.t("calculator.title"),
+                      .body = column({display(state, ctx.t), grid(std::move(keys), 4, 8)}).spacing(12),
+                      .close = send(CloseCalculator{}),
+                      .size = DialogSize::Narrow,
+                      .padding = 16});
+}
+
+}  // namespace zr_desktop::screens::order_form

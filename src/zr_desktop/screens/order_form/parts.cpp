@@ -1,0 +1,90 @@
+#include "zr_desktop/screens/order_form/parts.h"
+
+#include <algorithm>
+
+#include "zr_base/text.h"
+#include "zr_core/format.h"
+#include "zr_desktop/screens/order_form/rules.h"
+
+namespace zr_desktop::screens::order_form {
+
+std::string joined(std::vector<std::string> parts) {
+  std::erase(parts, "");
+  return zr_base::text::join(parts, " · ");
+}
+
+Element danger_text(Text message) { return text(message).color(color::danger); }
+
+Element step_header(Text title, Text hint) { return column({heading(title), muted(hint)}).spacing(2); }
+
+Element action_row(const ViewContext& ctx, Elements actions, Element leading) {
+  if (ctx.width_class != WidthClass::Phone)
+    return row({std::move(leading), spacer(), row(std::move(actions)).spacing(8)});
+  std::ranges::reverse(actions);
+  actions.push_back(std::move(leading));
+  for (Element& action : actions) action.width(fill);
+  return column(std::move(actions)).spacing(8);
+}
+
+Element confirm_dialog(const ViewContext& ctx, Question question) {
+  const DialogSize size = question.leading ? DialogSize::Medium : DialogSize::Small;
+  return dialog(ctx, {.title = question.title,
+                      .body = muted(question.message),
+                      .close = std::move(question.dismiss),
+                      .footer = action_row(ctx, std::move(question.actions), std::move(question.leading)),
+                      .size = size});
+}
+
+Element long_list(const LongList& list) {
+  Element runs = column().spacing(list.spacing).width(fill);
+  std::size_t first = 0;
+  for (std::size_t index = 0; index <= list.count; ++index) {
+    if (index < list.count && !(list.may_be_taller && list.may_be_taller(index))) continue;
+    const auto build = [build_row = list.build_row, first](std::size_t place) { return build_row(first + place); };
+    if (index > first) runs.push(windowed(index - first, list.row_height, build).spacing(list.spacing));
+    if (index < list.count) runs.push(list.build_row(index));
+    first = index + 1;
+  }
+  return runs;
+}
+
+Element divided_row(std::size_t index, Element content, float least_height) {
+  return column({index > 0 ? rule(color::border) : space(fill, 1),
+                 container(std::move(content)).width(fill).min_height(least_height - 1).padding(8, 0).center_y()});
+}
+
+Element quantity_input(const OrderForm& form, ProductCode code, std::uint32_t maximum, bool read_only,
+                       const ViewContext& ctx, const Send<Message>& send) {
+  const Line* line = line_of(form, code);
+  const std::uint32_t quantity = line ? line->quantity : 0;
+  const std::string key = std::to_string(code);
+
+  Element field = text_field("0", quantity > 0 ? std::to_string(quantity) : "").width(56).padding(11, 6).center_x();
+  field.id("quantity-" + key).label(ctx.t("orders.form.quantity"));
+  if (!read_only) field.on_input(send.with<QuantityTyped>(code));
+  const Element minus = icon_button(ButtonVariant::Secondary, Icon::Minus, 16)
+                            .id("fewer-" + key)
+                            .label(ctx.t("orders.form.decrease"))
+                            .on_press(when(quantity > 0, send(RemoveOne{code})));
+  const Element plus = icon_button(ButtonVariant::Secondary, Icon::Plus, 16)
+                           .id("more-" + key)
+                           .label(ctx.t("orders.form.increase"))
+                           .on_press(when(!read_only && quantity < maximum, send(AddOne{code})));
+
+  constexpr float width = 148;
+  Element control = column({row({minus, field, plus}).spacing(6).center_y()}).spacing(4).width(width);
+  if (!form.over_stock.contains(code)) return control;
+  const auto most = zr_core::format::format_number(maximum, ctx.language(), 0, 3);
+  return control.push(danger_text(ctx.t("orders.form.maxAllowed", {{"quantity", most}})).size(12));
+}
+
+Element next_button(const OrderForm& form, ButtonSize size, const ViewContext& ctx, const Send<Message>& send) {
+  const bool to_review = form.step == FormStep::Items;
+  const bool ready = to_review ? can_submit(form) : is_complete(form, form.step);
+  return button(ButtonVariant::Strong, ctx.t(to_review ? "orders.form.review" : "orders.form.steps.next"),
+                Icon::ArrowRight, size)
+      .id("order-next")
+      .on_press(when(ready, send(Next{})));
+}
+
+}  // namespace zr_desktop::screens::order_form

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "zr_desktop/screens/order_form/state.h"
+#include "zr_desktop/screens/shared/page.h"
+
+/// Small pieces that the form's views share.
+namespace zr_desktop::screens::order_form {
+
+/// Those that are not empty, with a middle dot between them.
+std::string joined(std::vector<std::string> parts);
+Element danger_text(Text message);
+Element step_header(Text title, Text hint);
+
+/// A dialog's buttons: at the right with `leading` at the left, or stacked in a narrow window.
+Element action_row(const ViewContext& ctx, Elements actions, Element leading = {});
+
+struct Question {
+  std::string title;
+  std::string message;
+  Element leading;
+  Elements actions;
+  Action dismiss;
+};
+Element confirm_dialog(const ViewContext& ctx, Question question);
+
+/// Rows of which only those in sight are built, so that a key press costs the same in an order of any length.
+struct LongList {
+  std::size_t count = 0;
+  float row_height = 0;
+  float spacing = 0;
+  /// The few rows that may need more than that. These are always built.
+  std::function<bool(std::size_t)> may_be_taller;
+  std::function<Element(std::size_t)> build_row;
+};
+Element long_list(const LongList& list);
+/// A row of such a list, with a line above all but the first.
+Element divided_row(std::size_t index, Element content, float least_height);
+
+/// Minus, the number and plus, and under them the warning of a quantity that was cut.
+Element quantity_input(const OrderForm& form, ProductCode code, std::uint32_t maximum, bool read_only,
+                       const ViewContext& ctx, const Send<Message>& send);
+Element next_button(const OrderForm& form, ButtonSize size, const ViewContext& ctx, const Send<Message>& send);
+
+}  // namespace zr_desktop::screens::order_form

@@ -1,0 +1,139 @@
+#include <algorithm>
+
+#include "zr_core/format.h"
+#include "zr_core/order_lines.h"
+#include "zr_desktop/screens/order_form/rules.h"
+#include "zr_desktop/screens/order_form/view.h"
+#include "zr_ui/components/banner.h"
+
+namespace zr_desktop::screens::order_form {
+namespace {
+
+using zr_api::ProductRow;
+using zr_core::format::format_money;
+
+constexpr float tile_spacing = 12;
+constexpr float picture_side = 56;
+
+bool is_narrow(const ViewContext& ctx) { return ctx.width_class == WidthClass::Phone; }
+std::size_t tile_columns(const ViewContext& ctx) { return ctx.width_class == WidthClass::Huge ? 2 : 1; }
+float tile_height(const ViewContext& ctx) { return is_narrow(ctx) ? 152 : 104; }
+
+/// In a narrow window the control goes under the rest.
+Element tile_frame(Element picture, Element name, Element price, Element code, Element control,
+                   const ViewContext& ctx) {
+  const auto slot = [](Element content, float height) {
+    return container(std::move(content)).width(fill).height(height).center_y().clip();
+  };
+  Element about = row({std::move(picture),
+                       column({slot(std::move(name), 40), slot(std::move(price), 24), slot(std::move(code), 16)})})
+                      .spacing(12)
+                      .center_y();
+  Element tile = is_narrow(ctx) ? column({about, std::move(control)}).spacing(8).align_x(Align::End)
+                                : about.push(std::move(control));
+  return tile.padding(12).look(style::outlined(color::surface, color::border, 16));
+}
+
+Element placeholder_tile(const ViewContext& ctx) {
+  const auto bar = [](float twelfths, float height) {
+    return row({panel(portion(twelfths), height, 6), space(portion(12 - twelfths))});
+  };
+  return tile_frame(panel(picture_side, picture_side, 12), column({bar(11, 14), bar(7, 14)}).spacing(6), bar(4, 14),
+                    bar(3, 12), row({panel(40, 40, pill), panel(56, 40, pill), panel(40, 40, pill)}).spacing(6), ctx);
+}
+
+Element price_line(const ProductRow& item, const Translations& t) {
+  Element line = row().spacing(8).center_y();
+  if (has_price(item)) {
+    if (item.previous_price > item.price) line.push(muted(format_money(*item.previous_price), 12).struck().one_line());
+    line.push(heading(format_money(*item.price), 14).one_line());
+  } else {
+    line.push(danger_text(t("orders.form.noPrice")).size(12).semibold().one_line());
+  }
+  if (item.product.is_launch)
+    line.push(status_badge(BadgeTone::Primary, Icon::Sparkles, t("legends.launch"), {.labelled = false}));
+  if (item.product.is_outlet)
+    line.push(status_badge(BadgeTone::Warning, Icon::Tag, t("legends.outlet"), {.labelled = false}));
+  return line;
+}
+
+Element product_tile(const OrderForm& form, const ProductRow& item, const ViewContext& ctx, const Send<Message>& send) {
+  const ProductCode code = item.product.sankhya_product_code;
+  Element picture = product_picture(ctx, picture_of(item), picture_side, picture_side);
+  const auto maximum = zr_core::order_lines::stock_limit(stock_in(item, *form.order.branch).value_or(0));
+  return tile_frame(picture, text(item.product.name).medium().lines(2), price_line(item, ctx.t),
+                    muted(std::to_string(code), 12), quantity_input(form, code, maximum, !has_price(item), ctx, send),
+                    ctx);
+}
+
+Element tiles(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
+  const auto& list = form.products.list;
+  const std::size_t columns = tile_columns(ctx);
+  const auto items_of = [&list, columns](std::size_t index) {
+    const std::size_t first = index * columns;
+    return std::span(list.page->items).subspan(first, std::min(columns, list.size() - first));
+  };
+  const auto is_warned = [&form](const ProductRow& item) {
+    return form.over_stock.contains(item.product.sankhya_product_code);
+  };
+  return long_list({.count = (list.size() + columns - 1) / columns,
+                    .row_height = tile_height(ctx),
+                    .spacing = tile_spacing,
+                    .may_be_taller = [=](std::size_t index) { return std::ranges::any_of(items_of(index), is_warned); },
+                    .build_row =
+                        [&form, ctx, send, items_of, columns](std::size_t index) {
+                          Elements cells;
+                          for (const auto& item : items_of(index)) cells.push_back(product_tile(form, item, ctx, send));
+                          return grid(std::move(cells), columns, tile_spacing);
+                        }});
+}
+
+Element product_area(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
+  constexpr std::size_t placeholders = 8;
+  const ProductsStep& step = form.products;
+  if (step.list.size() > 0) return tiles(form, ctx, send);
+  if (step.list.error) return {};
+  if (!step.list.page) return grid(Elements(placeholders, placeholder_tile(ctx)), tile_columns(ctx), tile_spacing);
+  const auto key = step.search.applied.empty() ? "orders.form.noProducts" : "products.filters.empty";
+  return muted(ctx.t(key, {{"branch", branch_code(*form.order.branch)}})).padding(24, 0);
+}
+
+Element list_footer(const ProductsStep& step, const ViewContext& ctx, const Send<Message>& send) {
+  if (step.list.error) return failed_state(ctx, *step.list.error, send(LoadMoreProducts{}));
+  if (!step.list.has_more) return {};
+  return container(button(ButtonVariant::Outline, ctx.t("orders.form.loadMore"), {}, ButtonSize::Compact)
+                       .on_press(when(!step.list.loading(), send(LoadMoreProducts{}))))
+      .width(fill)
+      .center_x();
+}
+
+Element search_row(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
+  const Element field = search_field(ctx.t("orders.form.searchProducts"), form.products.search.typed,
+                                     send.with<SearchTyped>(), send(SearchSubmitted{}))
+                            .max_width(384);
+  const Element chip = button(ButtonVariant::Outline, branch_code(*form.order.branch), Icon::Store, ButtonSize::Compact)
+                           .on_press(send(GoToStep{FormStep::Terms}));
+  return row({container(field).width(fill), chip}).spacing(12).center_y();
+}
+
+Element search_note(const ProductsStep& step, const Translations& t) {
+  namespace banner = zr_ui::components::banner;
+  if (step.scan_not_found)
+    return banner::view({.severity = banner::Severity::Warning,
+                         .title = t("scanner.notFoundTitle"),
+                         .body = t("scanner.notFoundDescription", {{"code", *step.scan_not_found}})});
+  return step.list.page && step.list.page->by_barcode ? muted(t("orders.form.searchingByBarcode"), 12) : Element{};
+}
+
+}  // namespace
+
+Element products_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
+  if (!form.order.branch) return {};
+  const auto hint = ctx.t("orders.form.steps.productsHint", {{"branch", branch_code(*form.order.branch)}});
+  return column({step_header(ctx.t("orders.form.steps.productsTitle"), hint), search_row(form, ctx, send),
+                 search_note(form.products, ctx.t), product_area(form, ctx, send),
+                 list_footer(form.products, ctx, send)})
+      .spacing(12);
+}
+
+}  // namespace zr_desktop::screens::order_form

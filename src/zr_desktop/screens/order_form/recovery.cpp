@@ -1,0 +1,27 @@
+#include "zr_desktop/screens/order_form/recovery.h"
+
+#include "zr_core/format.h"
+#include "zr_desktop/screens/order_form/parts.h"
+#include "zr_desktop/screens/order_form/rules.h"
+
+namespace zr_desktop::screens::order_form {
+
+Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, Action resume, Action discard) {
+  const Translations& t = ctx.t;
+  const i18n::Arguments arguments{{"total", zr_core::format::format_money(subtotal(draft.lines))},
+                                  {"customer", draft.customer ? display_name(*draft.customer) : ""}};
+  const Element buttons =
+      action_row(ctx, {button(ButtonVariant::Outline, t("orders.recovery.discard")).on_press(discard),
+                       button(ButtonVariant::Strong, t("orders.recovery.continue")).on_press(std::move(resume))});
+  const std::string message = draft.lines.empty()
+                                  ? t("orders.recovery.descriptionNoItems", arguments)
+                                  : t.plural("orders.recovery.description", std::ssize(draft.lines), arguments);
+  Element layer = dialog(ctx, {.title = t(draft.editing ? "orders.recovery.editTitle" : "orders.recovery.title"),
+                               .body = muted(message),
+                               .close = std::move(discard),
+                               .footer = buttons});
+  // A stray press beside the dialog must not throw the order away.
+  return layer.mouse({});
+}
+
+}  // namespace zr_desktop::screens::order_form

@@ -1,0 +1,123 @@
+#include <cmath>
+
+#include "zr_base/text.h"
+#include "zr_core/format.h"
+#include "zr_core/order_email.h"
+#include "zr_desktop/screens/order_form/rules.h"
+#include "zr_desktop/screens/order_form/view.h"
+
+namespace zr_desktop::screens::order_form {
+namespace {
+
+using zr_base::text::trim;
+using zr_core::format::format_money;
+
+/// To a tenth; none for a share too small to show.
+OptionalText percent_text(double share, const Translations& t) {
+  const double percent = std::round(share * 1000) / 10;
+  return percent > 0 ? std::optional(zr_core::format::format_number(percent, t.language(), 0, 1)) : std::nullopt;
+}
+
+Element terms_card(const OrderForm& form, const Translations& t) {
+  const auto& order = form.order;
+  const auto* type = chosen_payment_type(form);
+  const DetailRow branch{t("orders.form.branch"), order.branch ? branch_code(*order.branch) : ""};
+  const Element rows = form.bonus()
+                           ? detail_grid({{t("orders.kind.label"), t("orders.kind.bonus")}, branch})
+                           : detail_grid({branch, {t("orders.form.paymentType"), type ? type->descricao : ""}});
+  return section_card(t("orders.review.title"), {},
+                      column({heading(order.customer ? display_name(*order.customer) : "", 16), rows}).spacing(8));
+}
+
+Element line_view(const Line& line, const ViewContext& ctx) {
+  const auto percent = percent_text(line.discount, ctx.t);
+  const std::string detail = joined({std::to_string(line.quantity) + " × " + format_money(line.unit_price),
+                                     percent ? ctx.t("orders.review.lineDiscount", {{"percent", *percent}}) : ""});
+  const Element amounts =
+      row({muted(detail).lines(2).width(fill), text(format_money(line_total(line))).medium().one_line()}).spacing(12);
+  return row({product_picture(ctx, picture_of(line), 44, 44),
+              column({text(line.name).medium().one_line(), amounts}).spacing(2)})
+      .spacing(12)
+      .center_y();
+}
+
+Element items_card(const OrderForm& form, const ViewContext& ctx) {
+  const auto& lines = form.order.lines;
+  const float height = ctx.width_class == WidthClass::Phone ? 76 : 65;
+  const auto build = [&lines, ctx, height](std::size_t index) {
+    return divided_row(index, line_view(lines[index], ctx), height);
+  };
+  return section_card(ctx.t("orders.form.items", {{"count", std::ssize(lines)}}), {},
+                      windowed(lines.size(), height, build))
+      .spacing(8);
+}
+
+Element totals_card(const OrderForm& form, const Translations& t) {
+  constexpr double least_discount_shown = 0.004;
+  const double gross = gross_total(form.order.lines), net = subtotal(form.order.lines);
+  std::vector<DetailRow> rows{{t("orders.form.subtotal"), format_money(gross)}};
+  if (gross - net > least_discount_shown) {
+    const auto percent = percent_text((gross - net) / gross, t);
+    rows.push_back(
+        {percent ? t("orders.review.discountsPercent", {{"percent", *percent}}) : t("orders.review.discounts"),
+         "− " + format_money(gross - net)});
+  }
+  rows.push_back({t("orders.form.total"), format_money(net), true});
+  const auto notes = trim(form.order.notes);
+  return column({detail_grid(rows), notes.empty() ? Element{} : muted(notes)})
+      .spacing(12)
+      .padding(20)
+      .look(style::card);
+}
+
+Element review_toggle(const std::string& key, bool on, Action flip, const Translations& t) {
+  return row({toggle_switch(t(key), on, std::move(flip)),
+              column({text(t(key)), muted(t(key + "Description"), 12)}).spacing(2).width(fill)})
+      .spacing(12);
+}
+
+Element copy_address(const OrderForm& form, const Translations& t, const Send<Message>& send) {
+  const ReviewState& review = form.review;
+  if (!review.send_copy) return {};
+  Element field = text_field(t("orders.review.copyPlaceholder"), review.copy_email).id("copy-email");
+  if (!form.submitting()) field.on_input(send.with<CopyEmailTyped>()).on_submit(send(Confirm{}));
+  const bool refused = review.confirm_attempted && !zr_core::order_email::is_email(trim(review.copy_email));
+  return column({field, refused ? danger_text(t("orders.review.copyInvalid")) : Element{}}).spacing(4);
+}
+
+Element options_card(const OrderForm& form, const Translations& t, const Send<Message>& send) {
+  const ReviewState& review = form.review;
+  const bool open = !form.submitting();
+  return section_card(
+      t("orders.review.options"), {},
+      column(
+          {review_toggle("orders.review.hold", review.hold, when(open, send(SetHold{!review.hold})), t),
+           review_toggle("orders.review.copy", review.send_copy, when(open, send(SetSendCopy{!review.send_copy})), t),
+           copy_address(form, t, send)})
+          .spacing(16));
+}
+
+Element buttons(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
+  const bool open = !form.submitting();
+  const auto confirm_key = !open              ? "orders.form.submitting"
+                           : form.review.hold ? "orders.review.saveHeld"
+                                              : "orders.review.confirm";
+  return action_row(
+      ctx,
+      {button(ButtonVariant::Outline, ctx.t("orders.review.back")).on_press(when(open, send(Back{}))),
+       button(ButtonVariant::Strong, ctx.t(confirm_key)).id("order-confirm").on_press(when(open, send(Confirm{})))});
+}
+
+}  // namespace
+
+Element review_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
+  const bool beside = ctx.width_class >= WidthClass::Wide;
+  Elements both{column({terms_card(form, ctx.t), items_card(form, ctx)}).spacing(16).width(fill),
+                column({totals_card(form, ctx.t), options_card(form, ctx.t, send),
+                        form.failure ? danger_text(*form.failure) : Element{}, buttons(form, ctx, send)})
+                    .spacing(16)
+                    .width(beside ? 400 : fill)};
+  return (beside ? row(std::move(both)) : column(std::move(both))).spacing(16);
+}
+
+}  // namespace zr_desktop::screens::order_form

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <variant>
+
+#include "zr_api/types/customers.h"
+#include "zr_api/types/drafts.h"
+#include "zr_api/types/order_taking.h"
+#include "zr_api/types/products.h"
+#include "zr_api/types/sync.h"
+#include "zr_core/calculator.h"
+#include "zr_desktop/screens/customer_picker/customer_picker.h"
+#include "zr_desktop/screens/order_form/sheet/state.h"
+#include "zr_desktop/screens/screen.h"
+#include "zr_desktop/screens/shared/lists.h"
+
+namespace zr_desktop::screens::order_form {
+
+using zr_core::Branch;
+using zr_core::Line;
+using ProductCode = std::int64_t;
+
+enum class FormStep { Customer, Terms, Products, Items, Review };
+enum class FormMode { New, Redo, Duplicate, Edit };
+
+/// What a list of products was loaded for: its stocks and prices hold for nothing else.
+struct Assortment {
+  Branch branch;
+  std::optional<std::string> price_table;
+
+  bool operator==(const Assortment&) const = default;
+};
+
+struct ProductsStep {
+  Search search;
+  PagedList<zr_api::ProductPage> list;
+  std::optional<Assortment> assortment;
+  Request scan;
+  std::optional<std::string> scan_not_found;
+  /// A scanned product, added when the next page comes.
+  std::optional<ProductCode> scan_add;
+};
+
+/// The lines that a change of branch cut down or removed.
+struct StockNotice {
+  Branch branch;
+  std::vector<std::string> names;
+};
+
+struct LineStock {
+  std::map<ProductCode, double> by_product;
+  Request request;
+  /// Lines that were taken from another branch, until this one has answered for them.
+  std::set<ProductCode> to_fit;
+  std::optional<StockNotice> notice;
+};
+
+struct ReviewState {
+  std::string copy_email;
+  bool hold = false;
+  bool send_copy = false;
+  bool confirm_attempted = false;
+};
+
+struct OrderForm {
+  /// The order itself, as it is kept. Its id is also the one it is sent under, unless it corrects a refused order.
+  zr_api::Draft order;
+  FormMode mode = FormMode::New;
+  bool resumed_draft = false;
+  std::vector<zr_api::RedoAdjustment> adjustments;
+
+  FormStep step = FormStep::Customer;
+  bool dirty = false;
+  bool leave_dialog = false;
+
+  customer_picker::CustomerPicker picker;
+  /// Only of a customer that was picked here.
+  std::optional<zr_api::Customer> customer_record;
+  /// Picked while the order has lines, and not confirmed yet.
+  std::optional<zr_api::Customer> pending_customer;
+
+  Loadable<std::vector<zr_api::PaymentType>> payment_types;
+  /// The due date follows the payment type as soon as its term is known.
+  bool due_from_payment_type = false;
+  std::string due_date_text;
+
+  ProductsStep products;
+  LineStock stock;
+  /// Products whose typed quantity was cut to the stock.
+  std::set<ProductCode> over_stock;
+  std::map<ProductCode, std::string> discount_texts;
+
+  ReviewState review;
+  Request submission;
+  std::optional<std::string> failure;
+
+  std::optional<zr_api::ExportFormat> exporting;
+  Request export_request;
+  std::optional<zr_core::calculator::CalculatorState> calculator;
+  sheet::SheetState sheet;
+
+  bool bonus() const { return order.kind == zr_core::OrderKind::Bonus; }
+  bool submitting() const { return submission.pending(); }
+};
+
+struct GoToStep {
+  FormStep step;
+};
+struct Next {};
+struct Back {};
+using StepMessage = std::variant<GoToStep, Next, Back>;
+
+enum class LeaveMessage { Leave, SaveDraft, Discard, Stay };
+
+struct Picker {
+  customer_picker::Message message;
+};
+struct ConfirmCustomerChange {
+  bool confirmed;
+};
+using CustomerMessage = std::variant<Picker, ConfirmCustomerChange>;
+
+struct SetBonus {
+  bool bonus;
+};
+struct ChooseBranch {
+  Branch branch;
+};
+struct ChoosePaymentType {
+  std::string code;
+};
+struct DueDateTyped {
+  std::string text;
+};
+struct PaymentTypesLoaded : Reply<std::vector<zr_api::PaymentType>> {};
+struct RetryPaymentTypes {};
+using TermsMessage =
+    std::variant<SetBonus, ChooseBranch, ChoosePaymentType, DueDateTyped, PaymentTypesLoaded, RetryPaymentTypes>;
+
+struct SearchSubmitted {};
+struct ScanLooked {
+  Token token;
+  std::string scanned;
+  std::optional<ProductCode> found;
+};
+struct ProductsLoaded : Reply<zr_api::ProductPage> {};
+struct LoadMoreProducts {};
+using ProductsMessage =
+    std::variant<SearchTyped, SearchSettled, SearchSubmitted, ScanLooked, ProductsLoaded, LoadMoreProducts>;
+
+struct AddOne {
+  ProductCode code;
+};
+struct RemoveOne {
+  ProductCode code;
+};
+struct QuantityTyped {
+  ProductCode code;
+  std::string text;
+};
+struct DiscountTyped {
+  ProductCode code;
+  std::string text;
+};
+struct RemoveLine {
+  ProductCode code;
+};
+struct NotesEdited {
+  std::string text;
+};
+struct BranchStockLoaded : Reply<std::vector<zr_api::CodeStock>> {};
+struct DismissStockNotice {};
+struct DismissAdjustments {};
+using ItemsMessage = std::variant<AddOne, RemoveOne, QuantityTyped, DiscountTyped, RemoveLine, NotesEdited,
+                                  BranchStockLoaded, DismissStockNotice, DismissAdjustments>;
+
+struct SetHold {
+  bool hold;
+};
+struct SetSendCopy {
+  bool send_copy;
+};
+struct CopyEmailTyped {
+  std::string text;
+};
+struct Confirm {};
+using ReviewMessage = std::variant<SetHold, SetSendCopy, CopyEmailTyped, Confirm>;
+struct Submitted : Reply<zr_api::PushResult> {};
+
+struct Export {
+  zr_api::ExportFormat format;
+};
+struct Exported : Reply<zr_api::DownloadedFile> {};
+struct FileSaved {
+  Token token;
+  SaveResult result;
+};
+using ExportMessage = std::variant<Export, Exported, FileSaved>;
+
+struct OpenCalculator {};
+struct CalculatorKey {
+  char key;
+};
+struct CloseCalculator {};
+using CalculatorMessage = std::variant<OpenCalculator, CalculatorKey, CloseCalculator>;
+
+using Message = std::variant<StepMessage, LeaveMessage, CustomerMessage, TermsMessage, ProductsMessage, ItemsMessage,
+                             ReviewMessage, Submitted, ExportMessage, CalculatorMessage, sheet::SheetMessage>;
+using Outcome = OutcomeOf<Message>;
+
+/// Makes a message of the form of one of a dialog that it holds.
+template <class Wrapper>
+Message wrap_in(decltype(Wrapper::message) inner) {
+  return Wrapper{std::move(inner)};
+}
+
+}  // namespace zr_desktop::screens::order_form

@@ -1,0 +1,105 @@
+#include "zr_base/random.h"
+#include "zr_base/text.h"
+#include "zr_core/order_email.h"
+#include "zr_desktop/drafts/drafts.h"
+#include "zr_desktop/offline/send.h"
+#include "zr_desktop/screens/order_form/rejection.h"
+#include "zr_desktop/screens/order_form/rules.h"
+#include "zr_desktop/screens/order_form/update.h"
+
+namespace zr_desktop::screens::order_form {
+namespace {
+
+using zr_base::text::trim;
+
+zr_api::OrderPayload payload_of(const OrderForm& form, std::string created_at) {
+  const auto& order = form.order;
+  const double total = subtotal(order.lines);
+  zr_api::OrderPayload payload{
+      .local_order_id = order_id(form),
+      .kind = order.kind,
+      .branch = *order.branch,
+      .customer = {order.customer->code, order.customer->company_name, order.customer->tax_id.value_or("")},
+      .subtotal = total,
+      .total = total,
+      .created_at = std::move(created_at),
+      .hold = form.review.hold};
+  for (const Line& line : order.lines)
+    payload.items.push_back({line.sankhya_product_code, static_cast<double>(line.quantity), line.unit_price,
+                             line.discount, line_total(line)});
+  if (!form.bonus())
+    payload.payment_terms.push_back({order.payment_type_code, *order.due_date + "T00:00:00.000Z", total});
+  if (const auto notes = trim(order.notes); !notes.empty()) payload.notes = notes;
+  if (form.review.send_copy) payload.customer_copy_email = zr_base::text::to_lower(trim(form.review.copy_email));
+  return payload;
+}
+
+/// Nothing that is still on its way may change the lines of an order that has left.
+void freeze_lines(OrderForm& form) {
+  form.stock.request.cancel();
+  form.products.scan.cancel();
+  form.products.scan_add.reset();
+}
+
+Outcome confirm(OrderForm& form, const Env& env) {
+  form.review.confirm_attempted = true;
+  if (form.review.send_copy && !zr_core::order_email::is_email(trim(form.review.copy_email))) return {};
+  if (!can_submit(form)) return {};
+
+  form.failure.reset();
+  freeze_lines(form);
+  const zr_api::Draft draft = to_draft(form);
+  drafts::keep_in_progress(env.backend, draft);
+  // The server knows the refused order's id as a finished operation, so a correction is an operation of its own.
+  const std::string operation_id = draft.editing ? zr_base::new_uuid() : draft.id;
+  return fetch<Submitted>(
+      env, form.submission,
+      [operation_id, payload = payload_of(form, draft.updated_at), draft](const Backend& backend) {
+        // Never abandoned halfway: that would look like a lost connection, and queue the order unseen.
+        return offline::send_or_queue({backend.api.until({}), backend.store}, operation_id, payload, draft);
+      });
+}
+
+}  // namespace
+
+const std::string& order_id(const OrderForm& form) { return form.order.editing ? *form.order.editing : form.order.id; }
+
+std::string rejection_text(const Translations& t, const std::optional<std::string>& reason_code,
+                           const std::optional<std::string>& reason) {
+  if (reason_code)
+    if (const auto known = t.lookup("orders.rejection." + *reason_code); known && !known->empty())
+      return std::string(*known);
+  return reason ? *reason : t("orders.form.failed");
+}
+
+Outcome update_review(OrderForm& form, ReviewMessage message, const Env& env) {
+  if (form.step != FormStep::Review || form.submitting()) return {};
+  Outcome outcome;
+  match(
+      std::move(message), [&](SetHold&& set) { form.review.hold = set.hold; },
+      [&](SetSendCopy&& set) { form.review.send_copy = set.send_copy; },
+      [&](CopyEmailTyped&& typed) { form.review.copy_email = std::move(typed.text); },
+      [&](Confirm&&) { outcome = confirm(form, env); });
+  return outcome;
+}
+
+Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
+  if (!form.submission.finish(answer.token)) return {};
+  const auto& verdict = answer.result;
+  if (is_signed_out(verdict)) return {ask::SignOut{}};
+  if (!verdict) {
+    form.failure = env.t(verdict.error() == ApiErrorClass::Unavailable ? "login.errors.offline" : "orders.form.failed");
+    return {};
+  }
+  if (verdict->is_rejected()) {
+    form.failure = rejection_text(env.t, verdict->reason_code, verdict->reason);
+    return {};
+  }
+
+  drafts::clear_in_progress(env.backend);
+  if (form.resumed_draft) drafts::delete_draft(env.backend, form.order.id);
+  form.dirty = false;
+  return verdict->is_queued() ? Updated{ask::Queued{}, Ending::Queued} : Updated{.ending = Ending::Sent};
+}
+
+}  // namespace zr_desktop::screens::order_form

@@ -1,0 +1,123 @@
+#include "zr_desktop/screens/order_form/update.h"
+
+#include "zr_base/clock.h"
+#include "zr_desktop/drafts/drafts.h"
+#include "zr_desktop/screens/order_form/rules.h"
+#include "zr_desktop/screens/order_form/sheet/update.h"
+
+namespace zr_desktop::screens::order_form {
+namespace {
+
+Outcome go_to_step(OrderForm& form, FormStep step, const Env& env) {
+  if (!can_reach(form, step) || (step == FormStep::Review && !can_submit(form))) return {};
+  return enter_step(form, step, env);
+}
+
+Outcome move_on(OrderForm& form, StepMessage message, const Env& env) {
+  if (form.submitting()) return {};
+  const int place = static_cast<int>(form.step);
+  return match(
+      message, [&](GoToStep wanted) { return go_to_step(form, wanted.step, env); },
+      [&](Next) { return form.step == FormStep::Review ? Outcome{} : go_to_step(form, FormStep{place + 1}, env); },
+      [&](Back) { return form.step == FormStep::Customer ? Outcome{} : enter_step(form, FormStep{place - 1}, env); });
+}
+
+Updated close(OrderForm& form, const Env& env) {
+  drafts::clear_in_progress(env.backend);
+  form.dirty = false;
+  return {.ending = Ending::Closed};
+}
+
+Updated leave(OrderForm& form, LeaveMessage message, const Env& env) {
+  if (form.submitting()) return {};
+  form.leave_dialog = false;
+  switch (message) {
+    case LeaveMessage::Leave: return intercept_navigation(form) == Leaving::Free ? close(form, env) : Updated{};
+    case LeaveMessage::SaveDraft:
+      if (drafts::save_draft(env.backend, to_draft(form))) return close(form, env);
+      return {ask::Toast{env.t("orders.drafts.saveFailed"), true}};
+    case LeaveMessage::Discard: return close(form, env);
+    default: return {};
+  }
+}
+
+Outcome update_sheet(OrderForm& form, sheet::SheetMessage message, const Env& env) {
+  const bool would_edit =
+      std::holds_alternative<sheet::FileGiven>(message) || std::holds_alternative<sheet::Confirm>(message);
+  if (would_edit && form.submitting()) return {};
+  auto [outcome, confirmed] = sheet::update(form.sheet, std::move(message), form.order, env);
+  return confirmed ? apply_sheet(form, std::move(*confirmed), env) : Outcome(std::move(outcome));
+}
+
+}  // namespace
+
+zr_api::Draft to_draft(const OrderForm& form) {
+  zr_api::Draft draft = form.order;
+  draft.updated_at = zr_base::clock::iso_timestamp(zr_base::clock::now());
+  return draft;
+}
+
+void touch(OrderForm& form, const Env& env) {
+  form.dirty = true;
+  if (form.order.customer) drafts::keep_in_progress(env.backend, to_draft(form));
+}
+
+ask::Pictures picture_requests(const OrderForm& form) {
+  ask::Pictures wanted;
+  const auto add = [&](const auto& items) {
+    for (const auto& item : items)
+      if (auto key = picture_of(item)) wanted.keys.push_back(std::move(*key));
+  };
+  add(form.order.lines);
+  if (form.products.list.page) add(form.products.list.page->items);
+  return wanted;
+}
+
+Outcome enter_step(OrderForm& form, FormStep step, const Env& env) {
+  form.step = step;
+  switch (step) {
+    case FormStep::Customer: return open_picker(form, env);
+    case FormStep::Products: return reload_products_if_stale(form, env);
+    case FormStep::Items: return load_branch_stock(form, env) + picture_requests(form);
+    case FormStep::Review:
+      form.review = {.copy_email = form.order.customer->email.value_or("")};
+      form.failure.reset();
+      return picture_requests(form);
+    default: return {};
+  }
+}
+
+Outcome resume(OrderForm& form, const Env& env) {
+  Outcome outcome = enter_step(form, resume_step(form), env);
+  if (form.step != FormStep::Items) outcome += load_branch_stock(form, env);
+  return outcome;
+}
+
+Updated update(OrderForm& form, Message message, const Env& env) {
+  return match(
+      std::move(message), [&](StepMessage&& step) -> Updated { return {move_on(form, step, env)}; },
+      [&](LeaveMessage&& choice) { return leave(form, choice, env); },
+      [&](CustomerMessage&& customer) -> Updated { return {update_customer(form, std::move(customer), env)}; },
+      [&](TermsMessage&& terms) -> Updated { return {update_terms(form, std::move(terms), env)}; },
+      [&](ProductsMessage&& products) -> Updated { return {update_products(form, std::move(products), env)}; },
+      [&](ItemsMessage&& items) -> Updated { return {update_items(form, std::move(items), env)}; },
+      [&](ReviewMessage&& review) -> Updated { return {update_review(form, std::move(review), env)}; },
+      [&](Submitted&& answer) { return take_verdict(form, answer, env); },
+      [&](ExportMessage&& exported) -> Updated { return {update_export(form, std::move(exported), env)}; },
+      [&](CalculatorMessage&& key) -> Updated {
+        update_calculator(form, key);
+        return {};
+      },
+      [&](sheet::SheetMessage&& file) -> Updated { return {update_sheet(form, std::move(file), env)}; });
+}
+
+Leaving intercept_navigation(OrderForm& form) {
+  if (form.submitting()) return Leaving::Refused;
+  if (!has_unsaved_changes(form)) return Leaving::Free;
+  form.leave_dialog = true;
+  return Leaving::Asking;
+}
+
+Message sheet_dropped(std::filesystem::path file) { return sheet::FileGiven{std::move(file)}; }
+
+}  // namespace zr_desktop::screens::order_form
