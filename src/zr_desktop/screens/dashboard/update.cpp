@@ -1,0 +1,56 @@
+#include "zr_desktop/screens/dashboard/update.h"
+
+#include "zr_api/procedures.h"
+
+namespace zr_desktop::screens::dashboard {
+namespace {
+
+constexpr std::uint32_t list_length = 8;
+
+template <class Record, class Procedure, class... Size>
+Outcome load_panel(Report<Record>& panel, const Env& env, const zr_api::ReportQuery& query, Procedure procedure, Size... size) {
+  panel.asked = query.filters;
+  return fetch<Loaded<Record>>(env, panel.request, [=](const Backend& backend) { return procedure(backend.api, query, size...); });
+}
+
+}  // namespace
+
+Outcome load(DashboardSection& screen, const Env& env) {
+  const zr_api::ReportQuery query{screen.filters.applied, zr_core::dates::today_iso()};
+  return load_panel(screen.overview, env, query, zr_api::reports_overview) +
+         load_panel(screen.order_marks, env, query, zr_api::reports_order_marks) +
+         load_panel(screen.rankings, env, query, zr_api::reports_rankings, list_length) +
+         load_panel(screen.regions, env, query, zr_api::reports_by_region, list_length) +
+         load_panel(screen.origins, env, query, zr_api::reports_by_origin) +
+         load_panel(screen.portfolio, env, query, zr_api::reports_portfolio) +
+         load_panel(screen.lapsed, env, query, zr_api::reports_lapsed_customers, list_length);
+}
+
+Outcome enter(DashboardSection& screen, const Env& env) { return screen.overview.is_fresh() ? Outcome{} : load(screen, env); }
+
+void close_all(DashboardSection& screen) {
+  screen.filters.panel.reset();
+  screen.compare.reset();
+}
+
+Outcome update(DashboardSection& screen, Message message, const Env& env) {
+  return match(std::move(message),
+      [&](Loaded<zr_api::Overview>&& loaded) { return receive<Message>(screen.overview, loaded); },
+      [&](Loaded<zr_api::OrderMarks>&& loaded) { return receive<Message>(screen.order_marks, loaded); },
+      [&](Loaded<zr_api::Rankings>&& loaded) { return receive<Message>(screen.rankings, loaded); },
+      [&](Loaded<zr_api::Regions>&& loaded) { return receive<Message>(screen.regions, loaded); },
+      [&](Loaded<Origins>&& loaded) { return receive<Message>(screen.origins, loaded); },
+      [&](Loaded<zr_api::Portfolio>&& loaded) { return receive<Message>(screen.portfolio, loaded); },
+      [&](Loaded<zr_api::LapsedCustomers>&& loaded) { return receive<Message>(screen.lapsed, loaded); },
+      [&](filters::Message&& edit) {
+        return filters::update(screen.filters, std::move(edit), env.language()) ? load(screen, env) : Outcome{};
+      },
+      [](Command&& command) { return Outcome(ask::Go{std::move(command)}); },
+      [&](LapsedTab tab) {
+        screen.lapsed_tab = tab;
+        return Outcome{};
+      },
+      [&](compare::Message&& inner) { return Outcome(compare::update(screen.compare, std::move(inner), screen.filters.applied, env)); });
+}
+
+}  // namespace zr_desktop::screens::dashboard

@@ -1,0 +1,120 @@
+#include "zr_desktop/screens/reports/table.h"
+
+#include "zr_core/classifications.h"
+#include "zr_core/format.h"
+#include "zr_desktop/screens/reports/texts.h"
+#include "zr_desktop/screens/shared/page.h"
+
+namespace zr_desktop::screens::reports {
+namespace {
+
+using zr_api::Table;
+using zr_api::TableRow;
+using zr_core::Language;
+using namespace zr_core::format;
+
+struct Column {
+  const char* title_key;
+  std::optional<ReportSortKey> sort;
+  float width;
+};
+
+constexpr std::array<Column, 6> value_columns{{{"reports.columns.value", ReportSortKey::Value, 136},
+                                               {"reports.columns.share", std::nullopt, 80},
+                                               {"reports.columns.quantity", ReportSortKey::Quantity, 84},
+                                               {"reports.columns.orders", ReportSortKey::Orders, 100},
+                                               {"reports.columns.customers", ReportSortKey::Customers, 100},
+                                               {"reports.columns.averageTicket", ReportSortKey::Ticket, 132}}};
+constexpr float least_table_width = 880;
+constexpr float plain_row_height = 40;
+constexpr float detailed_row_height = 56;
+
+Element table_row(Element label, Elements values) {
+  Element cells = row({container(std::move(label)).width(fill)});
+  for (std::size_t index = 0; index < values.size(); ++index)
+    cells.push(container(std::move(values[index])).width(value_columns[index].width).align_x(Align::End));
+  return cells.center_y().padding(0, 16);
+}
+
+Element header_cell(Text name, std::optional<ReportSortKey> key, Arrangement arrangement, const Send<Message>& send) {
+  Element title = text(name).size(12).medium().one_line();
+  if (!key) return title.color(color::muted_text);
+  const bool sorted = key == arrangement.sort;
+  return row({title, sorted ? icon(arrangement.descending ? Icon::ArrowDown : Icon::ArrowUp, 14) : Element{}})
+      .spacing(4).center_y()
+      .style(style::text_button(sorted ? color::text : color::muted_text, color::text))
+      .id(fmt::format("sort-{}", zr_base::enum_name(*key)))
+      .on_press(send(*key));
+}
+
+Element header_row(const Table& table, Arrangement arrangement, const Translations& t, const Send<Message>& send) {
+  Elements titles;
+  for (const auto& column : value_columns) titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, send));
+  return table_row(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, send), std::move(titles)).padding(12, 16);
+}
+
+Elements value_cells(const TableRow& line, double share, Weight weight, Language language) {
+  const auto cell = [&](Text content) -> Element { return text(content).weight(weight).one_line(); };
+  return {cell(format_money(line.value)).semibold(), cell(format_percent(share, language)).color(color::muted_text),
+          cell(whole_number(line.quantity, language)), cell(whole_number(line.orders, language)),
+          cell(whole_number(line.customers, language)), cell(format_money(line.average_ticket))};
+}
+
+std::string label_of(const TableRow& line, ReportDimension dimension, const Translations& t) {
+  if (!line.label || line.label->empty()) return t("reports.unregistered");
+  switch (dimension) {
+    case ReportDimension::Segment:
+    case ReportDimension::Category:
+    case ReportDimension::Collection: return zr_core::title_case(*line.label);
+    case ReportDimension::Day: return zr_core::dates::format_iso_text(*line.label, t.language());
+    case ReportDimension::Month: return zr_core::dates::period_label(*line.label, t.language(), true);
+    default: return *line.label;
+  }
+}
+
+bool has_detail(const TableRow& line) { return line.detail && line.detail != line.label; }
+
+std::optional<Command> command_of(const TableRow& line, ReportDimension dimension) {
+  if (line.key && dimension == ReportDimension::Customer) return command::OpenCustomer{*line.key};
+  if (line.key && dimension == ReportDimension::Product) return command::OpenProduct{*line.key};
+  return std::nullopt;
+}
+
+Element sales_row(const Table& table, const TableRow& line, const Translations& t, const Send<Message>& send) {
+  const Element label = column({text(label_of(line, table.dimension, t)).medium().one_line(),
+                                has_detail(line) ? muted(*line.detail, 12).one_line() : Element{}});
+  const double share = table.totals.value > 0 ? line.value / table.totals.value : 0;
+  Element cells = table_row(label, value_cells(line, share, Weight::Normal, t.language())).height(fill);
+  if (const auto command = command_of(line, table.dimension))
+    cells.style(style::row_button(color::subtle.faded(0.5f), color::hover)).on_press(send(*command));
+  return column({rule(color::border), cells});
+}
+
+Element sales_rows(const Table& table, const Translations& t, const Send<Message>& send) {
+  const float height = std::ranges::any_of(table.rows, has_detail) ? detailed_row_height : plain_row_height;
+  return windowed(table.rows.size(), height, [&table, t, send](std::size_t index) { return sales_row(table, table.rows[index], t, send); });
+}
+
+Element totals_row(const Table& table, const Translations& t) {
+  const Element label = row({heading(t("reports.builder.total"), 14), muted(counted(t, "reports.builder.rows", table.total_rows), 12)}).spacing(8).center_y();
+  return table_row(label, value_cells(table.totals, 1, Weight::Semibold, t.language()))
+      .padding(12, 16)
+      .background(color::muted.faded(0.6f), {0, 0, 16, 16});
+}
+
+}  // namespace
+
+std::string dimension_name(const Translations& t, ReportDimension dimension) {
+  return t(fmt::format("reports.dimensions.{}", zr_base::enum_name(dimension)));
+}
+
+Element table_view(const Table& table, Arrangement arrangement, const ViewContext& ctx, const Send<Message>& send) {
+  const Element body = table.rows.empty()
+                           ? column({rule(color::border), muted(ctx.t("reports.empty")).width(fill).center_x().padding(48)})
+                           : column({sales_rows(table, ctx.t, send), totals_row(table, ctx.t)});
+  Element all = column({header_row(table, arrangement, ctx.t, send), body}).width(fill);
+  if (ctx.content_width < least_table_width) all = scroll(all.width(least_table_width), Scrolls::Across).width(fill);
+  return container(all).look(style::card);
+}
+
+}  // namespace zr_desktop::screens::reports
