@@ -45,11 +45,14 @@ bool is_ready(const Sections& sections, Section section) {
   }
 }
 
-Element view(const Sections& sections, Section section, const ViewContext& ctx,
-             const Send<SectionMessage>& send) {
+Element view(const Sections& sections, Section section, const ViewContext& ctx, const Send<SectionMessage>& send) {
   switch (section) {
-    case Section::Dashboard: return screens::dashboard::view(sections.dashboard, ctx, send_to<&Sections::dashboard, screens::dashboard::Message>(send));
-    case Section::Reports: return screens::reports::view(sections.reports, ctx, send_to<&Sections::reports, screens::reports::Message>(send));
+    case Section::Dashboard:
+      return screens::dashboard::view(sections.dashboard, ctx,
+                                      send_to<&Sections::dashboard, screens::dashboard::Message>(send));
+    case Section::Reports:
+      return screens::reports::view(sections.reports, ctx,
+                                    send_to<&Sections::reports, screens::reports::Message>(send));
     default: return {};
   }
 }

@@ -1,11 +1,27 @@
 #include "zr_ui/kit/figures.h"
 
+#include <cmath>
+
+#include "zr_base/text.h"
 #include "zr_ui/kit/blocks.h"
 
 namespace zr_ui::kit {
 namespace {
 
 Element caption_of(const Figure& figure) { return figure.caption ? muted(*figure.caption, 12) : Element{}; }
+
+/// Written smaller where it would be cut short. Its line stays as tall, so that neighbours line up.
+Element value_of(const Figure& figure, float size) {
+  return responsive([value = figure.value, size](Size room) -> Element {
+    constexpr float character_width = 0.56f, least_size = 12;
+    const float fitting =
+        std::floor(room.width / (character_width * std::max<float>(zr_base::text::char_count(value), 1)));
+    return heading(value, std::clamp(fitting, least_size, size))
+        .one_line()
+        .min_height(std::round(size * Font{}.line_height))
+        .center_y();
+  });
+}
 
 }  // namespace
 
@@ -15,8 +31,7 @@ Element icon_square(Icon shown) {
 
 Element kpi_card(Icon shown, const Figure& figure, const std::optional<BadgeChange>& change, bool compact) {
   const Element head = row({icon_square(shown), spacer(), change ? change_badge(*change) : Element{}}).center_y();
-  return column({head, muted(figure.label, 12).medium(), heading(figure.value, compact ? 18 : 24).one_line(),
-                 caption_of(figure)})
+  return column({head, muted(figure.label, 12).medium(), value_of(figure, compact ? 18 : 24), caption_of(figure)})
       .spacing(compact ? 6 : 8)
       .width(fill)
       .padding(compact ? 16 : 20)
@@ -26,7 +41,7 @@ Element kpi_card(Icon shown, const Figure& figure, const std::optional<BadgeChan
 
 Element stat_tile(const Figure& figure, std::optional<Icon> shown) {
   const Element lead = shown ? container(icon_square(*shown)).padding({.bottom = 10}) : Element{};
-  return column({lead, muted(figure.label, 12).medium(), heading(figure.value, 24).one_line(), caption_of(figure)})
+  return column({lead, muted(figure.label, 12).medium(), value_of(figure, 24), caption_of(figure)})
       .spacing(2)
       .width(fill)
       .padding(14, 16)

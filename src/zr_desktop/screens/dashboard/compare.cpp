@@ -17,7 +17,8 @@ zr_core::MonthlyTotals monthly_totals(const zr_api::Table& table) {
     const auto pieces = text::split(key, '-');
     if (pieces.size() != 2) continue;
     const auto year = text::parse_integer(pieces[0]), month = text::parse_integer(pieces[1]);
-    if (year && std::in_range<int>(*year) && month >= 1 && month <= 12) totals[static_cast<int>(*year)][*month - 1] += row.value;
+    if (year && std::in_range<int>(*year) && month >= 1 && month <= 12)
+      totals[static_cast<int>(*year)][*month - 1] += row.value;
   }
   return totals;
 }
@@ -50,7 +51,8 @@ YearPair with_year(YearPair years, CompareSide side, int picked) {
 }
 
 void pick(ComparePeriods& screen, int year) {
-  if (const auto side = std::exchange(screen.picker, std::nullopt)) screen.chosen = with_year(years_in_force(screen), *side, year);
+  if (const auto side = std::exchange(screen.picker, std::nullopt))
+    screen.chosen = with_year(years_in_force(screen), *side, year);
 }
 
 }  // namespace
@@ -62,19 +64,17 @@ YearPair years_in_force(const ComparePeriods& screen) {
   return {newest, newest - 1};
 }
 
-Outcome update(std::optional<ComparePeriods>& shown, Message message, const zr_api::ReportFilters& dashboard_filters, const Env& env) {
+Outcome update(std::optional<ComparePeriods>& shown, Message message, const zr_api::ReportFilters& dashboard_filters,
+               const Env& env) {
   if (std::holds_alternative<Open>(message)) shown = open(dashboard_filters);
   if (!shown) return {};
   ComparePeriods& screen = *shown;
   Outcome outcome;
-  match(message,
-      [&](Open) { outcome = load(screen, env); },
-      [&](Retry) { outcome = load(screen, env); },
+  match(
+      message, [&](Open) { outcome = load(screen, env); }, [&](Retry) { outcome = load(screen, env); },
       [&](Loaded& loaded) { outcome = receive<Message>(screen.totals, loaded); },
-      [&](OpenPicker picker) { screen.picker = picker.side; },
-      [&](PickYear picked) { pick(screen, picked.year); },
-      [&](ClosePicker) { screen.picker.reset(); },
-      [&](Swap) { screen.chosen = swapped(years_in_force(screen)); },
+      [&](OpenPicker picker) { screen.picker = picker.side; }, [&](PickYear picked) { pick(screen, picked.year); },
+      [&](ClosePicker) { screen.picker.reset(); }, [&](Swap) { screen.chosen = swapped(years_in_force(screen)); },
       [&](Close) { shown.reset(); });
   return outcome;
 }

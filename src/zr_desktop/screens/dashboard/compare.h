@@ -44,9 +44,10 @@ using Outcome = OutcomeOf<Message>;
 YearPair years_in_force(const ComparePeriods& screen);
 
 /// `shown` is none while the comparison is closed.
-Outcome update(std::optional<ComparePeriods>& shown, Message message, const zr_api::ReportFilters& dashboard_filters, const Env& env);
+Outcome update(std::optional<ComparePeriods>& shown, Message message, const zr_api::ReportFilters& dashboard_filters,
+               const Env& env);
 
-Element view(const ComparePeriods& screen, const ViewContext& ctx, const Send<Message>& send);
+Element view(const ComparePeriods& screen, const ViewContext& ctx, const Send<Message>& send, Element above);
 /// The summary, the chart and the table.
 Element body(const zr_core::YearComparison& comparison, const ViewContext& ctx, const Send<Message>& send);
 std::string side_name(const Translations& t, CompareSide side);

@@ -9,9 +9,12 @@ Element kpi_grid(const std::optional<zr_api::Overview>& overview, const ViewCont
 Element trend_panel(const std::optional<zr_api::Overview>& overview, const Translations& t);
 Element order_marks_panel(const std::optional<zr_api::OrderMarks>& marks, const Translations& t);
 
-Element customers_ranking(const std::optional<zr_api::Rankings>& rankings, const Translations& t, const Send<Message>& send);
-Element products_ranking(const std::optional<zr_api::Rankings>& rankings, const Translations& t, const Send<Message>& send);
-Element lapsed_panel(const std::optional<zr_api::LapsedCustomers>& lapsed, LapsedTab tab, const Translations& t, const Send<Message>& send);
+Element customers_ranking(const std::optional<zr_api::Rankings>& rankings, const Translations& t,
+                          const Send<Message>& send);
+Element products_ranking(const std::optional<zr_api::Rankings>& rankings, const Translations& t,
+                         const Send<Message>& send);
+Element lapsed_panel(const std::optional<zr_api::LapsedCustomers>& lapsed, LapsedTab tab, const Translations& t,
+                     const Send<Message>& send);
 
 Element tree_panel(const std::optional<zr_api::Rankings>& rankings, const ViewContext& ctx);
 Element origins_panel(const std::optional<Origins>& origins, const ViewContext& ctx);

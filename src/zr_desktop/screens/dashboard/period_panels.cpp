@@ -47,7 +47,9 @@ Element filled_card(const Kpi& kpi, const Overview& overview, const Translations
   return kpi_card(kpi.icon, figure, overview.comparable ? std::optional(change) : std::nullopt, compact).height(fill);
 }
 
-Element skeleton_card() { return card(column({panel(fill, 14), panel(fill, 28), panel(fill, 12)}).spacing(12)).padding(20); }
+Element skeleton_card() {
+  return card(column({panel(fill, 14), panel(fill, 28), panel(fill, 12)}).spacing(12)).padding(20);
+}
 
 std::size_t kpi_columns(WidthClass width) {
   if (width == WidthClass::Huge) return 6;
@@ -72,7 +74,8 @@ constexpr float marks_height = 224;
 Element marks_chart(const std::vector<zr_api::MarkCount>& marks, const Translations& t) {
   if (marks.empty()) return no_sales(t, marks_height);
   charts::BarChart chart{.value_name = t("reports.marks.orders"), .label_width = 130, .thickness = 16};
-  for (const auto& mark : marks) chart.bars.push_back(count_bar(t("legends.order." + mark.legend), mark.count, t.language()));
+  for (const auto& mark : marks)
+    chart.bars.push_back(count_bar(t("legends.order." + mark.legend), mark.count, t.language()));
   return count_bars(std::move(chart), t.language()).height(marks_height);
 }
 
@@ -81,22 +84,26 @@ Element marks_chart(const std::vector<zr_api::MarkCount>& marks, const Translati
 Element kpi_grid(const std::optional<Overview>& overview, const ViewContext& ctx) {
   const bool compact = ctx.width_class == WidthClass::Phone;
   Elements cards;
-  for (const auto& kpi : kpis) cards.push_back(overview ? filled_card(kpi, *overview, ctx.t, compact) : skeleton_card());
+  for (const auto& kpi : kpis)
+    cards.push_back(overview ? filled_card(kpi, *overview, ctx.t, compact) : skeleton_card());
   return grid(std::move(cards), kpi_columns(ctx.width_class), compact ? 12 : 16);
 }
 
 Element trend_panel(const std::optional<Overview>& overview, const Translations& t) {
   if (!overview) return chart_placeholder(trend_height);
-  const std::string description = t(overview->comparable ? "reports.trend.description" : "reports.trend.descriptionAlone",
-                                    period_arguments(*overview, t.language()));
+  const std::string description =
+      t(overview->comparable ? "reports.trend.description" : "reports.trend.descriptionAlone",
+        period_arguments(*overview, t.language()));
   return section_card(t("reports.trend.title"), description, trend_of(*overview, t));
 }
 
 Element order_marks_panel(const std::optional<zr_api::OrderMarks>& marks, const Translations& t) {
   if (!marks) return chart_placeholder(marks_height);
-  const Element tiles = row({stat_tile({t("reports.marks.total"), whole_number(marks->total, t.language())}, Icon::ShoppingBag),
-                             stat_tile({t("reports.marks.pending"), whole_number(marks->pending, t.language())}, Icon::Clock)})
-                            .spacing(12).align_y(Align::Stretch);
+  const Element tiles =
+      row({stat_tile({t("reports.marks.total"), whole_number(marks->total, t.language())}, Icon::ShoppingBag),
+           stat_tile({t("reports.marks.pending"), whole_number(marks->pending, t.language())}, Icon::Clock)})
+          .spacing(12)
+          .align_y(Align::Stretch);
   return section_card(t("reports.marks.title"), {}, column({tiles, marks_chart(marks->marks, t)}).spacing(16));
 }
 

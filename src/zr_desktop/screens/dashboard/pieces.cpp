@@ -11,7 +11,8 @@ std::vector<charts::Tick> number_ticks(double max, Language language) {
 
 std::vector<charts::Tick> money_ticks(double max, Language language) {
   std::vector<charts::Tick> ticks;
-  for (const double value : charts::scale::ticks(max, false)) ticks.push_back({value, format_money_axis(value, language)});
+  for (const double value : charts::scale::ticks(max, false))
+    ticks.push_back({value, format_money_axis(value, language)});
   return ticks;
 }
 
@@ -36,14 +37,18 @@ Element swatch(std::size_t slice) { return space(10, 10).background(charts::slic
 Element rank(std::size_t index) { return muted(std::to_string(index + 1), 12).min_width(20); }
 
 Element name_link(const std::optional<std::string>& name, const Translations& t, Action open) {
-  Element shown = text(name.value_or(t("reports.unregistered"))).medium().one_line();
+  Element shown = text(name.value_or(t("reports.unregistered"))).medium().lines(2);
   if (!open) return shown;
   return shown.style(style::text_button(color::text, color::primary_text)).role(Role::Link).on_press(std::move(open));
 }
 
-std::string after(const std::optional<std::string>& lead, const std::string& text) { return lead ? *lead + " · " + text : text; }
+std::string after(const std::optional<std::string>& lead, const std::string& text) {
+  return lead ? *lead + " · " + text : text;
+}
 
-OptionalText money_if_any(std::optional<double> amount) { return amount ? OptionalText(format_money(*amount)) : std::nullopt; }
+OptionalText money_if_any(std::optional<double> amount) {
+  return amount ? OptionalText(format_money(*amount)) : std::nullopt;
+}
 
 BadgeChange change_of(std::optional<double> ratio, const Translations& t, Text new_key) {
   return {ratio ? format_percent(std::abs(*ratio), t.language()) : t(new_key), ratio};
@@ -82,7 +87,8 @@ Element count_bars(charts::BarChart chart, Language language) {
 Element money_trend(charts::TrendChart chart, Language language) {
   chart.ticks = money_ticks(largest_amount(chart), language);
   const Element legend = row({legend_item(color::primary, chart.current_name),
-                              chart.previous_name ? legend_item(color::muted_text, *chart.previous_name) : Element{}}).spacing(16);
+                              chart.previous_name ? legend_item(color::muted_text, *chart.previous_name) : Element{}})
+                             .spacing(16);
   return column({charts::trend_chart(std::move(chart)).height(trend_height), legend}).spacing(8).center_x();
 }
 

@@ -18,7 +18,10 @@ Element segments_block(const std::vector<RankingRow>& segments, Language languag
   std::vector<charts::Slice> slices;
   Element legend = column().spacing(6);
   for (const auto& line : segments) {
-    legend.push(row({swatch(slices.size()), text(title_of(line)).width(fill), muted(format_percent(line.share, language), 12)}).spacing(8).center_y());
+    legend.push(
+        row({swatch(slices.size()), text(title_of(line)).width(fill), muted(format_percent(line.share, language), 12)})
+            .spacing(8)
+            .center_y());
     slices.push_back({title_of(line), format_money(line.value), line.value});
   }
   return column({centered_donut(std::move(slices)), legend}).spacing(12);
@@ -32,8 +35,9 @@ Element categories_chart(const std::vector<RankingRow>& categories, const Transl
 
 Element tree_of(const zr_api::Rankings& rankings, const ViewContext& ctx) {
   if (rankings.segments.empty()) return no_sales(ctx.t, empty_height);
-  return band(ctx.width_class >= WidthClass::Large,
-              {{segments_block(rankings.segments, ctx.language()), 2}, {categories_chart(rankings.categories, ctx.t), 3}}).spacing(24);
+  return band(ctx.width_class >= WidthClass::Large, {{segments_block(rankings.segments, ctx.language()), 2},
+                                                     {categories_chart(rankings.categories, ctx.t), 3}})
+      .spacing(24);
 }
 
 std::string origin_name(zr_api::SalesOrigin origin, const Translations& t) {
@@ -45,14 +49,19 @@ std::string origin_name(zr_api::SalesOrigin origin, const Translations& t) {
 }
 
 Element origin_row(std::size_t index, const zr_api::OriginShare& entry, const Translations& t) {
-  const std::string detail = entry.orders > 0 ? after(format_money(entry.value), counted(t, "reports.origins.orders", entry.orders))
-                                              : t("reports.origins.none");
-  return row({swatch(index), column({text(origin_name(entry.origin, t)).medium(), muted(detail, 12)}).spacing(2).width(fill),
-              heading(format_percent(entry.share, t.language()), 14)}).spacing(8).center_y();
+  const std::string detail = entry.orders > 0
+                                 ? after(format_money(entry.value), counted(t, "reports.origins.orders", entry.orders))
+                                 : t("reports.origins.none");
+  return row({swatch(index),
+              column({text(origin_name(entry.origin, t)).medium(), muted(detail, 12)}).spacing(2).width(fill),
+              heading(format_percent(entry.share, t.language()), 14)})
+      .spacing(8)
+      .center_y();
 }
 
 Element split_of(const Origins& origins, const ViewContext& ctx) {
-  if (std::ranges::none_of(origins, [](const auto& entry) { return entry.value > 0; })) return no_sales(ctx.t, empty_height);
+  if (std::ranges::none_of(origins, [](const auto& entry) { return entry.value > 0; }))
+    return no_sales(ctx.t, empty_height);
   std::vector<charts::Slice> slices;
   Element legend = column().spacing(12).width(fill);
   for (const auto& entry : origins) {

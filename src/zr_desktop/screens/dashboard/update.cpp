@@ -8,9 +8,11 @@ namespace {
 constexpr std::uint32_t list_length = 8;
 
 template <class Record, class Procedure, class... Size>
-Outcome load_panel(Report<Record>& panel, const Env& env, const zr_api::ReportQuery& query, Procedure procedure, Size... size) {
+Outcome load_panel(Report<Record>& panel, const Env& env, const zr_api::ReportQuery& query, Procedure procedure,
+                   Size... size) {
   panel.asked = query.filters;
-  return fetch<Loaded<Record>>(env, panel.request, [=](const Backend& backend) { return procedure(backend.api, query, size...); });
+  return fetch<Loaded<Record>>(env, panel.request,
+                               [=](const Backend& backend) { return procedure(backend.api, query, size...); });
 }
 
 }  // namespace
@@ -26,7 +28,9 @@ Outcome load(DashboardSection& screen, const Env& env) {
          load_panel(screen.lapsed, env, query, zr_api::reports_lapsed_customers, list_length);
 }
 
-Outcome enter(DashboardSection& screen, const Env& env) { return screen.overview.is_fresh() ? Outcome{} : load(screen, env); }
+Outcome enter(DashboardSection& screen, const Env& env) {
+  return screen.overview.is_fresh() ? Outcome{} : load(screen, env);
+}
 
 void close_all(DashboardSection& screen) {
   screen.filters.panel.reset();
@@ -34,8 +38,8 @@ void close_all(DashboardSection& screen) {
 }
 
 Outcome update(DashboardSection& screen, Message message, const Env& env) {
-  return match(std::move(message),
-      [&](Loaded<zr_api::Overview>&& loaded) { return receive<Message>(screen.overview, loaded); },
+  return match(
+      std::move(message), [&](Loaded<zr_api::Overview>&& loaded) { return receive<Message>(screen.overview, loaded); },
       [&](Loaded<zr_api::OrderMarks>&& loaded) { return receive<Message>(screen.order_marks, loaded); },
       [&](Loaded<zr_api::Rankings>&& loaded) { return receive<Message>(screen.rankings, loaded); },
       [&](Loaded<zr_api::Regions>&& loaded) { return receive<Message>(screen.regions, loaded); },
@@ -50,7 +54,9 @@ Outcome update(DashboardSection& screen, Message message, const Env& env) {
         screen.lapsed_tab = tab;
         return Outcome{};
       },
-      [&](compare::Message&& inner) { return Outcome(compare::update(screen.compare, std::move(inner), screen.filters.applied, env)); });
+      [&](compare::Message&& inner) {
+        return Outcome(compare::update(screen.compare, std::move(inner), screen.filters.applied, env));
+      });
 }
 
 }  // namespace zr_desktop::screens::dashboard

@@ -16,12 +16,14 @@ std::string subtitle(const DashboardSection& screen, const ViewContext& ctx) {
 
 Element header(const DashboardSection& screen, const ViewContext& ctx, const Send<Message>& send) {
   const auto action = [&](Text label_key, Icon shown, Message message) -> Element {
-    return button(ButtonVariant::Outline, ctx.t(label_key), shown, ButtonSize::Compact).on_press(send(std::move(message)));
+    return button(ButtonVariant::Outline, ctx.t(label_key), shown, ButtonSize::Compact)
+        .on_press(send(std::move(message)));
   };
   return page_header(ctx, ctx.t("dashboard.overview"), subtitle(screen, ctx),
                      {action("dashboard.compare.button", Icon::ArrowLeftRight, compare::Open{}),
                       action("reports.open", Icon::BarChart, command::Navigate{Section::Reports}),
-                      filters::open_button(screen.filters, ctx, send.to<filters::Message>())}).padding(4, 0);
+                      filters::open_button(screen.filters, ctx, send.to<filters::Message>())})
+      .padding(4, 0);
 }
 
 Element two_up(const ViewContext& ctx, Element first, Element second) {
@@ -43,17 +45,22 @@ Element name_lists(const DashboardSection& screen, const ViewContext& ctx, const
 
 }  // namespace
 
-Element view(const DashboardSection& screen, const ViewContext& ctx, const Send<Message>& send) {
-  if (screen.compare) return compare::view(*screen.compare, ctx, send.to<compare::Message>());
-  const Element page = column({
-      header(screen, ctx, send),
-      kpi_grid(screen.overview.value, ctx),
-      with_aside(ctx, trend_panel(screen.overview.value, ctx.t), order_marks_panel(screen.order_marks.value, ctx.t)),
-      name_lists(screen, ctx, send),
-      with_aside(ctx, tree_panel(screen.rankings.value, ctx), origins_panel(screen.origins.value, ctx)),
-      two_up(ctx, regions_panel(screen.regions.value, ctx), portfolio_panel(screen.portfolio.value, ctx)),
-  }).spacing(20);
-  return scrolling_page(ctx, "dashboard-page", page).overlay(filters::view(screen.filters, ctx, send.to<filters::Message>()));
+Element view(const DashboardSection& screen, const ViewContext& ctx, const Send<Message>& send, Element above) {
+  if (screen.compare) return compare::view(*screen.compare, ctx, send.to<compare::Message>(), std::move(above));
+  const Element page =
+      column({
+                 std::move(above),
+                 header(screen, ctx, send),
+                 kpi_grid(screen.overview.value, ctx),
+                 with_aside(ctx, trend_panel(screen.overview.value, ctx.t),
+                            order_marks_panel(screen.order_marks.value, ctx.t)),
+                 name_lists(screen, ctx, send),
+                 with_aside(ctx, tree_panel(screen.rankings.value, ctx), origins_panel(screen.origins.value, ctx)),
+                 two_up(ctx, regions_panel(screen.regions.value, ctx), portfolio_panel(screen.portfolio.value, ctx)),
+             })
+          .spacing(20);
+  return scrolling_page(ctx, "dashboard-page", page)
+      .overlay(filters::view(screen.filters, ctx, send.to<filters::Message>()));
 }
 
 }  // namespace zr_desktop::screens::dashboard

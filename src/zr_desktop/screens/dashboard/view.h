@@ -4,6 +4,7 @@
 
 namespace zr_desktop::screens::dashboard {
 
-Element view(const DashboardSection& screen, const ViewContext& ctx, const Send<Message>& send);
+/// `above` scrolls with the page, ahead of its header.
+Element view(const DashboardSection& screen, const ViewContext& ctx, const Send<Message>& send, Element above = {});
 
 }  // namespace zr_desktop::screens::dashboard

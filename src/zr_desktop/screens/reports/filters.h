@@ -31,7 +31,8 @@ struct Clear {};
 struct Apply {};
 struct Close {};
 
-using Message = std::variant<Open, zr_api::ReportPeriod, FromTyped, ToTyped, zr_api::ReportOrigin, ToggleBranch, SetSeller, Clear, Apply, Close>;
+using Message = std::variant<Open, zr_api::ReportPeriod, FromTyped, ToTyped, zr_api::ReportOrigin, ToggleBranch,
+                             SetSeller, Clear, Apply, Close>;
 
 struct State {
   ReportFilters applied;

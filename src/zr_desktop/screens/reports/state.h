@@ -40,7 +40,8 @@ struct Export {
 };
 struct Exported : Reply<zr_api::DownloadedFile> {};
 
-using Message = std::variant<TableLoaded, ReportDimension, ReportSortKey, LoadMore, Retry, filters::Message, Export, Exported, SaveResult, Command>;
+using Message = std::variant<TableLoaded, ReportDimension, ReportSortKey, LoadMore, Retry, filters::Message, Export,
+                             Exported, SaveResult, Command>;
 using Outcome = OutcomeOf<Message>;
 
 }  // namespace zr_desktop::screens::reports

@@ -41,7 +41,8 @@ Element header_cell(Text name, std::optional<ReportSortKey> key, Arrangement arr
   if (!key) return title.color(color::muted_text);
   const bool sorted = key == arrangement.sort;
   return row({title, sorted ? icon(arrangement.descending ? Icon::ArrowDown : Icon::ArrowUp, 14) : Element{}})
-      .spacing(4).center_y()
+      .spacing(4)
+      .center_y()
       .style(style::text_button(sorted ? color::text : color::muted_text, color::text))
       .id(fmt::format("sort-{}", zr_base::enum_name(*key)))
       .on_press(send(*key));
@@ -49,14 +50,17 @@ Element header_cell(Text name, std::optional<ReportSortKey> key, Arrangement arr
 
 Element header_row(const Table& table, Arrangement arrangement, const Translations& t, const Send<Message>& send) {
   Elements titles;
-  for (const auto& column : value_columns) titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, send));
-  return table_row(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, send), std::move(titles)).padding(12, 16);
+  for (const auto& column : value_columns)
+    titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, send));
+  return table_row(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, send),
+                   std::move(titles))
+      .padding(12, 16);
 }
 
 Elements value_cells(const TableRow& line, double share, Weight weight, Language language) {
   const auto cell = [&](Text content) -> Element { return text(content).weight(weight).one_line(); };
-  return {cell(format_money(line.value)).semibold(), cell(format_percent(share, language)).color(color::muted_text),
-          cell(whole_number(line.quantity, language)), cell(whole_number(line.orders, language)),
+  return {cell(format_money(line.value)).semibold(),    cell(format_percent(share, language)).color(color::muted_text),
+          cell(whole_number(line.quantity, language)),  cell(whole_number(line.orders, language)),
           cell(whole_number(line.customers, language)), cell(format_money(line.average_ticket))};
 }
 
@@ -92,11 +96,15 @@ Element sales_row(const Table& table, const TableRow& line, const Translations& 
 
 Element sales_rows(const Table& table, const Translations& t, const Send<Message>& send) {
   const float height = std::ranges::any_of(table.rows, has_detail) ? detailed_row_height : plain_row_height;
-  return windowed(table.rows.size(), height, [&table, t, send](std::size_t index) { return sales_row(table, table.rows[index], t, send); });
+  return windowed(table.rows.size(), height,
+                  [&table, t, send](std::size_t index) { return sales_row(table, table.rows[index], t, send); });
 }
 
 Element totals_row(const Table& table, const Translations& t) {
-  const Element label = row({heading(t("reports.builder.total"), 14), muted(counted(t, "reports.builder.rows", table.total_rows), 12)}).spacing(8).center_y();
+  const Element label =
+      row({heading(t("reports.builder.total"), 14), muted(counted(t, "reports.builder.rows", table.total_rows), 12)})
+          .spacing(8)
+          .center_y();
   return table_row(label, value_cells(table.totals, 1, Weight::Semibold, t.language()))
       .padding(12, 16)
       .background(color::muted.faded(0.6f), {0, 0, 16, 16});
@@ -109,9 +117,10 @@ std::string dimension_name(const Translations& t, ReportDimension dimension) {
 }
 
 Element table_view(const Table& table, Arrangement arrangement, const ViewContext& ctx, const Send<Message>& send) {
-  const Element body = table.rows.empty()
-                           ? column({rule(color::border), muted(ctx.t("reports.empty")).width(fill).center_x().padding(48)})
-                           : column({sales_rows(table, ctx.t, send), totals_row(table, ctx.t)});
+  const Element body =
+      table.rows.empty()
+          ? column({rule(color::border), muted(ctx.t("reports.empty")).width(fill).center_x().padding(48)})
+          : column({sales_rows(table, ctx.t, send), totals_row(table, ctx.t)});
   Element all = column({header_row(table, arrangement, ctx.t, send), body}).width(fill);
   if (ctx.content_width < least_table_width) all = scroll(all.width(least_table_width), Scrolls::Across).width(fill);
   return container(all).look(style::card);

@@ -39,9 +39,10 @@ Outcome start_export(ReportsSection& screen, ExportFormat format, const Env& env
   if (screen.exporting) return {};
   screen.exporting = format;
   screen.export_failed = false;
-  return fetch<Exported>(env, screen.export_request, [request = whole_report(screen), format, language = env.language()](const Backend& backend) {
-    return zr_api::files::export_report(backend.api, request, format, language);
-  });
+  return fetch<Exported>(env, screen.export_request,
+                         [request = whole_report(screen), format, language = env.language()](const Backend& backend) {
+                           return zr_api::files::export_report(backend.api, request, format, language);
+                         });
 }
 
 Outcome save_export(ReportsSection& screen, Exported exported) {
@@ -60,7 +61,8 @@ Outcome load(ReportsSection& screen, const Env& env) {
   request.limit = screen.limit;
   request.offset = 0;
   screen.table.asked = {screen.filters.applied, screen.arrangement};
-  return fetch<TableLoaded>(env, screen.table.request, [request](const Backend& backend) { return zr_api::reports_table(backend.api, request); });
+  return fetch<TableLoaded>(env, screen.table.request,
+                            [request](const Backend& backend) { return zr_api::reports_table(backend.api, request); });
 }
 
 Outcome enter(ReportsSection& screen, const Env& env) {
@@ -68,14 +70,14 @@ Outcome enter(ReportsSection& screen, const Env& env) {
 }
 
 Outcome update(ReportsSection& screen, Message message, const Env& env) {
-  return match(std::move(message),
-      [&](TableLoaded&& loaded) { return receive<Message>(screen.table, loaded); },
+  return match(
+      std::move(message), [&](TableLoaded&& loaded) { return receive<Message>(screen.table, loaded); },
       [&](ReportDimension dimension) { return group_by(screen, dimension, env); },
-      [&](ReportSortKey key) { return sort_by(screen, key, env); },
-      [&](LoadMore) { return load_more(screen, env); },
+      [&](ReportSortKey key) { return sort_by(screen, key, env); }, [&](LoadMore) { return load_more(screen, env); },
       [&](Retry) { return load(screen, env); },
       [&](filters::Message&& edit) {
-        return filters::update(screen.filters, std::move(edit), env.language()) ? load_first_rows(screen, env) : Outcome{};
+        return filters::update(screen.filters, std::move(edit), env.language()) ? load_first_rows(screen, env)
+                                                                                : Outcome{};
       },
       [&](Export wanted) { return start_export(screen, wanted.format, env); },
       [&](Exported&& exported) { return save_export(screen, std::move(exported)); },

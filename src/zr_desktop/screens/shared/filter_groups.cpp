@@ -17,7 +17,9 @@ std::optional<std::string> typed_date(std::string_view typed, zr_core::Language 
 }
 
 Element captioned_field(const std::string& caption, Text placeholder, Text value, Typed typed) {
-  return column({muted(caption, 12), text_field(placeholder, value).label(caption).on_input(std::move(typed))}).spacing(4).width(fill);
+  return column({muted(caption, 12), text_field(placeholder, value).label(caption).on_input(std::move(typed))})
+      .spacing(4)
+      .width(fill);
 }
 
 Element date_field(const ViewContext& ctx, const std::string& caption, Text value, Typed typed) {
@@ -30,7 +32,8 @@ Element branches(const ViewContext& ctx, Text title, const std::vector<zr_core::
   if (!ctx.account || ctx.account->branches.size() < 2) return {};
   Elements options;
   for (const auto branch : ctx.account->branches)
-    options.push_back(segment(zr_base::enum_name(branch), std::ranges::count(chosen, branch) > 0, std::bind_front(toggle, branch)));
+    options.push_back(
+        segment(zr_base::enum_name(branch), std::ranges::count(chosen, branch) > 0, std::bind_front(toggle, branch)));
   return filter_group(title, std::move(options));
 }
 
@@ -41,7 +44,8 @@ Element sellers(const ViewContext& ctx, Text chosen, const std::function<void(st
   };
   Elements options{option(ctx.t("orders.subRep.filterAll"), "all"), option(ctx.t("orders.subRep.filterMine"), "mine"),
                    option(ctx.t("orders.subRep.filterTeam"), "team")};
-  for (const auto& member : ctx.account->team) options.push_back(option(member.code + " · " + member.name, "sub:" + member.id));
+  for (const auto& member : ctx.account->team)
+    options.push_back(option(member.code + " · " + member.name, "sub:" + member.id));
   return filter_group(ctx.t("orders.subRep.filterTitle"), std::move(options));
 }
 
