@@ -1,0 +1,122 @@
+#include "zr_desktop/screens/orders/list.h"
+
+#include "zr_api/procedures.h"
+#include "zr_core/dates.h"
+#include "zr_desktop/drafts/drafts.h"
+
+namespace zr_desktop::screens::orders::list {
+namespace {
+
+using zr_api::RowsTab;
+
+zr_api::RowsRequest rows_input(const OrderList& list, const zr_core::OrderFilters& filters, std::uint32_t limit,
+                               std::uint32_t offset) {
+  return {filters, zr_core::dates::today_iso(), list.search.query(), limit, offset, list.tab};
+}
+
+Outcome load_page(OrderList& list, std::uint32_t offset, const Env& env) {
+  return fetch<RowsLoaded>(env, list.rows.request,
+                           [input = rows_input(list, list.filters, page_size, offset)](const Backend& backend) {
+                             return zr_api::orders_rows(backend.api, input);
+                           });
+}
+
+Outcome load_more(OrderList& list, std::size_t end_in_sight, const Env& env) {
+  const std::size_t end = end_in_sight - std::min(end_in_sight, list.queued.size());
+  return list.rows.wants_more(end) ? load_page(list, list.rows.start_next(), env) : Outcome{};
+}
+
+void filter_queued(OrderList& list) {
+  list.queued.clear();
+  if (list.tab == RowsTab::Orders) list.queued = queued::filter_outbox(list.outbox, list.filters, list.search.applied);
+}
+
+Outcome count_pending_filter(OrderList& list, const Env& env) {
+  auto& draft = list.filter_panel->draft;
+  return draft.recount(env, [input = rows_input(list, draft.filter, 1, 0)](const Backend& backend) {
+    return zr_api::orders_rows(backend.api, input).map([](const zr_api::RowsPage& page) { return page.total; });
+  });
+}
+
+Outcome update_filters(OrderList& list, filters::Message message, const Env& env) {
+  if (!list.filter_panel) return {};
+  switch (filters::update(*list.filter_panel, std::move(message), env.language())) {
+    case filters::Next::Recount: return count_pending_filter(list, env);
+    case filters::Next::Apply:
+      list.filters = std::exchange(list.filter_panel, std::nullopt)->draft.filter;
+      return reload_rows(list, env);
+    case filters::Next::Close: list.filter_panel.reset(); return {};
+    default: return {};
+  }
+}
+
+Outcome select_tab(OrderList& list, RowsTab tab, const Env& env) {
+  list.drafts_shown = false;
+  if (std::exchange(list.tab, tab) == tab) return {};
+  if (tab == RowsTab::Orders) list.filters.origins.clear();
+  return reload_rows(list, env);
+}
+
+}  // namespace
+
+Outcome update(OrderList& list, Message message, const Env& env) {
+  return match(
+      std::move(message), [&](TabSelected&& selected) { return select_tab(list, selected.tab, env); },
+      [&](SearchTyped&& typed) -> Outcome { return list.search.type(std::move(typed.text)); },
+      [&](SearchSettled&& settled) { return list.search.settle(settled) ? reload_rows(list, env) : Outcome{}; },
+      [&](RowsLoaded&& loaded) { return receive<Message>(list.rows, loaded); },
+      [&](RowsShown&& shown) { return load_more(list, shown.end, env); },
+      [&](OutboxLoaded&& loaded) -> Outcome {
+        if (!list.outbox_request.finish(loaded.token)) return {};
+        list.outbox = std::move(loaded.orders);
+        filter_queued(list);
+        return {};
+      },
+      [&](OpenFilters&&) {
+        list.filter_panel =
+            filters::FilterPanel::from_filters(list.filters, env.language(), list.tab == RowsTab::Imported);
+        return count_pending_filter(list, env);
+      },
+      [&](filters::Message&& inner) { return update_filters(list, std::move(inner), env); },
+      [&](ClearFilters&&) {
+        list.search = {};
+        list.filters = {};
+        return reload_rows(list, env);
+      },
+      [&](Reload&&) { return reload_rows(list, env); },
+      [&](LegendToggled&& legend) -> Outcome {
+        list.legend_open = legend.open;
+        return {};
+      },
+      [&](ShowDrafts&&) -> Outcome {
+        reload_drafts(list, env);
+        list.drafts_shown = true;
+        return {};
+      },
+      [&](DeleteDraft&& draft) -> Outcome {
+        drafts::delete_draft(env.backend, draft.id);
+        reload_drafts(list, env);
+        return {};
+      },
+      [&](exports::Message&& inner) -> Outcome { return exports::update(list.exporting, std::move(inner), env); });
+}
+
+Outcome on_enter(OrderList& list, const Env& env) {
+  Outcome rows = list.rows.page || list.rows.loading() ? Outcome{} : reload_rows(list, env);
+  return std::move(rows) + load_outbox(list, env);
+}
+
+Outcome reload_rows(OrderList& list, const Env& env) {
+  filter_queued(list);
+  return load_page(list, list.rows.start_first(), env) + zr_gui::scroll_to(scroll_id);
+}
+
+Outcome load_outbox(OrderList& list, const Env& env) {
+  return Task<Message>::work([backend = env.backend, token = list.outbox_request.start()](std::stop_token) {
+    return OutboxLoaded{token, queued::load_outbox(backend)};
+  });
+}
+
+void reload_drafts(OrderList& list, const Env& env) { list.drafts = drafts::list_drafts(env.backend); }
+
+}  // namespace zr_desktop::screens::orders::list

@@ -1,0 +1,176 @@
+#include "zr_desktop/screens/orders/list_body.h"
+
+#include <array>
+
+#include "zr_base/clock.h"
+#include "zr_base/text.h"
+#include "zr_core/format.h"
+#include "zr_desktop/screens/orders/rows.h"
+#include "zr_desktop/screens/orders/texts.h"
+
+namespace zr_desktop::screens::orders::list {
+namespace {
+
+using zr_api::OrderRow;
+
+constexpr float table_row_height = 64;
+constexpr float card_height = 86;
+constexpr float card_gap = 10;
+
+struct ListColumn {
+  const char* label_key;
+  Length width;
+  Align align = Align::Start;
+};
+
+const std::array<ListColumn, 6> columns{{{"orders.columns.customer", portion(5)},
+                                         {"orders.columns.number", 120},
+                                         {"orders.columns.total", 150},
+                                         {"orders.columns.created", 130},
+                                         {"orders.columns.status", portion(3)},
+                                         {"orders.columns.actions", 128, Align::End}}};
+
+Element table_line(const Elements& cells) {
+  Element line = row().center_y();
+  for (std::size_t index = 0; index < columns.size(); ++index)
+    line.push(container(cells[index]).width(columns[index].width).align_x(columns[index].align).padding(0, 20));
+  return line;
+}
+
+Element table_header(const ViewContext& ctx) {
+  Elements labels;
+  for (const auto& column : columns)
+    labels.push_back(muted(zr_base::text::to_upper(ctx.t(column.label_key)), 12).medium().one_line());
+  return table_line(labels).height(47);
+}
+
+/// Builds the rows as they come into sight.
+struct RowBuilder {
+  const OrderList& list;
+  ViewContext ctx;
+  Send<Message> send;
+  std::function<void(OrderSource)> open_order;
+
+  Element export_button(const OrderRow& order, const exports::Start& start) const {
+    const std::string label = ctx.t(fmt::format("orders.export.{}Label", zr_base::enum_name(start.format)),
+                                    {{"number", order.sankhya_order_number.value_or("")}});
+    return icon_button(ButtonVariant::Ghost, exports::button_icon(list.exporting, start), 16)
+        .label(label)
+        .tooltip(tip(label), Side::Bottom)
+        .on_press(when(!list.exporting.running, send(start)));
+  }
+
+  Element export_buttons(const OrderRow& order) const {
+    const auto source = rows::source_of(order.key);
+    if (!source) return {};
+    Element buttons = row().spacing(4);
+    for (const auto format : exports::formats) buttons.push(export_button(order, {*source, format}));
+    return buttons;
+  }
+
+  Action open(const OrderRow& order) const {
+    const auto source = rows::source_of(order.key);
+    return when(source.has_value(), [source, open = open_order] { open(*source); });
+  }
+
+  Element badges(const OrderRow& order, Align align) const {
+    return rows::row_badges(ctx, order, list.tab == zr_api::RowsTab::Imported, align);
+  }
+
+  Element table_row(const OrderRow& order) const {
+    return table_line({text(rows::customer_text(order, ctx.t)).medium().lines(2),
+                       muted(order.sankhya_order_number.value_or(ctx.t("common.dash"))).one_line(),
+                       rows::total_text(order.total), muted(local_date(order.created_at, ctx.language())).one_line(),
+                       badges(order, Align::Start), export_buttons(order)})
+        .height(table_row_height)
+        .style(style::row_button(color::subtle, color::hover))
+        .on_press(open(order));
+  }
+
+  Element card_row(const OrderRow& order) const {
+    const Element name = text(rows::customer_text(order, ctx.t)).size(16).medium().one_line();
+    const Element date = muted(rows::date_and_number(order, ctx.t)).one_line();
+    const Element total = rows::total_text(order.total);
+    // Three columns would leave a phone's width no room for the name.
+    Element line =
+        ctx.width_class == WidthClass::Phone
+            ? row({column({name, date, row({total, badges(order, Align::Start).width(fill)}).spacing(8).center_y()})
+                       .width(fill),
+                   export_buttons(order)})
+                  .padding({0, 4, 0, 16})
+            : row({column({name, date}).spacing(2).width(fill),
+                   column({total, badges(order, Align::End)}).spacing(4).align_x(Align::End), export_buttons(order)})
+                  .spacing(12)
+                  .padding(0, 16);
+    return line.center_y().height(card_height).style(style::list_row_button()).on_press(open(order));
+  }
+};
+
+Element footer(const OrderList& list, const ViewContext& ctx) {
+  const auto& rows = list.rows;
+  const auto line = [](Text words) { return muted(words, 12).width(fill).center_x().padding(16, 0); };
+  const auto whole = [&](std::size_t count) {
+    return zr_core::format::format_number(static_cast<double>(count), ctx.language(), 0, 0);
+  };
+  if (rows.size() == 0 && rows.error) return line(failure_text(ctx.t, *rows.error));
+  if (!rows.has_more && !rows.loading()) return {};
+  return line(ctx.t("products.showing", {{"shown", whole(rows.size())}, {"total", whole(rows.total())}}));
+}
+
+std::string draft_title(const zr_api::Draft& draft) {
+  if (!draft.customer) return "";
+  const auto& trade_name = draft.customer->trade_name;
+  return trade_name && !zr_base::text::is_blank(*trade_name) ? *trade_name : draft.customer->company_name;
+}
+
+double estimated_total(const zr_api::Draft& draft) {
+  double total = 0;
+  for (const auto& line : draft.lines) total += line.quantity * line.unit_price * (1 - line.discount);
+  return total;
+}
+
+Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
+  const std::string items = ctx.t.plural("orders.draftItems", std::ssize(draft.lines));
+  const std::string saved =
+      zr_base::clock::parse_timestamp(draft.updated_at) ? local_date_time(draft.updated_at, ctx.language()) : "";
+  const std::string delete_label = ctx.t("orders.deleteDraft");
+  Element remove = ctx.width_class == WidthClass::Phone
+                       ? icon_button(ButtonVariant::Ghost, Icon::Trash, 16).label(delete_label)
+                       : button(ButtonVariant::Ghost, delete_label, Icon::Trash, ButtonSize::Compact);
+  return row({column(
+                  {text(draft_title(draft)).size(16).medium(), muted(zr_base::text::join({items, saved}, middle_dot))})
+                  .spacing(2)
+                  .width(fill),
+              rows::total_text(estimated_total(draft)), remove.on_press(send(DeleteDraft{draft.id}))})
+      .spacing(12)
+      .center_y()
+      .padding(12, 16)
+      .style(style::list_row_button())
+      .on_press([open = exits.open_draft, id = draft.id] { open(id); });
+}
+
+}  // namespace
+
+Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
+  const bool table = ctx.width_class >= WidthClass::Large;
+  const auto build = [table, builder = RowBuilder{list, ctx, send, exits.open_order}](std::size_t index) {
+    const OrderRow& order = builder.list.row(index);
+    return table ? builder.table_row(order) : builder.card_row(order);
+  };
+  const Element lines = windowed(list.row_count(), table ? table_row_height : card_height, build)
+                            .spacing(table ? 0 : card_gap)
+                            .on_visible(send.with<RowsShown>());
+  const Element scrolled =
+      scroll(column({lines, footer(list, ctx)}).padding({.bottom = 16})).height(fill).id(scroll_id).keep_offset();
+  return table ? column({table_header(ctx), rule(color::border), scrolled}).look(style::top_card) : scrolled;
+}
+
+Element drafts_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
+  if (list.drafts.empty())
+    return card(empty_state(ctx.t("orders.draftsEmptyTitle"), ctx.t("orders.draftsEmptyDescription")));
+  Element cards = column().spacing(card_gap);
+  for (const auto& draft : list.drafts) cards.push(draft_card(draft, ctx, send, exits));
+  return cards;
+}
+
+}  // namespace zr_desktop::screens::orders::list

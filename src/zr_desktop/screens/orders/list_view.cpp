@@ -1,0 +1,76 @@
+#include "zr_core/format.h"
+#include "zr_desktop/screens/orders/list_body.h"
+#include "zr_desktop/screens/orders/rows.h"
+
+namespace zr_desktop::screens::orders::list {
+namespace {
+
+using zr_api::RowsTab;
+
+Element header(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
+  const std::string total =
+      zr_core::format::format_number(static_cast<double>(list.rows.total() + list.queued.size()), ctx.language(), 0, 0);
+  return page_header(ctx, ctx.t("orders.title"), ctx.t("orders.count", {{"total", total}}),
+                     {button(ButtonVariant::Outline, ctx.t("legends.menuItem"), Icon::Info, ButtonSize::Compact)
+                          .on_press(send(LegendToggled{true})),
+                      button(ButtonVariant::Strong, ctx.t("orders.newOrder"), Icon::Plus, ButtonSize::Compact)
+                          .on_press(exits.new_order)})
+      .padding(4, 0);
+}
+
+Element tabs(const OrderList& list, const ViewContext& ctx, const Send<Message>& send) {
+  const auto tab = [&](Text key, RowsTab which) {
+    return Tab{ctx.t(key), list.tab == which && !list.drafts_shown, send(TabSelected{which})};
+  };
+  std::vector<Tab> all{tab("orders.tabOrders", RowsTab::Orders)};
+  if (!ctx.user.sub_rep_id) all.push_back(tab("orders.tabImported", RowsTab::Imported));
+  all.push_back({ctx.t("orders.tabDrafts"), list.drafts_shown, send(ShowDrafts{})});
+  return tab_bar(all);
+}
+
+Element toolbar(const OrderList& list, const ViewContext& ctx, const Send<Message>& send) {
+  Element search = search_field(ctx.t("orders.searchPlaceholder"), list.search.typed, send.with<SearchTyped>());
+  const Element filter = filters::open_button(list.filters, ctx, send(OpenFilters{}));
+  if (ctx.width_class == WidthClass::Phone) return column({search, filter}).spacing(12);
+  return row({container(search.max_width(384)).width(fill), filter}).spacing(12).center_y();
+}
+
+Element nothing_to_list(const OrderList& list, const ViewContext& ctx, const Send<Message>& send) {
+  if (!list.search.applied.empty() || filters::active_groups(list.filters) > 0) {
+    return column({empty_state(ctx.t("orders.filters.emptyTitle"), ctx.t("orders.filters.emptyDescription")).padding(0),
+                   button(ButtonVariant::Outline, ctx.t("orders.filters.clearAll")).on_press(send(ClearFilters{}))})
+        .spacing(20)
+        .center_x()
+        .padding(32, 16);
+  }
+  if (list.tab == RowsTab::Imported)
+    return empty_state(ctx.t("orders.importedEmptyTitle"), ctx.t("orders.importedEmptyDescription"));
+  return muted(ctx.t("orders.empty")).width(fill).center_x().padding(32, 16);
+}
+
+Element body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
+  if (list.row_count() > 0) return rows_body(list, ctx, send, exits);
+  if (list.rows.error) return failed_state(ctx, *list.rows.error, send(Reload{})).look(style::card);
+  if (!list.rows.page) return loading_rows(8, 56, 8).height(fill).clip();
+  return card(nothing_to_list(list, ctx, send));
+}
+
+Element overlay(const OrderList& list, const ViewContext& ctx, const Send<Message>& send) {
+  if (list.filter_panel) return filters::view(*list.filter_panel, ctx, send.to<filters::Message>());
+  if (!list.legend_open) return {};
+  return dialog(ctx, {.title = ctx.t("legends.ordersTitle"),
+                      .body = legend_list(rows::legend_entries(ctx)),
+                      .close = send(LegendToggled{false})});
+}
+
+}  // namespace
+
+Element view(const OrderList& list, const ViewContext& ctx, Send<Message> send, const Exits& exits) {
+  Element content = column({header(list, ctx, send, exits), tabs(list, ctx, send)}).spacing(16);
+  Element page = list.drafts_shown
+                     ? scrolling_page(ctx, "order-drafts", content.push(drafts_body(list, ctx, send, exits)))
+                     : fixed_page(ctx, content.push(toolbar(list, ctx, send)).push(body(list, ctx, send, exits)));
+  return page.overlay(overlay(list, ctx, send));
+}
+
+}  // namespace zr_desktop::screens::orders::list
