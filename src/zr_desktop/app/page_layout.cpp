@@ -34,7 +34,8 @@ ViewContext context_of(const App& app, float width) {
           width,
           width_class,
           padding,
-          std::min(width - beside, max_page_width) - 2 * padding};
+          std::min(width - beside, max_page_width) - 2 * padding,
+          !app.signed_in->account.value && app.signed_in->account.error};
 }
 
 std::vector<NavEntry> nav_items(Section shown, const Translations& t, const Send<Message>& send) {

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "zr_desktop/app/section_routes.h"
+#include "zr_desktop/screens/announcement/announcement.h"
 #include "zr_desktop/screens/dashboard/state.h"
+#include "zr_desktop/screens/notices/notices.h"
 #include "zr_desktop/screens/reports/state.h"
+#include "zr_desktop/screens/settings/settings.h"
 
 namespace zr_desktop::app::sections {
 
 struct Sections {
   screens::dashboard::DashboardSection dashboard;
   screens::reports::ReportsSection reports;
+  screens::notices::Notices notices;
+  screens::announcement::AnnouncementScreen announcement;
+  screens::settings::SettingsScreen settings;
 };
 
 }  // namespace zr_desktop::app::sections

@@ -5,34 +5,57 @@
 #include "zr_desktop/screens/reports/view.h"
 
 namespace zr_desktop::app::sections {
+namespace {
 
-Started start([[maybe_unused]] const Env& env,
-              [[maybe_unused]] const std::optional<zr_session::paths::Folders>& folders) {
+using namespace screens;
+
+Element dashboard_view(const Sections& sections, const ViewContext& ctx, const Send<SectionMessage>& send) {
+  if (sections.announcement.open_id)
+    return announcement::view(sections.announcement, ctx,
+                              send_to<&Sections::announcement, announcement::Message>(send));
+  const Element banners =
+      notices::banners_view(sections.notices, ctx, send_to<&Sections::notices, notices::Message>(send));
+  return dashboard::view(sections.dashboard, ctx, send_to<&Sections::dashboard, dashboard::Message>(send), banners);
+}
+
+}  // namespace
+
+Started start(const Env& env, const std::optional<zr_session::paths::Folders>& folders) {
   Started started{std::make_shared<Sections>()};
+  Sections& sections = *started.sections;
+  if (folders) sections.notices = notices::Notices::load(zr_session::paths::notices_json(*folders));
+  started.outcome += lift<&Sections::notices>(update(sections.notices, notices::Refresh{}, env));
   return started;
 }
 
 void close_all(Sections& sections) {
-  screens::dashboard::close_all(sections.dashboard);
+  dashboard::close_all(sections.dashboard);
+  sections.announcement = {};
   sections.reports.filters.panel.reset();
 }
 
 Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
-    case Section::Dashboard: return lift<&Sections::dashboard>(screens::dashboard::enter(sections.dashboard, env));
-    case Section::Reports: return lift<&Sections::reports>(screens::reports::enter(sections.reports, env));
+    case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
+    case Section::Reports: return lift<&Sections::reports>(reports::enter(sections.reports, env));
+    case Section::Settings: return lift<&Sections::settings>(settings::load(sections.settings, env));
     default: return {};
   }
 }
 
-Outcome open([[maybe_unused]] Sections& sections, const Command& command, [[maybe_unused]] const Env& env) {
-  return match(command, [](const auto&) { return Outcome{}; });
+Outcome open(Sections& sections, const Command& command, const Env& env) {
+  return match(
+      command,
+      [&](const command::OpenAnnouncement& wanted) {
+        return lift<&Sections::announcement>(announcement::open(sections.announcement, wanted.id, env));
+      },
+      [](const auto&) { return Outcome{}; });
 }
 
 Outcome refresh(Sections& sections, Section section, const Env& env) {
   switch (section) {
-    case Section::Dashboard: return lift<&Sections::dashboard>(screens::dashboard::load(sections.dashboard, env));
-    case Section::Reports: return lift<&Sections::reports>(screens::reports::load(sections.reports, env));
+    case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::load(sections.dashboard, env));
+    case Section::Reports: return lift<&Sections::reports>(reports::load(sections.reports, env));
     default: return {};
   }
 }
@@ -47,12 +70,11 @@ bool is_ready(const Sections& sections, Section section) {
 
 Element view(const Sections& sections, Section section, const ViewContext& ctx, const Send<SectionMessage>& send) {
   switch (section) {
-    case Section::Dashboard:
-      return screens::dashboard::view(sections.dashboard, ctx,
-                                      send_to<&Sections::dashboard, screens::dashboard::Message>(send));
+    case Section::Dashboard: return dashboard_view(sections, ctx, send);
+    case Section::Settings:
+      return settings::view(sections.settings, ctx, send_to<&Sections::settings, settings::Message>(send));
     case Section::Reports:
-      return screens::reports::view(sections.reports, ctx,
-                                    send_to<&Sections::reports, screens::reports::Message>(send));
+      return reports::view(sections.reports, ctx, send_to<&Sections::reports, reports::Message>(send));
     default: return {};
   }
 }

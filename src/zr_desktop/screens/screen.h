@@ -50,6 +50,8 @@ struct ViewContext : Surroundings {
   float page_padding;
   /// Between those paddings.
   float content_width;
+  /// There is no profile, and the last try for it failed.
+  bool account_unavailable = false;
 };
 
 /// The answer to one request. A message that carries one derives from it: `struct PageLoaded : Reply<RowsPage> {};`

@@ -106,9 +106,6 @@ struct ShowSlide {
 struct SlidesHovered {
   bool hovered;
 };
-struct OpenLink {
-  std::string_view address;
-};
 /// With a link it is checked at once.
 struct OpenInvite {
   std::optional<std::string> link;
@@ -119,8 +116,9 @@ struct OpenForgot {
 /// Closes the screen that is shown.
 struct Back {};
 
-using Message = std::variant<EmailChanged, PasswordChanged, Submit, NotYou, LoginFinished, NextSlide, ShowSlide,
-                             SlidesHovered, OpenLink, OpenInvite, OpenForgot, Back, invite::Message, forgot::Message>;
+using Message =
+    std::variant<EmailChanged, PasswordChanged, Submit, NotYou, LoginFinished, NextSlide, ShowSlide, SlidesHovered,
+                 ask::OpenLink, OpenInvite, OpenForgot, Back, invite::Message, forgot::Message>;
 using Outcome = OutcomeOf<Message>;
 
 struct Updated {

@@ -153,7 +153,7 @@ Updated update(AuthScreens& screens, Message message, const ApiClient& api) {
       [&](NextSlide&&) { return show_slide(screens, screens.slide + !screens.slides_hovered); },
       [&](ShowSlide&& shown) { return show_slide(screens, shown.index); },
       [&](SlidesHovered&& pointer) { return screens.slides_hovered = pointer.hovered, Updated{}; },
-      [&](OpenLink&& link) { return Updated{ask::OpenLink{std::string(link.address)}}; },
+      [&](ask::OpenLink&& link) { return Updated{std::move(link)}; },
       [&](OpenInvite&& opened) { return open_invite(screens, opened.link, api); },
       [&](OpenForgot&& opened) {
         screens.forgot = forgot::ForgotScreen{std::string(text::trim(screens.email)), opened.language};

@@ -1,6 +1,7 @@
 #include "zr_base/text.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/screens/auth/state.h"
+#include "zr_desktop/screens/shared/contact.h"
 #include "zr_desktop/screens/shared/page.h"
 #include "zr_ui/components/backdrop.h"
 
@@ -8,11 +9,6 @@ namespace zr_desktop::screens::auth {
 namespace {
 
 namespace texts = zr_base::text;
-
-constexpr Glyph pinterest{
-    "M 12 2 C 17.5 2 22 6.5 22 12 C 22 17.5 17.5 22 12 22 C 6.5 22 2 17.5 2 12 C 2 6.5 6.5 2 12 2 Z "
-    "M 8.6 21 L 11.6 10.4 M 10.6 14.2 C 11.2 15.4 12.4 16 13.6 15.7 C 15.8 15.2 17 13 16.6 10.6 "
-    "C 16.2 8.2 13.9 6.7 11.4 7 C 8.3 7.4 6.7 10.2 7.6 13 "};
 
 template <class Error>
 std::string error_key(std::string_view family, Error error) {
@@ -38,27 +34,8 @@ Element form(Elements fields, Text submit_label, Action submit) {
   return column(std::move(fields)).spacing(16);
 }
 
-Element social_button(Element mark, Text name, std::string_view address, const Send<Message>& send) {
-  if (address.empty()) return {};
-  return zr_gui::button(mark.color(color::muted_text))
-      .square(40)
-      .style(style::hover_button(color::subtle, 20))
-      .tooltip(tip(name), Side::Bottom)
-      .on_press(send(OpenLink{address}));
-}
-
-/// A link that this build has no address for is left out.
-Element contact_block(const Translations& t, const Send<Message>& send) {
-  using namespace build_settings;
-  const Element contact =
-      wrap({muted(t("social.noAccount")), link_button(t("social.contactUs"), send(OpenLink{contact_url}))})
-          .spacing(4)
-          .width(fill)
-          .center_x();
-  const Element networks = row({social_button(icon(Icon::Instagram, 18), t("social.instagram"), instagram_url, send),
-                                social_button(icon(Icon::Facebook, 18), t("social.facebook"), facebook_url, send),
-                                social_button(glyph(pinterest, 18), t("social.pinterest"), pinterest_url, send)});
-  return column({contact_url.empty() ? Element{} : contact, Element(networks).spacing(8)}).spacing(20).center_x();
+Element help_block(const Translations& t, const Send<Message>& send) {
+  return contact_block(t, build_settings::contact_url.empty() ? "" : t("social.noAccount"), send.to<ask::OpenLink>());
 }
 
 std::string greeting(const zr_session::Remembered& account, const Translations& t) {
@@ -93,7 +70,7 @@ Element login_view(const AuthScreens& screens, const Translations& t, const Send
     return form_page(greeting(*screens.remembered, t), screens.remembered->email,
                      {fields, link_button(t("login.notYou"), send(NotYou{}))});
   return form_page(t("login.title"), t("onboarding.welcomeDesc"),
-                   {fields, link_button(t("invite.haveInvite"), send(OpenInvite{})), contact_block(t, send)});
+                   {fields, link_button(t("invite.haveInvite"), send(OpenInvite{})), help_block(t, send)});
 }
 
 Element reset_status(const forgot::ForgotScreen& screen, const Translations& t) {

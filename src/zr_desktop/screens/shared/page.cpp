@@ -89,22 +89,23 @@ Element dialog(const ViewContext& ctx, Modal wanted) {
   return modal(std::move(wanted));
 }
 
-Element side_sheet(const ViewContext& ctx, SideSheet sheet) {
+Element side_panel(const ViewContext& ctx, SidePanel wanted) {
   constexpr Padding sides{0, 24, 0, 24};
-  const Element header =
-      row({heading(sheet.title).width(fill), link_button(sheet.clear_label, std::move(sheet.clear)),
-           icon_button(ButtonVariant::Ghost, Icon::X).label(ctx.t("desktop.window.close")).on_press(sheet.close)})
-          .spacing(16)
-          .center_y()
-          .padding(sides);
-  const Element body = scroll(column(std::move(sheet.groups)).spacing(24).width(fill)).height(fill).padding(sides);
-  const Element apply =
-      wide_button(ButtonVariant::Strong, sheet.apply_label).height(40).on_press(std::move(sheet.apply));
-  const bool narrow = ctx.width_class == WidthClass::Phone;
+  const Element close =
+      icon_button(ButtonVariant::Ghost, Icon::X).label(ctx.t("desktop.window.close")).on_press(wanted.close);
   Element panel =
-      column({header, body, container(apply).padding(sides)}).spacing(24).padding(24, 0).width(narrow ? fill : 448);
+      column({row({heading(wanted.title).width(fill), wanted.action, close}).spacing(16).center_y().padding(sides),
+              scroll(wanted.body.width(fill)).height(fill).padding(sides),
+              wanted.footer ? container(wanted.footer).padding(sides) : Element{}});
+  panel.spacing(24).padding(24, 0).width(ctx.width_class == WidthClass::Phone ? fill : 448);
   panel.look(style::floating(color::surface, {24, 0, 0, 24})).role(Role::Dialog);
-  return on_backdrop(std::move(panel), std::move(sheet.close)).padding(0).align_x(Align::End);
+  return on_backdrop(std::move(panel), std::move(wanted.close)).padding(0).align_x(Align::End);
+}
+
+Element side_sheet(const ViewContext& ctx, SideSheet sheet) {
+  return side_panel(
+      ctx, {sheet.title, link_button(sheet.clear_label, sheet.clear), column(std::move(sheet.groups)).spacing(24),
+            wide_button(ButtonVariant::Strong, sheet.apply_label).height(40).on_press(sheet.apply), sheet.close});
 }
 
 Element legend_list(const std::vector<LegendEntry>& entries) {

@@ -51,6 +51,20 @@ Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& k
 /// The kit's modal, with its close button named.
 Element dialog(const ViewContext& ctx, Modal modal);
 
+/// Covers the window's right edge, or all of a narrow window.
+struct SidePanel {
+  std::string title;
+  /// Beside the close button.
+  Element action;
+  /// It scrolls.
+  Element body;
+  Element footer;
+  Action close;
+};
+
+Element side_panel(const ViewContext& ctx, SidePanel wanted);
+
+/// A side panel for filters.
 struct SideSheet {
   std::string title;
   std::string clear_label;

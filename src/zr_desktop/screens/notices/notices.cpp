@@ -1,0 +1,211 @@
+#include "zr_desktop/screens/notices/notices.h"
+
+#include "zr_api/files.h"
+#include "zr_api/procedures.h"
+#include "zr_base/log.h"
+#include "zr_session/json_file.h"
+
+namespace zr_desktop::screens::notices {
+namespace {
+
+using Ids = std::vector<std::string>;
+using zr_api::AnnouncementChannel;
+
+constexpr std::chrono::seconds undo_period(5);
+
+bool has(const Ids& ids, const std::string& id) { return std::ranges::find(ids, id) != ids.end(); }
+
+/// False when it was there already.
+bool add(Ids& ids, const std::string& id) {
+  if (has(ids, id)) return false;
+  ids.push_back(id);
+  return true;
+}
+
+std::string id_of(const StockLine& line) { return fmt::format("stock-alerts:{}:{}", line.kind, line.day); }
+
+const std::optional<std::string>& hash_of(const Announcement& announcement, bool wide) {
+  return wide ? announcement.wide_image_hash : announcement.image_hash;
+}
+
+std::string picture_key(const Announcement& announcement, bool wide) {
+  return fmt::format("{}:{}{}", announcement.id, wide ? "wide:" : "", hash_of(announcement, wide).value_or(""));
+}
+
+Outcome load_pictures(Notices& notices, const Env& env) {
+  Outcome loads;
+  for (const auto& announcement : notices.announcements) {
+    if (announcement.channel == AnnouncementChannel::Notification) continue;
+    for (const bool wide : {false, true}) {
+      const std::string key = picture_key(announcement, wide);
+      if (!hash_of(announcement, wide) || !notices.pictures.try_emplace(key).second) continue;
+      loads += Task<PictureLoaded>::work([api = env.backend.api, announcement, wide, key](std::stop_token stop) {
+        return PictureLoaded{key, download_picture(api.until(stop), announcement, wide)};
+      });
+    }
+  }
+  return loads;
+}
+
+/// What the very first list holds is not news.
+Outcome announce(Notices& notices) {
+  const bool is_first_list = !notices.marks.seen;
+  if (is_first_list) notices.marks.seen.emplace();
+  std::vector<Notice> news;
+  for (const auto& announcement : notices.announcements)
+    if (announcement.channel != AnnouncementChannel::Banner && add(*notices.marks.seen, announcement.id))
+      news.push_back({announcement.title, announcement.body});
+  if (is_first_list || !news.empty()) notices.keep_marks();
+  if (is_first_list) return {};
+  return ask::Notify{std::move(news)};
+}
+
+Outcome refresh(Notices& notices, const Env& env) {
+  if (notices.request.pending()) return {};
+  return fetch<Loaded>(env, notices.request,
+                       [](const Backend& backend) { return zr_api::announcements_list_active(backend.api); });
+}
+
+Outcome take_list(Notices& notices, Loaded& loaded, const Env& env) {
+  if (!notices.request.finish(loaded.token)) return {};
+  if (is_signed_out(loaded.result)) return ask::SignOut{};
+  if (!loaded.result) return {};
+  notices.announcements = std::move(*loaded.result);
+  return load_pictures(notices, env) + announce(notices);
+}
+
+Outcome follow(const Notices& notices, const std::string& id) {
+  const auto found = std::ranges::find(notices.announcements, id, &Announcement::id);
+  if (found == notices.announcements.end()) return {};
+  if (leads_to_page(*found)) return ask::Go{command::OpenAnnouncement{id}};
+  return found->cta_url ? Outcome(ask::OpenLink{*found->cta_url}) : Outcome{};
+}
+
+Outcome open(Notices& notices, const std::string& id) {
+  if (add(notices.marks.read, id)) notices.keep_marks();
+  notices.close_panel();
+  const auto line = std::ranges::find(notices.lines, id, id_of);
+  if (line == notices.lines.end()) return follow(notices, id);
+  return ask::Go{command::OpenStockAlerts{zr_base::clock::parse_date(line->day),
+                                          zr_base::enum_named<zr_core::StockAlertKind>(line->kind)}};
+}
+
+Outcome mark_all_read(Notices& notices) {
+  for (const auto& item : notices.items()) add(notices.marks.read, item.id);
+  notices.keep_marks();
+  return {};
+}
+
+Outcome delete_with_undo(Notices& notices, Ids ids, bool clear_all) {
+  notices.commit_deletions();
+  if (ids.empty()) return {};
+  notices.pending = {std::move(ids), zr_gui::new_token(), clear_all};
+  return Task<UndoExpired>::delay(undo_period, {notices.pending->token});
+}
+
+Outcome clear_all(Notices& notices) {
+  Ids ids;
+  for (auto& item : notices.items())
+    if (!notices.is_being_deleted(item.id)) ids.push_back(std::move(item.id));
+  return delete_with_undo(notices, std::move(ids), true);
+}
+
+}  // namespace
+
+Notices Notices::load(const std::filesystem::path& marks_path) {
+  return {.marks = zr_session::json_file::load_notice_marks(marks_path), .marks_path = marks_path};
+}
+
+std::vector<NoticeItem> Notices::items() const {
+  std::vector<NoticeItem> all;
+  for (const auto& announcement : announcements)
+    if (announcement.channel != AnnouncementChannel::Banner) all.push_back({announcement.id, &announcement});
+  for (const auto& line : lines) all.push_back({id_of(line), nullptr, &line});
+  std::erase_if(all, [&](const NoticeItem& item) { return has(marks.deleted, item.id); });
+  std::ranges::stable_sort(all, std::greater(), [](const NoticeItem& item) -> const std::string& {
+    return item.line ? item.line->at : item.announcement->created_at;
+  });
+  return all;
+}
+
+std::size_t Notices::unread_count() const {
+  return std::ranges::count_if(items(), [&](auto& item) { return !is_read(item.id) && !is_being_deleted(item.id); });
+}
+
+bool Notices::is_read(const std::string& id) const { return has(marks.read, id); }
+bool Notices::is_being_deleted(const std::string& id) const { return pending && has(pending->ids, id); }
+
+const zr_gui::Picture* Notices::banner_image(const Announcement& announcement, bool wide) const {
+  const auto found = pictures.find(picture_key(announcement, wide));
+  return found != pictures.end() && found->second ? &*found->second : nullptr;
+}
+
+void Notices::take_lines(std::vector<StockLine> all, const std::vector<StockLine>& renewed) {
+  lines = std::move(all);
+  for (const auto& line : renewed) {
+    std::erase(marks.read, id_of(line));
+    std::erase(marks.deleted, id_of(line));
+  }
+  if (!renewed.empty()) keep_marks();
+}
+
+void Notices::close_panel() {
+  panel_open = false;
+  commit_deletions();
+}
+
+void Notices::commit_deletions() {
+  const auto deletion = std::exchange(pending, std::nullopt);
+  if (!deletion) return;
+  for (const auto& id : deletion->ids) add(marks.deleted, id);
+  keep_marks();
+}
+
+void Notices::keep_marks() const {
+  if (!marks_path) return;
+  if (const auto kept = zr_session::json_file::save_notice_marks(*marks_path, marks); !kept)
+    zr_base::log::warn("zr_desktop::notices", "the notices' marks were not kept", {{"error", kept.error()}});
+}
+
+Outcome update(Notices& notices, Message message, const Env& env) {
+  return match(
+      std::move(message), [&](Refresh&&) { return refresh(notices, env); },
+      [&](Loaded&& loaded) { return take_list(notices, loaded, env); },
+      [&](PanelShown&& shown) {
+        notices.close_panel();
+        notices.panel_open = shown.open;
+        return Outcome{};
+      },
+      [&](Open&& notice) { return open(notices, notice.id); }, [&](MarkAllRead&&) { return mark_all_read(notices); },
+      [&](Delete&& notice) { return delete_with_undo(notices, {notice.id}, false); },
+      [&](ClearAll&&) { return clear_all(notices); }, [&](Undo&&) { return notices.pending.reset(), Outcome{}; },
+      [&](UndoExpired&& expired) {
+        if (notices.pending && notices.pending->token == expired.token) notices.commit_deletions();
+        return Outcome{};
+      },
+      [&](Dismiss&& banner) {
+        if (add(notices.marks.dismissed, banner.id)) notices.keep_marks();
+        return Outcome{};
+      },
+      [&](Follow&& banner) { return follow(notices, banner.id); },
+      [&](PictureLoaded&& loaded) { return notices.pictures[loaded.key] = std::move(loaded.picture), Outcome{}; });
+}
+
+Notice notice_text(const Translations& t, const StockLine& line) {
+  const auto [names, left_out] = zr_core::stock_alerts::names_preview(line.names);
+  return {
+      t("stockAlerts.notice." + line.kind),
+      left_out == 0 ? names : t.plural("stockAlerts.more", static_cast<std::int64_t>(left_out), {{"names", names}})};
+}
+
+bool leads_to_page(const Announcement& announcement) {
+  return announcement.tap_action ? announcement.tap_action == zr_api::TapAction::Page : !announcement.cta_url;
+}
+
+std::optional<zr_gui::Picture> download_picture(const zr_api::ApiClient& api, const Announcement& announcement,
+                                                bool wide) {
+  auto bytes = zr_api::files::announcement_image(api, announcement.id, hash_of(announcement, wide).value_or(""), wide);
+  return bytes ? zr_gui::Picture::from_bytes(std::move(*bytes)) : std::nullopt;
+}
+
+}  // namespace zr_desktop::screens::notices

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "zr_api/types/announcements.h"
+#include "zr_desktop/screens/screen.h"
+#include "zr_session/marks.h"
+
+/// The office's announcements and the stock-alert lines: the bell, its panel and the dashboard's banners.
+namespace zr_desktop::screens::notices {
+
+using zr_api::Announcement;
+using zr_session::StockLine;
+
+inline constexpr std::chrono::seconds refresh_period(60);
+
+struct Refresh {};
+struct Loaded : Reply<std::vector<Announcement>> {};
+struct PanelShown {
+  bool open;
+};
+struct Open {
+  std::string id;
+};
+struct MarkAllRead {};
+struct Delete {
+  std::string id;
+};
+struct ClearAll {};
+struct Undo {};
+struct UndoExpired {
+  Token token;
+};
+struct Dismiss {
+  std::string id;
+};
+/// Goes where the announcement's tap action leads.
+struct Follow {
+  std::string id;
+};
+struct PictureLoaded {
+  std::string key;
+  std::optional<zr_gui::Picture> picture;
+};
+
+using Message = std::variant<Refresh, Loaded, PanelShown, Open, MarkAllRead, Delete, ClearAll, Undo, UndoExpired,
+                             Dismiss, Follow, PictureLoaded>;
+using Outcome = OutcomeOf<Message>;
+
+/// A deletion that can still be undone.
+struct PendingDeletion {
+  std::vector<std::string> ids;
+  Token token;
+  bool clear_all;
+};
+
+/// One entry of the panel. It points into the Notices, at exactly one of the two.
+struct NoticeItem {
+  std::string id;
+  const Announcement* announcement = nullptr;
+  const StockLine* line = nullptr;
+};
+
+struct Notices {
+  static Notices load(const std::filesystem::path& marks_path);
+
+  /// Newest first, with those whose deletion can still be undone.
+  std::vector<NoticeItem> items() const;
+  std::size_t unread_count() const;
+  bool is_read(const std::string& id) const;
+  bool is_being_deleted(const std::string& id) const;
+  /// Null unless it has been downloaded.
+  const zr_gui::Picture* banner_image(const Announcement& announcement, bool wide) const;
+
+  /// A kind and day among `renewed` shows again as unread, even if it was deleted.
+  void take_lines(std::vector<StockLine> all, const std::vector<StockLine>& renewed = {});
+  void close_panel();
+  void commit_deletions();
+  void keep_marks() const;
+
+  zr_session::NoticeMarks marks;
+  /// Without it the marks last until sign-out.
+  std::optional<std::filesystem::path> marks_path;
+  std::vector<StockLine> lines;
+  std::vector<Announcement> announcements;
+  Request request;
+  std::optional<PendingDeletion> pending;
+  /// Empty while a picture loads, and after it has failed.
+  std::map<std::string, std::optional<zr_gui::Picture>> pictures;
+  bool panel_open = false;
+};
+
+Outcome update(Notices& notices, Message message, const Env& env);
+
+Notice notice_text(const Translations& t, const StockLine& line);
+bool leads_to_page(const Announcement& announcement);
+/// Blocks. Nothing when it cannot be had, which is not worth a log line.
+std::optional<zr_gui::Picture> download_picture(const zr_api::ApiClient& api, const Announcement& announcement,
+                                                bool wide);
+
+Element notifications_button(const Notices& notices, const ViewContext& ctx, const Send<Message>& send);
+/// Nothing while it is closed.
+Element panel_view(const Notices& notices, const ViewContext& ctx, const Send<Message>& send);
+/// Nothing when there is no banner.
+Element banners_view(const Notices& notices, const ViewContext& ctx, const Send<Message>& send);
+
+}  // namespace zr_desktop::screens::notices

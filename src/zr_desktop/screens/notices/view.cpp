@@ -1,0 +1,127 @@
+#include "zr_desktop/screens/notices/notices.h"
+#include "zr_desktop/screens/shared/page.h"
+#include "zr_ui/components/banner.h"
+
+namespace zr_desktop::screens::notices {
+namespace {
+
+namespace banner = zr_ui::components::banner;
+
+banner::Severity severity_of(const NoticeItem& item) {
+  using Kind = zr_core::StockAlertKind;
+  if (item.announcement) return item.announcement->severity;
+  const auto kind = zr_base::enum_named<Kind>(item.line->kind);
+  if (!kind) return banner::Severity::Info;
+  if (kind == Kind::Restock) return banner::Severity::Success;
+  return kind == Kind::Launch || kind == Kind::New ? banner::Severity::Promo : banner::Severity::Warning;
+}
+
+Element notice_row(const NoticeItem& item, bool read, const Translations& t, const Send<Message>& send) {
+  const Notice notice =
+      item.line ? notice_text(t, *item.line) : Notice{item.announcement->title, item.announcement->body};
+  const Color accent = banner::accent(severity_of(item));
+  const Element dot =
+      space(10, 10).look(read ? style::outlined({}, color::muted_text, 5) : style::outlined(accent, accent, 5));
+  return row({container(dot).padding({.top = 4}),
+              column({text(notice.title).medium(), notice.text ? muted(*notice.text).lines(2) : Element{}})
+                  .spacing(2)
+                  .width(fill),
+              icon_button(ButtonVariant::Ghost, Icon::Trash, 16)
+                  .tooltip(tip(t("notifications.delete")), Side::Left)
+                  .on_press(send(Delete{item.id}))})
+      .spacing(8)
+      .padding(12)
+      .style(style::list_row_button(8, color::border))
+      .on_press(send(Open{item.id}));
+}
+
+Element undo_toast(Text message, const Translations& t, const Send<Message>& send) {
+  return row({muted(message).width(fill), text(t("notifications.undo")).semibold().on_press(send(Undo{}))})
+      .spacing(12)
+      .center_y()
+      .padding(12, 16)
+      .background(color::muted, 12);
+}
+
+Element notice_list(const Notices& notices, const Translations& t, const Send<Message>& send) {
+  const auto items = notices.items();
+  const bool cleared = notices.pending && notices.pending->clear_all;
+  const bool any_left = std::ranges::any_of(items, [&](auto& item) { return !notices.is_being_deleted(item.id); });
+  const Element actions =
+      wrap({notices.unread_count() > 0 ? link_button(t("notifications.markAllRead"), send(MarkAllRead{})) : Element{},
+            any_left ? text(t("notifications.clearAll")).medium().color(color::danger).on_press(send(ClearAll{}))
+                     : Element{}});
+
+  Element list = column({Element(actions).spacing(16)}).spacing(8).width(fill);
+  if (cleared) list.push(undo_toast(t.plural("notifications.clearedAll", std::ssize(notices.pending->ids)), t, send));
+  for (const auto& item : items) {
+    if (!notices.is_being_deleted(item.id))
+      list.push(notice_row(item, notices.is_read(item.id), t, send));
+    else if (!cleared)
+      list.push(undo_toast(t("notifications.deleted"), t, send));
+  }
+  if (cleared ? !any_left : items.empty())
+    list.push(empty_state(t("notifications.emptyTitle"), t("notifications.emptyDescription")));
+  return list;
+}
+
+std::optional<banner::Image> image_of(const Announcement& announcement, const Notices& notices, bool wide) {
+  for (const bool wide_image : {wide, false})
+    if (const Picture* ready = notices.banner_image(announcement, wide_image)) return banner::Image{*ready, wide_image};
+  return {};
+}
+
+Element banner_card(const Announcement& announcement, const Notices& notices, const ViewContext& ctx,
+                    const Send<Message>& send) {
+  const bool wide = ctx.width_class != WidthClass::Phone, to_page = leads_to_page(announcement);
+  const Action follow = when(to_page || announcement.cta_url, send(Follow{announcement.id}));
+  const OptionalText label = to_page ? ctx.t("announcement.open") : announcement.cta_label;
+  return banner::view({.severity = announcement.severity,
+                       .title = announcement.title,
+                       .body = announcement.body,
+                       .action = label && follow ? std::optional(banner::Link{*label, follow}) : std::nullopt,
+                       .on_dismiss = send(Dismiss{announcement.id}),
+                       .dismiss_label = ctx.t("desktop.window.close"),
+                       .on_press = when(to_page, follow),
+                       .image = image_of(announcement, notices, wide),
+                       .image_only = announcement.image_only,
+                       .on_image_press = follow,
+                       .image_beside = wide});
+}
+
+}  // namespace
+
+Element notifications_button(const Notices& notices, const ViewContext& ctx, const Send<Message>& send) {
+  const std::size_t unread = notices.unread_count();
+  const Element bell = icon_button(ButtonVariant::Ghost, Icon::Bell, 20)
+                           .tooltip(tip(ctx.t("notifications.open")), Side::Bottom)
+                           .on_press(send(PanelShown{true}));
+  const Element badge = text(unread < 10 ? std::to_string(unread) : "9+")
+                            .size(10)
+                            .semibold()
+                            .min_width(16)
+                            .height(16)
+                            .padding(0, 4)
+                            .center()
+                            .look(style::chip(color::on_danger, color::danger))
+                            .id("unread-count");
+  return stack({bell, unread > 0 ? container(badge).width(fill).align_x(Align::End) : Element{}}).square(40);
+}
+
+Element panel_view(const Notices& notices, const ViewContext& ctx, const Send<Message>& send) {
+  if (!notices.panel_open) return {};
+  return side_panel(ctx, {.title = ctx.t("notifications.title"),
+                          .body = notice_list(notices, ctx.t, send),
+                          .close = send(PanelShown{false})});
+}
+
+Element banners_view(const Notices& notices, const ViewContext& ctx, const Send<Message>& send) {
+  Elements cards;
+  for (const auto& announcement : notices.announcements)
+    if (announcement.channel != zr_api::AnnouncementChannel::Notification &&
+        std::ranges::count(notices.marks.dismissed, announcement.id) == 0)
+      cards.push_back(banner_card(announcement, notices, ctx, send));
+  return cards.empty() ? Element{} : column(std::move(cards)).spacing(8).width(fill);
+}
+
+}  // namespace zr_desktop::screens::notices

@@ -1,0 +1,64 @@
+#include "zr_desktop/screens/settings/settings.h"
+#include "zr_desktop/screens/shared/page.h"
+
+namespace zr_desktop::screens::settings {
+namespace {
+
+struct PageEntry {
+  SettingsPage page;
+  const char* label_key;
+  Icon mark;
+};
+
+constexpr PageEntry page_entries[] = {{SettingsPage::General, "settings.sections.general", Icon::Sliders},
+                                      {SettingsPage::Appearance, "settings.sections.appearance", Icon::PaintPalette},
+                                      {SettingsPage::Language, "settings.sections.language", Icon::Languages},
+                                      {SettingsPage::Notifications, "settings.sections.notifications", Icon::Bell},
+                                      {SettingsPage::Shortcuts, "settings.sections.shortcuts", Icon::Keyboard},
+                                      {SettingsPage::Tray, "settings.sections.tray", Icon::AppWindow},
+                                      {SettingsPage::About, "settings.sections.about", Icon::Info}};
+
+/// Without a current page it stands alone, and each entry points on.
+Element navigation(std::optional<SettingsPage> current, const ViewContext& ctx, const Send<Message>& send) {
+  const auto entry = [&](SettingsPage page, Element lead, Element words) {
+    return row({std::move(lead), words.width(fill),
+                current ? Element{} : icon(Icon::ChevronRight, 16, color::muted_text)})
+        .spacing(12)
+        .center_y()
+        .padding(page == SettingsPage::Account ? 12 : 10, 12)
+        .style(style::option_card(page == SettingsPage::Account, page == current))
+        .on_press(send(Select{page}));
+  };
+  const std::string name = display_name(ctx.user);
+  const Element account =
+      column({heading(name, 14).one_line(), muted(ctx.user.email, 12).one_line(),
+              text(ctx.t("settings.account.viewData")).size(12).medium().color(color::primary_text)});
+  Element list = column({entry(SettingsPage::Account, avatar(name), account), space(0, 8)}).spacing(6);
+  for (const auto& [page, label_key, mark] : page_entries)
+    list.push(entry(
+        page, container(icon(mark, 18, color::primary_text)).square(36).center().background(color::primary_soft, 12),
+        text(ctx.t(label_key)).medium()));
+  return list;
+}
+
+Element body(const SettingsScreen& screen, const ViewContext& ctx, const Send<Message>& send) {
+  const SettingsPage page = screen.page.value_or(SettingsPage::Account);
+  if (ctx.width_class >= WidthClass::Large)
+    return row({navigation(page, ctx, send).width(288),
+                preferences_view(screen, page, ctx, send).width(fill).max_width(768)})
+        .spacing(24);
+  if (!screen.page) return navigation({}, ctx, send);
+  return column({back_link(ctx.t("settings.title"), send(Select{})), preferences_view(screen, page, ctx, send)})
+      .spacing(12);
+}
+
+}  // namespace
+
+Element view(const SettingsScreen& screen, const ViewContext& ctx, const Send<Message>& send) {
+  return scrolling_page(
+      ctx, "settings",
+      column({page_header(ctx, ctx.t("settings.title"), ctx.t("settings.subtitle")), body(screen, ctx, send)})
+          .spacing(20));
+}
+
+}  // namespace zr_desktop::screens::settings

@@ -1,0 +1,93 @@
+#include "flows/flow.h"
+
+namespace zr_test {
+namespace {
+
+using Notices = Flow;
+
+TEST_F(Notices, OnlyANewAnnouncementIsToldAndOnlyOnce) {
+  prefer([](auto& preferences) { preferences.desktop_notifications = true; });
+  office.fail("announcements.listActive", 503);
+  start_signed_in();
+  ui().set_window_focused(false);
+  ui().advance(60s);
+  EXPECT_TRUE(desktop.notifications.empty());
+
+  office.announce({.title = "Feira de março", .channel = "notification"});
+  ui().advance(60s);
+  EXPECT_EQ(ui().find("toast").name, "Feira de março");
+  ui().advance(60s);
+  EXPECT_EQ(desktop.notifications.size(), 1u);
+  start();
+  EXPECT_NOT_SHOWS("Feira de março");
+}
+
+TEST_F(Notices, OnlyTheLatestDeletionCanBeUndone) {
+  for (const char* title : {"Aviso B", "Aviso A"}) office.announce({.title = title, .channel = "notification"});
+  start_signed_in();
+  const auto delete_notice = [&](const char* title) {
+    const auto words = ui().find(title).rect;
+    for (const auto& bin : ui().find_all(t("notifications.delete")))
+      if (std::abs(bin.rect.y - words.y) < 20) return ui().press_at({bin.rect.x + 20, bin.rect.y + 20});
+  };
+  ui().press(t("notifications.open"));
+  delete_notice("Aviso A");
+  delete_notice("Aviso B");
+  EXPECT_NOT_SHOWS("Aviso B");
+  ui().press(t("notifications.undo"));
+  ui().press(t("notifications.markAllRead"));
+
+  start();
+  EXPECT_TRUE(ui().find_all("unread-count").empty());
+  ui().press(t("notifications.open"));
+  EXPECT_SHOWS("Aviso B");
+  EXPECT_NOT_SHOWS("Aviso A");
+  ui().press(t("notifications.clearAll"));
+  ui().advance(5s);
+  EXPECT_SHOWS(t("notifications.emptyTitle"));
+  EXPECT_NOT_SHOWS(t("notifications.undo"));
+}
+
+TEST_F(Notices, ASecondLikeWithdrawsTheFirst) {
+  office.announce({.title = "Canecas novas", .body = "Um\r\n\r\nDois", .product_codes = {seeded::mug_at_10}});
+  start_signed_in();
+  ui().press("Canecas novas");
+  EXPECT_SHOWS("Um\nDois");
+  EXPECT_SHOWS("#123");
+  ui().press(t("announcement.like"));
+  EXPECT_TRUE(ui().find(t("announcement.like")).checked);
+  ui().press(t("announcement.like"));
+
+  const auto sent = office.received("announcements.react");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_THAT(sent[0].body, testing::HasSubstr(R"("reaction":"like")"));
+  EXPECT_THAT(sent[1].body, testing::HasSubstr(R"("reaction":null)"));
+}
+
+TEST_F(Notices, ALateReactionStaysWithItsOwnAnnouncement) {
+  for (const char* title : {"Aviso A", "Aviso B"}) office.announce({.title = title});
+  start_signed_in();
+  ui().press("Aviso A");
+  office.hold("announcements.react");
+  ui().auto_settle = false;
+  ui().press(t("announcement.like"));
+  office.wait_for("announcements.react");
+  ui().press("back");
+  ui().press("Aviso B");
+  ui().wait_for(t("announcement.like"));
+  office.heal();
+  ui().settle();
+  EXPECT_FALSE(ui().find(t("announcement.like")).checked);
+}
+
+TEST_F(Notices, ABannerOpensOnlyWebAddresses) {
+  office.announce({.title = "A", .cta_label = "Abrir pasta", .cta_url = "file:///etc/passwd", .tap_action = "link"});
+  office.announce({.title = "B", .cta_label = "Ver site", .cta_url = "https://example.com/a", .tap_action = "link"});
+  start_signed_in();
+  ui().press("Abrir pasta");
+  ui().press("Ver site");
+  EXPECT_THAT(desktop.links, testing::ElementsAre("https://example.com/a"));
+}
+
+}  // namespace
+}  // namespace zr_test

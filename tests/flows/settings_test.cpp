@@ -1,0 +1,64 @@
+#include "flows/flow.h"
+#include "zr_session/json_file.h"
+
+namespace zr_test {
+namespace {
+
+class Settings : public Flow {
+ protected:
+  void open(const char* page_key) {
+    start_signed_in();
+    ui().key("Ctrl+6");
+    ui().press(t(page_key));
+  }
+
+  zr_session::Preferences kept() const {
+    return zr_session::json_file::load_preferences(zr_session::paths::preferences_json(folders));
+  }
+};
+
+TEST_F(Settings, ALanguageAppliesAtOnceAndIsKept) {
+  open("settings.sections.language");
+  const std::string spanish = zr_desktop::i18n::Translations(zr_core::Language::Es)("settings.subtitle");
+  EXPECT_NOT_SHOWS(spanish);
+  ui().press("Português");
+  ui().press("Español");
+  EXPECT_SHOWS(spanish);
+  start();
+  ui().key("Ctrl+6");
+  EXPECT_SHOWS(spanish);
+}
+
+TEST_F(Settings, KeepsTheFieldsOfASharedProduct) {
+  open("settings.sections.general");
+  ui().press(t("settings.sharing.field.brand"));
+  ui().press(t("settings.sharing.field.code"));
+  EXPECT_EQ(kept().share_fields, "name,brand,price");
+}
+
+TEST_F(Settings, StartWithWindowsStaysOffWhenItCannotBeSet) {
+  open("settings.sections.tray");
+  const std::string box = t("settings.tray.startWithWindows");
+  desktop.refuses = true;
+  ui().press(box);
+  EXPECT_SHOWS(t("settings.tray.startFailed"));
+  EXPECT_FALSE(ui().find(box).checked);
+  EXPECT_FALSE(kept().start_with_windows);
+
+  desktop.refuses = false;
+  ui().press(box);
+  EXPECT_TRUE(ui().find(box).checked);
+  EXPECT_TRUE(kept().start_with_windows);
+}
+
+TEST_F(Settings, AProfileThatFailedIsAskedForAgainOnTheNextNavigation) {
+  office.fail("core.account", 500, always);
+  open("settings.account.viewData");
+  EXPECT_SHOWS(t("settings.account.unavailable"));
+  office.heal();
+  ui().key("Ctrl+6");
+  EXPECT_SHOWS(t("settings.account.legalName"));
+}
+
+}  // namespace
+}  // namespace zr_test

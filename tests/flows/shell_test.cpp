@@ -1,0 +1,125 @@
+#include "flows/flow.h"
+
+namespace zr_test {
+namespace {
+
+using Shell = Flow;
+
+TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
+  start();
+  ui().fill("login-email", seeded::rep);
+  ui().fill("login-password", "wrong\n");
+  EXPECT_SHOWS(t("login.errors.invalid_credentials"));
+  sign_in();
+  EXPECT_SHOWS(t("nav.orders"));
+
+  start();
+  ui().press(t("chrome.signOut"));
+  start();
+  EXPECT_SHOWS(t("login.notYou"));
+  EXPECT_SHOWS(seeded::rep);
+  ui().fill("login-password", BackOffice::password() + "\n");
+  EXPECT_SHOWS(t("nav.orders"));
+}
+
+TEST_F(Shell, ARevokedSessionLeadsToTheLogin) {
+  start_signed_in();
+  office.revoke_sign_ins();
+  ui().advance(60s);
+  EXPECT_SHOWS(t("login.notYou"));
+  EXPECT_FALSE(zr_session::vault::read_session(*vault).value());
+}
+
+TEST_F(Shell, OneUsersLateAnswersChangeNothingForTheNext) {
+  for (const int status : {0, 401}) {
+    office.reset();
+    ASSERT_TRUE(zr_session::vault::forget_session(*vault));
+    start();
+    office.fault("core.account", {.hold = true, .status = status});
+    ui().auto_settle = false;
+    sign_in();
+    ui().wait_for(t("chrome.signOut"));
+    office.wait_for("core.account");
+    ui().press(t("chrome.signOut"));
+    sign_in(seeded::sub_rep);
+    ui().wait_for(t("chrome.signOut"));
+    office.wait_for("core.account", 2);
+
+    office.heal();
+    ui().settle();
+    ui().key("Ctrl+6");
+    EXPECT_SHOWS(t("settings.account.subRepCode"));
+    EXPECT_NOT_SHOWS(t("settings.account.manager"));
+  }
+}
+
+TEST_F(Shell, ThePasswordResetNamesTheAddressThatWasSent) {
+  start();
+  ui().press(t("forgot.action"));
+  ui().fill("forgot-email", "rep@example.com\n");
+  ui().fill("forgot-email", "other@example.com");
+  EXPECT_SHOWS(t("forgot.sent", {{"email", "rep@example.com"}}));
+}
+
+TEST_F(Shell, AnInvitationSetsAPasswordAndSignsIn) {
+  start(office.invite({.state = "expired"}));
+  EXPECT_SHOWS(t("invite.errors.expired"));
+
+  start(office.invite());
+  ui().fill(t("invite.passwordPlaceholder"), "long enough 1\tlong enough 2\n");
+  EXPECT_SHOWS(t("invite.passwordMismatch"));
+  ui().fill(t("invite.passwordPlaceholder"), "long enough 2\n");
+  EXPECT_SHOWS(t("nav.orders"));
+  EXPECT_SHOWS("convidada@example.com");
+}
+
+TEST_F(Shell, InstallsOnlyAWholeSignedRelease) {
+  release_key = office.publish({.version = "99.0.0", .sign_manifest = false});
+  start_signed_in();
+  EXPECT_NOT_SHOWS(t("desktop.update.available"));
+
+  release_key = office.publish({.version = "99.0.0", .corrupt = true});
+  start();
+  ui().press(t("desktop.update.available"));
+  ui().press(t("desktop.update.install"));
+  EXPECT_SHOWS(t("desktop.update.untrusted"));
+  EXPECT_TRUE(desktop.started.empty());
+
+  release_key = office.publish({.version = "99.0.0"});
+  start();
+  ui().press(t("desktop.update.available"));
+  ui().press(t("desktop.update.install"));
+  EXPECT_EQ(desktop.started.size(), 1u);
+  EXPECT_TRUE(ui().ended());
+}
+
+TEST_F(Shell, SaysWhenTheServerIsAwayAndTriesAgainOnRequest) {
+  start_signed_in();
+  office.go_down();
+  start();
+  EXPECT_SHOWS(t("desktop.offline.noConnection"));
+  office.come_back();
+  ui().press("offline-banner");
+  EXPECT_NOT_SHOWS(t("desktop.offline.noConnection"));
+}
+
+TEST_F(Shell, ANarrowWindowNavigatesThroughTheDrawer) {
+  start_signed_in();
+  ui().resize({360, 700});
+  EXPECT_NOT_SHOWS(t("chrome.signOut"));
+  ui().press(t("chrome.openMenu"));
+  ui().press(t("nav.settings"));
+  EXPECT_SHOWS(t("settings.subtitle"));
+  EXPECT_NOT_SHOWS(t("chrome.signOut"));
+}
+
+TEST_F(Shell, RefusesADroppedFileThatIsNoSheetWithAToastThatGoes) {
+  start_signed_in();
+  ui().drag_file({zr_gui::FileDrag::Kind::Dropped, "photo.png"});
+  EXPECT_EQ(ui().find("toast").name, t("desktop.drop.notSheet"));
+  ui().advance(3s);
+  EXPECT_NOT_SHOWS(t("desktop.drop.notSheet"));
+}
+
+}  // namespace
+}  // namespace zr_test
