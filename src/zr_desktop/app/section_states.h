@@ -4,6 +4,7 @@
 #include "zr_desktop/screens/announcement/announcement.h"
 #include "zr_desktop/screens/dashboard/state.h"
 #include "zr_desktop/screens/notices/notices.h"
+#include "zr_desktop/screens/orders/state.h"
 #include "zr_desktop/screens/reports/state.h"
 #include "zr_desktop/screens/settings/settings.h"
 
@@ -11,6 +12,7 @@ namespace zr_desktop::app::sections {
 
 struct Sections {
   screens::dashboard::DashboardSection dashboard;
+  screens::orders::OrdersScreen orders;
   screens::reports::ReportsSection reports;
   screens::notices::Notices notices;
   screens::announcement::AnnouncementScreen announcement;

@@ -1,6 +1,8 @@
 #include "zr_desktop/app/section_states.h"
 #include "zr_desktop/screens/dashboard/update.h"
 #include "zr_desktop/screens/dashboard/view.h"
+#include "zr_desktop/screens/orders/update.h"
+#include "zr_desktop/screens/orders/view.h"
 #include "zr_desktop/screens/reports/update.h"
 #include "zr_desktop/screens/reports/view.h"
 
@@ -25,18 +27,21 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
   Sections& sections = *started.sections;
   if (folders) sections.notices = notices::Notices::load(zr_session::paths::notices_json(*folders));
   started.outcome += lift<&Sections::notices>(update(sections.notices, notices::Refresh{}, env));
+  orders::start(sections.orders, env);
   return started;
 }
 
 void close_all(Sections& sections) {
   dashboard::close_all(sections.dashboard);
   sections.announcement = {};
+  orders::close_all(sections.orders);
   sections.reports.filters.panel.reset();
 }
 
 Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
+    case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::enter(sections.reports, env));
     case Section::Settings: return lift<&Sections::settings>(settings::load(sections.settings, env));
     default: return {};
@@ -49,12 +54,19 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
       [&](const command::OpenAnnouncement& wanted) {
         return lift<&Sections::announcement>(announcement::open(sections.announcement, wanted.id, env));
       },
+      [&](const command::OpenOrder& order) {
+        return lift<&Sections::orders>(orders::open_detail(sections.orders, order.id, env));
+      },
+      [&](const command::OpenImportedOrder& order) {
+        return lift<&Sections::orders>(orders::open_detail(sections.orders, order.nunota, env));
+      },
       [](const auto&) { return Outcome{}; });
 }
 
 Outcome refresh(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::load(sections.dashboard, env));
+    case Section::Orders: return lift<&Sections::orders>(orders::reload_rows(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::load(sections.reports, env));
     default: return {};
   }
@@ -63,6 +75,7 @@ Outcome refresh(Sections& sections, Section section, const Env& env) {
 bool is_ready(const Sections& sections, Section section) {
   switch (section) {
     case Section::Dashboard: return sections.dashboard.overview.value.has_value();
+    case Section::Orders: return orders::is_ready(sections.orders);
     case Section::Reports: return sections.reports.table.value.has_value();
     default: return true;
   }
@@ -73,6 +86,7 @@ Element view(const Sections& sections, Section section, const ViewContext& ctx, 
     case Section::Dashboard: return dashboard_view(sections, ctx, send);
     case Section::Settings:
       return settings::view(sections.settings, ctx, send_to<&Sections::settings, settings::Message>(send));
+    case Section::Orders: return orders::view(sections.orders, ctx, send_to<&Sections::orders, orders::Message>(send));
     case Section::Reports:
       return reports::view(sections.reports, ctx, send_to<&Sections::reports, reports::Message>(send));
     default: return {};

@@ -1,22 +1,17 @@
 #include "zr_desktop/screens/orders/filters.h"
 
-#include "zr_base/clock.h"
 #include "zr_base/text.h"
-#include "zr_core/dates.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/orders/texts.h"
+#include "zr_desktop/screens/shared/filter_groups.h"
 #include "zr_ui/kit/filters.h"
 
 namespace zr_desktop::screens::orders::filters {
 namespace {
 
+using filter_groups::date_text;
 using zr_core::Language;
 using zr_ui::kit::toggle_item;
-
-std::string date_text(const std::optional<std::string>& iso, Language language) {
-  const auto date = iso ? zr_base::clock::parse_date(*iso) : std::nullopt;
-  return date ? zr_core::dates::format_date(*date, language) : "";
-}
 
 std::string money_text(std::optional<double> amount) {
   return amount ? zr_base::text::replace_all(plain_decimal(*amount), ".", ",") : "";
@@ -24,8 +19,7 @@ std::string money_text(std::optional<double> amount) {
 
 Next type_date(std::string& field, std::optional<std::string>& bound, std::string typed, Language language) {
   field = std::move(typed);
-  const auto date = zr_core::dates::parse_typed_date(field, language);
-  bound = date ? std::optional(zr_core::dates::date_iso(*date)) : std::nullopt;
+  bound = filter_groups::typed_date(field, language);
   return Next::Recount;
 }
 

@@ -1,16 +1,16 @@
 #include <algorithm>
 
 #include "zr_base/text.h"
-#include "zr_core/dates.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/orders/filters.h"
 #include "zr_desktop/screens/orders/rows.h"
-#include "zr_desktop/screens/orders/texts.h"
+#include "zr_desktop/screens/shared/filter_groups.h"
 
 namespace zr_desktop::screens::orders::filters {
 namespace {
 
-using Typed = std::function<void(std::string)>;
+using filter_groups::date_field;
+using filter_groups::Typed;
 
 template <class T>
 bool is_chosen(T chosen, T option) {
@@ -32,28 +32,20 @@ Elements options(std::string_view key_prefix, const Chosen& chosen, const ViewCo
   return all;
 }
 
-Element captioned_field(const std::string& caption, Text placeholder, Text value, Typed typed, Element error = {}) {
-  return column({muted(caption, 12), text_field(placeholder, value).label(caption).on_input(std::move(typed)),
-                 std::move(error)})
-      .spacing(4)
-      .width(fill);
-}
-
 Element money_field(const ViewContext& ctx, Text label_key, Text value, Typed typed) {
   const bool invalid = !zr_base::text::is_blank(value) && !zr_core::format::parse_money(value);
-  return captioned_field(
-      ctx.t(label_key), ctx.t("orders.filters.moneyPlaceholder"), value, std::move(typed),
-      invalid ? text(ctx.t("orders.filters.invalidMoney")).size(12).color(color::danger) : Element{});
+  return column({filter_groups::captioned_field(ctx.t(label_key), ctx.t("orders.filters.moneyPlaceholder"), value,
+                                                std::move(typed)),
+                 invalid ? text(ctx.t("orders.filters.invalidMoney")).size(12).color(color::danger) : Element{}})
+      .spacing(4);
 }
 
 Element period_block(const FilterPanel& panel, const ViewContext& ctx, const Send<Message>& send) {
   using zr_core::PeriodPreset;
   const PeriodPreset period = panel.draft.filter.period;
-  const std::string example = zr_core::dates::format_date(std::chrono::year{2026} / 1 / 31, ctx.language());
-  const Element dates =
-      row({captioned_field(ctx.t("orders.filters.from"), example, panel.from_text, send.with<FromTyped>()),
-           captioned_field(ctx.t("orders.filters.to"), example, panel.to_text, send.with<ToTyped>())})
-          .spacing(8);
+  const Element dates = row({date_field(ctx, ctx.t("orders.filters.from"), panel.from_text, send.with<FromTyped>()),
+                             date_field(ctx, ctx.t("orders.filters.to"), panel.to_text, send.with<ToTyped>())})
+                            .spacing(8);
   return column({filter_group(ctx.t("orders.filters.period"),
                               options<PeriodPreset>("orders.filters.periods.", period, ctx, send)),
                  period == PeriodPreset::Custom ? dates : Element{}})
@@ -88,25 +80,6 @@ Element value_block(const FilterPanel& panel, const ViewContext& ctx, const Send
       .spacing(10);
 }
 
-Element branch_block(const OrderFilters& filter, const ViewContext& ctx, const Send<Message>& send) {
-  if (!ctx.account || ctx.account->branches.size() < 2) return {};
-  Elements branches;
-  for (const auto branch : ctx.account->branches)
-    branches.push_back(segment(zr_base::enum_name(branch), is_chosen(filter.branches, branch), send(branch)));
-  return filter_group(ctx.t("orders.filters.branch"), std::move(branches));
-}
-
-Element seller_block(const OrderFilters& filter, const ViewContext& ctx, const Send<Message>& send) {
-  if (!ctx.account || ctx.account->team.empty()) return {};
-  const auto option = [&](Text label, const std::string& scope) {
-    return segment(label, filter.seller == scope, send(SetSeller{scope}));
-  };
-  Elements sellers{option(ctx.t("orders.subRep.filterAll"), "all"), option(ctx.t("orders.subRep.filterMine"), "mine"),
-                   option(ctx.t("orders.subRep.filterTeam"), "team")};
-  for (const auto& member : ctx.account->team) sellers.push_back(option(seller_text(member), "sub:" + member.id));
-  return filter_group(ctx.t("orders.subRep.filterTitle"), std::move(sellers));
-}
-
 std::string apply_label(std::optional<std::uint32_t> count, const Translations& t) {
   return count == 0u ? t("orders.filters.applyNone") : t.plural("orders.filters.apply", count.value_or(0));
 }
@@ -126,7 +99,9 @@ Element view(const FilterPanel& panel, const ViewContext& ctx, Send<Message> sen
             .clear_label = ctx.t("orders.filters.clear"),
             .clear = send(Clear{}),
             .groups = {period_block(panel, ctx, send), status_block(filter, ctx, send), value_block(panel, ctx, send),
-                       branch_block(filter, ctx, send), seller_block(filter, ctx, send), origins, sorts},
+                       filter_groups::branches(ctx, ctx.t("orders.filters.branch"), filter.branches,
+                                               send.with<zr_core::Branch>()),
+                       filter_groups::sellers(ctx, filter.seller, send.with<SetSeller>()), origins, sorts},
             .apply_label = apply_label(panel.draft.count, ctx.t),
             .apply = send(Apply{}),
             .close = send(Close{})});

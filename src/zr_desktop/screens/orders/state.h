@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "zr_desktop/screens/customer_picker/customer_picker.h"
+#include "zr_desktop/screens/order_form/order_form.h"
+#include "zr_desktop/screens/orders/detail.h"
+#include "zr_desktop/screens/orders/list.h"
+
+namespace zr_desktop::screens::orders {
+
+/// An earlier order is being rebuilt at today's prices.
+struct FormLoading {
+  Request request;
+  bool duplicating = false;
+};
+
+struct FormFailed {
+  std::string title_key;
+  std::string text_key;
+};
+
+/// What stands in the place of the list, if anything.
+using SubScreen = std::variant<std::monostate, detail::DetailScreen, FormLoading, FormFailed, order_form::OrderForm>;
+
+struct OrdersScreen {
+  list::OrderList list;
+  SubScreen sub_screen;
+  /// Covers a detail while the customer of its duplicate is chosen.
+  std::optional<customer_picker::CustomerPicker> duplicate_picker;
+  /// Held back while the form asks whether to leave.
+  std::optional<Command> pending_navigation;
+  /// The order that was in progress when the program last ended, until the user has answered the offer of it.
+  std::optional<zr_api::Draft> recovery;
+};
+
+struct NewOrder {};
+struct OpenOrder {
+  OrderSource source;
+};
+struct OpenDraft {
+  std::string id;
+};
+struct RecoverOrder {
+  bool reopen;
+};
+struct OpenRecovered {
+  zr_api::Draft draft;
+};
+struct RedoLoaded : Reply<zr_api::RedoDraft> {};
+struct CloseSubScreen {};
+struct CloseDuplicatePicker {};
+
+// The children's messages are wrapped, as several of them hold the same alternatives.
+struct ForList {
+  list::Message message;
+};
+struct ForDetail {
+  detail::Message message;
+};
+struct ForPicker {
+  customer_picker::Message message;
+};
+struct ForForm {
+  order_form::Message message;
+};
+
+using Message = std::variant<NewOrder, OpenOrder, OpenDraft, RecoverOrder, OpenRecovered, RedoLoaded, CloseSubScreen,
+                             CloseDuplicatePicker, ForList, ForDetail, ForPicker, ForForm>;
+using Outcome = OutcomeOf<Message>;
+
+template <class Wrapper>
+inline constexpr auto wrap_in = [](auto message) -> Message { return Wrapper{std::move(message)}; };
+
+}  // namespace zr_desktop::screens::orders

@@ -1,0 +1,190 @@
+#include "zr_desktop/screens/orders/update.h"
+
+#include <algorithm>
+
+#include "zr_api/procedures.h"
+#include "zr_desktop/drafts/drafts.h"
+
+namespace zr_desktop::screens::orders {
+namespace {
+
+template <class Wrapper, class Child>
+Outcome lift(OutcomeOf<Child> outcome) {
+  return std::move(outcome).template map<Message>(wrap_in<Wrapper>);
+}
+
+void show(OrdersScreen& screen, SubScreen sub_screen) {
+  screen.sub_screen = std::move(sub_screen);
+  screen.duplicate_picker.reset();
+  screen.pending_navigation.reset();
+}
+
+Outcome show_form(OrdersScreen& screen, order_form::Opened opened) {
+  show(screen, std::move(opened.form));
+  return lift<ForForm>(std::move(opened.outcome));
+}
+
+Outcome open_draft(OrdersScreen& screen, const std::string& id, const Env& env) {
+  const auto& drafts = screen.list.drafts;
+  const auto found = std::ranges::find(drafts, id, &zr_api::Draft::id);
+  return found == drafts.end() ? Outcome{} : show_form(screen, order_form::from_draft(*found, true, env));
+}
+
+Outcome recover(OrdersScreen& screen, bool reopen, const Env& env) {
+  auto draft = std::exchange(screen.recovery, std::nullopt);
+  if (!draft) return {};
+  if (!reopen) {
+    drafts::clear_in_progress(env.backend);
+    return {};
+  }
+  // A turn later, since going to the section closes whatever is open in it.
+  return Outcome(ask::Go{command::Navigate{Section::Orders}}) + Task<Message>::done(OpenRecovered{std::move(*draft)});
+}
+
+Outcome request_redo(OrdersScreen& screen, zr_api::RedoRequest request, const Env& env) {
+  FormLoading loading{.duplicating = request.customer.has_value()};
+  auto task = fetch<RedoLoaded>(
+      env, loading.request, [request](const Backend& backend) { return zr_api::orders_redo(backend.api, request); });
+  show(screen, loading);
+  return task;
+}
+
+FormFailed redo_failure(ApiErrorClass error) {
+  if (error == ApiErrorClass::Unavailable) return {"orders.redo.customerUnavailableTitle", "login.errors.offline"};
+  return {"orders.redo.notEditableTitle", "orders.redo.notEditable"};
+}
+
+Outcome finish_redo(OrdersScreen& screen, RedoLoaded loaded, const Env& env) {
+  auto* loading = std::get_if<FormLoading>(&screen.sub_screen);
+  if (!loading || !loading->request.finish(loaded.token)) return {};
+  if (is_signed_out(loaded.result)) return ask::SignOut{};
+  if (!loaded.result) {
+    show(screen, redo_failure(loaded.result.error()));
+    return {};
+  }
+  if (auto opened = order_form::from_redo(std::move(*loaded.result), loading->duplicating, env))
+    return show_form(screen, std::move(*opened));
+  show(screen, FormFailed{"orders.redo.customerUnavailableTitle", "orders.redo.customerUnavailable"});
+  return {};
+}
+
+Outcome follow_detail(OrdersScreen& screen, const OrderSource& source, detail::Event event, const Env& env) {
+  switch (event) {
+    case detail::Event::Back: close_all(screen); return {};
+    case detail::Event::Redo: return request_redo(screen, {source}, env);
+    case detail::Event::Edit: return request_redo(screen, {.order = source, .edit = true}, env);
+    case detail::Event::Duplicate:
+      return lift<ForPicker>(customer_picker::open(screen.duplicate_picker.emplace(), env));
+    case detail::Event::OrderChanged: return reload_rows(screen, env);
+    default: return {};
+  }
+}
+
+Outcome update_detail(OrdersScreen& screen, detail::Message message, const Env& env) {
+  auto* shown = std::get_if<detail::DetailScreen>(&screen.sub_screen);
+  if (!shown) return {};
+  auto [outcome, event] = detail::update(*shown, std::move(message), env);
+  return lift<ForDetail>(std::move(outcome)) + follow_detail(screen, shown->source, event, env);
+}
+
+Outcome update_picker(OrdersScreen& screen, customer_picker::Message message, const Env& env) {
+  if (!screen.duplicate_picker) return {};
+  auto [outcome, picked] = customer_picker::update(*screen.duplicate_picker, std::move(message), env);
+  if (!picked) return lift<ForPicker>(std::move(outcome));
+  return request_redo(
+      screen,
+      {.order = std::get<detail::DetailScreen>(screen.sub_screen).source, .customer = picked->sankhya_customer_code},
+      env);
+}
+
+Outcome end_form(OrdersScreen& screen, std::string order_id, order_form::Ending ending, const Env& env) {
+  const auto navigation = screen.pending_navigation;
+  close_all(screen);
+  list::reload_drafts(screen.list, env);
+  if (ending == order_form::Ending::Sent)
+    return open_detail(screen, std::move(order_id), env) + reload_rows(screen, env);
+  return ending == order_form::Ending::Closed && navigation ? Outcome(ask::Go{*navigation}) : Outcome{};
+}
+
+Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env& env) {
+  auto* form = std::get_if<order_form::OrderForm>(&screen.sub_screen);
+  if (!form) return {};
+  auto [inner, ending] = order_form::update(*form, std::move(message), env);
+  Outcome outcome = lift<ForForm>(std::move(inner));
+  if (ending != order_form::Ending::None)
+    return std::move(outcome) + end_form(screen, order_form::order_id(*form), ending, env);
+  if (!form->leave_dialog) screen.pending_navigation.reset();
+  return outcome;
+}
+
+}  // namespace
+
+void start(OrdersScreen& screen, const Env& env) {
+  auto interrupted = drafts::read_in_progress(env.backend);
+  if (interrupted && interrupted->customer) screen.recovery = std::move(interrupted);
+}
+
+Outcome update(OrdersScreen& screen, Message message, const Env& env) {
+  return match(
+      std::move(message), [&](NewOrder&&) { return show_form(screen, order_form::new_order(env)); },
+      [&](OpenOrder&& order) { return open_detail(screen, std::move(order.source), env); },
+      [&](OpenDraft&& draft) { return open_draft(screen, draft.id, env); },
+      [&](RecoverOrder&& answer) { return recover(screen, answer.reopen, env); },
+      [&](OpenRecovered&& order) {
+        return show_form(screen, order_form::from_draft(std::move(order.draft), false, env));
+      },
+      [&](RedoLoaded&& loaded) { return finish_redo(screen, std::move(loaded), env); },
+      [&](CloseSubScreen&&) -> Outcome {
+        close_all(screen);
+        return {};
+      },
+      [&](CloseDuplicatePicker&&) -> Outcome {
+        screen.duplicate_picker.reset();
+        return {};
+      },
+      [&](ForList&& inner) { return lift<ForList>(list::update(screen.list, std::move(inner.message), env)); },
+      [&](ForDetail&& inner) { return update_detail(screen, std::move(inner.message), env); },
+      [&](ForPicker&& inner) { return update_picker(screen, std::move(inner.message), env); },
+      [&](ForForm&& inner) { return update_form(screen, std::move(inner.message), env); });
+}
+
+Outcome on_enter(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::on_enter(screen.list, env)); }
+
+Outcome reload_rows(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::reload_rows(screen.list, env)); }
+
+Outcome load_outbox(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::load_outbox(screen.list, env)); }
+
+Outcome after_sync(OrdersScreen& screen, const offline::SyncReport& report, const Env& env) {
+  if (report.drafts_changed > 0) list::reload_drafts(screen.list, env);
+  const auto& rows = screen.list.rows;
+  const bool rows_are_behind = report.sent > 0 && (rows.page || rows.error || rows.loading());
+  return load_outbox(screen, env) + (rows_are_behind ? reload_rows(screen, env) : Outcome{});
+}
+
+Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env) {
+  show(screen, detail::DetailScreen{std::move(source)});
+  return lift<ForDetail>(detail::load(std::get<detail::DetailScreen>(screen.sub_screen), env));
+}
+
+bool holds_back(OrdersScreen& screen, const Command& command) {
+  auto* form = std::get_if<order_form::OrderForm>(&screen.sub_screen);
+  const auto leaving = form ? order_form::intercept_navigation(*form) : order_form::Leaving::Free;
+  if (leaving == order_form::Leaving::Asking) screen.pending_navigation = command;
+  return leaving != order_form::Leaving::Free;
+}
+
+void close_all(OrdersScreen& screen) {
+  show(screen, {});
+  screen.list.filter_panel.reset();
+  screen.list.legend_open = false;
+}
+
+bool is_ready(const OrdersScreen& screen) {
+  return match(
+      screen.sub_screen, [&](std::monostate) { return screen.list.rows.page.has_value(); },
+      [](const detail::DetailScreen& shown) { return shown.order.value.has_value(); },
+      [](const order_form::OrderForm& form) { return form.products.list.page.has_value(); },
+      [](const auto&) { return false; });
+}
+
+}  // namespace zr_desktop::screens::orders

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "zr_desktop/offline/sync.h"
+#include "zr_desktop/screens/orders/state.h"
+
+namespace zr_desktop::screens::orders {
+
+/// At sign-in. It asks nothing of the server.
+void start(OrdersScreen& screen, const Env& env);
+
+Outcome update(OrdersScreen& screen, Message message, const Env& env);
+
+Outcome on_enter(OrdersScreen& screen, const Env& env);
+Outcome reload_rows(OrdersScreen& screen, const Env& env);
+Outcome load_outbox(OrdersScreen& screen, const Env& env);
+Outcome after_sync(OrdersScreen& screen, const offline::SyncReport& report, const Env& env);
+Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env);
+
+/// Whether the form has something to lose. If the user then leaves it, the command is asked for again.
+bool holds_back(OrdersScreen& screen, const Command& command);
+void close_all(OrdersScreen& screen);
+/// Whether what is on show has its first data.
+bool is_ready(const OrdersScreen& screen);
+
+}  // namespace zr_desktop::screens::orders
