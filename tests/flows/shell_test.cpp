@@ -7,8 +7,7 @@ using Shell = Flow;
 
 TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
   start();
-  ui().fill("login-email", seeded::rep);
-  ui().fill("login-password", "wrong\n");
+  ui().type("rep@example.com\twrong\n");
   EXPECT_SHOWS(t("login.errors.invalid_credentials"));
   sign_in();
   EXPECT_SHOWS(t("nav.orders"));

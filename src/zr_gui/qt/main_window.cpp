@@ -104,8 +104,9 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   connect(&timer_, &QTimer::timeout, this, &MainWindow::turn);
 
   loop_ = std::make_unique<engine::Loop>(*this, make_program(), clock);
-  if (settings.visible) show();
+  // Showing takes a turn, in which a field may get the keyboard.
   setFocus();
+  if (settings.visible) show();
   turn();
 }
 
