@@ -38,7 +38,9 @@ App app_from(const StartFlags& flags) {
           .desktop_integration = flags.desktop_integration,
           .has_tray = flags.desktop_integration && icon && zr_gui::tray_available(),
           .tour = flags.tour ? std::optional(TourRun{*flags.tour}) : std::nullopt,
-          .auth = screens::auth::AuthScreens(flags.preferences.remembered)};
+          .auth = screens::auth::AuthScreens(flags.preferences.remembered),
+          // A window that was never shown is never told that it lost the focus.
+          .focused = !flags.start_hidden};
 }
 
 AppTask load_monitoring(const App& app) {
