@@ -118,6 +118,8 @@ Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table
                                   std::span<const zr_base::FreeJson> records,
                                   std::span<const std::string> removed_ids) {
   ZR_TRY(connection.transaction([&]() -> Stored<> {
+    // Removed before as well as after: a record made anew under another id brings the same unique code.
+    ZR_TRY(delete_records(connection, table, removed_ids));
     ZR_TRY(upsert_records(connection, table, records));
     return delete_records(connection, table, removed_ids);
   }));

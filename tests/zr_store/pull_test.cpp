@@ -60,6 +60,12 @@ TEST_F(Mirror, ADeltaChangesOnlyWhatItCarriesAndIsAllOrNothing) {
   EXPECT_EQ(table_for("Customers").error().text, "no table for Customers");
 }
 
+TEST_F(Mirror, ARecordMadeAnewTakesTheCodeOfTheOneItReplaces) {
+  must(apply("business-segments", R"([{"id": "old", "codigoSegmento": 1, "nome": "One"}])"));
+  must(apply("business-segments", R"([{"id": "new", "codigoSegmento": 1, "nome": "One"}])", {"old"}));
+  EXPECT_THAT(column(store, "select id from sk_business_segments"), ElementsAre("new"));
+}
+
 class Pull : public Mirror {
  protected:
   std::vector<PullReport> pull(std::vector<std::string> resources = {"products"}) {
