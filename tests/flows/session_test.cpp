@@ -1,0 +1,119 @@
+#include "flows/flow.h"
+#include "support/store.h"
+#include "zr_desktop/build_settings.h"
+#include "zr_desktop/offline/send.h"
+#include "zr_desktop/offline/store.h"
+
+namespace zr_test {
+namespace {
+
+using namespace testing;
+using zr_session::vault::read_session;
+using zr_session::vault::VaultError;
+using zr_session::vault::VaultResult;
+
+struct VaultThatKeeps : zr_session::vault::MemoryVault {
+  VaultResult<> remove(const std::string&) override { return zr_base::fail(VaultError{"refused"}); }
+  VaultResult<> set(const std::string& name, const std::string& text) override {
+    return read_only ? remove(name) : MemoryVault::set(name, text);
+  }
+
+  bool read_only = false;
+};
+
+class Session : public Flow {
+ protected:
+  /// Into the signed-in user's outbox. The server must be down.
+  void queue_order(const std::string& id) {
+    const auto session = *must(read_session(*vault).map_error(&VaultError::cause));
+    const auto store = zr_desktop::offline::open_store(zr_session::paths::store_file(folders, session.user.id),
+                                                       zr_session::vault::store_key(*vault, session.user.id).value());
+    const zr_api::OrderPayload order{.local_order_id = id,
+                                     .kind = zr_core::OrderKind::Bonus,
+                                     .branch = zr_core::Branch::Sadik,
+                                     .customer = {seeded::customer_jose, "José da Silva", ""},
+                                     .items = {{seeded::mug_at_10, 3, 10, 0, 30}},
+                                     .subtotal = 30,
+                                     .total = 30,
+                                     .created_at = "2024-05-10T12:00:00.000Z"};
+    ASSERT_TRUE(
+        must(zr_desktop::offline::send_or_queue({client_of(office), store}, id, order, {.id = id})).is_queued());
+  }
+
+  void start_offline_with_a_queued_order() {
+    start_signed_in();
+    office.go_down();
+    queue_order("order");
+    start();
+  }
+};
+
+TEST_F(Session, AQueuedOrderWaitsForItsOwnersNextSignIn) {
+  start_offline_with_a_queued_order();
+  EXPECT_SHOWS(t.plural("desktop.offline.waiting", 1));
+  ui().press(t("chrome.signOut"));
+  office.come_back();
+
+  sign_in(seeded::sub_rep);
+  ui().advance(10min);
+  EXPECT_THAT(office.orders(), IsEmpty());
+  ui().press(t("chrome.signOut"));
+
+  sign_in();
+  EXPECT_SHOWS(t.plural("desktop.offline.sent", 1));
+  EXPECT_NOT_SHOWS(t.plural("desktop.offline.waiting", 1));
+  EXPECT_THAT(office.orders(), ElementsAre(FieldsAre("order", _, 30, seeded::rep, _)));
+}
+
+TEST_F(Session, TheTimedPassTellsWhyAQueuedOrderWasRefused) {
+  start_offline_with_a_queued_order();
+  office.come_back();
+  office.refuse_next_push("a_code_of_tomorrow", "Credit is blocked");
+  ui().advance(10min);
+  EXPECT_SHOWS(t("desktop.offline.refused", {{"reason", "Credit is blocked"}}));
+}
+
+TEST_F(Session, OneThatTheVaultWillNotRemoveIsEmptiedOrElseTheUserIsTold) {
+  const auto stubborn = std::make_shared<VaultThatKeeps>();
+  vault = stubborn;
+  start_signed_in();
+  ui().press(t("chrome.signOut"));
+  EXPECT_NOT_SHOWS(t("desktop.signOutFailed"));
+  start();
+  EXPECT_SHOWS(t("login.notYou"));
+
+  sign_in();
+  stubborn->read_only = true;
+  ui().press(t("chrome.signOut"));
+  EXPECT_SHOWS(t("desktop.signOutFailed"));
+}
+
+TEST_F(Session, OnlyAStartAfterAnOlderVersionSaysThatItWasUpdated) {
+  for (const auto& [last, told] : {std::pair{"0.0.9", true}, {"999.0.0", false}, {"unknown", false}}) {
+    prefer([last = last](auto& preferences) { preferences.last_version = last; });
+    start();
+    const auto toast = t("desktop.update.updated", {{"version", zr_desktop::build_settings::version}});
+    EXPECT_EQ(ui().shows(toast), told) << last;
+    start();
+    EXPECT_NOT_SHOWS(toast);
+  }
+}
+
+TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {
+  constexpr float narrowest = 360;
+  release_key = office.publish({.version = "99.0.0"});
+  start_signed_in();
+  office.fail("orders.syncPush", 503, always);
+  queue_order("order");
+  start();
+  ui().resize({narrowest, 560});
+  for (const auto& name : {t("chrome.openMenu"), t.plural("desktop.offline.waiting", 1), t("desktop.update.available"),
+                           t("chrome.toggleTheme")}) {
+    const auto place = ui().find(name).rect;
+    EXPECT_GE(place.width, 40) << name;
+    EXPECT_LE(place.x + place.width, narrowest) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zr_test
