@@ -1,0 +1,29 @@
+#include "zr_desktop/screens/customer_form/inputs.h"
+
+#include "zr_desktop/screens/customer_form/fields.h"
+
+namespace zr_desktop::screens::customer_form {
+
+std::string Inputs::t(Text key) const { return key.empty() ? "" : ctx.t(fmt::format("customerForm.{}", key)); }
+
+OptionalText Inputs::error_text(Text path) const {
+  const auto error = std::ranges::find(form.errors, path, &zr_core::registration::RegistrationError::path);
+  if (error == form.errors.end()) return std::nullopt;
+  return std::string(ctx.t.lookup("customerForm.errors." + error->code).value_or(error->code));
+}
+
+Element Inputs::bare_field(Target target, Text placeholder_key) const {
+  return text_field(t(placeholder_key), text_of(form.registration, target))
+      .id(path_of(target))
+      .on_input(send.to<Edit>().with<FieldEdited>(target));
+}
+
+Element Inputs::field(Target target, Text label_key, Text placeholder_key) const {
+  return labeled(label_key, bare_field(target, placeholder_key), path_of(target));
+}
+
+Element Inputs::labeled(Text label_key, Element control, Text path) const {
+  return labeled_field(t(label_key), std::move(control), error_text(path));
+}
+
+}  // namespace zr_desktop::screens::customer_form

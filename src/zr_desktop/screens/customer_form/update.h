@@ -1,0 +1,24 @@
+#pragma once
+
+#include <set>
+
+#include "zr_desktop/screens/customer_form/state.h"
+
+namespace zr_desktop::screens::customer_form {
+
+enum class Ending { Created, Queued, Closed };
+
+struct Updated {
+  Outcome outcome;
+  /// With one, the form is to be dropped.
+  std::optional<Ending> ending;
+};
+
+/// The first thing a new form does.
+Outcome load_options(CustomerForm& form, const Env& env);
+Updated update(CustomerForm& form, Message message, const Env& env);
+
+/// In their order.
+std::set<FormTab> tabs_with_errors(const CustomerForm& form);
+
+}  // namespace zr_desktop::screens::customer_form

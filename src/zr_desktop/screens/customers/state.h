@@ -1,0 +1,33 @@
+#pragma once
+
+#include "zr_desktop/screens/customer_form/state.h"
+#include "zr_desktop/screens/customers/detail/state.h"
+#include "zr_desktop/screens/customers/finder.h"
+
+namespace zr_desktop::screens::customers {
+
+/// Shows the form while there is one, else the detail, else the list.
+struct CustomersSection {
+  finder::Finder finder;
+  /// The registrations that the office is working on.
+  Loadable<std::vector<zr_api::Proposal>> proposals;
+  bool legend_open = false;
+  std::optional<detail::CustomerDetail> detail;
+  std::optional<customer_form::CustomerForm> form;
+};
+
+struct ProposalsLoaded : Reply<std::vector<zr_api::Proposal>> {};
+struct RowsShown {
+  std::size_t first;
+  std::size_t end;
+};
+struct ShowLegend { bool open; };
+struct OpenCustomer { std::int64_t code; };
+struct NewCustomer {};
+struct Retry {};
+
+using Message = std::variant<finder::Message, detail::Message, customer_form::Message, ProposalsLoaded, RowsShown,
+                             ShowLegend, OpenCustomer, NewCustomer, Retry>;
+using Outcome = OutcomeOf<Message>;
+
+}  // namespace zr_desktop::screens::customers

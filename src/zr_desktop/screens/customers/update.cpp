@@ -1,0 +1,75 @@
+#include "zr_desktop/screens/customers/update.h"
+
+#include "zr_api/procedures.h"
+#include "zr_desktop/screens/customer_form/update.h"
+#include "zr_desktop/screens/customers/detail/update.h"
+
+namespace zr_desktop::screens::customers {
+namespace {
+
+Outcome load_proposals(CustomersSection& section, const Env& env) {
+  return fetch<ProposalsLoaded>(env, section.proposals.request,
+                                [](const Backend& backend) { return zr_api::customers_list_proposals(backend.api); });
+}
+
+Outcome update_detail(CustomersSection& section, detail::Message message, const Env& env) {
+  if (!section.detail) return {};
+  auto [outcome, closed] = detail::update(*section.detail, std::move(message), env);
+  if (closed) section.detail.reset();
+  return std::move(outcome);
+}
+
+Outcome update_form(CustomersSection& section, customer_form::Message message, const Env& env) {
+  if (!section.form) return {};
+  auto [outcome, ending] = customer_form::update(*section.form, std::move(message), env);
+  if (!ending) return std::move(outcome);
+  section.form.reset();
+  switch (*ending) {
+    case customer_form::Ending::Created: return load_proposals(section, env) + ask::Toast{env.t("customerForm.created")};
+    case customer_form::Ending::Queued: return ask::Queued{};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+Outcome on_navigate(CustomersSection& section, const Env& env) {
+  Outcome outcome = finder::open(section.finder, env);
+  if (!section.proposals.loading() && !section.proposals.is_fresh()) outcome += load_proposals(section, env);
+  return outcome;
+}
+
+void reset(CustomersSection& section) {
+  section.form.reset();
+  section.detail.reset();
+}
+
+Outcome open_detail(CustomersSection& section, std::int64_t code, const Env& env) {
+  section.detail = detail::CustomerDetail{.code = code};
+  return detail::load(*section.detail, env);
+}
+
+Outcome update(CustomersSection& section, Message message, const Env& env) {
+  return match(
+      std::move(message),
+      [&](finder::Message&& inner) -> Outcome { return finder::update(section.finder, std::move(inner), env); },
+      [&](detail::Message&& inner) { return update_detail(section, std::move(inner), env); },
+      [&](customer_form::Message&& inner) { return update_form(section, std::move(inner), env); },
+      [&](ProposalsLoaded&& loaded) { return receive<Message>(section.proposals, loaded); },
+      [&](RowsShown&& shown) -> Outcome {
+        if (!section.finder.list.wants_more(shown.end)) return {};
+        return finder::load_more(section.finder, env);
+      },
+      [&](ShowLegend&& legend) {
+        section.legend_open = legend.open;
+        return Outcome{};
+      },
+      [&](OpenCustomer&& customer) { return open_detail(section, customer.code, env); },
+      [&](NewCustomer&&) -> Outcome {
+        section.form = customer_form::CustomerForm{};
+        return customer_form::load_options(*section.form, env);
+      },
+      [&](Retry&&) -> Outcome { return finder::reload(section.finder, env); });
+}
+
+}  // namespace zr_desktop::screens::customers

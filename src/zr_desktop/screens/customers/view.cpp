@@ -1,0 +1,141 @@
+#include "zr_desktop/screens/customers/view.h"
+
+#include "zr_core/document.h"
+#include "zr_core/format.h"
+#include "zr_desktop/screens/customer_form/view.h"
+#include "zr_desktop/screens/customers/detail/view.h"
+#include "zr_desktop/screens/customers/legends.h"
+#include "zr_desktop/screens/customers/table.h"
+#include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/customers/toolbar.h"
+
+namespace zr_desktop::screens::customers {
+namespace {
+
+using zr_api::Customer;
+using zr_core::document::format_tax_id;
+
+constexpr float card_height = 72;
+constexpr table::Column columns[] = {{"customers.columns.company", portion(5)},
+                                     {"customers.columns.taxId", 160},
+                                     {"customers.columns.type", 50},
+                                     {"customers.columns.email", portion(3)},
+                                     {"customers.columns.code", 80}};
+
+std::string grouped(std::size_t count, const Translations& t) {
+  return zr_core::format::format_number(static_cast<double>(count), t.language(), 0, 0);
+}
+
+Element header(const finder::Finder& finder, const ViewContext& ctx, const Send<Message>& send) {
+  const std::string total = grouped(finder.list.total(), ctx.t);
+  const auto by = searched_by_text(ctx.t, finder.matched_by);
+  const std::string count =
+      by ? ctx.t("customers.countBy", {{"total", total}, {"by", *by}}) : ctx.t("customers.count", {{"total", total}});
+  return page_header(ctx, ctx.t("customers.title"), count,
+                     {legend_button(ctx.t, send(ShowLegend{true})),
+                      button(ButtonVariant::Strong, ctx.t("customerForm.newCustomer"), Icon::Plus, ButtonSize::Compact)
+                          .on_press(send(NewCustomer{}))});
+}
+
+Element proposal_row(const zr_api::Proposal& proposal, const Translations& t) {
+  const bool refused = proposal.status == "refused";
+  const auto refusal = refused ? proposal_refusal_text(t, proposal) : std::nullopt;
+  const std::string name = proposal.company_name + (proposal.seller ? " · " + proposal.seller->code : "");
+  const TagTone tone = refused ? TagTone::Danger : proposal.status == "awaiting_send" ? TagTone::Outline : TagTone::Neutral;
+  return row({column({text(name).size(16).medium(), muted(refusal.value_or(format_tax_id(proposal.tax_id)))}).spacing(2).width(fill),
+              tag(tone, t("customerProposals.status." + proposal.status))})
+      .spacing(12)
+      .center_y()
+      .padding(12, 0);
+}
+
+Element proposals_card(const CustomersSection& section, const Translations& t) {
+  if (!section.proposals.value || section.finder.is_narrowed()) return {};
+  Elements rows;
+  for (const auto& proposal : *section.proposals.value) {
+    if (proposal.status == "created") continue;
+    if (!rows.empty()) rows.push_back(rule(color::border));
+    rows.push_back(proposal_row(proposal, t));
+  }
+  if (rows.empty()) return {};
+  return card(column({heading(t("customerProposals.title")), column(std::move(rows))}).spacing(4)).padding({16, 20, 4, 20});
+}
+
+Element table_row(const Customer& customer, const Translations& t, Action open) {
+  return table::pressable_line(
+      columns,
+      {row({text(display_name(customer)).medium().one_line(), legend_badges(customer, t)}).spacing(8).center_y(),
+       muted(format_tax_id(customer.tax_id)).one_line(), muted(customer.type).one_line(),
+       muted(customer.email.value_or("—")).one_line(), code_tag(customer)},
+      std::move(open));
+}
+
+Element compact_row(const Customer& customer, const Translations& t, Action open) {
+  const Element names =
+      column({text(display_name(customer)).size(16).medium().one_line(), muted(format_tax_id(customer.tax_id)).one_line()});
+  return row({Element(names).spacing(2).width(fill), legend_badges(customer, t), code_tag(customer)})
+      .spacing(8)
+      .center_y()
+      .height(card_height)
+      .padding(0, 16)
+      .style(style::list_row_button())
+      .on_press(std::move(open));
+}
+
+Element footer(const PagedList<zr_api::CustomerPage>& list, const Translations& t) {
+  if (!list.has_more && !list.loading()) return {};
+  return muted(t("products.showing", {{"shown", grouped(list.size(), t)}, {"total", grouped(list.total(), t)}}), 12)
+      .width(fill)
+      .center_x()
+      .padding(16, 0);
+}
+
+Element rows(const PagedList<zr_api::CustomerPage>& list, const ViewContext& ctx, const Send<Message>& send) {
+  const bool wide = table::fits(ctx);
+  const auto build_row = [&list, &t = ctx.t, wide, send](std::size_t index) {
+    return (wide ? table_row : compact_row)(list[index], t, send(OpenCustomer{list[index].sankhya_customer_code}));
+  };
+  const Element built = windowed(list.size(), wide ? table::row_height : card_height, build_row)
+                            .spacing(wide ? 0 : 10)
+                            .on_visible(send.with<RowsShown>());
+  return column({wide ? table::whole(columns, ctx.t, {built}) : built, footer(list, ctx.t)});
+}
+
+Element nothing_found(const finder::Finder& finder, const Translations& t, const Send<Message>& send) {
+  const bool narrowed = finder.is_narrowed();
+  const Element clear = button(ButtonVariant::Outline, t("customers.filters.clearAll"), {}, ButtonSize::Compact)
+                            .on_press(send(finder::Message{finder::ClearAll{}}));
+  return card(column({muted(t(narrowed ? "customers.filters.empty" : "customers.empty")).center_x(), narrowed ? clear : Element{}})
+                  .spacing(12)
+                  .center_x()
+                  .width(fill)
+                  .padding(32, 0));
+}
+
+Element content(const finder::Finder& finder, const ViewContext& ctx, const Send<Message>& send) {
+  if (finder.list.size() > 0) return rows(finder.list, ctx, send);
+  if (finder.list.error) return card(failed_state(ctx, *finder.list.error, send(Retry{})));
+  return finder.list.page ? nothing_found(finder, ctx.t, send) : loading_rows(8, 56, 8);
+}
+
+Element list_page(const CustomersSection& section, const ViewContext& ctx, const Send<Message>& send) {
+  const finder::Finder& finder = section.finder;
+  const auto to_finder = send.to<finder::Message>();
+  const Element bar = toolbar(finder::search_box(finder, ctx, to_finder), finder::controls(finder, ctx, to_finder),
+                              ctx.width_class < WidthClass::Wide);
+  Element layer = finder::overlay(finder, ctx, to_finder);
+  if (!layer && section.legend_open)
+    layer = legend_dialog(ctx, "legends.customersTitle", customers_legend(ctx.t), send(ShowLegend{false}));
+  const Element page = column({header(finder, ctx, send), proposals_card(section, ctx.t), bar, content(finder, ctx, send)}).spacing(16);
+  return scrolling_page(ctx, finder::scroll_id, page).keep_offset().overlay(layer);
+}
+
+}  // namespace
+
+Element view(const CustomersSection& section, const ViewContext& ctx, Send<Message> send) {
+  if (section.form) return customer_form::view(*section.form, ctx, send.to<customer_form::Message>());
+  if (section.detail) return detail::view(*section.detail, ctx, send.to<detail::Message>());
+  return list_page(section, ctx, send);
+}
+
+}  // namespace zr_desktop::screens::customers

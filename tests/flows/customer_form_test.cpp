@@ -1,0 +1,192 @@
+#include <nlohmann/json.hpp>
+
+#include "flows/flow.h"
+
+namespace zr_test {
+namespace {
+
+using zr_base::Json;
+
+constexpr auto new_tax_id = "45723174000110";
+
+class CustomerForm : public Flow {
+ protected:
+  void SetUp() override {
+    start_signed_in();
+    ui().press(t("nav.customers"));
+  }
+
+  std::string form(const std::string& key) const { return t("customerForm." + key); }
+  void open_form() { ui().press(form("newCustomer")); }
+  void save() { ui().press(form("save")); }
+
+  void look_up(const char* tax_id) {
+    ui().fill("taxId", tax_id);
+    ui().press(form("lookup.search"));
+  }
+
+  void pick(const std::string& label_key, const std::string& option) {
+    ui().press(form(label_key));
+    ui().press(option);
+  }
+
+  void open_filled_form() {
+    office.answer("customers.registrationOptions",
+                  R"({"segments":[{"code":1,"name":"Floricultura fina"}],"priceTables":[{"code":"1","name":null}],"states":["RJ","SP"]})");
+    open_form();
+    look_up(new_tax_id);
+    ui().press(form("exemptLabel"));
+    pick("segmentLabel", "Floricultura fina");
+    pick("priceTableLabel", "#1");
+    ui().press(form("tabContacts"));
+    ui().fill("contacts.0.name", "Marta");
+  }
+
+  Json pushed(std::size_t index) { return (*office.received("orders.syncPush").at(index).input)["operations"].at(0); }
+};
+
+TEST_F(CustomerForm, ErrorsShowFromTheFirstSaveOnAndThenFollowTheTyping) {
+  open_form();
+  ui().fill("email", "nobody");
+  EXPECT_NOT_SHOWS(form("errors.invalid_email"));
+
+  ui().press(form("tabContacts"));
+  save();
+  EXPECT_SHOWS(form("fixErrors"));
+  EXPECT_SHOWS(form("errors.invalid_email"));
+  ui().fill("email", "marta@example.com");
+  EXPECT_NOT_SHOWS(form("errors.invalid_email"));
+  EXPECT_TRUE(office.received("orders.syncPush").empty());
+}
+
+TEST_F(CustomerForm, FieldsKeepTheirLimitsAndContactsTheirTexts) {
+  open_form();
+  ui().fill("taxId", std::string(new_tax_id) + "\n");
+  EXPECT_EQ(ui().find("taxId").value, "45.723.174/0001-10");
+  ui().press(form("tabAddresses"));
+  ui().fill("mainAddress.number", "çã12345");
+  EXPECT_EQ(ui().find("mainAddress.number").value, "ÇÃ1234");
+
+  ui().press(form("tabContacts"));
+  EXPECT_NOT_SHOWS(form("removeContact"));
+  for (int added = 1; added < 10; ++added) ui().press(form("addContact"));
+  EXPECT_NOT_SHOWS(form("addContact"));
+  ui().fill("contacts.1.name", "Second");
+  ui().press(form("removeContact"));
+  EXPECT_EQ(ui().find("contacts.0.name").value, "Second");
+}
+
+TEST_F(CustomerForm, TheLookupTellsWhatItFoundWhileItsNumberStands) {
+  open_form();
+  const std::pair<const char*, std::string> cases[] = {
+      {"99000000000159", form("lookup.not_found")},
+      {"97000000000123", t("customerForm.lookup.inactive", {{"status", "BAIXADA"}})},
+      {"11222333000181", form("lookup.already_customer")},
+      {new_tax_id, form("lookup.filled")}};
+  for (const auto& [tax_id, notice] : cases) {
+    look_up(tax_id);
+    EXPECT_SHOWS(notice);
+  }
+  EXPECT_NE(ui().find("companyName").value, "");
+
+  office.fail("customers.lookupTaxId", 500);
+  look_up(new_tax_id);
+  EXPECT_SHOWS(form("lookup.unavailable"));
+  ui().fill("taxId", "457");
+  EXPECT_NOT_SHOWS(form("lookup.unavailable"));
+}
+
+TEST_F(CustomerForm, ACityIsFoundWithoutAccentsAndGoesWithItsState) {
+  open_form();
+  ui().press(form("tabAddresses"));
+  pick("stateLabel", "SP");
+  ui().press(form("cityLabel"));
+  ui().fill("city-search", "sao pau");
+  ui().press("São Paulo");
+  EXPECT_SHOWS("São Paulo");
+
+  pick("stateLabel", "RJ");
+  EXPECT_NOT_SHOWS("São Paulo");
+  EXPECT_SHOWS(form("cityPlaceholder"));
+}
+
+TEST_F(CustomerForm, OptionsThatFailedToLoadCanBeAskedForAgain) {
+  office.fail("customers.registrationOptions", 503);
+  open_form();
+  EXPECT_SHOWS(t("login.errors.offline"));
+  EXPECT_NOT_SHOWS(form("noPriceTables"));
+
+  office.answer("customers.registrationOptions", R"({"segments":[],"priceTables":[],"states":[]})");
+  ui().press(t("globalError.retry"));
+  EXPECT_NOT_SHOWS(t("login.errors.offline"));
+  EXPECT_SHOWS(form("noPriceTables"));
+}
+
+TEST_F(CustomerForm, SavePressedTwiceSendsOneRegistration) {
+  open_filled_form();
+  office.hold("orders.syncPush");
+  ui().auto_settle = false;
+  save();
+  ui().press(form("saving"));
+  office.wait_for("orders.syncPush");
+  office.release();
+  ui().settle();
+
+  EXPECT_EQ(office.received("orders.syncPush").size(), 1u);
+  EXPECT_EQ(pushed(0)["payload"]["taxId"], new_tax_id);
+  EXPECT_EQ(pushed(0)["payload"]["localProposedId"], pushed(0)["localId"]);
+  EXPECT_SHOWS(form("created"));
+  EXPECT_SHOWS("45.723.174/0001-10");
+}
+
+TEST_F(CustomerForm, ARefusalOrAnEmptyAnswerKeepsTheDataAndTheResendHasANewId) {
+  open_filled_form();
+  office.refuse_next_push("segment_unavailable");
+  save();
+  EXPECT_SHOWS(t("customerProposals.refusal.segment_unavailable"));
+
+  office.answer("orders.syncPush", R"({"results":[]})");
+  save();
+  EXPECT_SHOWS(t("customerProposals.refusal.server_error"));
+  EXPECT_EQ(ui().find("contacts.0.name").value, "Marta");
+
+  save();
+  EXPECT_SHOWS(form("created"));
+  EXPECT_NE(pushed(2)["localId"], pushed(0)["localId"]);
+}
+
+TEST_F(CustomerForm, WithoutTheServerItIsQueuedAndALaterRefusalIsToldInItsOwnWords) {
+  open_filled_form();
+  office.go_down();
+  save();
+  EXPECT_SHOWS(t("desktop.offline.queued"));
+  EXPECT_NOT_SHOWS(form("subtitle"));
+
+  office.come_back();
+  office.refuse_next_push("customer_already_exists");
+  start();
+  EXPECT_SHOWS(t("customerProposals.refusal.customer_already_exists"));
+}
+
+TEST_F(CustomerForm, OneFormsLateAnswerNeitherClosesNorFillsTheNext) {
+  for (const char* procedure : {"customers.lookupTaxId", "orders.syncPush"}) {
+    SCOPED_TRACE(procedure);
+    open_filled_form();
+    ui().press(form("tabData"));
+    office.forget_received();
+    office.hold(procedure);
+    ui().auto_settle = false;
+    ui().press(form(procedure == std::string_view("orders.syncPush") ? "save" : "lookup.search"));
+    office.wait_for(procedure);
+    ui().press(t("common.cancel"));
+    open_form();
+    office.release();
+    ui().settle();
+    ui().auto_settle = true;
+    EXPECT_EQ(ui().find("companyName").value, "");
+    ui().press(t("common.cancel"));
+  }
+}
+
+}  // namespace
+}  // namespace zr_test

@@ -1,0 +1,253 @@
+#include <nlohmann/json.hpp>
+
+#include "flows/flow.h"
+#include "zr_desktop/screens/customers/texts.h"
+
+namespace zr_test {
+namespace {
+
+namespace customers = zr_desktop::screens::customers;
+using zr_base::Json;
+
+constexpr auto jose = "Empório São José";
+constexpr auto acucena = "Casa Açucena";
+
+class Customers : public Flow {
+ protected:
+  void open_list() {
+    start_signed_in();
+    ui().press(t("nav.customers"));
+  }
+
+  void open_customer(const char* name) {
+    search(name);
+    ui().press(name == std::string_view(jose) ? "#1001" : "#1002");
+  }
+
+  void open_tab(const std::string& tab) { ui().press(t("customers.detail.tabs." + tab)); }
+  void close_dialog() { ui().press(t("desktop.window.close")); }
+  Json last_input(const char* procedure) { return *office.received(procedure).back().input; }
+};
+
+TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
+  open_list();
+  EXPECT_SHOWS("Cantina Nonna Amélia Ltda");
+  EXPECT_SHOWS(t("customerProposals.refusal.refused_by_office") + " A inscrição estadual está suspensa.");
+
+  office.forget_received();
+  ui().press("page-search");
+  for (const char* keys : {"c", "am", "pinas"}) {
+    ui().type(keys);
+    ui().advance(100ms);
+  }
+  ui().advance(300ms);
+  ASSERT_EQ(office.received("customers.list").size(), 1u);
+  EXPECT_EQ(last_input("customers.list")["search"], "campinas");
+  EXPECT_EQ(last_input("customers.list")["sellableOnly"], false);
+  EXPECT_SHOWS(t("customers.searchedBy.city"));
+  EXPECT_NOT_SHOWS("Cantina Nonna Amélia Ltda");
+
+  search("nobody at all");
+  ui().press(t("customers.filters.clearAll"));
+  EXPECT_EQ(ui().find("page-search").value, "");
+  EXPECT_FALSE(last_input("customers.list").contains("search"));
+}
+
+TEST_F(Customers, ScrollingLoadsTheNextPageAndComingBackKeepsThePlace) {
+  open_list();
+  ui().wheel("customers-list", 3000);
+  EXPECT_EQ(last_input("customers.list")["offset"], 50);
+  const std::string before = ui().screen_text();
+  ui().press_at({700, 400});
+  EXPECT_SHOWS(t("customers.detail.identification"));
+  ui().press("back");
+  EXPECT_EQ(ui().screen_text(), before);
+}
+
+TEST_F(Customers, AnUnavailableServerLeavesTheListAndThePlacesToTheStore) {
+  start_signed_in();
+  office.go_down();
+  ui().press(t("nav.customers"));
+  search("acucena");
+  EXPECT_SHOWS(acucena);
+  ui().press(t("customers.filters.state"));
+  EXPECT_SHOWS("São Paulo · SP");
+}
+
+TEST_F(Customers, AFailingServerIsNotStoodInForAndLeavesNoOldRows) {
+  start_signed_in();
+  office.fail("customers.places", 500);
+  ui().press(t("nav.customers"));
+  search("acucena");
+  office.fail("customers.list", 500);
+  search("jose");
+  EXPECT_SHOWS(t("login.errors.server"));
+  EXPECT_NOT_SHOWS(acucena);
+
+  ui().press(t("globalError.retry"));
+  EXPECT_SHOWS(jose);
+  ui().press(t("customers.filters.state"));
+  EXPECT_NOT_SHOWS("São Paulo · SP");
+}
+
+TEST_F(Customers, ChoosingAStatePrunesTheCitiesOfOthers) {
+  open_list();
+  ui().press(t("customers.filters.city"));
+  for (const auto& [typed, city] : {std::pair{"sao", "São Paulo · SP"}, {"NITEROI", "Niterói · RJ"}}) {
+    ui().fill("places-search", typed);
+    ui().press(city);
+  }
+  EXPECT_EQ(last_input("customers.list")["filters"]["cities"].size(), 2u);
+  close_dialog();
+
+  ui().press(t("customers.filters.state"));
+  ui().fill("places-search", "rio de j");
+  ui().press("Rio de Janeiro · RJ");
+  const Json filters = last_input("customers.list")["filters"];
+  EXPECT_EQ(filters["states"], Json::array({"RJ"}));
+  ASSERT_EQ(filters["cities"].size(), 1u);
+  EXPECT_THAT(filters["cities"][0].get<std::string>(), testing::StartsWith("RJ|"));
+}
+
+TEST_F(Customers, TheFilterSheetCountsItsDraftAndOnlyApplyPutsItInForce) {
+  open_list();
+  const auto choose_overdue = [&] {
+    ui().press(t("customers.filters.button"));
+    office.answer("customers.list", R"({"items":[],"total":7,"limit":1,"offset":0})");
+    ui().press(t("customers.filters.billsOverdue"));
+  };
+  choose_overdue();
+  EXPECT_EQ(last_input("customers.list")["limit"], 1);
+  close_dialog();
+  EXPECT_NOT_SHOWS(t("customers.filters.button") + " (1)");
+
+  choose_overdue();
+  ui().press(t.plural("customers.filters.apply", 7));
+  EXPECT_EQ(last_input("customers.list")["limit"], 50);
+  EXPECT_EQ(last_input("customers.list")["filters"]["bills"], Json::array({"overdue"}));
+  EXPECT_SHOWS(t("customers.filters.button") + " (1)");
+}
+
+TEST_F(Customers, OneCustomersLateAnswersNeverShowUnderAnother) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"customers.get", nullptr}, {"customers.receivables", "bills"}, {"orders.customerRows", "purchases"}};
+  for (const auto& [procedure, tab] : cases) {
+    SCOPED_TRACE(procedure);
+    const auto visit = [&](const char* code) {
+      ui().wait_for(code);
+      ui().press(code);
+      if (!tab) return;
+      ui().wait_for(t("customers.detail.identification"));
+      open_tab(tab);
+    };
+    open_list();
+    office.answer("customers.list", R"({"total":2,"limit":50,"offset":0,"items":[
+      {"sankhyaCustomerCode":1001,"companyName":"A","type":"J","isActive":true,"activity":{"openBills":0,"openBillsTotal":0,"overdueBills":0,"overdueBillsTotal":0}},
+      {"sankhyaCustomerCode":1002,"companyName":"B","type":"J","isActive":true,"activity":{"openBills":0,"openBillsTotal":0,"overdueBills":0,"overdueBillsTotal":0}}]})");
+    search("both");
+    visit("#1002");
+    const std::string second = ui().screen_text();
+    ui().press("back");
+
+    office.forget_received();
+    office.hold(procedure, 2);
+    ui().auto_settle = false;
+    visit("#1001");
+    office.wait_for(procedure);
+    ui().press("back");
+    visit("#1002");
+    office.wait_for(procedure, 2);
+    office.release_newest(procedure);
+    ui().wait_until([&] { return ui().screen_text() == second; });
+    office.release();
+    ui().settle();
+    EXPECT_EQ(ui().screen_text(), second);
+  }
+}
+
+TEST_F(Customers, TheDetailOffersARetryOnlyWhenTheServerWasOutOfReach) {
+  open_list();
+  office.fail("customers.get", 503);
+  open_customer(jose);
+  ui().press(t("globalError.retry"));
+  EXPECT_SHOWS("11.222.333/0001-81");
+
+  ui().press("back");
+  office.answer_error("customers.get", "NOT_FOUND");
+  ui().press("#1001");
+  EXPECT_SHOWS(t("customers.detail.notFound"));
+}
+
+TEST_F(Customers, BillsStandAgainstTheServersToday) {
+  office.reset({.today = "2024-05-10"});
+  open_list();
+  open_customer(jose);
+  open_tab("bills");
+  const auto bills = [](const char* key) { return std::string("customers.detail.bills.") + key; };
+  const std::string expected[] = {"09/05/2024", t(bills("legend.overdue")), t.plural(bills("overdueDays"), 1),
+                                  "10/05/2024", t(bills("legend.dueSoon")), t(bills("dueToday")),
+                                  "17/05/2024", t(bills("legend.dueSoon")), t.plural(bills("dueIn"), 7),
+                                  "18/05/2024", t(bills("legend.due")),     t.plural(bills("dueIn"), 8)};
+  const std::string shown = ui().screen_text();
+  std::size_t place = 0;
+  for (const std::string& line : expected) {
+    place = shown.find("\n" + line + "\n", place);
+    ASSERT_NE(place, std::string::npos) << line << " in\n" << shown;
+  }
+}
+
+TEST_F(Customers, BillsAreFilteredByTheServerAndAFailedChangeLeavesNoOldOnes) {
+  open_list();
+  open_customer(jose);
+  open_tab("bills");
+  ui().press(t("orders.filters.button"));
+  ui().press(t("customers.detail.bills.states.overdue"));
+  office.fail("customers.receivables", 500);
+  ui().press(t.plural("customers.detail.bills.filters.apply", 1));
+  EXPECT_EQ(last_input("customers.receivables")["filters"]["states"], Json::array({"overdue"}));
+  EXPECT_NOT_SHOWS(t("customers.detail.bills.dueToday"));
+
+  ui().press(t("globalError.retry"));
+  EXPECT_SHOWS(t.plural("customers.detail.bills.overdueDays", 1));
+  EXPECT_NOT_SHOWS(t("customers.detail.bills.dueToday"));
+}
+
+TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {
+  open_list();
+  open_customer(jose);
+  open_tab("purchases");
+  const std::string number = t("orders.listNumber", {{"number", 9001}});
+  EXPECT_SHOWS(number);
+
+  office.fail("orders.customerRows", 500);
+  search("9001");
+  EXPECT_NOT_SHOWS(number);
+  ui().press(t("globalError.retry"));
+  EXPECT_SHOWS(t.plural("customers.detail.purchases.count", 1));
+
+  ui().press(number);
+  EXPECT_EQ(last_input("orders.get")["id"], seeded::invoiced_order);
+}
+
+TEST(CustomerTexts, ARefusalIsToldByItsCodeItsReasonOrBoth) {
+  const zr_desktop::i18n::Translations t(zr_core::Language::En);
+  using Text = std::optional<std::string>;
+  const std::tuple<Text, Text, Text> cases[] = {{"sankhya_refused", "No limit.", "Refused in processing: No limit."},
+                                                {"refused_by_office", "  ", "Refused by the office."},
+                                                {"invalid_tax_id", "Bad digits.", "Invalid CNPJ."},
+                                                {"unheard_of", "Bad digits.", "Bad digits."},
+                                                {"unheard_of", {}, {}}};
+  for (const auto& [code, reason, told] : cases)
+    EXPECT_EQ(customers::proposal_refusal_text(t, {.rejection_code = code, .rejected_reason = reason}), told) << *code;
+}
+
+TEST(CustomerTexts, MatchedFieldsAreNamedOnlyWhenAPlaceMatched) {
+  const zr_desktop::i18n::Translations t(zr_core::Language::En);
+  using enum zr_api::SearchMatch;
+  EXPECT_EQ(customers::searched_by_text(t, {Name, Code}), std::nullopt);
+  EXPECT_EQ(customers::searched_by_text(t, {City}), "by city");
+  EXPECT_EQ(customers::searched_by_text(t, {State, Other, Name, City}), "by name, by city and by state");
+}
+
+}  // namespace
+}  // namespace zr_test
