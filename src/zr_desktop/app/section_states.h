@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zr_desktop/app/section_routes.h"
+#include "zr_desktop/screens/customers/state.h"
 #include "zr_desktop/screens/announcement/announcement.h"
 #include "zr_desktop/screens/dashboard/state.h"
 #include "zr_desktop/screens/notices/notices.h"
@@ -11,6 +12,7 @@
 namespace zr_desktop::app::sections {
 
 struct Sections {
+  screens::customers::CustomersSection customers;
   screens::dashboard::DashboardSection dashboard;
   screens::orders::OrdersScreen orders;
   screens::reports::ReportsSection reports;

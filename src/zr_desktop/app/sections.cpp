@@ -1,4 +1,7 @@
+#include "zr_base/text.h"
 #include "zr_desktop/app/section_states.h"
+#include "zr_desktop/screens/customers/update.h"
+#include "zr_desktop/screens/customers/view.h"
 #include "zr_desktop/screens/dashboard/update.h"
 #include "zr_desktop/screens/dashboard/view.h"
 #include "zr_desktop/screens/orders/update.h"
@@ -32,6 +35,7 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
 }
 
 void close_all(Sections& sections) {
+  screens::customers::reset(sections.customers);
   dashboard::close_all(sections.dashboard);
   sections.announcement = {};
   orders::close_all(sections.orders);
@@ -40,6 +44,7 @@ void close_all(Sections& sections) {
 
 Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
+    case Section::Customers: return lift<&Sections::customers>(screens::customers::on_navigate(sections.customers, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::enter(sections.reports, env));
@@ -51,6 +56,10 @@ Outcome enter(Sections& sections, Section section, const Env& env) {
 Outcome open(Sections& sections, const Command& command, const Env& env) {
   return match(
       command,
+      [&](const command::OpenCustomer& customer) {
+        const auto code = zr_base::text::parse_integer(customer.code);
+        return code ? lift<&Sections::customers>(screens::customers::open_detail(sections.customers, *code, env)) : Outcome{};
+      },
       [&](const command::OpenAnnouncement& wanted) {
         return lift<&Sections::announcement>(announcement::open(sections.announcement, wanted.id, env));
       },
@@ -65,6 +74,7 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
 
 Outcome refresh(Sections& sections, Section section, const Env& env) {
   switch (section) {
+    case Section::Customers: return lift<&Sections::customers>(update(sections.customers, screens::customers::Retry{}, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::load(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::reload_rows(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::load(sections.reports, env));
@@ -74,6 +84,7 @@ Outcome refresh(Sections& sections, Section section, const Env& env) {
 
 bool is_ready(const Sections& sections, Section section) {
   switch (section) {
+    case Section::Customers: return sections.customers.finder.list.page.has_value();
     case Section::Dashboard: return sections.dashboard.overview.value.has_value();
     case Section::Orders: return orders::is_ready(sections.orders);
     case Section::Reports: return sections.reports.table.value.has_value();
@@ -83,6 +94,7 @@ bool is_ready(const Sections& sections, Section section) {
 
 Element view(const Sections& sections, Section section, const ViewContext& ctx, const Send<SectionMessage>& send) {
   switch (section) {
+    case Section::Customers: return screens::customers::view(sections.customers, ctx, send_to<&Sections::customers, screens::customers::Message>(send));
     case Section::Dashboard: return dashboard_view(sections, ctx, send);
     case Section::Settings:
       return settings::view(sections.settings, ctx, send_to<&Sections::settings, settings::Message>(send));
