@@ -31,8 +31,9 @@ class CustomerForm : public Flow {
   }
 
   void open_filled_form() {
-    office.answer("customers.registrationOptions",
-                  R"({"segments":[{"code":1,"name":"Floricultura fina"}],"priceTables":[{"code":"1","name":null}],"states":["RJ","SP"]})");
+    office.answer(
+        "customers.registrationOptions",
+        R"({"segments":[{"code":1,"name":"Floricultura fina"}],"priceTables":[{"code":"1","name":null}],"states":["RJ","SP"]})");
     open_form();
     look_up(new_tax_id);
     ui().press(form("exemptLabel"));

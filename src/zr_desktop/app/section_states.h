@@ -1,8 +1,8 @@
 #pragma once
 
 #include "zr_desktop/app/section_routes.h"
-#include "zr_desktop/screens/customers/state.h"
 #include "zr_desktop/screens/announcement/announcement.h"
+#include "zr_desktop/screens/customers/state.h"
 #include "zr_desktop/screens/dashboard/state.h"
 #include "zr_desktop/screens/notices/notices.h"
 #include "zr_desktop/screens/orders/state.h"

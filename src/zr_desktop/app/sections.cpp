@@ -44,7 +44,8 @@ void close_all(Sections& sections) {
 
 Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
-    case Section::Customers: return lift<&Sections::customers>(screens::customers::on_navigate(sections.customers, env));
+    case Section::Customers:
+      return lift<&Sections::customers>(screens::customers::on_navigate(sections.customers, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::enter(sections.reports, env));
@@ -58,7 +59,8 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
       command,
       [&](const command::OpenCustomer& customer) {
         const auto code = zr_base::text::parse_integer(customer.code);
-        return code ? lift<&Sections::customers>(screens::customers::open_detail(sections.customers, *code, env)) : Outcome{};
+        return code ? lift<&Sections::customers>(screens::customers::open_detail(sections.customers, *code, env))
+                    : Outcome{};
       },
       [&](const command::OpenAnnouncement& wanted) {
         return lift<&Sections::announcement>(announcement::open(sections.announcement, wanted.id, env));
@@ -74,7 +76,8 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
 
 Outcome refresh(Sections& sections, Section section, const Env& env) {
   switch (section) {
-    case Section::Customers: return lift<&Sections::customers>(update(sections.customers, screens::customers::Retry{}, env));
+    case Section::Customers:
+      return lift<&Sections::customers>(update(sections.customers, screens::customers::Retry{}, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::load(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::reload_rows(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::load(sections.reports, env));
@@ -94,7 +97,9 @@ bool is_ready(const Sections& sections, Section section) {
 
 Element view(const Sections& sections, Section section, const ViewContext& ctx, const Send<SectionMessage>& send) {
   switch (section) {
-    case Section::Customers: return screens::customers::view(sections.customers, ctx, send_to<&Sections::customers, screens::customers::Message>(send));
+    case Section::Customers:
+      return screens::customers::view(sections.customers, ctx,
+                                      send_to<&Sections::customers, screens::customers::Message>(send));
     case Section::Dashboard: return dashboard_view(sections, ctx, send);
     case Section::Settings:
       return settings::view(sections.settings, ctx, send_to<&Sections::settings, settings::Message>(send));

@@ -13,7 +13,9 @@ constexpr float city_row_height = 38;
 Element state_cell(const Inputs& in, bool billing) {
   const std::string& state = address_of(in.form.registration, billing).state;
   const auto states = in.form.options.value ? in.form.options.value->states : std::vector<std::string>{};
-  const auto pick = [states, billing, send = in.send](std::size_t index) { send.now(StatePicked{billing, states[index]}); };
+  const auto pick = [states, billing, send = in.send](std::size_t index) {
+    send.now(StatePicked{billing, states[index]});
+  };
   const auto found = std::ranges::find(states, state);
   const auto selected = found == states.end() ? std::nullopt : std::optional<std::size_t>(found - states.begin());
   // A state that the lookup filled in shows even while it is not among the options.
@@ -22,7 +24,8 @@ Element state_cell(const Inputs& in, bool billing) {
 }
 
 Style city_button_style(bool enabled, bool wrong) {
-  const Look rest = style::outlined(enabled ? color::surface : color::subtle, wrong ? color::danger : color::border, pill);
+  const Look rest =
+      style::outlined(enabled ? color::surface : color::subtle, wrong ? color::danger : color::border, pill);
   return {rest, {.border = wrong ? color::danger : color::muted_text}};
 }
 
@@ -30,7 +33,8 @@ Element city_cell(const Inputs& in, bool billing) {
   const RegistrationAddress& address = address_of(in.form.registration, billing);
   const bool enabled = !address.state.empty();
   const std::string path = address_path(billing, "cityCode");
-  Element shown = address.city_code ? text(address.city_name) : muted(in.t(enabled ? "cityPlaceholder" : "pickStateFirst"));
+  Element shown =
+      address.city_code ? text(address.city_name) : muted(in.t(enabled ? "cityPlaceholder" : "pickStateFirst"));
   const Element control = row({shown.one_line().width(fill), icon(Icon::ChevronDown, 16, color::muted_text)})
                               .center_y()
                               .padding(14, 20)
@@ -41,13 +45,15 @@ Element city_cell(const Inputs& in, bool billing) {
 
 Element address_block(const Inputs& in, bool billing) {
   const std::size_t columns = in.ctx.width_class == WidthClass::Phone ? 1 : 2;
-  return column({grid({in.field({Field::ZipCode, billing}, "zipCodeLabel", "zipCodePlaceholder"), state_cell(in, billing)}, columns, 16),
-                 city_cell(in, billing),
-                 grid({in.field({Field::Neighborhood, billing}, "neighborhoodLabel"),
-                       in.field({Field::Street, billing}, "streetLabel"),
-                       in.field({Field::Number, billing}, "numberLabel", "numberPlaceholder"),
-                       in.field({Field::Complement, billing}, "complementLabel")},
-                      columns, 16)})
+  return column(
+             {grid({in.field({Field::ZipCode, billing}, "zipCodeLabel", "zipCodePlaceholder"), state_cell(in, billing)},
+                   columns, 16),
+              city_cell(in, billing),
+              grid({in.field({Field::Neighborhood, billing}, "neighborhoodLabel"),
+                    in.field({Field::Street, billing}, "streetLabel"),
+                    in.field({Field::Number, billing}, "numberLabel", "numberPlaceholder"),
+                    in.field({Field::Complement, billing}, "complementLabel")},
+                   columns, 16)})
       .spacing(16);
 }
 
@@ -96,7 +102,9 @@ Element city_dialog(const Inputs& in) {
       column({search_field(in.t("citySearch"), search->query, in.send.with<CitySearchEdited>(), {}, "city-search"),
               container(city_results(in, state, search->query)).width(fill).height(city_list_height)})
           .spacing(12);
-  return dialog(in.ctx, {.title = fmt::format("{} · {}", in.t("cityLabel"), state), .body = body, .close = in.send(CitySearchClosed{})});
+  return dialog(
+      in.ctx,
+      {.title = fmt::format("{} · {}", in.t("cityLabel"), state), .body = body, .close = in.send(CitySearchClosed{})});
 }
 
 }  // namespace zr_desktop::screens::customer_form

@@ -5,7 +5,8 @@ namespace zr_desktop::screens::customer_form {
 namespace {
 
 /// In the order of `LookupNotice`.
-constexpr std::string_view notice_keys[] = {"filled", "inactive", "city_unknown", "already_customer", "not_found", "unavailable"};
+constexpr std::string_view notice_keys[] = {"filled",           "inactive",  "city_unknown",
+                                            "already_customer", "not_found", "unavailable"};
 
 Element lookup_button(const Inputs& in) {
   const bool busy = in.form.lookup.request.pending();
@@ -13,7 +14,8 @@ Element lookup_button(const Inputs& in) {
   return icon_button(ButtonVariant::Outline, busy ? Icon::Spinner : Icon::Search, 16, ButtonSize::Regular)
       .label(label)
       .tooltip(tip(label), Side::Bottom, 5)
-      .on_press(when(!busy && zr_core::registration::is_valid_cnpj(in.form.registration.tax_id), in.send(LookupPressed{})));
+      .on_press(
+          when(!busy && zr_core::registration::is_valid_cnpj(in.form.registration.tax_id), in.send(LookupPressed{})));
 }
 
 Element tax_id_block(const Inputs& in) {
@@ -25,8 +27,9 @@ Element tax_id_block(const Inputs& in) {
   const TaxIdLookup& lookup = in.form.lookup;
   if (zr_core::document::normalize_tax_id(in.form.registration.tax_id) != lookup.tax_id) return block;
   for (const LookupNotice notice : lookup.notices) {
-    const std::string told = in.ctx.t(fmt::format("customerForm.lookup.{}", notice_keys[static_cast<std::size_t>(notice)]),
-                                      {{"status", lookup.status}});
+    const std::string told =
+        in.ctx.t(fmt::format("customerForm.lookup.{}", notice_keys[static_cast<std::size_t>(notice)]),
+                 {{"status", lookup.status}});
     block.push(notice == LookupNotice::Filled ? muted(told) : text(told).medium().color(color::danger));
   }
   return block;
@@ -56,20 +59,20 @@ Element code_picker(const Inputs& in, Text placeholder_key, const std::vector<Op
 }
 
 Element segment_cell(const Inputs& in, const zr_api::RegistrationOptions& options) {
-  return in.labeled("segmentLabel",
-                    code_picker<SegmentPicked>(in, "segmentPlaceholder", options.segments,
-                                               in.form.registration.business_segment_code,
-                                               [](const auto& segment) { return segment.name; }),
-                    "businessSegmentCode");
+  return in.labeled(
+      "segmentLabel",
+      code_picker<SegmentPicked>(in, "segmentPlaceholder", options.segments, in.form.registration.business_segment_code,
+                                 [](const auto& segment) { return segment.name; }),
+      "businessSegmentCode");
 }
 
 Element price_table_cell(const Inputs& in, const zr_api::RegistrationOptions& options) {
   const bool none_enabled = in.form.options.value && options.price_tables.empty();
   const Element control =
       none_enabled ? container(muted(in.t("noPriceTables"))).padding(0, 4)
-                   : code_picker<PriceTablePicked>(in, "priceTablePlaceholder", options.price_tables,
-                                                   in.form.registration.price_table_code,
-                                                   [](const auto& table) { return table.name.value_or("#" + table.code); });
+                   : code_picker<PriceTablePicked>(
+                         in, "priceTablePlaceholder", options.price_tables, in.form.registration.price_table_code,
+                         [](const auto& table) { return table.name.value_or("#" + table.code); });
   return in.labeled("priceTableLabel", control, "priceTableCode");
 }
 
@@ -77,7 +80,9 @@ Element price_table_cell(const Inputs& in, const zr_api::RegistrationOptions& op
 
 Element data_tab(const Inputs& in) {
   const auto options = in.form.options.value.value_or(zr_api::RegistrationOptions{});
-  const std::size_t columns = in.ctx.width_class == WidthClass::Phone ? 1 : in.ctx.width_class < WidthClass::Wide ? 2 : 3;
+  const std::size_t columns = in.ctx.width_class == WidthClass::Phone ? 1
+                              : in.ctx.width_class < WidthClass::Wide ? 2
+                                                                      : 3;
   const Element fields = grid({in.field({Field::CompanyName}, "companyNameLabel", "companyNamePlaceholder"),
                                in.field({Field::TradeName}, "tradeNameLabel", "tradeNamePlaceholder"),
                                state_registration_cell(in), in.field({Field::Phone}, "phoneLabel", "phonePlaceholder"),

@@ -48,7 +48,8 @@ auto* locate(Form& registration, Target target) {
       rule_of(target).member, [&](OfCompany member) { return &(registration.*member); },
       [&](OfAddress member) { return &(address_of(registration, target.billing).*member); },
       [&](OfContact member) {
-        return target.contact < registration.contacts.size() ? &(registration.contacts[target.contact].*member) : nullptr;
+        return target.contact < registration.contacts.size() ? &(registration.contacts[target.contact].*member)
+                                                             : nullptr;
       });
 }
 
@@ -85,7 +86,9 @@ const RegistrationAddress& address_of(const RegistrationForm& registration, bool
   return billing ? registration.billing_address : registration.main_address;
 }
 
-const std::string& text_of(const RegistrationForm& registration, Target target) { return *locate(registration, target); }
+const std::string& text_of(const RegistrationForm& registration, Target target) {
+  return *locate(registration, target);
+}
 
 void type_into(RegistrationForm& registration, Target target, std::string_view text) {
   std::string* typed = locate(registration, target);

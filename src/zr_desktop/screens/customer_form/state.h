@@ -14,9 +14,22 @@ using zr_core::registration::RegistrationForm;
 using FormTab = zr_core::registration::RegistrationTab;
 
 enum class Field {
-  TaxId, CompanyName, TradeName, StateRegistration, Phone, Email,
-  ZipCode, Street, Number, Complement, Neighborhood,
-  ContactName, ContactRole, ContactPhone, ContactMobile, ContactEmail,
+  TaxId,
+  CompanyName,
+  TradeName,
+  StateRegistration,
+  Phone,
+  Email,
+  ZipCode,
+  Street,
+  Number,
+  Complement,
+  Neighborhood,
+  ContactName,
+  ContactRole,
+  ContactPhone,
+  ContactMobile,
+  ContactEmail,
 };
 
 /// One text of the form. `billing` counts only for an address's fields, and `contact` for a contact's.
@@ -57,29 +70,47 @@ struct CustomerForm {
   std::optional<std::string> error_text;
 };
 
-struct TabSelected { FormTab tab; };
+struct TabSelected {
+  FormTab tab;
+};
 struct FieldEdited {
   Target target;
   std::string text;
 };
 struct TaxIdSubmitted {};
-struct ExemptToggled { bool on; };
-struct SegmentPicked { std::int64_t code; };
-struct PriceTablePicked { std::string code; };
+struct ExemptToggled {
+  bool on;
+};
+struct SegmentPicked {
+  std::int64_t code;
+};
+struct PriceTablePicked {
+  std::string code;
+};
 struct StatePicked {
   bool billing;
   std::string state;
 };
-struct CitySearchOpened { bool billing; };
-struct CitySearchEdited { std::string text; };
-struct CityPicked { zr_api::City city; };
+struct CitySearchOpened {
+  bool billing;
+};
+struct CitySearchEdited {
+  std::string text;
+};
+struct CityPicked {
+  zr_api::City city;
+};
 struct CitySearchClosed {};
 struct CitiesLoaded : Reply<std::vector<zr_api::City>> {};
 struct OptionsLoaded : Reply<zr_api::RegistrationOptions> {};
 struct OptionsRetried {};
-struct BillingSameToggled { bool on; };
+struct BillingSameToggled {
+  bool on;
+};
 struct ContactAdded {};
-struct ContactRemoved { std::size_t index; };
+struct ContactRemoved {
+  std::size_t index;
+};
 struct LookupPressed {};
 struct LookupAnswered : Reply<zr_api::Lookup> {};
 struct SavePressed {};

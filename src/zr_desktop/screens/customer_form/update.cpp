@@ -108,7 +108,8 @@ std::vector<LookupNotice> lookup_notices(const zr_api::Lookup& lookup) {
     if (!company->active && company->registration_status) notices.push_back(LookupNotice::Inactive);
     if (company->address.state && !company->address.city_code) notices.push_back(LookupNotice::CityUnknown);
   } else {
-    notices.push_back(lookup.status == zr_api::LookupStatus::NotFound ? LookupNotice::NotFound : LookupNotice::Unavailable);
+    notices.push_back(lookup.status == zr_api::LookupStatus::NotFound ? LookupNotice::NotFound
+                                                                      : LookupNotice::Unavailable);
   }
   if (lookup.already_customer) notices.push_back(LookupNotice::AlreadyCustomer);
   return notices;
@@ -158,7 +159,8 @@ Updated receive_save(CustomerForm& form, const SaveAnswered& answer, const Trans
   if (!result)
     form.error_text = t(result.error() == ApiErrorClass::Unavailable ? "login.errors.offline" : server_error_key);
   else if (result->is_rejected())
-    form.error_text = customers::refusal_text(t, result->reason_code).value_or(result->reason.value_or(t(server_error_key)));
+    form.error_text =
+        customers::refusal_text(t, result->reason_code).value_or(result->reason.value_or(t(server_error_key)));
   else
     return {{}, result->is_queued() ? Ending::Queued : Ending::Created};
   return {};
@@ -168,8 +170,9 @@ Updated receive_save(CustomerForm& form, const SaveAnswered& answer, const Trans
 
 Outcome load_options(CustomerForm& form, const Env& env) {
   form.options.reset();
-  return fetch<OptionsLoaded>(env, form.options.request,
-                              [](const Backend& backend) { return zr_api::customers_registration_options(backend.api); });
+  return fetch<OptionsLoaded>(env, form.options.request, [](const Backend& backend) {
+    return zr_api::customers_registration_options(backend.api);
+  });
 }
 
 Updated update(CustomerForm& form, Message message, const Env& env) {
@@ -210,7 +213,9 @@ Updated update(CustomerForm& form, Message message, const Env& env) {
       [&](LookupAnswered&& answer) { return Updated{receive_lookup(form, answer, env)}; },
       [&](SavePressed&&) { return Updated{save(form, env)}; },
       [&](SaveAnswered&& answer) { return receive_save(form, answer, env.t); },
-      [](Cancelled&&) { return Updated{{}, Ending::Closed}; });
+      [](Cancelled&&) {
+        return Updated{{}, Ending::Closed};
+      });
 }
 
 std::set<FormTab> tabs_with_errors(const CustomerForm& form) {

@@ -22,7 +22,8 @@ Element tabs(const Inputs& in) {
         .on_press(in.send(TabSelected{shown}))
         .role(Role::Tab);
   };
-  return wrap({tab(FormTab::Data, "tabData"), tab(FormTab::Addresses, "tabAddresses"), tab(FormTab::Contacts, "tabContacts")})
+  return wrap({tab(FormTab::Data, "tabData"), tab(FormTab::Addresses, "tabAddresses"),
+               tab(FormTab::Contacts, "tabContacts")})
       .spacing(8);
 }
 
@@ -47,7 +48,9 @@ Element contact_card(const Inputs& in, std::size_t index) {
   const auto field = [&](Field which, Text label_key, Text placeholder_key = {}) {
     return in.field({.field = which, .contact = index}, label_key, placeholder_key);
   };
-  const std::size_t columns = in.ctx.width_class == WidthClass::Phone ? 1 : in.ctx.width_class < WidthClass::Huge ? 2 : 3;
+  const std::size_t columns = in.ctx.width_class == WidthClass::Phone ? 1
+                              : in.ctx.width_class < WidthClass::Huge ? 2
+                                                                      : 3;
   const Element fields = grid({field(Field::ContactName, "contactName"), field(Field::ContactRole, "contactRole"),
                                field(Field::ContactPhone, "contactPhone", "phonePlaceholder"),
                                field(Field::ContactMobile, "contactMobile", "phonePlaceholder"),
@@ -75,7 +78,8 @@ Element tab_body(const Inputs& in) {
 
 Element footer(const Inputs& in) {
   const bool saving = in.form.save.pending();
-  return row({button(ButtonVariant::Strong, in.t(saving ? "saving" : "save")).on_press(when(!saving, in.send(SavePressed{}))),
+  return row({button(ButtonVariant::Strong, in.t(saving ? "saving" : "save"))
+                  .on_press(when(!saving, in.send(SavePressed{}))),
               button(ButtonVariant::Ghost, in.ctx.t("common.cancel")).on_press(in.send(Cancelled{}))})
       .spacing(12);
 }
@@ -84,12 +88,13 @@ Element footer(const Inputs& in) {
 
 Element view(const CustomerForm& form, const ViewContext& ctx, Send<Message> send) {
   const Inputs in{form, ctx, send};
-  const Element header =
-      column({back_link(ctx.t("customers.title"), send(Cancelled{})), page_header(ctx, in.t("title"), in.t("subtitle"))}).spacing(8);
-  const Element page = column({header, tabs(in), options_failure(in), tab_body(in),
-                               form.errors.empty() ? Element{} : error_line(in.t("fixErrors")),
-                               error_line(form.error_text), footer(in)})
-                           .spacing(16);
+  const Element header = column({back_link(ctx.t("customers.title"), send(Cancelled{})),
+                                 page_header(ctx, in.t("title"), in.t("subtitle"))})
+                             .spacing(8);
+  const Element page =
+      column({header, tabs(in), options_failure(in), tab_body(in),
+              form.errors.empty() ? Element{} : error_line(in.t("fixErrors")), error_line(form.error_text), footer(in)})
+          .spacing(16);
   return scrolling_page(ctx, "customer-form", page).overlay(city_dialog(in));
 }
 

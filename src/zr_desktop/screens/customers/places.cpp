@@ -15,6 +15,7 @@ using zr_core::search::normalize;
 constexpr std::size_t max_shown = 300;
 constexpr float list_height = 360;
 constexpr float row_height = 36;
+constexpr float sort_width = 210;
 constexpr auto search_id = "places-search";
 
 Entries entries_of(const zr_api::CustomerPlaces& places) {
@@ -85,7 +86,7 @@ Element sort_menu(const CustomersFilter& filter, const Translations& t, const Se
   const auto pick = [send](std::size_t index) { send.now(Sort{sorts[index]}); };
   return row({icon(Icon::ArrowUpDown, 16, color::muted_text),
               pick_list("", labels, static_cast<std::size_t>(filter.sort), pick)
-                  .width(shrink)
+                  .width(sort_width)
                   .height(40)
                   .padding(0, 14)})
       .spacing(6)

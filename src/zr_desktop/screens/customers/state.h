@@ -21,8 +21,12 @@ struct RowsShown {
   std::size_t first;
   std::size_t end;
 };
-struct ShowLegend { bool open; };
-struct OpenCustomer { std::int64_t code; };
+struct ShowLegend {
+  bool open;
+};
+struct OpenCustomer {
+  std::int64_t code;
+};
 struct NewCustomer {};
 struct Retry {};
 

@@ -6,7 +6,8 @@ namespace zr_desktop::screens::customers::table {
 
 Element header(Columns columns, const Translations& t) {
   Elements titles;
-  for (const Column& each : columns) titles.push_back(muted(zr_base::text::to_upper(t(each.title_key)), 12).medium().one_line());
+  for (const Column& each : columns)
+    titles.push_back(muted(zr_base::text::to_upper(t(each.title_key)), 12).medium().one_line());
   return column({line(columns, std::move(titles)).height(47), rule(color::border)});
 }
 
@@ -18,7 +19,9 @@ Element line(Columns columns, Elements cells) {
 }
 
 Element pressable_line(Columns columns, Elements cells, Action open) {
-  return line(columns, std::move(cells)).style(style::row_button(color::subtle, color::hover)).on_press(std::move(open));
+  return line(columns, std::move(cells))
+      .style(style::row_button(color::subtle, color::hover))
+      .on_press(std::move(open));
 }
 
 Element whole(Columns columns, const Translations& t, Elements lines) {

@@ -25,7 +25,8 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
   if (!ending) return std::move(outcome);
   section.form.reset();
   switch (*ending) {
-    case customer_form::Ending::Created: return load_proposals(section, env) + ask::Toast{env.t("customerForm.created")};
+    case customer_form::Ending::Created:
+      return load_proposals(section, env) + ask::Toast{env.t("customerForm.created")};
     case customer_form::Ending::Queued: return ask::Queued{};
     default: return {};
   }

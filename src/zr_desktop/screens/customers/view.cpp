@@ -41,8 +41,12 @@ Element proposal_row(const zr_api::Proposal& proposal, const Translations& t) {
   const bool refused = proposal.status == "refused";
   const auto refusal = refused ? proposal_refusal_text(t, proposal) : std::nullopt;
   const std::string name = proposal.company_name + (proposal.seller ? " · " + proposal.seller->code : "");
-  const TagTone tone = refused ? TagTone::Danger : proposal.status == "awaiting_send" ? TagTone::Outline : TagTone::Neutral;
-  return row({column({text(name).size(16).medium(), muted(refusal.value_or(format_tax_id(proposal.tax_id)))}).spacing(2).width(fill),
+  const TagTone tone = refused                              ? TagTone::Danger
+                       : proposal.status == "awaiting_send" ? TagTone::Outline
+                                                            : TagTone::Neutral;
+  return row({column({text(name).size(16).medium(), muted(refusal.value_or(format_tax_id(proposal.tax_id)))})
+                  .spacing(2)
+                  .width(fill),
               tag(tone, t("customerProposals.status." + proposal.status))})
       .spacing(12)
       .center_y()
@@ -58,7 +62,8 @@ Element proposals_card(const CustomersSection& section, const Translations& t) {
     rows.push_back(proposal_row(proposal, t));
   }
   if (rows.empty()) return {};
-  return card(column({heading(t("customerProposals.title")), column(std::move(rows))}).spacing(4)).padding({16, 20, 4, 20});
+  return card(column({heading(t("customerProposals.title")), column(std::move(rows))}).spacing(4))
+      .padding({16, 20, 4, 20});
 }
 
 Element table_row(const Customer& customer, const Translations& t, Action open) {
@@ -71,8 +76,8 @@ Element table_row(const Customer& customer, const Translations& t, Action open) 
 }
 
 Element compact_row(const Customer& customer, const Translations& t, Action open) {
-  const Element names =
-      column({text(display_name(customer)).size(16).medium().one_line(), muted(format_tax_id(customer.tax_id)).one_line()});
+  const Element names = column(
+      {text(display_name(customer)).size(16).medium().one_line(), muted(format_tax_id(customer.tax_id)).one_line()});
   return row({Element(names).spacing(2).width(fill), legend_badges(customer, t), code_tag(customer)})
       .spacing(8)
       .center_y()
@@ -105,7 +110,8 @@ Element nothing_found(const finder::Finder& finder, const Translations& t, const
   const bool narrowed = finder.is_narrowed();
   const Element clear = button(ButtonVariant::Outline, t("customers.filters.clearAll"), {}, ButtonSize::Compact)
                             .on_press(send(finder::Message{finder::ClearAll{}}));
-  return card(column({muted(t(narrowed ? "customers.filters.empty" : "customers.empty")).center_x(), narrowed ? clear : Element{}})
+  return card(column({muted(t(narrowed ? "customers.filters.empty" : "customers.empty")).center_x(),
+                      narrowed ? clear : Element{}})
                   .spacing(12)
                   .center_x()
                   .width(fill)
@@ -126,7 +132,8 @@ Element list_page(const CustomersSection& section, const ViewContext& ctx, const
   Element layer = finder::overlay(finder, ctx, to_finder);
   if (!layer && section.legend_open)
     layer = legend_dialog(ctx, "legends.customersTitle", customers_legend(ctx.t), send(ShowLegend{false}));
-  const Element page = column({header(finder, ctx, send), proposals_card(section, ctx.t), bar, content(finder, ctx, send)}).spacing(16);
+  const Element page =
+      column({header(finder, ctx, send), proposals_card(section, ctx.t), bar, content(finder, ctx, send)}).spacing(16);
   return scrolling_page(ctx, finder::scroll_id, page).keep_offset().overlay(layer);
 }
 

@@ -17,8 +17,12 @@ struct BillsTab {
 struct Loaded : Reply<zr_api::CustomerBills> {};
 struct OpenFilters {};
 /// The sheet's filters as one of its options leaves them.
-struct DraftChanged { zr_api::ReceivablesFilters filters; };
-struct SetSort { zr_api::BillSort sort; };
+struct DraftChanged {
+  zr_api::ReceivablesFilters filters;
+};
+struct SetSort {
+  zr_api::BillSort sort;
+};
 struct ApplyFilters {};
 struct CloseFilters {};
 struct ClearAll {};

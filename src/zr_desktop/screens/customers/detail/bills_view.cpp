@@ -50,8 +50,12 @@ std::string due_text(std::int64_t days, const Translations& t) {
 
 Element state_cell(const Bill& bill, Text today, const Translations& t) {
   const auto days = days_until_due(bill, today);
-  const BillState state = !days || *days > due_soon_days ? BillState::Due : *days < 0 ? BillState::Overdue : BillState::DueSoon;
-  const Element due = days ? text(due_text(*days, t)).size(12).one_line().color(*days < 0 ? color::danger : color::muted_text) : Element{};
+  const BillState state = !days || *days > due_soon_days ? BillState::Due
+                          : *days < 0                    ? BillState::Overdue
+                                                         : BillState::DueSoon;
+  const Element due =
+      days ? text(due_text(*days, t)).size(12).one_line().color(*days < 0 ? color::danger : color::muted_text)
+           : Element{};
   return column({bill_badge(state, t, {}), due}).spacing(4);
 }
 
@@ -119,10 +123,12 @@ Elements filter_groups(const BillsTab& tab, const Translations& t, const Send<Me
   };
   Elements states, periods, types, sorts;
   for (const auto state : zr_base::enum_values<BillState>())
-    states.push_back(badge_option(bill_badge(state, t), t(key("states", state)), std::ranges::count(draft.states, state) > 0,
+    states.push_back(badge_option(bill_badge(state, t), t(key("states", state)),
+                                  std::ranges::count(draft.states, state) > 0,
                                   set(&ReceivablesFilters::states, toggle_item(draft.states, state))));
   for (const auto period : zr_base::enum_values<zr_api::BillPeriod>())
-    periods.push_back(segment(t(key("periods", period)), period == draft.period, set(&ReceivablesFilters::period, period)));
+    periods.push_back(
+        segment(t(key("periods", period)), period == draft.period, set(&ReceivablesFilters::period, period)));
   if (tab.answer.value)
     for (const auto& [code, name] : tab.answer.value->types)
       types.push_back(segment(name, std::ranges::count(draft.types, code) > 0,

@@ -57,7 +57,8 @@ Outcome edit_filter(PurchasesTab& tab, sheet::Message message, const Env& env) {
 }
 
 std::string number_text(const OrderRow& order, const Translations& t) {
-  return order.sankhya_order_number ? t("orders.listNumber", {{"number", *order.sankhya_order_number}}) : t("orders.listNoNumber");
+  return order.sankhya_order_number ? t("orders.listNumber", {{"number", *order.sankhya_order_number}})
+                                    : t("orders.listNoNumber");
 }
 
 std::string created_text(const OrderRow& order, const Translations& t) {
@@ -66,11 +67,11 @@ std::string created_text(const OrderRow& order, const Translations& t) {
 }
 
 Element table_row(const OrderRow& order, const ViewContext& ctx, Action open) {
-  return table::pressable_line(columns,
-                               {text(number_text(order, ctx.t)).medium().one_line(), orders::rows::total_text(order.total),
-                                muted(created_text(order, ctx.t)).one_line(),
-                                orders::rows::row_badges(ctx, order, true, Align::Start)},
-                               std::move(open));
+  return table::pressable_line(
+      columns,
+      {text(number_text(order, ctx.t)).medium().one_line(), orders::rows::total_text(order.total),
+       muted(created_text(order, ctx.t)).one_line(), orders::rows::row_badges(ctx, order, true, Align::Start)},
+      std::move(open));
 }
 
 Element order_card(const OrderRow& order, const ViewContext& ctx, Action open) {
@@ -84,7 +85,8 @@ Element show_more(const PurchasesTab& tab, const Translations& t, const Send<Mes
   const auto& page = *tab.page.value;
   if (page.items.size() >= page.total) return {};
   const std::string label = t("orders.showMore", {{"shown", std::ssize(page.items)}, {"total", page.total}});
-  return container(button(ButtonVariant::Outline, label, {}, ButtonSize::Compact).on_press(when(!tab.page.loading(), send(ShowMore{}))))
+  return container(button(ButtonVariant::Outline, label, {}, ButtonSize::Compact)
+                       .on_press(when(!tab.page.loading(), send(ShowMore{}))))
       .width(fill)
       .center_x();
 }
@@ -97,7 +99,8 @@ Element listed(const PurchasesTab& tab, const ViewContext& ctx, const Send<Messa
                    when(!tab.search.applied.empty() || sheet::active_groups(tab.filter) > 0, send(ClearAll{})));
   const bool wide = table::fits(ctx);
   Elements rows;
-  for (const OrderRow& order : page.items) rows.push_back((wide ? table_row : order_card)(order, ctx, send(OpenOrder{order.key})));
+  for (const OrderRow& order : page.items)
+    rows.push_back((wide ? table_row : order_card)(order, ctx, send(OpenOrder{order.key})));
   return column({muted(ctx.t.plural("customers.detail.purchases.count", page.total), 12),
                  wide ? table::whole(columns, ctx.t, std::move(rows)) : column(std::move(rows)).spacing(8),
                  show_more(tab, ctx.t, send)})
@@ -137,12 +140,15 @@ Outcome update(PurchasesTab& tab, Message message, const Env& env) {
 
 Element view(const PurchasesTab& tab, const ViewContext& ctx, const Send<Message>& send) {
   const bool filtered = sheet::active_groups(tab.filter) > 0;
-  const Element search = list_search(ctx, ctx.t("customers.detail.purchases.search"), tab.search, send.with<SearchTyped>());
-  const Element filters =
-      filtered || (tab.page.value && tab.page.value->all > 0) ? sheet::open_button(tab.filter, ctx, send(OpenFilters{})) : Element{};
+  const Element search =
+      list_search(ctx, ctx.t("customers.detail.purchases.search"), tab.search, send.with<SearchTyped>());
+  const Element filters = filtered || (tab.page.value && tab.page.value->all > 0)
+                              ? sheet::open_button(tab.filter, ctx, send(OpenFilters{}))
+                              : Element{};
   // It stays after a failed search, so that the search can be changed.
   const bool has_toolbar = tab.page.value || !tab.search.typed.empty() || filtered;
-  return column({has_toolbar ? toolbar(search, filters, ctx.width_class == WidthClass::Phone) : Element{}, listed(tab, ctx, send)})
+  return column({has_toolbar ? toolbar(search, filters, ctx.width_class == WidthClass::Phone) : Element{},
+                 listed(tab, ctx, send)})
       .spacing(12)
       .overlay(tab.panel ? sheet::view(*tab.panel, ctx, send.to<sheet::Message>()) : Element{});
 }

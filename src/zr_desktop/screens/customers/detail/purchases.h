@@ -20,11 +20,13 @@ struct Loaded : Reply<zr_api::CustomerRowsPage> {};
 struct OpenFilters {};
 struct ClearAll {};
 struct ShowMore {};
-struct OpenOrder { std::string key; };
+struct OpenOrder {
+  std::string key;
+};
 struct Retry {};
 
-using Message = std::variant<orders::filters::Message, SearchTyped, SearchSettled, Loaded, OpenFilters, ClearAll, ShowMore,
-                             OpenOrder, Retry>;
+using Message = std::variant<orders::filters::Message, SearchTyped, SearchSettled, Loaded, OpenFilters, ClearAll,
+                             ShowMore, OpenOrder, Retry>;
 using Outcome = OutcomeOf<Message>;
 
 /// From the first page on.

@@ -20,8 +20,12 @@ struct CustomerDetail {
 struct Loaded : Reply<zr_api::CustomerRecord> {};
 struct Reload {};
 struct Back {};
-struct SelectTab { DetailTab tab; };
-struct SetLegendMenu { bool open; };
+struct SelectTab {
+  DetailTab tab;
+};
+struct SetLegendMenu {
+  bool open;
+};
 
 using Message = std::variant<Loaded, Reload, Back, SelectTab, SetLegendMenu, bills::Message, purchases::Message>;
 using Outcome = OutcomeOf<Message>;

@@ -18,7 +18,9 @@ Element no_rows(const Translations& t, Text keys, Action clear_all) {
 
 Element compact_row(Text title, Text line, double value, Element badges) {
   return row({column({text(title).size(16).medium(), muted(line)}).spacing(2).width(fill),
-              column({heading(zr_core::format::format_money(value), 14).one_line(), std::move(badges)}).spacing(4).align_x(Align::End)})
+              column({heading(zr_core::format::format_money(value), 14).one_line(), std::move(badges)})
+                  .spacing(4)
+                  .align_x(Align::End)})
       .spacing(12)
       .center_y()
       .padding(14, 16);

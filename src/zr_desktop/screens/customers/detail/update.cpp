@@ -20,8 +20,9 @@ Outcome select_tab(CustomerDetail& detail, DetailTab tab, const Env& env) {
 }  // namespace
 
 Outcome load(CustomerDetail& detail, const Env& env) {
-  return fetch<Loaded>(env, detail.record.request,
-                       [code = detail.code](const Backend& backend) { return zr_api::customers_get(backend.api, code); });
+  return fetch<Loaded>(env, detail.record.request, [code = detail.code](const Backend& backend) {
+    return zr_api::customers_get(backend.api, code);
+  });
 }
 
 Updated update(CustomerDetail& detail, Message message, const Env& env) {

@@ -15,7 +15,8 @@ using zr_core::document::format_phone;
 using zr_core::format::format_money;
 
 /// In the order of `DetailTab`.
-constexpr std::string_view tab_keys[] = {"tabs.data", "tabs.addresses", "tabs.contacts", "tabs.bills", "tabs.purchases"};
+constexpr std::string_view tab_keys[] = {"tabs.data", "tabs.addresses", "tabs.contacts", "tabs.bills",
+                                         "tabs.purchases"};
 
 std::string label(const Translations& t, Text key, const i18n::Arguments& arguments = {}) {
   return t(fmt::format("customers.detail.{}", key), arguments);
@@ -37,7 +38,8 @@ Element facts_card(const Translations& t, Text title_key, const std::vector<Fact
 }
 
 std::string bills_summary(const Translations& t, std::int64_t count, double total) {
-  return count <= 0 ? label(t, "noBills") : label(t, "billsSummary", {{"count", count}, {"value", format_money(total)}});
+  return count <= 0 ? label(t, "noBills")
+                    : label(t, "billsSummary", {{"count", count}, {"value", format_money(total)}});
 }
 
 OptionalText state_registration(const Translations& t, const OptionalText& kept) {
@@ -50,7 +52,8 @@ Elements data_cards(const CustomerRecord& record, const Translations& t) {
   const zr_api::Activity& activity = customer.activity;
   const auto named = [](const std::optional<zr_api::Named>& value) { return value ? zr_api::label_of(*value) : ""; };
   return {facts_card(t, "activity",
-                     {{"lastOrder", activity.last_order_on ? day_month_year(*activity.last_order_on) : label(t, "noRecentOrder")},
+                     {{"lastOrder",
+                       activity.last_order_on ? day_month_year(*activity.last_order_on) : label(t, "noRecentOrder")},
                       {"openBills", bills_summary(t, activity.open_bills, activity.open_bills_total)},
                       {"overdueBills", bills_summary(t, activity.overdue_bills, activity.overdue_bills_total)}}),
           facts_card(t, "identification",
@@ -88,15 +91,19 @@ Element contacts_card(const std::vector<zr_api::Contact>& contacts, const Transl
   Element list = column().spacing(16);
   for (const auto& contact : contacts) {
     if (&contact != &contacts.front()) list.push(rule(color::border));
-    list.push(column({heading(contact.name, 14), contact.role.value_or("").empty() ? Element{} : muted(*contact.role, 12),
-                      facts(t, {{"phone", format_phone(contact.phone)}, {"mobile", format_phone(contact.mobile)}, {"email", contact.email}})})
-                  .spacing(2));
+    list.push(
+        column({heading(contact.name, 14), contact.role.value_or("").empty() ? Element{} : muted(*contact.role, 12),
+                facts(t, {{"phone", format_phone(contact.phone)},
+                          {"mobile", format_phone(contact.mobile)},
+                          {"email", contact.email}})})
+            .spacing(2));
   }
   return section_card(title, {}, list);
 }
 
 Elements contact_cards(const CustomerRecord& record, const Translations& t) {
-  return {facts_card(t, "customerContact", {{"phone", format_phone(record.customer.phone)}, {"email", record.customer.email}}),
+  return {facts_card(t, "customerContact",
+                     {{"phone", format_phone(record.customer.phone)}, {"email", record.customer.email}}),
           contacts_card(record.contacts, t)};
 }
 
@@ -130,7 +137,8 @@ Element tabs(DetailTab selected, const Translations& t, const Send<Message>& sen
 Element legend(DetailTab tab, const ViewContext& ctx, Action close) {
   switch (tab) {
     case DetailTab::Bills: return legend_dialog(ctx, "customers.detail.bills.legendTitle", bills_legend(ctx.t), close);
-    case DetailTab::Purchases: return legend_dialog(ctx, "legends.ordersTitle", orders::rows::legend_entries(ctx), close);
+    case DetailTab::Purchases:
+      return legend_dialog(ctx, "legends.ordersTitle", orders::rows::legend_entries(ctx), close);
     default: return legend_dialog(ctx, "legends.customersTitle", customers_legend(ctx.t), close);
   }
 }
@@ -138,12 +146,14 @@ Element legend(DetailTab tab, const ViewContext& ctx, Action close) {
 Element without_record(std::optional<ApiErrorClass> error, const ViewContext& ctx, const Send<Message>& send) {
   if (error == ApiErrorClass::Unavailable) return failed_state(ctx, *error, send(Reload{}));
   if (error) return empty_state(label(ctx.t, "notFound"), label(ctx.t, "notFoundDescription"));
-  return column({panel(fill, 32), grid(Elements(4, panel(fill, 220)), ctx.width_class < WidthClass::Large ? 1 : 2, 16)}).spacing(16);
+  return column({panel(fill, 32), grid(Elements(4, panel(fill, 220)), ctx.width_class < WidthClass::Large ? 1 : 2, 16)})
+      .spacing(16);
 }
 
 Element content(const CustomerDetail& detail, const ViewContext& ctx, const Send<Message>& send) {
   if (!detail.record.value) return without_record(detail.record.error, ctx, send);
-  return column({header(detail.record.value->customer, ctx, send), tabs(detail.tab, ctx.t, send), tab_body(detail, ctx, send)})
+  return column({header(detail.record.value->customer, ctx, send), tabs(detail.tab, ctx.t, send),
+                 tab_body(detail, ctx, send)})
       .spacing(16)
       .overlay(detail.legend_open ? legend(detail.tab, ctx, send(SetLegendMenu{false})) : Element{});
 }
@@ -151,8 +161,9 @@ Element content(const CustomerDetail& detail, const ViewContext& ctx, const Send
 }  // namespace
 
 Element view(const CustomerDetail& detail, const ViewContext& ctx, Send<Message> send) {
-  return scrolling_page(ctx, "customer-detail",
-                        column({back_link(ctx.t("customers.title"), send(Back{})), content(detail, ctx, send)}).spacing(8));
+  return scrolling_page(
+      ctx, "customer-detail",
+      column({back_link(ctx.t("customers.title"), send(Back{})), content(detail, ctx, send)}).spacing(8));
 }
 
 }  // namespace zr_desktop::screens::customers::detail
