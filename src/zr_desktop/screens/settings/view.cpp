@@ -18,6 +18,11 @@ constexpr PageEntry page_entries[] = {{SettingsPage::General, "settings.sections
                                       {SettingsPage::Tray, "settings.sections.tray", Icon::AppWindow},
                                       {SettingsPage::About, "settings.sections.about", Icon::Info}};
 
+Style entry_style(bool is_account, bool is_current) {
+  if (is_account) return {style::outlined(color::surface, is_current ? color::border : Color{}, 16), {color::subtle}};
+  return is_current ? Style{{.fill = color::border, .radius = 16}} : style::hover_button(color::subtle, 16);
+}
+
 /// Without a current page it stands alone, and each entry points on.
 Element navigation(std::optional<SettingsPage> current, const ViewContext& ctx, const Send<Message>& send) {
   const auto entry = [&](SettingsPage page, Element lead, Element words) {
@@ -26,7 +31,7 @@ Element navigation(std::optional<SettingsPage> current, const ViewContext& ctx, 
         .spacing(12)
         .center_y()
         .padding(page == SettingsPage::Account ? 12 : 10, 12)
-        .style(style::option_card(page == SettingsPage::Account, page == current))
+        .style(entry_style(page == SettingsPage::Account, page == current))
         .on_press(send(Select{page}));
   };
   const std::string name = display_name(ctx.user);
