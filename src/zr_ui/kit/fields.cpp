@@ -18,7 +18,8 @@ Element labeled_field(Text label, Element field, const OptionalText& error) {
 
 Element checkbox(Text label, bool checked, Action toggle) {
   const Style box = checked ? Style{style::outlined(color::primary, color::primary, 6)}
-                            : Style{style::outlined(color::surface, color::muted_text.faded(0.45f), 6), {.border = color::muted_text}};
+                            : Style{style::outlined(color::surface, color::muted_text.faded(0.45f), 6),
+                                    {.border = color::muted_text}};
   return row({container(checked ? icon(Icon::Check, 14, color::on_primary) : Element{}).square(20).center().style(box),
               text(label)})
       .spacing(10)
