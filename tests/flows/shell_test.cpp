@@ -10,7 +10,7 @@ TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
   ui().type("rep@example.com\twrong\n");
   EXPECT_SHOWS(t("login.errors.invalid_credentials"));
   sign_in();
-  EXPECT_SHOWS(t("nav.orders"));
+  EXPECT_SHOWS(t("chrome.signOut"));
 
   start();
   ui().press(t("chrome.signOut"));
@@ -18,7 +18,7 @@ TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
   EXPECT_SHOWS(t("login.notYou"));
   EXPECT_SHOWS(seeded::rep);
   ui().fill("login-password", BackOffice::password() + "\n");
-  EXPECT_SHOWS(t("nav.orders"));
+  EXPECT_SHOWS(t("chrome.signOut"));
 }
 
 TEST_F(Shell, ARevokedSessionLeadsToTheLogin) {
@@ -68,7 +68,7 @@ TEST_F(Shell, AnInvitationSetsAPasswordAndSignsIn) {
   ui().fill(t("invite.passwordPlaceholder"), "long enough 1\tlong enough 2\n");
   EXPECT_SHOWS(t("invite.passwordMismatch"));
   ui().fill(t("invite.passwordPlaceholder"), "long enough 2\n");
-  EXPECT_SHOWS(t("nav.orders"));
+  EXPECT_SHOWS(t("chrome.signOut"));
   EXPECT_SHOWS("convidada@example.com");
 }
 

@@ -153,9 +153,12 @@ void Driver::fill(const Target& field, std::string_view text) {
 }
 
 void Driver::type(std::string_view text) {
-  for (const char32_t character : zr_base::text::decode(text))
-    parts_->key(character == '\n' ? int{Qt::Key_Return} : static_cast<int>(QChar::toUpper(character)), {},
-                QString::fromUcs4(&character, 1));
+  for (const char32_t character : zr_base::text::decode(text)) {
+    const int code = character == '\n'   ? int{Qt::Key_Return}
+                     : character == '\t' ? int{Qt::Key_Tab}
+                                         : static_cast<int>(QChar::toUpper(character));
+    parts_->key(code, {}, QString::fromUcs4(&character, 1));
+  }
   parts_->after_act();
 }
 
