@@ -229,6 +229,21 @@ TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {
   EXPECT_EQ(last_input("orders.get")["id"], seeded::invoiced_order);
 }
 
+TEST_F(Customers, ThePickerPagesThroughSellableCustomersAndAnyEditOfTheSearchAsksAgain) {
+  start_signed_in();
+  ui().press(t("nav.orders"));
+  office.fail("customers.list", 500);
+  ui().press(t("orders.newOrder"));
+  EXPECT_SHOWS(t("login.errors.server"));
+
+  search(" ");
+  ui().press(t("orders.form.loadMore"));
+  EXPECT_EQ(last_input("customers.list")["offset"], 50);
+  EXPECT_EQ(last_input("customers.list")["sellableOnly"], true);
+  EXPECT_EQ(last_input("customers.places")["sellableOnly"], true);
+  EXPECT_SHOWS(acucena);
+}
+
 TEST(CustomerTexts, ARefusalIsToldByItsCodeItsReasonOrBoth) {
   const zr_desktop::i18n::Translations t(zr_core::Language::En);
   using Text = std::optional<std::string>;
