@@ -1,0 +1,31 @@
+#pragma once
+
+#include "zr_api/types/products.h"
+#include "zr_desktop/screens/products/offer.h"
+#include "zr_desktop/screens/shared/page.h"
+
+/// Small pieces of the views that show products.
+namespace zr_desktop::screens::products {
+
+using zr_api::ProductMark;
+
+Icon icon_of(ProductMark mark);
+std::string mark_label(const Translations& t, ProductMark mark);
+Element mark_badge(const ViewContext& ctx, ProductMark mark, BadgeForm form = {});
+/// Nothing for a product without marks.
+Element mark_badges(const ViewContext& ctx, const Product& product, BadgeForm form = {});
+
+Element earlier_price(double amount, float size = 12);
+/// The earlier price above the price.
+Element price_block(const ViewContext& ctx, ShownPrice shown, float size = 14);
+/// The earlier price before the price.
+Element price_line(const ViewContext& ctx, ShownPrice shown);
+
+/// "#1234"
+std::string code_text(std::int64_t code);
+std::string table_label(const std::string& code, const OptionalText& name);
+
+/// The largest rendition that has been loaded, or a placeholder.
+Element enlarged_picture(const ViewContext& ctx, const Product& product, float height);
+
+}  // namespace zr_desktop::screens::products

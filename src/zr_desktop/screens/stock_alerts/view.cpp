@@ -1,0 +1,73 @@
+#include "zr_desktop/screens/shared/page.h"
+#include "zr_desktop/screens/stock_alerts/state.h"
+
+namespace zr_desktop::screens::stock_alerts {
+namespace {
+
+using enum StockAlertKind;
+
+constexpr float row_height = 72;
+
+std::string kind_label(const Translations& t, StockAlertKind kind) {
+  return t(fmt::format("stockAlerts.kind.{}", zr_base::enum_name(kind)));
+}
+
+Look kind_look(StockAlertKind kind) {
+  switch (kind) {
+    case Restock: return style::chip(color::primary_text, color::success_soft);
+    case Low: return style::chip(color::on_muted, color::muted);
+    case SoldOut: return style::chip(color::danger, color::danger_soft);
+    case Outlet: return style::chip(color::on_strong, color::strong);
+    default: return style::chip(color::on_primary, color::primary);
+  }
+}
+
+Element kind_chips(const Filter& filter, const ViewContext& ctx, const Send<Message>& send) {
+  std::vector<Tab> tabs{{ctx.t("stockAlerts.all"), !filter.kind, send(KindChosen{})}};
+  for (const auto kind : {Restock, Low, SoldOut, Launch, Outlet})
+    tabs.push_back({kind_label(ctx.t, kind), filter.kind == kind, send(KindChosen{kind})});
+  return tab_bar(tabs);
+}
+
+std::string day_line(const Filter& filter, const ViewContext& ctx) {
+  if (!filter.day) return ctx.t("stockAlerts.lastDays");
+  return ctx.t("stockAlerts.onDay", {{"date", zr_core::dates::format_date(*filter.day, ctx.language())}});
+}
+
+Element alert_row(const StockAlerts& state, const Alert& alert, const ViewContext& ctx, const Send<Message>& send) {
+  const std::int64_t code = alert.codigo_produto;
+  const std::string code_line =
+      ctx.branches.size() > 1 ? fmt::format("#{} · {}", code, zr_base::enum_name(alert.branch)) : fmt::format("#{}", code);
+  const bool narrow = ctx.width_class == WidthClass::Phone;
+  const Element name = text(state.product_name(code)).size(narrow ? 14 : 16).medium().lines(narrow ? 2 : 1);
+  const Element kind = text(kind_label(ctx.t, alert.kind)).size(12).medium().padding(2, 10).look(kind_look(alert.kind));
+  Element entry = row({product_picture(ctx, state.picture_key(code), 44, 44),
+                       column({name, muted(code_line, narrow ? 12 : 14).one_line()}).width(fill), kind})
+                      .spacing(12)
+                      .center_y()
+                      .height(row_height)
+                      .padding(0, 16)
+                      .style(style::raised_card_button(color::subtle, color::hover));
+  return state.product(code) ? entry.on_press(send(OpenProduct{code})) : entry;
+}
+
+Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Message>& send) {
+  if (!state.loaded) return loading_rows(6, row_height).height(fill).clip();
+  if (state.listed.empty())
+    return card(empty_state(ctx.t("stockAlerts.emptyTitle"), ctx.t("stockAlerts.emptyDescription")));
+  const auto build = [&state, ctx, send](std::size_t index) { return alert_row(state, state.listed[index], ctx, send); };
+  const Element rows = windowed(state.listed.size(), row_height, build).spacing(8).on_visible(send.with<RowsShown>());
+  return scroll(container(rows).padding({.bottom = 24})).height(fill).id(list_id);
+}
+
+}  // namespace
+
+Element view(const StockAlerts& state, const ViewContext& ctx, const Send<Message>& send) {
+  if (!state.filter) return {};
+  return fixed_page(
+      ctx, column({back_link(ctx.t("products.title"), send(Close{})), heading(ctx.t("stockAlerts.title"), 20),
+                   kind_chips(*state.filter, ctx, send), muted(day_line(*state.filter, ctx)), body(state, ctx, send)})
+               .spacing(12));
+}
+
+}  // namespace zr_desktop::screens::stock_alerts

@@ -1,0 +1,188 @@
+#include <nlohmann/json.hpp>
+
+#include "flows/flow.h"
+#include "zr_session/json_file.h"
+
+namespace zr_test {
+namespace {
+
+using testing::EndsWith;
+using zr_session::Preferences;
+
+constexpr auto cup = "Xícara de Cafezinho Mostarda";
+constexpr auto mug = "Caneca Lisa Azul Cobalto";
+constexpr auto dropped_price_line = "Preço: de R$\u00a012,00 por R$\u00a08,00";
+
+class Products : public Flow {
+ protected:
+  void open_catalogue() {
+    start_signed_in();
+    ui().press(t("nav.products"));
+  }
+  void share(std::string_view code) {
+    search(code);
+    ui().press(t("products.detail.zoom"));
+  }
+  zr_base::Json last_query() { return *office.received("products.list").back().input; }
+  Preferences kept() const {
+    return zr_session::json_file::load_preferences(zr_session::paths::preferences_json(folders));
+  }
+};
+
+TEST_F(Products, LoadsPagesAndPicturesAsTheyComeIntoSight) {
+  open_catalogue();
+  EXPECT_EQ(office.received("products.list").size(), 1);
+  const auto pictures_at_first = office.received("/api/products").size();
+  EXPECT_THAT(pictures_at_first, testing::AllOf(testing::Gt(5), testing::Lt(25)));
+
+  for (int turn = 0; turn < 6; ++turn) ui().wheel("products-list", 4000);
+  EXPECT_SHOWS(cup);
+  std::vector<int> offsets;
+  for (const auto& call : office.received("products.list")) offsets.push_back(call.input->at("cursor"));
+  EXPECT_THAT(offsets, testing::ElementsAre(0, 50, 100, 150));
+  EXPECT_GT(office.received("/api/products").size(), pictures_at_first);
+
+  ui().press(cup);
+  ui().press("back");
+  EXPECT_SHOWS(cup) << "the list is where it was left";
+}
+
+TEST_F(Products, KeepsTheChosenLayoutAndLoadsItsLargerPictures) {
+  open_catalogue();
+  office.forget_received();
+  ui().press(t("products.layout.grid"));
+  EXPECT_EQ(kept().products_layout, zr_session::ProductsLayout::Grid);
+  const auto pictures = office.received("/api/products");
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_THAT(pictures.back().url, testing::HasSubstr("384"));
+}
+
+TEST_F(Products, SearchesByTextAndBarcode) {
+  open_catalogue();
+  search(" 7891000001233 ");
+  EXPECT_SHOWS(mug);
+  EXPECT_SHOWS("1 produto pelo código de barras");
+
+  search("no such thing");
+  EXPECT_SHOWS(t("products.filters.empty"));
+  ui().press(t("products.filters.clearAll"));
+  EXPECT_EQ(ui().find("page-search").value, "");
+  EXPECT_FALSE(last_query().contains("search"));
+}
+
+TEST_F(Products, AFailedSearchDoesNotLeaveTheOldRowsAsItsResult) {
+  open_catalogue();
+  search("Cafezinho");
+  office.answer_error("products.list", "INTERNAL_SERVER_ERROR");
+  search(mug);
+  EXPECT_NOT_SHOWS(cup);
+  EXPECT_SHOWS(t("login.errors.server"));
+  ui().press(t("globalError.retry"));
+  EXPECT_SHOWS("R$\u00a010,00");
+}
+
+TEST_F(Products, CountsAFilterWhileItIsEditedAndAppliesItOnlyWhenAsked) {
+  office.answer("products.filterOptions", R"({"defaultPriceTable": "1",
+      "branches": [["CASA", "PANELAS", null], ["JARDIM", "VASOS", null]],
+      "priceTables": [{"code": "1", "name": "Varejo"}, {"code": "2", "name": null}]})");
+  open_catalogue();
+  ui().press(t("products.filters.button"));
+  ui().press("Casa");
+  EXPECT_TRUE(ui().find_all("Vasos").empty());
+  EXPECT_EQ(last_query()["filters"]["segments"], zr_base::Json({"CASA"}));
+  EXPECT_EQ(last_query()["limit"], 1);
+
+  ui().press(t("products.filters.clear"));
+  ui().press("#2");
+  ui().press(t("legends.outlet"));
+  office.answer("products.list", R"({"items": [], "total": 7, "limit": 1, "offset": 0})");
+  ui().press(t("products.filters.sorts.priceLow"));
+  ui().press("Ver 7 produtos");
+  EXPECT_SHOWS("Filtros (1)");
+  EXPECT_EQ(last_query()["filters"], zr_base::Json::parse(R"({"segments": [], "categories": [], "collections": [],
+      "marks": ["outlet"], "branches": [], "priceTable": "2", "sort": "priceLow"})"));
+
+  ui().press("Filtros (1)");
+  ui().press(t("products.filters.clear"));
+  ui().press(t("desktop.window.close"));
+  EXPECT_SHOWS("Filtros (1)");
+}
+
+TEST_F(Products, TheDetailCopiesItsSummaryAndSavesThePicture) {
+  open_catalogue();
+  search("2002");
+  ui().press(cup);
+  EXPECT_SHOWS(t("products.specs.title"));
+  ui().press(t("products.copy"));
+  EXPECT_THAT(ui().clipboard(), testing::AllOf(testing::StartsWith(std::string(cup) + "\nCód. 2002\n"),
+                                               EndsWith(dropped_price_line)));
+
+  const auto file = home.path() / "cup.jpg";
+  ui().answer_file_dialog(file);
+  ui().press(t("products.image.download"));
+  EXPECT_GT(std::filesystem::file_size(file), 0);
+}
+
+TEST_F(Products, TheDetailTellsAMissingProductFromAMissingServer) {
+  open_catalogue();
+  search("2002");
+  office.answer_error("products.detail", "NOT_FOUND");
+  ui().press(cup);
+  EXPECT_SHOWS(t("products.detail.notFound"));
+
+  ui().press("back");
+  office.go_down();
+  ui().press(cup);
+  EXPECT_SHOWS(t("login.errors.offline"));
+  EXPECT_NOT_SHOWS(t("products.detail.notFound"));
+}
+
+TEST_F(Products, SharingAsksForTheTableUntilOneIsKept) {
+  open_catalogue();
+  share("2002");
+  ui().press(t("products.copy"));
+  ui().press(t("products.share.alwaysUse"));
+  ui().press(t("products.copy"));
+  EXPECT_EQ(ui().clipboard(), std::string(cup) + "\nCód. 2002\n" + dropped_price_line);
+  EXPECT_EQ(kept().share_table, "1");
+
+  ui().press(t("desktop.window.close"));
+  share("7891000001233");
+  ui().press(t("products.copy"));
+  EXPECT_NOT_SHOWS(t("products.share.pickTitle"));
+  EXPECT_THAT(ui().clipboard(), EndsWith("Preço: R$\u00a010,00"));
+}
+
+TEST_F(Products, SharingCopiesNothingWhileThePriceTablesAreMissing) {
+  office.answer_error("products.filterOptions", "INTERNAL_SERVER_ERROR");
+  open_catalogue();
+  share("2002");
+  const auto before = ui().clipboard();
+  ui().press(t("products.copy"));
+  EXPECT_SHOWS(t("products.share.failed"));
+  EXPECT_NOT_SHOWS(t("products.copied"));
+  EXPECT_EQ(ui().clipboard(), before);
+
+  ui().press(t("products.copy"));
+  EXPECT_SHOWS(t("products.share.pickTitle"));
+}
+
+TEST_F(Products, ListsFiltersAndSharesFromTheStoreWhileTheServerIsDown) {
+  start_signed_in();
+  office.go_down();
+  ui().press(t("nav.products"));
+  ui().press(t("products.filters.button"));
+  EXPECT_SHOWS(t("products.filters.segments"));
+  ui().press(t("legends.outlet"));
+  ui().press(" produtos");
+  search("7891000001233");
+  EXPECT_NOT_SHOWS(mug);
+
+  share("Cafezinho");
+  ui().press(t("products.copy"));
+  ui().press(t("products.copy"));
+  EXPECT_THAT(ui().clipboard(), EndsWith(dropped_price_line));
+}
+
+}  // namespace
+}  // namespace zr_test
