@@ -114,8 +114,8 @@ TEST_F(Products, TheDetailCopiesItsSummaryAndSavesThePicture) {
   ui().press(cup);
   EXPECT_SHOWS(t("products.specs.title"));
   ui().press(t("products.copy"));
-  EXPECT_THAT(ui().clipboard(), testing::AllOf(testing::StartsWith(std::string(cup) + "\nCód. 2002\n"),
-                                               EndsWith(dropped_price_line)));
+  EXPECT_THAT(ui().clipboard(),
+              testing::AllOf(testing::StartsWith(std::string(cup) + "\nCód. 2002\n"), EndsWith(dropped_price_line)));
 
   const auto file = home.path() / "cup.jpg";
   ui().answer_file_dialog(file);

@@ -51,16 +51,21 @@ TEST_F(StockAlerts, TellsALaterAlertOnceAndNothingOfTheFirstPull) {
   const auto told = marks();
   ASSERT_EQ(told.lines.size(), 1);
   EXPECT_THAT(told.lines[0].names, testing::Contains(mug));
+  EXPECT_SHOWS(t("stockAlerts.notice.new"));
 
+  ui().advance(30s);
   pull();
+  EXPECT_NOT_SHOWS(t("stockAlerts.notice.new"));
   start();
+  EXPECT_NOT_SHOWS(t("stockAlerts.notice.new"));
   EXPECT_EQ(marks(), told);
 }
 
 TEST_F(StockAlerts, ALineNamesEachProductOfItsDayOnceAndSkipsWhatIsOlderThanADay) {
   next_pull_brings({alert("old", 2001, 72h)});
   start_signed_in();
-  next_pull_brings({alert("a", 123, 3ms), alert("b", 999999, 2ms), alert("c", 123, 1ms), alert("d", 2002, 25h, "outlet")});
+  next_pull_brings(
+      {alert("a", 123, 3ms), alert("b", 999999, 2ms), alert("c", 123, 1ms), alert("d", 2002, 25h, "outlet")});
   pull();
   ASSERT_EQ(marks().lines.size(), 1);
   EXPECT_THAT(marks().lines[0].names, ElementsAre(mug, "#999999"));
@@ -72,7 +77,8 @@ TEST_F(StockAlerts, ALineNamesEachProductOfItsDayOnceAndSkipsWhatIsOlderThanADay
 }
 
 TEST_F(StockAlerts, ListsThePulledChangesByKind) {
-  next_pull_brings({alert("a", 123, 1h), alert("b", 1234, 2h, "sold_out"), alert("c", 2001, 31 * 24h), {{"id", "bad"}}});
+  next_pull_brings(
+      {alert("a", 123, 1h), alert("b", 1234, 2h, "sold_out"), alert("c", 2001, 31 * 24h), {{"id", "bad"}}});
   start_signed_in();
   open_alerts();
   EXPECT_SHOWS("#123 · WMB");
@@ -107,8 +113,9 @@ TEST_F(StockAlerts, LooksProductsUpFiftyAtATimeAndOnlyOnce) {
   ui().press(t("stockAlerts.all"));
   std::map<std::string, int> calls_by_request;
   for (const auto& call : office.received("products.get")) ++calls_by_request[call.url];
-  EXPECT_THAT(calls_by_request, testing::UnorderedElementsAre(testing::Pair(testing::_, 50), testing::Pair(testing::_, 50),
-                                                              testing::Pair(testing::_, 20)));
+  EXPECT_THAT(calls_by_request,
+              testing::UnorderedElementsAre(testing::Pair(testing::_, 50), testing::Pair(testing::_, 50),
+                                            testing::Pair(testing::_, 20)));
 }
 
 TEST_F(StockAlerts, AFailedLookupIsTriedAgainAndARefusedOneSignsOut) {

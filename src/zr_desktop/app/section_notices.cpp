@@ -4,12 +4,28 @@ namespace zr_desktop::app::sections {
 namespace {
 
 namespace notices = screens::notices;
+namespace stock_alerts = screens::stock_alerts;
 
 Send<notices::Message> to_notices(const Send<SectionMessage>& send) {
   return send_to<&Sections::notices, notices::Message>(send);
 }
 
+ask::Notify hand_over_stock_lines(Sections& sections, const Env& env) {
+  const auto news = std::exchange(sections.stock_alerts.news, {});
+  sections.notices.take_lines(sections.stock_alerts.marks.lines, news);
+  ask::Notify told;
+  for (const auto& line : news) told.notices.push_back(notices::notice_text(env.t, line));
+  return told;
+}
+
 }  // namespace
+
+SectionMessage Route<&Sections::stock_alerts>::operator()(stock_alerts::Message message) const {
+  return {[message = std::move(message)](Sections& sections, const Env& env) mutable {
+    Outcome outcome = lift<&Sections::stock_alerts>(update(sections.stock_alerts, std::move(message), env));
+    return std::move(outcome) + hand_over_stock_lines(sections, env);
+  }};
+}
 
 bool close_notice_panel(Sections& sections) {
   const bool was_open = sections.notices.panel_open;
@@ -18,7 +34,9 @@ bool close_notice_panel(Sections& sections) {
 }
 
 std::vector<zr_gui::Subscriptions::Timer> timers(const Send<SectionMessage>& send) {
-  return {{"announcements", notices::refresh_period, to_notices(send)(notices::Refresh{})}};
+  return {{"announcements", notices::refresh_period, to_notices(send)(notices::Refresh{})},
+          {"stock-alerts", stock_alerts::pull_interval,
+           send_to<&Sections::stock_alerts, stock_alerts::Message>(send)(stock_alerts::Tick{})}};
 }
 
 Element notifications_button(const Sections& sections, const ViewContext& ctx, const Send<SectionMessage>& send) {

@@ -31,11 +31,16 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
   if (folders) sections.notices = notices::Notices::load(zr_session::paths::notices_json(*folders));
   started.outcome += lift<&Sections::notices>(update(sections.notices, notices::Refresh{}, env));
   orders::start(sections.orders, env);
+  const auto marks_path = folders ? std::optional(zr_session::paths::stock_alerts_json(*folders)) : std::nullopt;
+  started.outcome += lift<&Sections::stock_alerts>(stock_alerts::start(sections.stock_alerts, marks_path, env));
+  sections.notices.take_lines(sections.stock_alerts.marks.lines);
   return started;
 }
 
 void close_all(Sections& sections) {
   screens::customers::reset(sections.customers);
+  sections.products.detail.reset();
+  sections.stock_alerts.filter.reset();
   dashboard::close_all(sections.dashboard);
   sections.announcement = {};
   orders::close_all(sections.orders);
@@ -46,6 +51,7 @@ Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Customers:
       return lift<&Sections::customers>(screens::customers::on_navigate(sections.customers, env));
+    case Section::Products: return lift<&Sections::products>(products::on_navigate(sections.products, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::enter(sections.reports, env));
@@ -61,6 +67,13 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
         const auto code = zr_base::text::parse_integer(customer.code);
         return code ? lift<&Sections::customers>(screens::customers::open_detail(sections.customers, *code, env))
                     : Outcome{};
+      },
+      [&](const command::OpenProduct& product) {
+        const auto code = zr_base::text::parse_integer(product.code);
+        return code ? lift<&Sections::products>(products::open_detail(sections.products, *code, env)) : Outcome{};
+      },
+      [&](const command::OpenStockAlerts& alerts) {
+        return lift<&Sections::stock_alerts>(stock_alerts::open(sections.stock_alerts, {alerts.day, alerts.kind}, env));
       },
       [&](const command::OpenAnnouncement& wanted) {
         return lift<&Sections::announcement>(announcement::open(sections.announcement, wanted.id, env));
@@ -78,6 +91,7 @@ Outcome refresh(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Customers:
       return lift<&Sections::customers>(update(sections.customers, screens::customers::Retry{}, env));
+    case Section::Products: return lift<&Sections::products>(products::reload(sections.products, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::load(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::reload_rows(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::load(sections.reports, env));
@@ -88,6 +102,7 @@ Outcome refresh(Sections& sections, Section section, const Env& env) {
 bool is_ready(const Sections& sections, Section section) {
   switch (section) {
     case Section::Customers: return sections.customers.finder.list.page.has_value();
+    case Section::Products: return sections.products.list.page.has_value();
     case Section::Dashboard: return sections.dashboard.overview.value.has_value();
     case Section::Orders: return orders::is_ready(sections.orders);
     case Section::Reports: return sections.reports.table.value.has_value();
@@ -100,6 +115,11 @@ Element view(const Sections& sections, Section section, const ViewContext& ctx, 
     case Section::Customers:
       return screens::customers::view(sections.customers, ctx,
                                       send_to<&Sections::customers, screens::customers::Message>(send));
+    case Section::Products:
+      if (sections.stock_alerts.filter)
+        return stock_alerts::view(sections.stock_alerts, ctx,
+                                  send_to<&Sections::stock_alerts, stock_alerts::Message>(send));
+      return products::view(sections.products, ctx, send_to<&Sections::products, products::Message>(send));
     case Section::Dashboard: return dashboard_view(sections, ctx, send);
     case Section::Settings:
       return settings::view(sections.settings, ctx, send_to<&Sections::settings, settings::Message>(send));

@@ -21,8 +21,8 @@ Outcome copy_summary(const zr_api::ProductDetail& detail, const Env& env) {
 }  // namespace
 
 const zr_api::TablePrice* default_price(const zr_api::ProductDetail& detail) {
-  const auto found = std::ranges::find_if(detail.prices,
-                                          [&](const auto& row) { return row.table == detail.default_price_table; });
+  const auto found =
+      std::ranges::find_if(detail.prices, [&](const auto& row) { return row.table == detail.default_price_table; });
   return found == detail.prices.end() ? nullptr : &*found;
 }
 

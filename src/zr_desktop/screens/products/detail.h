@@ -25,8 +25,7 @@ using Outcome = OutcomeOf<Message>;
 
 Outcome load(ProductDetailScreen& screen, std::int64_t code, const Env& env);
 Outcome update(ProductDetailScreen& screen, Message message, const Env& env);
-Element view(const ProductDetailScreen& screen, const ViewContext& ctx, const Send<Message>& send,
-             zr_gui::Action back);
+Element view(const ProductDetailScreen& screen, const ViewContext& ctx, const Send<Message>& send, zr_gui::Action back);
 
 /// The first row of the default table, or null.
 const zr_api::TablePrice* default_price(const zr_api::ProductDetail& detail);

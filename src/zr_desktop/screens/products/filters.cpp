@@ -58,12 +58,11 @@ struct Groups {
     const auto [segments, categories, collections] =
         zr_core::classification_options(options.branches, {filter.segments, filter.categories, filter.collections});
     if (segments.empty()) return {};
-    return column(
-               {classification(Level::Segments, "products.filters.segments", &ProductsFilter::segments, segments),
-                classification(Level::Categories, "products.filters.categories", &ProductsFilter::categories,
-                               categories),
-                classification(Level::Collections, "products.filters.collections", &ProductsFilter::collections,
-                               collections)})
+    return column({classification(Level::Segments, "products.filters.segments", &ProductsFilter::segments, segments),
+                   classification(Level::Categories, "products.filters.categories", &ProductsFilter::categories,
+                                  categories),
+                   classification(Level::Collections, "products.filters.collections", &ProductsFilter::collections,
+                                  collections)})
         .spacing(24);
   }
 
@@ -79,8 +78,8 @@ struct Groups {
     if (ctx.branches.size() < 2) return {};
     Elements chips;
     for (const auto branch : ctx.branches)
-      chips.push_back(
-          segment(zr_base::enum_name(branch), holds(filter.branches, branch), toggle(&ProductsFilter::branches, branch)));
+      chips.push_back(segment(zr_base::enum_name(branch), holds(filter.branches, branch),
+                              toggle(&ProductsFilter::branches, branch)));
     return filter_group(ctx.t("products.filters.stock"), std::move(chips));
   }
 
@@ -124,14 +123,15 @@ std::size_t count_set(const ProductsFilter& filter) {
 Element view(const FilterPanel& panel, const std::optional<FilterOptions>& options, const ViewContext& ctx,
              const Send<Message>& send) {
   const Groups groups{panel, ctx, send};
-  return side_sheet(ctx, {.title = ctx.t("products.filters.title"),
-                          .clear_label = ctx.t("products.filters.clear"),
-                          .clear = send(Edited{}),
-                          .groups = {options ? groups.classifications(*options) : Element{}, groups.marks(),
-                                     groups.stock(), groups.sorts(), options ? groups.price_tables(*options) : Element{}},
-                          .apply_label = apply_label(ctx.t, panel.draft.count),
-                          .apply = send(Apply{}),
-                          .close = send(Close{})});
+  return side_sheet(ctx,
+                    {.title = ctx.t("products.filters.title"),
+                     .clear_label = ctx.t("products.filters.clear"),
+                     .clear = send(Edited{}),
+                     .groups = {options ? groups.classifications(*options) : Element{}, groups.marks(), groups.stock(),
+                                groups.sorts(), options ? groups.price_tables(*options) : Element{}},
+                     .apply_label = apply_label(ctx.t, panel.draft.count),
+                     .apply = send(Apply{}),
+                     .close = send(Close{})});
 }
 
 }  // namespace zr_desktop::screens::products::filters

@@ -90,7 +90,8 @@ Outcome update_share(ProductsSection& section, product_share::Message message, c
   // A copy that fails for want of the price tables can then be tried again.
   Outcome tables =
       std::holds_alternative<product_share::Copy>(message) ? load_missing_options(section, env) : Outcome{};
-  return std::move(tables) + product_share::update(section.share, std::move(message), env, options ? &*options : nullptr);
+  return std::move(tables) +
+         product_share::update(section.share, std::move(message), env, options ? &*options : nullptr);
 }
 
 }  // namespace

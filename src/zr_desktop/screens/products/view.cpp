@@ -61,8 +61,8 @@ Element legend_dialog(const ViewContext& ctx, const Send<Message>& send) {
   for (const auto mark : zr_base::enum_values<ProductMark>())
     entries.push_back({mark_badge(ctx, mark, {.large = true, .labelled = false}), mark_label(ctx.t, mark),
                        ctx.t(fmt::format("legends.{}Desc", zr_base::enum_name(mark)))});
-  return dialog(ctx,
-                {.title = ctx.t("legends.productsTitle"), .body = legend_list(entries), .close = send(ShowLegend{false})});
+  return dialog(
+      ctx, {.title = ctx.t("legends.productsTitle"), .body = legend_list(entries), .close = send(ShowLegend{false})});
 }
 
 }  // namespace

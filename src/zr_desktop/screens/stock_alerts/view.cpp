@@ -36,8 +36,9 @@ std::string day_line(const Filter& filter, const ViewContext& ctx) {
 
 Element alert_row(const StockAlerts& state, const Alert& alert, const ViewContext& ctx, const Send<Message>& send) {
   const std::int64_t code = alert.codigo_produto;
-  const std::string code_line =
-      ctx.branches.size() > 1 ? fmt::format("#{} · {}", code, zr_base::enum_name(alert.branch)) : fmt::format("#{}", code);
+  const std::string code_line = ctx.branches.size() > 1
+                                    ? fmt::format("#{} · {}", code, zr_base::enum_name(alert.branch))
+                                    : fmt::format("#{}", code);
   const bool narrow = ctx.width_class == WidthClass::Phone;
   const Element name = text(state.product_name(code)).size(narrow ? 14 : 16).medium().lines(narrow ? 2 : 1);
   const Element kind = text(kind_label(ctx.t, alert.kind)).size(12).medium().padding(2, 10).look(kind_look(alert.kind));
@@ -55,7 +56,9 @@ Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Messag
   if (!state.loaded) return loading_rows(6, row_height).height(fill).clip();
   if (state.listed.empty())
     return card(empty_state(ctx.t("stockAlerts.emptyTitle"), ctx.t("stockAlerts.emptyDescription")));
-  const auto build = [&state, ctx, send](std::size_t index) { return alert_row(state, state.listed[index], ctx, send); };
+  const auto build = [&state, ctx, send](std::size_t index) {
+    return alert_row(state, state.listed[index], ctx, send);
+  };
   const Element rows = windowed(state.listed.size(), row_height, build).spacing(8).on_visible(send.with<RowsShown>());
   return scroll(container(rows).padding({.bottom = 24})).height(fill).id(list_id);
 }

@@ -1,0 +1,76 @@
+// Scrolls the whole application through a catalogue of 10,000 products, pictures included.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include "support/backoffice.h"
+#include "support/files.h"
+#include "zr_api/auth.h"
+#include "zr_desktop/app/app.h"
+#include "zr_gui/testing/driver.h"
+
+namespace {
+
+using zr_session::ProductsLayout;
+
+constexpr double budget_ms = 8;
+constexpr int stops = 100;
+constexpr int frames_per_stop = 8;
+constexpr float pixels_per_frame = 60;
+constexpr auto list = "products-list";
+
+/// Zero where the system does not tell.
+double resident_megabytes() {
+  std::ifstream status("/proc/self/status");
+  double kilobytes = 0;
+  for (std::string word; status >> word;)
+    if (word == "VmRSS:") status >> kilobytes;
+  return kilobytes / 1024;
+}
+
+/// At a hundred places down the list, times a few frames of scrolling. Between them it moves on a page at a time.
+void scroll_catalogue(benchmark::State& state, ProductsLayout layout, float page_pixels) {
+  const zr_test::BackOffice office({.large = true});
+  const zr_test::TempDir home;
+  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
+  const zr_desktop::app::StartFlags flags{
+      .client = client,
+      .vault = std::make_shared<zr_session::vault::MemoryVault>(),
+      .folders = zr_session::paths::Folders::under(home.path()),
+      .preferences = {.products_layout = layout},
+      .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, zr_test::BackOffice::password()).value()};
+  zr_gui::testing::Driver ui(zr_desktop::app::window_settings(false),
+                             [&] { return zr_desktop::app::make_program(flags); });
+  ui.settle();
+  ui.key("Ctrl+3");
+
+  std::vector<double> times;
+  int stop = 0;
+  for (auto _ : state) {
+    ui.auto_settle = false;
+    for (int frame = 0; frame < frames_per_stop; ++frame) {
+      const auto start = std::chrono::steady_clock::now();
+      ui.wheel(list, pixels_per_frame);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ui.auto_settle = true;
+    ui.settle();
+    for (int page = 0; page < 2; ++page) ui.wheel(list, page_pixels);
+    if (++stop % (stops / 4) == 0) state.counters["MB_at_" + std::to_string(stop) + "%"] = resident_megabytes();
+  }
+  std::ranges::sort(times);
+  state.counters["pages"] = static_cast<double>(office.received("products.list").size());
+  state.counters["p50_ms"] = times[times.size() / 2];
+  const double slow = state.counters["p95_ms"] = times[times.size() * 95 / 100];
+  state.SetLabel(slow <= budget_ms ? "budget 8 ms: held" : "budget 8 ms: MISSED");
+}
+
+BENCHMARK_CAPTURE(scroll_catalogue, table, ProductsLayout::List, 2950)
+    ->Iterations(stops)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scroll_catalogue, grid, ProductsLayout::Grid, 3800)->Iterations(stops)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
