@@ -6,6 +6,7 @@
 #include "support/fake_desktop.h"
 #include "support/files.h"
 #include "zr_desktop/i18n/translations.h"
+#include "zr_desktop/lab.h"
 #include "zr_gui/testing/driver.h"
 #include "zr_session/paths.h"
 #include "zr_session/preferences.h"
@@ -37,6 +38,7 @@ class Flow : public testing::Test {
   const zr_session::paths::Folders folders = zr_session::paths::Folders::under(home.path());
   std::shared_ptr<zr_session::vault::Vault> vault = std::make_shared<zr_session::vault::MemoryVault>();
   std::string release_key;
+  std::optional<zr_desktop::lab::PerfTour> tour;
   /// In the language of the latest start.
   zr_desktop::i18n::Translations t;
 

@@ -1,0 +1,171 @@
+#include <fstream>
+
+#include "flows/orders_flow.h"
+#include "zr_core/format.h"
+
+namespace zr_test {
+namespace {
+
+using nlohmann::json;
+using zr_core::format::format_money;
+
+std::string bytes_of(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+class OrderPage : public OrdersFlow {
+ protected:
+  void compose_email() {
+    open_order("9001");
+    ui().press(t("orders.email.menuItem"));
+    ui().press(t("orders.email.toCustomerAndMe"));
+  }
+};
+
+TEST_F(OrderPage, ShowsTheGrossSubtotalAndTheDiscount) {
+  open_order("9001");
+  for (const std::string& text : {"2 × " + format_money(10), format_money(25), t("orders.detail.discountPercent", {{"percent", 10}}), "− " + format_money(2.5), std::string("11.222.333/0001-81")})
+    EXPECT_SHOWS(text);
+  EXPECT_NOT_SHOWS(t("orders.detail.discard"));
+}
+
+TEST_F(OrderPage, TellsWhatHappenedToTheOrder) {
+  for (const auto& [number, key] : {std::pair{"9003", "orders.detail.refusal"}, {"9004", "legends.order.in_review"}, {"9005", "orders.detail.officeAdjusted.title"}, {"9006", "orders.subRep.madeBy"}}) {
+    open_order(number);
+    EXPECT_SHOWS(t("orders.detail.orderData"));
+    EXPECT_SHOWS(t(key));
+    ui().press("back");
+  }
+}
+
+TEST_F(OrderPage, OffersARetryOnlyWhenTheServerIsUnreachable) {
+  office.fail("orders.get", 503);
+  open_order("9001");
+  office.answer_error("orders.get", "NOT_FOUND");
+  ui().press(t("globalError.retry"));
+  EXPECT_SHOWS(t("orders.detail.notFound"));
+  EXPECT_NOT_SHOWS(t("globalError.retry"));
+}
+
+TEST_F(OrderPage, ALateAnswerDoesNotFillAnotherOrdersPage) {
+  search("900");
+  hold_answer({"orders.get", seeded::held_order}, [&] { ui().press(format_money(1092)); });
+  ui().press("back");
+  ui().press(format_money(22.5));
+  ui().wait_for(t("orders.detail.orderData"));
+  let_answer();
+  EXPECT_SHOWS("9001");
+  EXPECT_NOT_SHOWS(t("orders.detail.release"));
+}
+
+TEST_F(OrderPage, DiscardsOnlyAfterConfirmingAndReloadsTheList) {
+  open_order("9002");
+  office.fail("orders.release", 503);
+  ui().press(t("orders.detail.release"));
+  EXPECT_SHOWS(t("login.errors.offline"));
+  ui().press(t("orders.detail.discard"));
+  ui().press(t("orders.detail.keep"));
+  EXPECT_TRUE(office.received("orders.discard").empty());
+
+  ui().press(t("orders.detail.discard"));
+  ui().press(t("orders.detail.discardConfirm"));
+  EXPECT_EQ(last_input("orders.discard")["id"], seeded::held_order);
+  EXPECT_NOT_SHOWS(t("orders.detail.release"));
+  ui().press("back");
+  EXPECT_SHOWS(t("legends.order.cancelled"));
+}
+
+TEST_F(OrderPage, AnExportSavesTheExactBytesUnderASafeName) {
+  const std::string bytes("%PDF\0\r\nend", 10);
+  office.fault("/api/orders/order-invoiced/export", {.status = 200, .body = bytes, .headers = {{"content-disposition", R"(attachment; filename="../x.pdf")"}}});
+  search("9001");
+  ui().answer_file_dialog(home.path() / "saved.pdf");
+  ui().press(t("orders.export.pdfLabel", {{"number", 9001}}));
+  EXPECT_EQ(bytes_of(home.path() / "saved.pdf"), bytes);
+  EXPECT_EQ(ui().last_file_dialog().file_name, "_x.pdf");
+  EXPECT_SHOWS(t("desktop.files.saved"));
+}
+
+TEST_F(OrderPage, AnImportedOrderWaitsForItsItems) {
+  ui().press(t("orders.tabImported"));
+  search("9008");
+  ui().press(t("orders.export.xlsxLabel", {{"number", 9008}}));
+  EXPECT_SHOWS(t("orders.export.failed.items_pending"));
+  open_order("9008");
+  EXPECT_SHOWS(t("orders.importedItemsPending"));
+  EXPECT_FALSE(ui().find(t("orders.email.menuItem")).enabled);
+  EXPECT_NOT_SHOWS(t("orders.print.action"));
+}
+
+TEST_F(OrderPage, PrintsOrOpensOrSaysThatItFailed) {
+  open_order("9001");
+  ui().press(t("orders.print.action"));
+  EXPECT_SHOWS(t("orders.print.sent"));
+  EXPECT_TRUE(bytes_of(desktop.documents.at(0).file).starts_with("%PDF"));
+  desktop.has_printer = false;
+  ui().press(t("orders.print.action"));
+  EXPECT_SHOWS(t("orders.print.opened"));
+  office.fail("/api/orders", 500);
+  ui().press(t("orders.print.action"));
+  EXPECT_SHOWS(t("orders.print.failed"));
+}
+
+TEST_F(OrderPage, AFailedEmailKeepsItsTextAndGoesAtTheNextTry) {
+  compose_email();
+  ui().fill("email-message", "Segue o pedido");
+  for (const auto& [status, key] : {std::pair{503, "not_configured"}, {429, "too_many"}, {500, "server"}}) {
+    office.fail("/api/orders/email", status);
+    ui().press("email-send");
+    EXPECT_SHOWS(t(std::string("orders.email.failed.") + key));
+  }
+  ui().press(t("orders.email.removeFile", {{"file", t("orders.email.file.pdf")}}));
+  ui().press("email-send");
+  const json sent = last_input("/api/orders/email");
+  EXPECT_EQ(sent["message"], "Segue o pedido");
+  EXPECT_EQ(sent["source"]["id"], seeded::invoiced_order);
+  EXPECT_EQ(sent["attachments"], json::array({"xlsx"}));
+  EXPECT_EQ(sent["to"].at(1), seeded::rep);
+  EXPECT_SHOWS(t("orders.email.sent") + ": ");
+  EXPECT_NOT_SHOWS(t("orders.email.attachments"));
+}
+
+TEST_F(OrderPage, AnEmailNeverGoesWithoutTheAddressBeingTyped) {
+  compose_email();
+  ui().fill("email-recipient", "ana@firma.,");
+  EXPECT_SHOWS(t("orders.email.invalidAddress"));
+  EXPECT_FALSE(ui().find("email-send").enabled);
+  ui().fill("email-recipient", "REP@example.com;Ana@Firma.com");
+  ui().press("email-send");
+  const json to = last_input("/api/orders/email")["to"];
+  EXPECT_EQ(to.size(), 3u);
+  EXPECT_EQ(to.back(), "ana@firma.com");
+}
+
+TEST_F(OrderPage, AFailedCorrectionSaysWhy) {
+  for (const auto& [status, key] : {std::pair{503, "login.errors.offline"}, {403, "orders.redo.notEditable"}}) {
+    open_order("9003");
+    office.fail("orders.redo", status);
+    ui().press(t("orders.detail.edit"));
+    EXPECT_EQ(last_input("orders.redo")["edit"], true);
+    EXPECT_SHOWS(t(key));
+    ui().key("Escape");
+  }
+}
+
+TEST_F(OrderPage, ADuplicateIsAskedForThePickedCustomer) {
+  open_imported("9007");
+  ui().press(t("orders.duplicate.menuItem"));
+  ui().press("back");
+  ui().press(t("orders.duplicate.menuItem"));
+  ui().press(t("customers.filters.button"));
+  EXPECT_SHOWS(t("customers.filters.clear"));
+  ui().press(t("desktop.window.close"));
+  search("1002");
+  ui().press("Casa Açucena");
+  EXPECT_EQ(last_input("orders.redo"), (json{{"source", "imported"}, {"nunota", 9007}, {"customer", 1002}}));
+  EXPECT_SHOWS(t("orders.sheet.download"));
+}
+
+}  // namespace
+}  // namespace zr_test

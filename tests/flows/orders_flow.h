@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include "flows/flow.h"
+
+namespace zr_test {
+
+/// Signed in, on the list of orders.
+class OrdersFlow : public Flow {
+ protected:
+  void SetUp() override {
+    start_signed_in();
+    ui().key("Ctrl+4");
+  }
+
+  /// The seeded orders are the newest of those that their numbers find.
+  void open_order(const std::string& number) {
+    search(number);
+    ui().press("R$");
+  }
+
+  void open_imported(const std::string& number) {
+    ui().press(t("orders.tabImported"));
+    open_order(number);
+  }
+
+  nlohmann::json last_input(const Target& call) { return *office.received(call).back().input; }
+
+  /// The office keeps its answer to what `act` asks until `let_answer`.
+  void hold_answer(const Target& call, const std::function<void()>& act, const Fault& fault = {.hold = true}) {
+    office.forget_received();
+    office.fault(call, fault);
+    ui().auto_settle = false;
+    act();
+    ui().wait_until([&] { return !office.received(call).empty(); });
+  }
+
+  void let_answer() {
+    office.release();
+    ui().auto_settle = true;
+    ui().settle();
+  }
+};
+
+}  // namespace zr_test
