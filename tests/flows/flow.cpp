@@ -23,7 +23,7 @@ void Flow::start(std::optional<std::string> invitation) {
                                           .preferences = json_file::load_preferences(preferences_json(folders)),
                                           .session = zr_session::vault::read_session(*vault).value_or(std::nullopt),
                                           .invite = std::move(invitation),
-.tour = tour,
+                                          .tour = tour,
                                           .release_key = release_key};
   t = zr_desktop::i18n::Translations(zr_core::parse_language(flags.preferences.language));
   driver_.emplace(zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags); });

@@ -1,6 +1,5 @@
-#include <fstream>
-
 #include "flows/orders_flow.h"
+#include "support/files.h"
 #include "zr_core/format.h"
 
 namespace zr_test {
@@ -8,11 +7,6 @@ namespace {
 
 using nlohmann::json;
 using zr_core::format::format_money;
-
-std::string bytes_of(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), {}};
-}
 
 class OrderPage : public OrdersFlow {
  protected:
@@ -25,13 +19,18 @@ class OrderPage : public OrdersFlow {
 
 TEST_F(OrderPage, ShowsTheGrossSubtotalAndTheDiscount) {
   open_order("9001");
-  for (const std::string& text : {"2 × " + format_money(10), format_money(25), t("orders.detail.discountPercent", {{"percent", 10}}), "− " + format_money(2.5), std::string("11.222.333/0001-81")})
+  for (const std::string& text :
+       {"2 × " + format_money(10), format_money(25), t("orders.detail.discountPercent", {{"percent", 10}}),
+        "− " + format_money(2.5), std::string("11.222.333/0001-81")})
     EXPECT_SHOWS(text);
   EXPECT_NOT_SHOWS(t("orders.detail.discard"));
 }
 
 TEST_F(OrderPage, TellsWhatHappenedToTheOrder) {
-  for (const auto& [number, key] : {std::pair{"9003", "orders.detail.refusal"}, {"9004", "legends.order.in_review"}, {"9005", "orders.detail.officeAdjusted.title"}, {"9006", "orders.subRep.madeBy"}}) {
+  for (const auto& [number, key] : {std::pair{"9003", "orders.detail.refusal"},
+                                    {"9004", "legends.order.in_review"},
+                                    {"9005", "orders.detail.officeAdjusted.title"},
+                                    {"9006", "orders.subRep.madeBy"}}) {
     open_order(number);
     EXPECT_SHOWS(t("orders.detail.orderData"));
     EXPECT_SHOWS(t(key));
@@ -78,11 +77,13 @@ TEST_F(OrderPage, DiscardsOnlyAfterConfirmingAndReloadsTheList) {
 
 TEST_F(OrderPage, AnExportSavesTheExactBytesUnderASafeName) {
   const std::string bytes("%PDF\0\r\nend", 10);
-  office.fault("/api/orders/order-invoiced/export", {.status = 200, .body = bytes, .headers = {{"content-disposition", R"(attachment; filename="../x.pdf")"}}});
+  office.fault(
+      "/api/orders/order-invoiced/export",
+      {.status = 200, .body = bytes, .headers = {{"content-disposition", R"(attachment; filename="../x.pdf")"}}});
   search("9001");
   ui().answer_file_dialog(home.path() / "saved.pdf");
   ui().press(t("orders.export.pdfLabel", {{"number", 9001}}));
-  EXPECT_EQ(bytes_of(home.path() / "saved.pdf"), bytes);
+  EXPECT_EQ(read_file(home.path() / "saved.pdf"), bytes);
   EXPECT_EQ(ui().last_file_dialog().file_name, "_x.pdf");
   EXPECT_SHOWS(t("desktop.files.saved"));
 }
@@ -102,7 +103,7 @@ TEST_F(OrderPage, PrintsOrOpensOrSaysThatItFailed) {
   open_order("9001");
   ui().press(t("orders.print.action"));
   EXPECT_SHOWS(t("orders.print.sent"));
-  EXPECT_TRUE(bytes_of(desktop.documents.at(0).file).starts_with("%PDF"));
+  EXPECT_TRUE(read_file(desktop.documents.at(0).file).starts_with("%PDF"));
   desktop.has_printer = false;
   ui().press(t("orders.print.action"));
   EXPECT_SHOWS(t("orders.print.opened"));

@@ -95,7 +95,8 @@ TEST_F(OrdersList, AQueuedOrderComesFirstAndGivesWayToTheServers) {
   office.fail("orders.syncPush", 503, always);
   ui().press("order-confirm");
   ASSERT_TRUE(office.orders().empty());
-  const std::string total = zr_core::format::format_money(last_input("orders.syncPush")["operations"][0]["payload"]["total"]);
+  const std::string total =
+      zr_core::format::format_money(last_input("orders.syncPush")["operations"][0]["payload"]["total"]);
 
   search("");
   const std::string screen = ui().screen_text();
@@ -116,10 +117,10 @@ TEST_F(OrdersList, AQueuedOrderComesFirstAndGivesWayToTheServers) {
 
 TEST_F(OrdersList, ANavigationWaitsForTheFormAndItsDraftCanBeReopenedAndDeleted) {
   fill_in_an_order();
-  ui().key("Ctrl+3");
+  ui().key("Ctrl+6");
   EXPECT_SHOWS(t("orders.leave.title"));
   ui().press(t("orders.saveDraft"));
-  EXPECT_SHOWS(t("products.searchPlaceholder"));
+  EXPECT_NOT_SHOWS(t("orders.newOrder"));
 
   ui().key("Ctrl+4");
   ui().press(t("orders.tabDrafts"));

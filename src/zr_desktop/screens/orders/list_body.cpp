@@ -14,8 +14,11 @@ namespace {
 using zr_api::OrderRow;
 
 constexpr float table_row_height = 64;
-constexpr float card_height = 86;
+/// In less room the names and the badges would be cut.
+constexpr float narrowest_table = 940;
 constexpr float card_gap = 10;
+
+float card_height(const ViewContext& ctx) { return ctx.width_class == WidthClass::Phone ? 108 : 86; }
 
 struct ListColumn {
   const char* label_key;
@@ -28,12 +31,12 @@ const std::array<ListColumn, 6> columns{{{"orders.columns.customer", portion(5)}
                                          {"orders.columns.total", 150},
                                          {"orders.columns.created", 130},
                                          {"orders.columns.status", portion(3)},
-                                         {"orders.columns.actions", 128, Align::End}}};
+                                         {"orders.columns.actions", 108, Align::End}}};
 
 Element table_line(const Elements& cells) {
-  Element line = row().center_y();
+  Element line = row().center_y().padding({.right = 20});
   for (std::size_t index = 0; index < columns.size(); ++index)
-    line.push(container(cells[index]).width(columns[index].width).align_x(columns[index].align).padding(0, 20));
+    line.push(container(cells[index]).width(columns[index].width).align_x(columns[index].align).padding({.left = 20}));
   return line;
 }
 
@@ -90,19 +93,22 @@ struct RowBuilder {
   Element card_row(const OrderRow& order) const {
     const Element name = text(rows::customer_text(order, ctx.t)).size(16).medium().one_line();
     const Element date = muted(rows::date_and_number(order, ctx.t)).one_line();
-    const Element total = rows::total_text(order.total);
-    // Three columns would leave a phone's width no room for the name.
-    Element line =
-        ctx.width_class == WidthClass::Phone
-            ? row({column({name, date, row({total, badges(order, Align::Start).width(fill)}).spacing(8).center_y()})
-                       .width(fill),
-                   export_buttons(order)})
-                  .padding({0, 4, 0, 16})
-            : row({column({name, date}).spacing(2).width(fill),
-                   column({total, badges(order, Align::End)}).spacing(4).align_x(Align::End), export_buttons(order)})
-                  .spacing(12)
-                  .padding(0, 16);
-    return line.center_y().height(card_height).style(style::list_row_button()).on_press(open(order));
+    Element total = rows::total_text(order.total);
+    Element names = column({name, date}).spacing(2).width(fill);
+    Element line = row().spacing(12).padding(0, 16);
+    if (ctx.width_class == WidthClass::Phone) {
+      // Three columns would leave no room for the name.
+      line.push(names.push(row({total.padding(3, 0), badges(order, Align::Start).width(fill)}).spacing(8)))
+          .spacing(0)
+          .padding({0, 4, 0, 16});
+    } else {
+      line.push(names).push(column({total, badges(order, Align::End)}).spacing(4).align_x(Align::End));
+    }
+    return line.push(export_buttons(order))
+        .center_y()
+        .height(card_height(ctx))
+        .style(style::list_row_button())
+        .on_press(open(order));
   }
 };
 
@@ -152,12 +158,12 @@ Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Sen
 }  // namespace
 
 Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
-  const bool table = ctx.width_class >= WidthClass::Large;
+  const bool table = ctx.content_width >= narrowest_table;
   const auto build = [table, builder = RowBuilder{list, ctx, send, exits.open_order}](std::size_t index) {
     const OrderRow& order = builder.list.row(index);
     return table ? builder.table_row(order) : builder.card_row(order);
   };
-  const Element lines = windowed(list.row_count(), table ? table_row_height : card_height, build)
+  const Element lines = windowed(list.row_count(), table ? table_row_height : card_height(ctx), build)
                             .spacing(table ? 0 : card_gap)
                             .on_visible(send.with<RowsShown>());
   const Element scrolled =

@@ -183,7 +183,11 @@ bool is_ready(const OrdersScreen& screen) {
   return match(
       screen.sub_screen, [&](std::monostate) { return screen.list.rows.page.has_value(); },
       [](const detail::DetailScreen& shown) { return shown.order.value.has_value(); },
-      [](const order_form::OrderForm& form) { return form.products.list.page.has_value(); },
+      [](const order_form::OrderForm& form) {
+        // Products are asked for only once there is a customer.
+        return form.order.customer ? form.products.list.page.has_value()
+                                   : !customer_picker::loaded_customers(form.picker).empty();
+      },
       [](const auto&) { return false; });
 }
 
