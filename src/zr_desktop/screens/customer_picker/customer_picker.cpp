@@ -5,6 +5,7 @@
 #include "zr_core/format.h"
 #include "zr_desktop/screens/customers/legends.h"
 #include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::customer_picker {
 namespace {
@@ -18,11 +19,6 @@ Outcome find(finder::Finder& state, finder::Message message, const Env& env) {
   if (!settled || !state.search.pause.is(settled->token)) return finder::update(state, std::move(message), env);
   state.search.settle(*settled);
   return finder::reload(state, env);
-}
-
-std::string joined(std::vector<std::string> pieces, std::string_view separator) {
-  std::erase(pieces, "");
-  return zr_base::text::join(pieces, separator);
 }
 
 std::string facts(const Customer& customer, const Translations& t) {

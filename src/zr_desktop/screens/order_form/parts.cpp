@@ -8,11 +8,6 @@
 
 namespace zr_desktop::screens::order_form {
 
-std::string joined(std::vector<std::string> parts) {
-  std::erase(parts, "");
-  return zr_base::text::join(parts, " · ");
-}
-
 Element danger_text(Text message) { return text(message).color(color::danger); }
 
 Element step_header(Text title, Text hint) { return column({heading(title), muted(hint)}).spacing(2); }

@@ -2,12 +2,11 @@
 
 #include "zr_desktop/screens/order_form/state.h"
 #include "zr_desktop/screens/shared/page.h"
+#include "zr_desktop/screens/shared/words.h"
 
 /// Small pieces that the form's views share.
 namespace zr_desktop::screens::order_form {
 
-/// Those that are not empty, with a middle dot between them.
-std::string joined(std::vector<std::string> parts);
 Element danger_text(Text message);
 Element step_header(Text title, Text hint);
 

@@ -10,8 +10,7 @@ namespace zr_desktop::screens::order_form {
 namespace {
 
 std::string place_of(const zr_api::Customer& record) {
-  const std::string city = record.city.value_or(""), state = record.state.value_or("");
-  return city + (city.empty() || state.empty() ? "" : " / ") + state;
+  return joined({record.city.value_or(""), record.state.value_or("")}, " / ");
 }
 
 std::string customer_details(const OrderForm& form, const Translations& t) {

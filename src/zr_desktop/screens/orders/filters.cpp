@@ -2,7 +2,7 @@
 
 #include "zr_base/text.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/orders/texts.h"
+#include "zr_core/format/decimal.h"
 #include "zr_desktop/screens/shared/filter_groups.h"
 #include "zr_ui/kit/filters.h"
 
@@ -14,7 +14,7 @@ using zr_core::Language;
 using zr_ui::kit::toggle_item;
 
 std::string money_text(std::optional<double> amount) {
-  return amount ? zr_base::text::replace_all(plain_decimal(*amount), ".", ",") : "";
+  return amount ? zr_base::text::replace_all(zr_core::format::decimal::plain_text(*amount), ".", ",") : "";
 }
 
 Next type_date(std::string& field, std::optional<std::string>& bound, std::string typed, Language language) {

@@ -5,6 +5,7 @@
 #include "zr_base/clock.h"
 #include "zr_base/text.h"
 #include "zr_core/format.h"
+#include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/orders/rows.h"
 #include "zr_desktop/screens/orders/texts.h"
 
@@ -124,15 +125,7 @@ Element footer(const OrderList& list, const ViewContext& ctx) {
 }
 
 std::string draft_title(const zr_api::Draft& draft) {
-  if (!draft.customer) return "";
-  const auto& trade_name = draft.customer->trade_name;
-  return trade_name && !zr_base::text::is_blank(*trade_name) ? *trade_name : draft.customer->company_name;
-}
-
-double estimated_total(const zr_api::Draft& draft) {
-  double total = 0;
-  for (const auto& line : draft.lines) total += line.quantity * line.unit_price * (1 - line.discount);
-  return total;
+  return draft.customer ? order_form::display_name(*draft.customer) : "";
 }
 
 Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
@@ -147,7 +140,7 @@ Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Sen
                   {text(draft_title(draft)).size(16).medium(), muted(zr_base::text::join({items, saved}, middle_dot))})
                   .spacing(2)
                   .width(fill),
-              rows::total_text(estimated_total(draft)), remove.on_press(send(DeleteDraft{draft.id}))})
+              rows::total_text(order_form::subtotal(draft.lines)), remove.on_press(send(DeleteDraft{draft.id}))})
       .spacing(12)
       .center_y()
       .padding(12, 16)

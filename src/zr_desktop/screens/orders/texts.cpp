@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 
 #include "zr_base/clock.h"
 #include "zr_core/dates.h"
 #include "zr_core/format.h"
+#include "zr_core/format/decimal.h"
 
 namespace zr_desktop::screens::orders {
 namespace {
@@ -22,14 +22,8 @@ std::optional<std::string> percent_text(const i18n::Translations& t, std::string
 
 }  // namespace
 
-std::string plain_decimal(double number) {
-  // Room for the longest double written out in full.
-  char digits[400];
-  return {digits, std::to_chars(std::begin(digits), std::end(digits), number, std::chars_format::fixed).ptr};
-}
-
 std::string quantity_times_price(double quantity, double unit_price) {
-  return plain_decimal(quantity) + " × " + zr_core::format::format_money(unit_price);
+  return zr_core::format::decimal::plain_text(quantity) + " × " + zr_core::format::format_money(unit_price);
 }
 
 std::string local_date(std::string_view timestamp, zr_core::Language language) {

@@ -7,14 +7,11 @@
 
 #include "zr_api/types/account.h"
 #include "zr_desktop/i18n/translations.h"
+#include "zr_desktop/screens/shared/words.h"
 
 /// How the facts of an order are worded.
 namespace zr_desktop::screens::orders {
 
-inline constexpr std::string_view middle_dot = " · ";
-
-/// The shortest decimal that reads back as the same number, without exponent or grouping.
-std::string plain_decimal(double number);
 /// "2 × R$ 10,00"
 std::string quantity_times_price(double quantity, double unit_price);
 

@@ -3,6 +3,7 @@
 #include "zr_core/format.h"
 #include "zr_desktop/screens/products/detail.h"
 #include "zr_desktop/screens/products/parts.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::products::detail {
 namespace {
@@ -21,11 +22,9 @@ Element failure_card(const ViewContext& ctx, ApiErrorClass error) {
 }
 
 Element header(const Product& product, const ViewContext& ctx, const Send<Message>& send) {
-  std::vector<std::string> parts{code_text(product.sankhya_product_code), product.unit.value_or(""),
-                                 product.brand.value_or("")};
-  std::erase(parts, "");
   return page_header(
-      ctx, product.name, texts::join(parts, " · "),
+      ctx, product.name,
+      joined({code_text(product.sankhya_product_code), product.unit.value_or(""), product.brand.value_or("")}),
       {button(ButtonVariant::Outline, ctx.t("products.copy"), Icon::Copy, ButtonSize::Compact).on_press(send(Copy{}))});
 }
 
