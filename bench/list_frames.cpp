@@ -6,22 +6,21 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include "frames.h"
 #include "support/stage.h"
 #include "zr_ui/kit.h"
 
 namespace {
 
+using namespace zr_bench;
 using namespace zr_ui;
 using namespace zr_ui::kit;
 using zr_gui::testing::Driver;
 using zr_test::Stage;
 
-constexpr double scroll_budget_ms = 8;
 constexpr double key_budget_ms = 16;
-constexpr int frames = 600;
 constexpr int row_height = 72;
 constexpr int row_gap = 8;
-constexpr int pixels_per_frame = 60;
 
 const WindowSettings usual_window{.size = {1280, 820}, .font_families = {"Segoe UI", "Open Sans"}};
 
@@ -33,20 +32,6 @@ std::array<std::string, 7> texts_of(std::size_t index) {
           fmt::format("R$ {},{:02}", 100 + index * 7, index % 100),
           fmt::format("Pedido {}", 90000 + index),
           "Faturado"};
-}
-
-/// Times each frame, and reports the 95th percentile.
-void measure(benchmark::State& state, std::optional<double> budget_ms, const std::function<void(int)>& frame) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    frame(static_cast<int>(times.size()));
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::ranges::sort(times);
-  const double slow = state.counters["p95_ms"] = times[times.size() * 95 / 100];
-  state.SetLabel(budget_ms ? fmt::format("budget {} ms: {}", *budget_ms, slow <= *budget_ms ? "held" : "MISSED")
-                           : "floor");
 }
 
 /// A window around a view, which counts how often it is painted.

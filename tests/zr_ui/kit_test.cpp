@@ -4,6 +4,7 @@
 
 #include "support/files.h"
 #include "support/stage.h"
+#include "zr_gui/engine/layout.h"
 #include "zr_ui/charts/bars.h"
 #include "zr_ui/charts/labels.h"
 #include "zr_ui/charts/trend.h"
@@ -143,6 +144,52 @@ TEST(Charts, PlaceBarsLabelsAndTooltips) {
 
   EXPECT_EQ(charts::label_step({std::vector(31, charts::TrendChartPoint{.axis_label = "01/05"})}, 600), 4u);
   EXPECT_EQ(charts::tooltip_rect({{290, 5}, {}, {{}}}, {300, 200}), (Rect{162, 0, 116, 36}));
+}
+
+/// Notes where the texts of a chart lie, as wide as the font makes them.
+struct LabelPlaces final : Canvas {
+  LabelPlaces(const Element& chart, Size room) : room(room) { chart.node()->extras().draw(*this); }
+
+  Size size() const override { return room; }
+  std::optional<Point> pointer() const override { return {}; }
+  void fill(const Path&, Color) override {}
+  void fill(const Path&, const Gradient&) override {}
+  void stroke(const Path&, const Stroke&) override {}
+  void write(const Label& label) override {
+    const auto before = [](Align align) { return align == Align::End ? 1 : align == Align::Center ? 0.5f : 0; };
+    const Size text = engine::measure_text(std::string(label.text), label.font, room.width, 1);
+    places.push_back({label.at.x - before(label.align_x) * text.width, label.at.y - before(label.align_y) * text.height, text.width, text.height});
+  }
+
+  bool overlap() const {
+    for (auto one = places.begin(); one != places.end(); ++one)
+      if (std::any_of(places.begin(), one, [&](Rect other) { return !one->within(other).empty(); })) return true;
+    return false;
+  }
+
+  Size room;
+  std::vector<Rect> places;
+};
+
+TEST_F(Kit, ChartLabelsOverlapAtNoWidth) {
+  show([](auto&) { return space(); });
+  std::vector<charts::Tick> ticks;
+  for (const int thousands : {0, 250, 500, 750}) ticks.push_back({thousands * 1e3, fmt::format("R$ {} mil", thousands)});
+  ticks.push_back({1e6, "R$ 1,05 mi"});
+  const auto trend = [&](std::size_t count, const char* label) {
+    return charts::trend_chart({std::vector(count, charts::TrendChartPoint{.current = 1, .axis_label = label}), ticks});
+  };
+  const std::pair<const char*, Element> cases[] = {
+      {"days", trend(31, "28/05")},
+      {"months", trend(12, "mar. de 24")},
+      {"states", charts::bar_chart({std::vector(27, charts::Bar{"MG"}), ticks, "", true, 76, 56})},
+      {"categories", charts::bar_chart({std::vector(8, charts::Bar{"Copos e Taças de Cristal"}), ticks, "", false, 124, 18})}};
+  for (const auto& [name, chart] : cases)
+    for (float width = 240; width <= 1100; width += 5) {
+      const LabelPlaces labels(chart, {width, 224});
+      ASSERT_GT(labels.places.size(), ticks.size()) << name;
+      ASSERT_FALSE(labels.overlap()) << name << " at " << width;
+    }
 }
 
 }  // namespace

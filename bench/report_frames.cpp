@@ -1,0 +1,35 @@
+// The work of one frame while the whole application scrolls the longest report, on the software renderer.
+
+#include "frames.h"
+#include "support/backoffice.h"
+#include "zr_desktop/app/app.h"
+#include "zr_gui/testing/driver.h"
+
+namespace {
+
+using namespace zr_bench;
+namespace app = zr_desktop::app;
+
+void scroll_report_of_500_rows(benchmark::State& state) {
+  const zr_test::BackOffice office({.large = true});
+  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
+  const app::StartFlags flags{.client = client,
+                              .vault = std::make_shared<zr_session::vault::MemoryVault>(),
+                              .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, office.password()).value()};
+  const zr_desktop::Translations t;
+  zr_gui::testing::Driver ui(app::window_settings(false), [&] { return app::make_program(flags); });
+  ui.settle();
+  ui.key("Ctrl+5");
+  for (const char* key : {"reports.filters.button", "reports.periods.all", "reports.filters.apply"}) ui.press(t(key));
+  for (int rows = 50; rows < 500; rows += 50) ui.press(t("reports.builder.loadMore"));
+  ui.wheel("reports-page", -100'000);
+
+  constexpr int frames_to_end = 450;
+  measure(state, scroll_budget_ms, [&](int frame) { ui.wheel("reports-page", frame < frames_to_end ? pixels_per_frame : -pixels_per_frame); });
+}
+
+BENCHMARK(scroll_report_of_500_rows)->Iterations(frames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

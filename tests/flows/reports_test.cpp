@@ -1,0 +1,161 @@
+#include <nlohmann/json.hpp>
+
+#include "flows/flow.h"
+#include "zr_core/format.h"
+
+namespace zr_test {
+namespace {
+
+using zr_base::Json;
+using zr_core::format::format_money;
+
+Json row(Json key, Json label, double value = 250) {
+  return {{"key", key}, {"label", label}, {"value", value}, {"quantity", 1234.5}, {"orders", 2}, {"customers", 1}, {"averageTicket", 125}};
+}
+
+std::string table(const char* dimension, const std::vector<Json>& rows, std::size_t total_rows = 0) {
+  return Json{{"dimension", dimension}, {"rows", rows}, {"totalRows", std::max(rows.size(), total_rows)},
+              {"totals", row(nullptr, nullptr, 1000)}, {"range", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}}}.dump();
+}
+
+class Reports : public Flow {
+ protected:
+  Reports() {
+    prefer([](auto& preferences) { preferences.language = "en"; });
+    start_signed_in();
+  }
+
+  void open() { ui().key("Ctrl+5"); }
+  std::size_t loads() const { return office.received("reports.table").size(); }
+  Json last_request() const { return *office.received("reports.table").back().input; }
+};
+
+TEST_F(Reports, RowsReadByTheirDimensionWithTheirShareAndTheTotals) {
+  office.answer("reports.table", table("customer", {row("1001", "CASA DO JOSÉ"), row(nullptr, nullptr)}));
+  open();
+  EXPECT_SHOWS("CASA DO JOSÉ\n" + format_money(250) + "\n25%\n1,235\n2\n1\n" + format_money(125) + "\nNot registered");
+  EXPECT_SHOWS(format_money(1000) + "\n100%");
+
+  for (const auto& [button, dimension, label, shown] : {std::tuple{"Segment", "segment", "MESA DE JANTAR", "Mesa de Jantar"},
+                                                        {"Day", "day", "2024-05-03", "5/3/2024"},
+                                                        {"Month", "month", "2024-05", "May 2024"}}) {
+    office.answer("reports.table", table(dimension, {row(label, label)}));
+    ui().press(button);
+    EXPECT_EQ(last_request()["dimension"], dimension);
+    EXPECT_SHOWS(shown);
+  }
+
+  office.answer("reports.table", table("city", {}));
+  ui().press("City");
+  EXPECT_SHOWS(t("reports.empty"));
+  EXPECT_NOT_SHOWS("100%");
+}
+
+TEST_F(Reports, ARowOpensItsCustomerOrProduct) {
+  open();
+  for (const auto& [button, dimension, key, procedure] : {std::tuple{"Customer", "customer", "1001", "customers.get"},
+                                                          {"Product", "product", "123", "products.detail"}}) {
+    office.answer("reports.table", table(dimension, {row(key, "The first row")}));
+    ui().press(button);
+    ui().press("The first row");
+    EXPECT_EQ(office.received({procedure, key}).size(), 1u) << dimension;
+    open();
+  }
+}
+
+TEST_F(Reports, OfTwoDimensionsAnsweredInReverseTheLaterStays) {
+  open();
+  office.hold({"reports.table", "product"});
+  ui().auto_settle = false;
+  ui().press("Product");
+  office.wait_for({"reports.table", "product"});
+  ui().press("State");
+  ui().wait_until([&] { return ui().find("sort-label").name == "State"; });
+  office.release();
+  ui().settle();
+  EXPECT_EQ(ui().find("sort-label").name, "State");
+}
+
+TEST_F(Reports, ANewColumnSortsDownwardsButTheLabelsUpwards) {
+  open();
+  for (const auto& [key, direction] : {std::pair{"value", "asc"}, {"orders", "desc"}, {"label", "asc"}, {"label", "desc"}}) {
+    ui().press(std::string("sort-") + key);
+    EXPECT_EQ(last_request()["sort"], key);
+    EXPECT_EQ(last_request()["direction"], direction) << key;
+  }
+}
+
+TEST_F(Reports, GrowsByFiftyRowsToFiveHundredAndBuildsOnlyThoseInSight) {
+  std::vector<Json> rows;
+  for (int limit = 50; limit <= 500; limit += 50) {
+    while (std::ssize(rows) < limit) rows.push_back(row(nullptr, fmt::format("Buyer {}", rows.size() + 1)));
+    office.answer("reports.table", table("customer", rows, 1200));
+    limit == 50 ? open() : ui().press(t("reports.builder.loadMore"));
+    EXPECT_EQ(last_request()["limit"], limit);
+    EXPECT_EQ(last_request()["offset"], 0);
+  }
+  EXPECT_NOT_SHOWS(t("reports.builder.loadMore"));
+
+  ui().resize({700, 820});
+  ui().wheel("reports-page", 100'000);
+  EXPECT_SHOWS("Buyer 500\n");
+  EXPECT_NOT_SHOWS("Buyer 450\n");
+
+  ui().press("sort-orders");
+  EXPECT_EQ(last_request()["limit"], 50);
+}
+
+TEST_F(Reports, AFailedLoadKeepsOnlyTheTableOfTheSameQuestion) {
+  office.answer("reports.table", table("customer", {row("1001", "Best buyer")}));
+  open();
+  office.fail("reports.table", 503, 2);
+  ui().key("F5");
+  open();
+  EXPECT_EQ(loads(), 2u);
+  EXPECT_SHOWS("Best buyer");
+
+  ui().press("Filters");
+  ui().press("Last month");
+  ui().press(t("reports.filters.apply"));
+  EXPECT_NOT_SHOWS("Best buyer");
+  EXPECT_SHOWS(t("login.errors.offline"));
+
+  ui().press(t("globalError.retry"));
+  EXPECT_EQ(last_request()["filters"]["period"], "lastMonth");
+  EXPECT_SHOWS(t("reports.columns.averageTicket"));
+
+  office.fail("reports.table", 500);
+  ui().press("Product");
+  EXPECT_SHOWS(t("login.errors.server"));
+}
+
+TEST_F(Reports, TheExportIsTheWholeReportWithoutPaging) {
+  open();
+  ui().press("City");
+  ui().press("sort-label");
+  office.fail("/api/reports/export", 500);
+  ui().press(t("reports.export.pdf"));
+  EXPECT_SHOWS(t("reports.export.failed"));
+
+  ui().answer_file_dialog(home / "cities.xlsx");
+  ui().press(t("reports.export.excel"));
+  const auto call = office.received("/api/reports/export").back();
+  Json unpaged = last_request();
+  ASSERT_EQ(unpaged.erase("limit") + unpaged.erase("offset"), 2u);
+  EXPECT_EQ(*call.input, unpaged);
+  EXPECT_THAT(call.url, testing::EndsWith("?format=xlsx&lang=en"));
+  EXPECT_THAT(read_file(home / "cities.xlsx"), testing::StartsWith("PK"));
+  EXPECT_SHOWS(t("desktop.files.saved"));
+  EXPECT_NOT_SHOWS(t("reports.export.failed"));
+}
+
+TEST_F(Reports, OnlyAnAccountWithATeamGroupsBySeller) {
+  open();
+  EXPECT_SHOWS("\nSeller\n");
+  start_signed_in(seeded::sub_rep);
+  open();
+  EXPECT_SHOWS("\nCollection\nState\n");
+}
+
+}  // namespace
+}  // namespace zr_test
