@@ -13,9 +13,10 @@ namespace app = zr_desktop::app;
 void scroll_report_of_500_rows(benchmark::State& state) {
   const zr_test::BackOffice office({.large = true});
   const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
-  const app::StartFlags flags{.client = client,
-                              .vault = std::make_shared<zr_session::vault::MemoryVault>(),
-                              .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, office.password()).value()};
+  const app::StartFlags flags{
+      .client = client,
+      .vault = std::make_shared<zr_session::vault::MemoryVault>(),
+      .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, office.password()).value()};
   const zr_desktop::Translations t;
   zr_gui::testing::Driver ui(app::window_settings(false), [&] { return app::make_program(flags); });
   ui.settle();
@@ -24,8 +25,11 @@ void scroll_report_of_500_rows(benchmark::State& state) {
   for (int rows = 50; rows < 500; rows += 50) ui.press(t("reports.builder.loadMore"));
   ui.wheel("reports-page", -100'000);
 
+  const std::string at_the_top = ui.screen_text();
   constexpr int frames_to_end = 450;
-  measure(state, scroll_budget_ms, [&](int frame) { ui.wheel("reports-page", frame < frames_to_end ? pixels_per_frame : -pixels_per_frame); });
+  measure(state, scroll_budget_ms,
+          [&](int frame) { ui.wheel("reports-page", frame < frames_to_end ? pixels_per_frame : -pixels_per_frame); });
+  if (ui.screen_text() == at_the_top) state.SkipWithError("the report did not scroll");
 }
 
 BENCHMARK(scroll_report_of_500_rows)->Iterations(frames)->Unit(benchmark::kMillisecond);

@@ -14,20 +14,29 @@ using zr_base::Json;
 using zr_core::format::format_money;
 namespace color = zr_ui::color;
 
-constexpr const char* procedures[] = {"reports.overview", "reports.orderMarks", "reports.rankings", "reports.byRegion",
-                                      "reports.byOrigin", "reports.portfolio", "reports.lapsedCustomers"};
+constexpr const char* procedures[] = {"reports.overview",       "reports.orderMarks", "reports.rankings",
+                                      "reports.byRegion",       "reports.byOrigin",   "reports.portfolio",
+                                      "reports.lapsedCustomers"};
 
 std::string overview(double sales, bool comparable = true) {
   const auto figures = [](double amount) {
-    return Json{{"sales", amount}, {"orders", 2.5}, {"averageTicket", 80}, {"customers", 1234.4}, {"units", 9}, {"bonus", 0}, {"bonusOrders", 1}};
+    return Json{{"sales", amount}, {"orders", 2.5}, {"averageTicket", 80}, {"customers", 1234.4},
+                {"units", 9},      {"bonus", 0},    {"bonusOrders", 1}};
   };
   return Json{{"range", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}},
               {"previousRange", {{"from", "2024-04-01"}, {"to", "2024-04-07"}}},
               {"comparable", comparable},
               {"current", figures(sales)},
               {"previous", figures(500)},
-              {"change", {{"sales", -0.1234}, {"orders", -0.0004}, {"averageTicket", nullptr}, {"customers", 0.75}, {"units", 1}, {"bonus", 2}}},
-              {"trend", {{"granularity", "day"}, {"points", Json::array()}}}}.dump();
+              {"change",
+               {{"sales", -0.1234},
+                {"orders", -0.0004},
+                {"averageTicket", nullptr},
+                {"customers", 0.75},
+                {"units", 1},
+                {"bonus", 2}}},
+              {"trend", {{"granularity", "day"}, {"points", Json::array()}}}}
+      .dump();
 }
 
 std::string months(std::initializer_list<std::pair<const char*, double>> amounts) {
@@ -36,7 +45,12 @@ std::string months(std::initializer_list<std::pair<const char*, double>> amounts
   };
   Json rows = Json::array();
   for (const auto& [key, value] : amounts) rows.push_back(row(key, value));
-  return Json{{"dimension", "month"}, {"rows", rows}, {"totalRows", rows.size()}, {"totals", row("", 0)}, {"range", {{"from", ""}, {"to", ""}}}}.dump();
+  return Json{{"dimension", "month"},
+              {"rows", rows},
+              {"totalRows", rows.size()},
+              {"totals", row("", 0)},
+              {"range", {{"from", ""}, {"to", ""}}}}
+      .dump();
 }
 
 class Dashboard : public Flow {
@@ -73,7 +87,8 @@ class Dashboard : public Flow {
 TEST_F(Dashboard, AFailedReportLeavesOnlyItsOwnPlaceholder) {
   office.fail("reports.portfolio", 500);
   start_signed_in();
-  for (const char* key : {"kpi.averageTicket", "trend.title", "marks.title", "lapsed.title", "tree.title", "origins.title", "regions.title"})
+  for (const char* key : {"kpi.averageTicket", "trend.title", "marks.title", "lapsed.title", "tree.title",
+                          "origins.title", "regions.title"})
     EXPECT_SHOWS(t(std::string("reports.") + key));
   EXPECT_NOT_SHOWS(t("reports.portfolio.title"));
 
@@ -105,6 +120,7 @@ TEST_F(Dashboard, ShowsChangesAsFallingFlatRisingOrNew) {
   EXPECT_SHOWS("\n0%\nOrders\n3\n");
   EXPECT_SHOWS("new\nAverage ticket\n");
   EXPECT_SHOWS("75%\nCustomers who bought\n1,234\n");
+  ui().resize({1280, 1200});
   EXPECT_TRUE(badge_is_filled("12.3%", color::danger_soft));
   EXPECT_TRUE(badge_is_filled("0%", color::subtle));
   EXPECT_TRUE(badge_is_filled("new", color::primary_soft));
@@ -124,7 +140,8 @@ TEST_F(Dashboard, TheHeadlineCardsFillAsManyColumnsAsFit) {
   for (const auto& [width, columns] : {std::pair{600.f, 2u}, {1100.f, 3u}, {1600.f, 6u}}) {
     ui().resize({width, 900});
     std::set<long> edges;
-    for (const char* badge : {"12.3%", "0%", "new", "75%", "100%", "200%"}) edges.insert(std::lround(ui().find(badge).rect.right()));
+    for (const char* badge : {"12.3%", "0%", "new", "75%", "100%", "200%"})
+      edges.insert(std::lround(ui().find(badge).rect.right()));
     EXPECT_EQ(edges.size(), columns) << width;
   }
 }
@@ -182,7 +199,8 @@ TEST_F(Dashboard, FiltersCountOnlyOnceApplied) {
   ui().press(t("reports.filters.apply"));
   for (const char* procedure : procedures)
     EXPECT_EQ(last_input(procedure)["filters"], R"({"period":"custom","from":"2025-03-05","to":null,"origin":"orders",
-                                                    "branches":["TWB","SADIK"],"reps":[],"seller":"team"})"_json) << procedure;
+                                                    "branches":["TWB","SADIK"],"reps":[],"seller":"team"})"_json)
+        << procedure;
 
   ui().press("Filters (4)");
   EXPECT_EQ(ui().find(t("reports.filters.from")).value, "3/5/2025");
@@ -194,10 +212,19 @@ TEST_F(Dashboard, FiltersCountOnlyOnceApplied) {
 
 TEST_F(Dashboard, NamesLeadToTheirCustomerOrProduct) {
   const auto ranked = [](const char* key, const char* label) {
-    return Json::array({{{"key", key}, {"label", label}, {"value", 250}, {"quantity", 1.5}, {"orders", 1}, {"share", 0.25}, {"abc", "A"}}});
+    return Json::array({{{"key", key},
+                         {"label", label},
+                         {"value", 250},
+                         {"quantity", 1.5},
+                         {"orders", 1},
+                         {"share", 0.25},
+                         {"abc", "A"}}});
   };
-  office.answer("reports.rankings", Json{{"customers", ranked("1001", "Best buyer")}, {"products", ranked("123", "Best seller")},
-                                         {"segments", Json::array()}, {"categories", Json::array()}}.dump());
+  office.answer("reports.rankings", Json{{"customers", ranked("1001", "Best buyer")},
+                                         {"products", ranked("123", "Best seller")},
+                                         {"segments", Json::array()},
+                                         {"categories", Json::array()}}
+                                        .dump());
   office.answer("reports.lapsedCustomers", R"({"quarter":{"total":0,"rows":[]},"semester":{"total":1200,"rows":[
       {"key":"1002","place":"Bauru / SP","lastPurchase":"2023-01-01","daysIdle":400,"value":0}]}})");
   start_signed_in();
@@ -219,7 +246,8 @@ TEST_F(Dashboard, NamesLeadToTheirCustomerOrProduct) {
 TEST_F(Dashboard, ComparesTwoYearsOverAllTimeUnderItsOtherFilters) {
   start_signed_in();
   apply_filters({"Last month", "WMB"});
-  office.answer("reports.table", months({{"2019-01", 400}, {"2021-1", 100}, {"2021-01", 200}, {"2022-13", 9}, {"2023-03-15", 9}}));
+  office.answer("reports.table",
+                months({{"2019-01", 400}, {"2021-1", 100}, {"2021-01", 200}, {"2022-13", 9}, {"2023-03-15", 9}}));
   ui().press("Compare years");
   const Json asked = last_input("reports.table");
   EXPECT_EQ(asked["dimension"], "month");

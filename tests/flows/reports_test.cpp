@@ -10,12 +10,17 @@ using zr_base::Json;
 using zr_core::format::format_money;
 
 Json row(Json key, Json label, double value = 250) {
-  return {{"key", key}, {"label", label}, {"value", value}, {"quantity", 1234.5}, {"orders", 2}, {"customers", 1}, {"averageTicket", 125}};
+  return {{"key", key},  {"label", label}, {"value", value},      {"quantity", 1234.5},
+          {"orders", 2}, {"customers", 1}, {"averageTicket", 125}};
 }
 
 std::string table(const char* dimension, const std::vector<Json>& rows, std::size_t total_rows = 0) {
-  return Json{{"dimension", dimension}, {"rows", rows}, {"totalRows", std::max(rows.size(), total_rows)},
-              {"totals", row(nullptr, nullptr, 1000)}, {"range", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}}}.dump();
+  return Json{{"dimension", dimension},
+              {"rows", rows},
+              {"totalRows", std::max(rows.size(), total_rows)},
+              {"totals", row(nullptr, nullptr, 1000)},
+              {"range", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}}}
+      .dump();
 }
 
 class Reports : public Flow {
@@ -36,9 +41,10 @@ TEST_F(Reports, RowsReadByTheirDimensionWithTheirShareAndTheTotals) {
   EXPECT_SHOWS("CASA DO JOSÉ\n" + format_money(250) + "\n25%\n1,235\n2\n1\n" + format_money(125) + "\nNot registered");
   EXPECT_SHOWS(format_money(1000) + "\n100%");
 
-  for (const auto& [button, dimension, label, shown] : {std::tuple{"Segment", "segment", "MESA DE JANTAR", "Mesa de Jantar"},
-                                                        {"Day", "day", "2024-05-03", "5/3/2024"},
-                                                        {"Month", "month", "2024-05", "May 2024"}}) {
+  for (const auto& [button, dimension, label, shown] :
+       {std::tuple{"Segment", "segment", "MESA DE JANTAR", "Mesa de Jantar"},
+        {"Day", "day", "2024-05-03", "5/3/2024"},
+        {"Month", "month", "2024-05", "May 2024"}}) {
     office.answer("reports.table", table(dimension, {row(label, label)}));
     ui().press(button);
     EXPECT_EQ(last_request()["dimension"], dimension);
@@ -78,7 +84,8 @@ TEST_F(Reports, OfTwoDimensionsAnsweredInReverseTheLaterStays) {
 
 TEST_F(Reports, ANewColumnSortsDownwardsButTheLabelsUpwards) {
   open();
-  for (const auto& [key, direction] : {std::pair{"value", "asc"}, {"orders", "desc"}, {"label", "asc"}, {"label", "desc"}}) {
+  for (const auto& [key, direction] :
+       {std::pair{"value", "asc"}, {"orders", "desc"}, {"label", "asc"}, {"label", "desc"}}) {
     ui().press(std::string("sort-") + key);
     EXPECT_EQ(last_request()["sort"], key);
     EXPECT_EQ(last_request()["direction"], direction) << key;

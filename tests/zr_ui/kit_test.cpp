@@ -158,7 +158,8 @@ struct LabelPlaces final : Canvas {
   void write(const Label& label) override {
     const auto before = [](Align align) { return align == Align::End ? 1 : align == Align::Center ? 0.5f : 0; };
     const Size text = engine::measure_text(std::string(label.text), label.font, room.width, 1);
-    places.push_back({label.at.x - before(label.align_x) * text.width, label.at.y - before(label.align_y) * text.height, text.width, text.height});
+    places.push_back({label.at.x - before(label.align_x) * text.width, label.at.y - before(label.align_y) * text.height,
+                      text.width, text.height});
   }
 
   bool overlap() const {
@@ -174,7 +175,8 @@ struct LabelPlaces final : Canvas {
 TEST_F(Kit, ChartLabelsOverlapAtNoWidth) {
   show([](auto&) { return space(); });
   std::vector<charts::Tick> ticks;
-  for (const int thousands : {0, 250, 500, 750}) ticks.push_back({thousands * 1e3, fmt::format("R$ {} mil", thousands)});
+  for (const int thousands : {0, 250, 500, 750})
+    ticks.push_back({thousands * 1e3, fmt::format("R$ {} mil", thousands)});
   ticks.push_back({1e6, "R$ 1,05 mi"});
   const auto trend = [&](std::size_t count, const char* label) {
     return charts::trend_chart({std::vector(count, charts::TrendChartPoint{.current = 1, .axis_label = label}), ticks});
@@ -183,7 +185,8 @@ TEST_F(Kit, ChartLabelsOverlapAtNoWidth) {
       {"days", trend(31, "28/05")},
       {"months", trend(12, "mar. de 24")},
       {"states", charts::bar_chart({std::vector(27, charts::Bar{"MG"}), ticks, "", true, 76, 56})},
-      {"categories", charts::bar_chart({std::vector(8, charts::Bar{"Copos e Taças de Cristal"}), ticks, "", false, 124, 18})}};
+      {"categories",
+       charts::bar_chart({std::vector(8, charts::Bar{"Copos e Taças de Cristal"}), ticks, "", false, 124, 18})}};
   for (const auto& [name, chart] : cases)
     for (float width = 240; width <= 1100; width += 5) {
       const LabelPlaces labels(chart, {width, 224});

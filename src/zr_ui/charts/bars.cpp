@@ -13,6 +13,7 @@ using namespace zr_gui;
 constexpr float axis_height = 22;
 constexpr float label_gap = 8;
 constexpr float hover_reach = 6;
+constexpr float least_category_width = 22;
 
 Rect plot_of(const BarChart& chart, Size size) {
   const float top = chart.vertical ? 8 : 0, right_margin = chart.vertical ? 8 : 16;
@@ -27,16 +28,22 @@ float fraction(const BarChart& chart, double value) {
   return value > 0 ? static_cast<float>(std::min(value / scale::top_of(chart.ticks), 1.0)) : 0;
 }
 
+std::size_t steps_to_span(float width, float step) {
+  return static_cast<std::size_t>(std::max(std::ceil(width / std::max(step, 1.0f)), 1.0f));
+}
+
 /// Every how many ticks a label fits under horizontal bars.
-std::size_t tick_label_step(const BarChart& chart, Rect plot) {
+std::size_t tick_label_step(const BarChart& chart, Rect plot, float canvas_width) {
   float widest = 0;
   for (const auto& tick : chart.ticks) widest = std::max(widest, estimated_width(tick.label));
   const float room = plot.width / std::max(static_cast<float>(chart.ticks.size()) - 1, 1.0f);
-  return static_cast<std::size_t>(std::max(std::ceil(widest / std::max(room, 1.0f)), 1.0f));
+  // The last label is pushed back by as much as it would leave the canvas.
+  const float pushed_back = std::max(plot.right() + widest / 2 - canvas_width, 0.0f);
+  return steps_to_span(widest + pushed_back, room);
 }
 
 void draw_scale(Canvas& canvas, const BarChart& chart, Rect plot) {
-  const auto step = tick_label_step(chart, plot);
+  const auto step = tick_label_step(chart, plot, canvas.size().width);
   for (std::size_t index = 0; index < chart.ticks.size(); ++index) {
     const Tick& tick = chart.ticks[index];
     if (chart.vertical) {
@@ -51,12 +58,15 @@ void draw_scale(Canvas& canvas, const BarChart& chart, Rect plot) {
   }
 }
 
-void draw_category(Canvas& canvas, const BarChart& chart, Rect plot, const Bar& bar, Rect rect) {
-  if (chart.vertical)
-    draw_axis_label(canvas, fit_label(bar.label, label_size, slot_of(chart, plot) - 4),
+/// Where upright bars stand too close for a name each, only some are named.
+void draw_category(Canvas& canvas, const BarChart& chart, Rect plot, std::size_t index, Rect rect) {
+  const std::string& name = chart.bars[index].label;
+  if (!chart.vertical)
+    return draw_side_label(canvas, fit_label(name, 11, chart.label_width - 12), {plot.x - label_gap, rect.center().y});
+  const float slot = slot_of(chart, plot);
+  if (const auto step = steps_to_span(least_category_width, slot); index % step == 0)
+    draw_axis_label(canvas, fit_label(name, label_size, slot * static_cast<float>(step) - 4),
                     {rect.center().x, plot.bottom() + 6});
-  else
-    draw_side_label(canvas, fit_label(bar.label, 11, chart.label_width - 12), {plot.x - label_gap, rect.center().y});
 }
 
 bool is_under(const BarChart& chart, Rect bar, std::optional<Point> pointer) {
@@ -75,7 +85,7 @@ void draw(Canvas& canvas, const BarChart& chart) {
     const Bar& bar = chart.bars[index];
     const Rect rect = rects[index];
     const bool hovered = is_under(chart, rect, canvas.pointer());
-    draw_category(canvas, chart, plot, bar, rect);
+    draw_category(canvas, chart, plot, index, rect);
     if (!rect.empty())
       canvas.fill(Path::rectangle(rect, chart.vertical ? Radii(6, 6, 0, 0) : Radii(0, 6, 6, 0)),
                   color::primary.faded(hovered ? 0.85f : 1));

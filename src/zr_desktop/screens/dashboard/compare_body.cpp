@@ -27,7 +27,8 @@ Element year_selector(CompareSide side, int year, const Translations& t, const S
       .spacing(2)
       .width(fill)
       .padding(12, 16)
-      .style(selector).id(side == CompareSide::Year ? "compare-year" : "compare-against")
+      .style(selector)
+      .id(side == CompareSide::Year ? "compare-year" : "compare-against")
       .on_press(send(OpenPicker{side}));
 }
 
