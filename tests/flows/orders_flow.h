@@ -30,9 +30,9 @@ class OrdersFlow : public Flow {
   nlohmann::json last_input(const Target& call) { return *office.received(call).back().input; }
 
   /// The office keeps its answer to what `act` asks until `let_answer`.
-  void hold_answer(const Target& call, const std::function<void()>& act, const Fault& fault = {.hold = true}) {
+  void hold_answer(const Target& call, const std::function<void()>& act) {
     office.forget_received();
-    office.fault(call, fault);
+    office.hold(call);
     ui().auto_settle = false;
     act();
     ui().wait_until([&] { return !office.received(call).empty(); });
