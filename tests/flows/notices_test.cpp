@@ -7,7 +7,6 @@ using Notices = Flow;
 
 TEST_F(Notices, OnlyANewAnnouncementIsToldAndOnlyOnce) {
   prefer([](auto& preferences) { preferences.desktop_notifications = true; });
-  office.fail("announcements.listActive", 503);
   start_signed_in();
   ui().set_window_focused(false);
   ui().advance(60s);
@@ -20,6 +19,16 @@ TEST_F(Notices, OnlyANewAnnouncementIsToldAndOnlyOnce) {
   EXPECT_EQ(desktop.notifications.size(), 1u);
   start();
   EXPECT_NOT_SHOWS("Feira de março");
+}
+
+TEST_F(Notices, WhatAFailedFirstLoadMissedIsToldLater) {
+  prefer([](auto& preferences) { preferences.desktop_notifications = true; });
+  office.announce({.title = "Feira de março", .channel = "notification"});
+  office.fail("announcements.listActive", 503);
+  start_signed_in();
+  ui().set_window_focused(false);
+  ui().advance(60s);
+  EXPECT_FALSE(desktop.notifications.empty());
 }
 
 TEST_F(Notices, OnlyTheLatestDeletionCanBeUndone) {

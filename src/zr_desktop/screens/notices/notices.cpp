@@ -47,7 +47,7 @@ Outcome load_pictures(Notices& notices, const Env& env) {
   return loads;
 }
 
-/// What the very first list holds is not news.
+/// What the very first answer holds is not news. If that was a failure, all that comes after it is.
 Outcome announce(Notices& notices) {
   const bool is_first_list = !notices.marks.seen;
   if (is_first_list) notices.marks.seen.emplace();
@@ -69,8 +69,7 @@ Outcome refresh(Notices& notices, const Env& env) {
 Outcome take_list(Notices& notices, Loaded& loaded, const Env& env) {
   if (!notices.request.finish(loaded.token)) return {};
   if (is_signed_out(loaded.result)) return ask::SignOut{};
-  if (!loaded.result) return {};
-  notices.announcements = std::move(*loaded.result);
+  if (loaded.result) notices.announcements = std::move(*loaded.result);
   return load_pictures(notices, env) + announce(notices);
 }
 

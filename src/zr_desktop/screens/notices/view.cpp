@@ -1,6 +1,7 @@
 #include "zr_desktop/screens/notices/notices.h"
 #include "zr_desktop/screens/shared/page.h"
 #include "zr_ui/components/banner.h"
+#include "zr_ui/components/text.h"
 
 namespace zr_desktop::screens::notices {
 namespace {
@@ -23,7 +24,8 @@ Element notice_row(const NoticeItem& item, bool read, const Translations& t, con
   const Element dot =
       space(10, 10).look(read ? style::outlined({}, color::muted_text, 5) : style::outlined(accent, accent, 5));
   return row({container(dot).padding({.top = 4}),
-              column({text(notice.title).medium(), notice.text ? muted(*notice.text).lines(2) : Element{}})
+              column({text(notice.title).medium(),
+                      notice.text ? muted(zr_ui::components::clip_text(*notice.text, 2)) : Element{}})
                   .spacing(2)
                   .width(fill),
               icon_button(ButtonVariant::Ghost, Icon::Trash, 16)
