@@ -39,6 +39,8 @@ class Child {
   std::optional<std::string> read_line();
   /// Waits for the program's end, and gives its exit code.
   int wait();
+  /// Ends the program at once, if it still runs. What it wrote until then can still be read.
+  void kill();
 
  private:
   struct Handles;

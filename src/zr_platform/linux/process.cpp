@@ -85,9 +85,11 @@ Result<Child> Child::start(const Command& command) {
 Child::Child(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 Child::Child(Child&&) noexcept = default;
 
-Child::~Child() {
+Child::~Child() { kill(); }
+
+void Child::kill() {
   if (!handles_ || handles_->exit_code) return;
-  kill(handles_->id, SIGKILL);
+  ::kill(handles_->id, SIGKILL);
   wait();
 }
 

@@ -115,7 +115,9 @@ Result<Child> Child::start(const Command& command) {
 Child::Child(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 Child::Child(Child&&) noexcept = default;
 
-Child::~Child() {
+Child::~Child() { kill(); }
+
+void Child::kill() {
   if (handles_ && TerminateProcess(handles_->process.get(), 1)) wait();
 }
 

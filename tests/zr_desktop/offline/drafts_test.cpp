@@ -27,23 +27,23 @@ class Drafts : public OfflineFixture {
 };
 
 TEST_F(Drafts, AreKeptAcrossARestartAndListedNewestFirst) {
-  save(draft("undated", "soon"));
-  save(draft("old", "2024-05-10T15:00:00.000Z"));
-  save(draft("new", "2024-05-10T10:00:00.000-03:00"));
-  save(draft("old", "2024-05-10T12:00:00.000Z"));
-  save(draft("deleted"));
+  save(draft_of_mugs("undated", "soon"));
+  save(draft_of_mugs("old", "2024-05-10T15:00:00.000Z"));
+  save(draft_of_mugs("new", "2024-05-10T10:00:00.000-03:00"));
+  save(draft_of_mugs("old", "2024-05-10T12:00:00.000Z"));
+  save(draft_of_mugs("deleted"));
   delete_draft(backend, "deleted");
-  keep_in_progress(backend, draft("open"));
+  keep_in_progress(backend, draft_of_mugs("open"));
   restart();
 
   EXPECT_THAT(ids(), ElementsAre("new", "old", "undated"));
-  EXPECT_EQ(read_in_progress(backend), draft("open"));
+  EXPECT_EQ(read_in_progress(backend), draft_of_mugs("open"));
   clear_in_progress(backend);
   EXPECT_EQ(read_in_progress(backend), std::nullopt);
 }
 
 TEST_F(Drafts, ASaveIsQueuedInTheServersForm) {
-  auto blank_trade_name = draft("a");
+  auto blank_trade_name = draft_of_mugs("a");
   blank_trade_name.customer->trade_name = " ";
   save(blank_trade_name);
   EXPECT_TRUE(offline::is_draft_queued(backend));
@@ -57,18 +57,18 @@ TEST_F(Drafts, ASaveIsQueuedInTheServersForm) {
 }
 
 TEST_F(Drafts, ASaveIsRefusedWithoutAStoreThatWrites) {
-  EXPECT_FALSE(save_draft({backend.api, nullptr}, draft("a")));
+  EXPECT_FALSE(save_draft({backend.api, nullptr}, draft_of_mugs("a")));
   break_writes(database(), "insert on local_kv");
-  keep_in_progress(backend, draft("a"));
+  keep_in_progress(backend, draft_of_mugs("a"));
   backend.store->kept->flush(30s);
-  EXPECT_FALSE(save_draft(backend, draft("a")));
+  EXPECT_FALSE(save_draft(backend, draft_of_mugs("a")));
   EXPECT_THAT(ids(), IsEmpty());
 }
 
 TEST_F(Drafts, OneThatDoesNotReadCostsNoOtherAndItsTextIsKept) {
   const std::string damaged[] = {R"({"drafts":[{"id":"good"},{"kind":"sale"}]})", R"({"drafts":[{"id")"};
   backend.store->kept->set("desktop.order-drafts", damaged[0]);
-  save(draft("next"));
+  save(draft_of_mugs("next"));
   EXPECT_THAT(ids(), ElementsAre("next", "good"));
 
   backend.store->kept->set("desktop.order-drafts", damaged[1]);
@@ -79,11 +79,11 @@ TEST_F(Drafts, OneThatDoesNotReadCostsNoOtherAndItsTextIsKept) {
 
 TEST_F(Drafts, FollowTheUserToAnotherMachine) {
   const auto laptop = sign_in("laptop");
-  save(draft("a"));
+  save(draft_of_mugs("a"));
   EXPECT_EQ(sync_pass(backend).drafts_changed, 0u);
   EXPECT_EQ(sync_pass(laptop).drafts_changed, 1u);
   const auto arrived = list_drafts(laptop).at(0);
-  EXPECT_EQ(arrived.lines, draft("a").lines);
+  EXPECT_EQ(arrived.lines, draft_of_mugs("a").lines);
   EXPECT_EQ(arrived.customer->trade_name, "Empório São José");
 
   delete_draft(laptop, "a");
@@ -94,7 +94,7 @@ TEST_F(Drafts, FollowTheUserToAnotherMachine) {
 }
 
 TEST_F(Drafts, AMergeKeepsWhicheverIsLater) {
-  for (const auto id : {"same", "replaced", "deleted", "changed since"}) save(draft(id));
+  for (const auto id : {"same", "replaced", "deleted", "changed since"}) save(draft_of_mugs(id));
   office.answer("orders.drafts.changes", R"({"cursor": "next", "drafts": [
       {"id": "same", "savedAt": "2024-05-10T09:00:00.000-03:00", "content": {}},
       {"id": "replaced", "savedAt": "2024-05-10T12:00:00.001Z", "content": {"customerCode": 404, "customerName": "Far",
@@ -107,7 +107,7 @@ TEST_F(Drafts, AMergeKeepsWhicheverIsLater) {
   const auto merged = list_drafts(backend);
   EXPECT_EQ(merged[0].customer, (zr_api::Chosen{404, "Far"}));
   EXPECT_THAT(merged[0].lines, ElementsAre(Field(&zr_core::Line::quantity, 3), Field(&zr_core::Line::quantity, 0)));
-  EXPECT_EQ(merged[1], draft("same"));
+  EXPECT_EQ(merged[1], draft_of_mugs("same"));
 
   for (int pass = 0; pass < 2; ++pass) {
     office.fail("orders.drafts.changes", 500);
@@ -119,7 +119,7 @@ TEST_F(Drafts, AMergeKeepsWhicheverIsLater) {
 TEST_F(Drafts, ChangesFromTwoThreadsLoseNone) {
   constexpr int each = 60;
   const auto save_many = [&](const std::string& prefix) {
-    for (int number = 0; number < each; ++number) save(draft(prefix + std::to_string(number)));
+    for (int number = 0; number < each; ++number) save(draft_of_mugs(prefix + std::to_string(number)));
   };
   std::jthread other(save_many, "a");
   save_many("b");
@@ -157,9 +157,9 @@ TEST_F(OlderDraftFiles, GoOnlyToTheirOwnerHoweverOftenAnotherSignsIn) {
   EXPECT_THAT(list_drafts(other), IsEmpty());
   EXPECT_EQ(read_in_progress(other), std::nullopt);
 
-  save(draft("a"));
+  save(draft_of_mugs("a"));
   migrate_kept_files(backend, files, seeded::rep, seeded::sub_rep);
-  EXPECT_THAT(list_drafts(backend), ElementsAre(draft("a"), Draft{"b"}));
+  EXPECT_THAT(list_drafts(backend), ElementsAre(draft_of_mugs("a"), Draft{"b"}));
   EXPECT_EQ(read_in_progress(backend), Draft{"open"});
   EXPECT_FALSE(exists(files.in_progress) || exists(files.drafts));
 }

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "support/orders.h"
 #include "support/store.h"
-#include "zr_api/types/drafts.h"
 #include "zr_desktop/offline/store.h"
 #include "zr_desktop/offline/user_store.h"
 
@@ -22,16 +22,6 @@ class OfflineFixture : public testing::Test {
   }
 
   const zr_store::Store& database() const { return backend.store->database; }
-
-  static zr_api::Draft draft(std::string id, std::string updated_at = "2024-05-10T12:00:00.000Z") {
-    return {
-        .id = std::move(id),
-        .customer = zr_api::Chosen{.code = seeded::customer_jose, .company_name = "José da Silva", .price_table = "1"},
-        .branch = zr_core::Branch::Sadik,
-        .notes = "By Friday",
-        .lines = {{.sankhya_product_code = seeded::mug_at_10, .name = "Caneca", .quantity = 3, .unit_price = 10}},
-        .updated_at = std::move(updated_at)};
-  }
 
   BackOffice office;
   TempDir folder;

@@ -20,15 +20,7 @@ using zr_core::Branch;
 class Offline : public OfflineFixture {
  protected:
   static Fetched<zr_api::PushResult> send(const Backend& by, const std::string& id) {
-    const zr_api::OrderPayload order{.local_order_id = id,
-                                     .kind = zr_core::OrderKind::Bonus,
-                                     .branch = Branch::Sadik,
-                                     .customer = {seeded::customer_jose, "José da Silva", ""},
-                                     .items = {{seeded::mug_at_10, 3, 10, 0, 30}},
-                                     .subtotal = 30,
-                                     .total = 30,
-                                     .created_at = "2024-05-10T12:00:00.000Z"};
-    return send_or_queue(by, id, order, draft(id));
+    return send_or_queue(by, id, order_of_mugs(id), draft_of_mugs(id));
   }
 
   void queue(const std::string& id) {
@@ -100,7 +92,7 @@ TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
 }
 
 TEST_F(Offline, ARefusedOrderComesBackAsADraftOnceAndCanBeQueuedAgain) {
-  ASSERT_TRUE(drafts::save_draft(backend, draft("order")));
+  ASSERT_TRUE(drafts::save_draft(backend, draft_of_mugs("order")));
   sync_pass(backend);
   queue("order");
   drafts::delete_draft(backend, "order");
@@ -111,7 +103,7 @@ TEST_F(Offline, ARefusedOrderComesBackAsADraftOnceAndCanBeQueuedAgain) {
   EXPECT_EQ(sync_pass(backend).drafts_changed, 0u);
   const auto returned = drafts::list_drafts(backend);
   ASSERT_THAT(returned, SizeIs(1));
-  EXPECT_EQ(returned[0], draft("order", returned[0].updated_at));
+  EXPECT_EQ(returned[0], draft_of_mugs("order", returned[0].updated_at));
 
   drafts::delete_draft(backend, "order");
   restart();
@@ -220,7 +212,7 @@ TEST_F(Offline, TheAccountsBranchesAreKeptAndLimitOnlyItsOwnSearches) {
 
 TEST_F(Offline, ExitWritesTheValuesOfAStoreThatATaskStillHolds) {
   break_writes(database(), "insert on local_kv");
-  drafts::keep_in_progress(backend, draft("order"));
+  drafts::keep_in_progress(backend, draft_of_mugs("order"));
   ASSERT_FALSE(backend.store->kept->flush(30s));
   mend_writes(database());
 

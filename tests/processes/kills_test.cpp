@@ -1,0 +1,190 @@
+// ZR_KILLS=200 gives the long form, and ZR_KILLS_SEED other choices.
+
+#include <random>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "support/orders.h"
+#include "support/store.h"
+#include "zr_base/path.h"
+#include "zr_base/record.h"
+#include "zr_desktop/drafts/drafts.h"
+#include "zr_desktop/offline/store.h"
+#include "zr_desktop/offline/sync.h"
+#include "zr_desktop/offline/user_store.h"
+#include "zr_platform/environment.h"
+#include "zr_platform/process.h"
+#include "zr_store/migrations.h"
+
+namespace zr_desktop {
+namespace {
+
+using namespace testing;
+using namespace zr_test;
+namespace outbox = zr_store::outbox;
+using Ids = std::set<std::string>;
+using Figures = std::map<std::string, std::size_t>;
+
+/// A kill falls shortly after one of the first `within` statements that hold `sql`.
+struct Moment {
+  const char* name;
+  const char* sql;
+  unsigned within;
+  bool while_opening = false;
+};
+
+constexpr Moment conversion{"encrypting the store", "sqlcipher_export", 1, true};
+constexpr Moment migration{"migrating", "insert into zr_migrations", 6, true};
+constexpr Moment pull{"pulling", "on conflict(\"id\")", 300};
+constexpr Moment queueing{"queueing", "insert into local_outbox", 6};
+constexpr Moment verdict{"recording a verdict", "update local_outbox", 6};
+constexpr Moment keeping{"keeping a value", "into local_kv", 20};
+constexpr Moment anywhere{"anywhere", "", 600};
+constexpr Moment moments_of_a_machine[] = {conversion, migration, migration, pull,     queueing,
+                                           verdict,    keeping,   pull,      queueing, anywhere};
+
+unsigned setting(const char* name, unsigned otherwise) {
+  const auto text = zr_platform::environment(name);
+  return text ? std::stoul(*text) : otherwise;
+}
+
+/// One store, from an earlier version's plain file through its kills to the last sync.
+class Machine {
+ public:
+  explicit Machine(unsigned seed) : random_(seed) { make_older_store(); }
+
+  void kill_at(const Moment& moment) {
+    SCOPED_TRACE(moment.name);
+    script_faults();
+    office_.new_scope();
+    auto taker = start_taker(moment);
+    told_.erase("now");
+    told_.erase("opened");
+    while (!told_.contains("now")) ASSERT_TRUE(listen(taker)) << "the order taker ended by itself";
+    std::this_thread::sleep_for(std::chrono::microseconds(random_() % 2000));
+    taker.kill();
+    while (listen(taker)) continue;
+    EXPECT_FALSE(moment.while_opening && told_.contains("opened"));
+  }
+
+  void sync_and_check(Figures& figures) {
+    office_.heal();
+    const Backend backend{client_of(office_), offline::open_store(path_, store_key_digits)};
+    ASSERT_TRUE(backend.store);
+    const auto& database = backend.store->database;
+    sync_until_empty(backend);
+    EXPECT_THAT(column(database, "select * from pragma_integrity_check"), ElementsAre("ok"));
+    EXPECT_THAT(must(database.run([](zr_store::Connection& connection) {
+                  return connection.rows("pragma cipher_integrity_check", {},
+                                         [](zr_store::Row& row) { return row.text(0); });
+                })),
+                IsEmpty());
+    check_orders_and_drafts(backend, figures);
+    check_catalogue(database);
+  }
+
+ private:
+  void make_older_store() {
+    auto connection = must(zr_store::Connection::open(path_));
+    must(zr_store::migrate(connection, zr_store::migration_files().first(1 + random_() % 8)));
+    must(outbox::enqueue(connection, outbox::new_entry("older", zr_api::OutboxOperation::CreateOrder,
+                                                       zr_base::to_json(order_of_mugs("older")))));
+    told_["queued"].insert("older");
+  }
+
+  void script_faults() {
+    const Fault faults[] = {
+        {.status = 503}, {.drop = Drop::BeforeTaking}, {.drop = Drop::AfterTaking}, {.drop = Drop::Midway}, {}};
+    office_.heal();
+    for (const char* target : {"orders.syncPush", "orders.syncPull"})
+      for (int count = 0; count < 10; ++count) office_.fault(target, faults[random_() % std::size(faults)]);
+  }
+
+  zr_platform::Child start_taker(const Moment& moment) {
+    constexpr unsigned longest_grace = 12;
+    return must(zr_platform::Child::start(
+        {zr_base::to_path(ZR_PROGRAM),
+         {zr_base::to_utf8(path_), store_key_digits, office_.url(), office_.token(), std::to_string(random_()),
+          moment.sql, std::to_string(1 + random_() % moment.within), std::to_string(random_() % longest_grace)}}));
+  }
+
+  bool listen(zr_platform::Child& taker) {
+    const auto line = taker.read_line();
+    if (!line) return false;
+    const auto blank = line->find(' ');
+    told_[line->substr(0, blank)].insert(line->substr(blank + 1));
+    return true;
+  }
+
+  static void sync_until_empty(const Backend& backend) {
+    constexpr int most_passes = 20;
+    for (int pass = 0; pass < most_passes; ++pass) {
+      offline::sync_pass(backend);
+      if (!offline::is_draft_queued(backend) && must(backend.store->database.run(outbox::pending)).empty()) return;
+    }
+    ADD_FAILURE() << "the outbox never emptied";
+  }
+
+  void check_orders_and_drafts(const Backend& backend, Figures& figures) {
+    Ids taken, saved;
+    for (const auto& order : office_.orders()) taken.insert(order.id);
+    for (const auto& draft : drafts::list_drafts(backend)) saved.insert(draft.id);
+
+    for (const auto& id : told_["sent"]) EXPECT_THAT(taken, Contains(id));
+    for (const auto& id : told_["saved"]) EXPECT_THAT(saved, Contains(id));
+    for (const auto& id : told_["queued"]) {
+      const bool refused = id.starts_with("refusable");
+      EXPECT_THAT(refused ? saved : taken, Contains(id));
+      figures["queued, refused and back as a draft"] += refused;
+    }
+    // The server tells a repeat by the operation's id, so an order must never travel under another.
+    for (const auto& call : office_.received("orders.syncPush"))
+      for (const auto& pushed : call.input->at("operations"))
+        if (pushed.at("operation") == "create_order") {
+          EXPECT_EQ(pushed.at("localId"), pushed.at("payload").at("localOrderId"));
+        }
+
+    for (const char* report : {"sent", "queued", "refused", "failed", "saved"})
+      figures[fmt::format("reported {}", report)] += told_[report].size();
+    figures["orders at the server"] += taken.size();
+  }
+
+  /// Against a store whose only pull was left alone.
+  void check_catalogue(const zr_store::Store& database) {
+    const Backend fresh{client_of(office_), offline::open_store(folder_ / "fresh.sqlite", store_key_digits)};
+    offline::sync_pass(fresh);
+    for (const char* table : {"price_tables", "payment_types", "customers", "products", "prices", "inventory"}) {
+      const auto query = fmt::format("select id from sk_{} order by id", table);
+      EXPECT_THAT(column(database, query), AllOf(Not(IsEmpty()), Eq(column(fresh.store->database, query)))) << table;
+    }
+  }
+
+  std::mt19937 random_;
+  BackOffice office_;
+  zr_test::TempDir folder_;
+  const std::filesystem::path path_ = folder_ / "rep.sqlite";
+  /// The ids in the order taker's lines, by the word before them.
+  std::map<std::string, Ids> told_;
+};
+
+TEST(Kills, LoseNoOrderOrDraftAndLeaveTheStoreWhole) {
+  const unsigned first_seed = setting("ZR_KILLS_SEED", 1);
+  const unsigned machines = setting("ZR_KILLS", 20) / std::size(moments_of_a_machine);
+  Figures figures;
+  for (unsigned seed = first_seed; seed < first_seed + machines; ++seed) {
+    SCOPED_TRACE(fmt::format("ZR_KILLS_SEED={}", seed));
+    Machine machine(seed);
+    for (const auto& moment : moments_of_a_machine) {
+      ASSERT_NO_FATAL_FAILURE(machine.kill_at(moment));
+      ++figures[fmt::format("kills: {}", moment.name)];
+    }
+    machine.sync_and_check(figures);
+  }
+  for (const auto& [name, count] : figures) fmt::print("{:6} {}\n", count, name);
+  for (const char* name : {"reported sent", "reported queued", "reported saved", "queued, refused and back as a draft"})
+    EXPECT_GT(figures[name], 0u) << name;
+}
+
+}  // namespace
+}  // namespace zr_desktop

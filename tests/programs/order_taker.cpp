@@ -1,0 +1,117 @@
+// Takes orders, saves drafts and syncs as the order form and the shell do, until it is killed.
+// Usage: order_taker STORE KEY URL TOKEN SEED CUE TIMES GRACE
+//
+// It prints what the user would have been told: "sent ID", "queued ID", "refused ID", "failed ID" or "saved ID".
+// When SQL that holds CUE is about to run for the TIMES-th time it prints "now", and GRACE statements later it stands
+// still. So the kill falls near the cue however late the killer wakes.
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <random>
+
+#include "support/orders.h"
+#include "zr_base/clock.h"
+#include "zr_base/path.h"
+#include "zr_base/text.h"
+#include "zr_desktop/drafts/drafts.h"
+#include "zr_desktop/offline/send.h"
+#include "zr_desktop/offline/store.h"
+#include "zr_desktop/offline/sync.h"
+#include "zr_desktop/offline/user_store.h"
+#include "zr_platform/environment.h"
+
+namespace zr_desktop {
+namespace {
+
+constexpr int most_turns = 200;
+constexpr std::int64_t inactive_customer = 1003;
+
+struct {
+  std::string text;
+  std::atomic<int> times_left;
+  int grace = 0;
+} cue;
+
+void say(std::string_view what, std::string_view id = {}) {
+  std::fputs(fmt::format("{} {}\n", what, id).c_str(), stdout);
+  std::fflush(stdout);
+}
+
+/// The input ends only if the killer has died first.
+[[noreturn]] void stand_still() {
+  std::getchar();
+  std::_Exit(EXIT_FAILURE);
+}
+
+int before_statement(unsigned, void*, void*, void* sql) {
+  if (cue.times_left > 0 && !zr_base::text::contains(static_cast<const char*>(sql), cue.text)) return 0;
+  const int left = --cue.times_left;
+  if (left == 0) say("now");
+  if (left <= -cue.grace) stand_still();
+  return 0;
+}
+
+int watch_statements(sqlite3* database, char**, const sqlite3_api_routines*) {
+  return sqlite3_trace_v2(database, SQLITE_TRACE_STMT, before_statement, nullptr);
+}
+
+zr_api::Draft new_draft(const std::string& id) {
+  return zr_test::draft_of_mugs(id, zr_base::clock::iso_timestamp(zr_base::clock::now()));
+}
+
+void save(const Backend& backend, const zr_api::Draft& draft) {
+  if (drafts::save_draft(backend, draft) && backend.store->kept->flush(std::chrono::minutes(1))) say("saved", draft.id);
+}
+
+void confirm(const Backend& backend, const zr_api::Draft& draft, bool resumed) {
+  auto order = zr_test::order_of_mugs(draft.id);
+  order.customer.sankhya_customer_code = draft.customer->code;
+  drafts::keep_in_progress(backend, draft);
+  const auto verdict = offline::send_or_queue(backend, draft.id, order, draft);
+  if (!verdict) return say("failed", draft.id);
+  say(verdict->is_rejected() ? "refused" : verdict->is_queued() ? "queued" : "sent", draft.id);
+  drafts::clear_in_progress(backend);
+  if (resumed && !verdict->is_rejected()) drafts::delete_draft(backend, draft.id);
+}
+
+void take_order(const Backend& backend, const std::string& number, std::mt19937& random) {
+  if (const auto recovered = drafts::read_in_progress(backend)) return confirm(backend, *recovered, false);
+  const bool refusable = random() % 4 == 0;
+  auto draft = new_draft((refusable ? "refusable-" : "order-") + number);
+  if (refusable) draft.customer->code = inactive_customer;
+  const bool resumed = random() % 3 == 0 && drafts::save_draft(backend, draft);
+  confirm(backend, draft, resumed);
+}
+
+void work(const Backend& backend, const std::string& seed) {
+  std::mt19937 random(std::stoul(seed));
+  for (int turn = 0; turn < most_turns; ++turn) {
+    const auto number = fmt::format("{}-{}", seed, turn);
+    switch (random() % 6) {
+      case 0: offline::sync_pass(backend); break;
+      case 1: save(backend, new_draft("draft-" + number)); break;
+      default: take_order(backend, number, random);
+    }
+  }
+}
+
+int run(const std::vector<std::string>& arguments) {
+  enum { store_path = 1, key, url, token, seed, cue_text, times, grace };
+  cue.text = arguments.at(cue_text);
+  cue.times_left = std::stoi(arguments.at(times));
+  cue.grace = std::stoi(arguments.at(grace));
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch_statements));
+
+  const auto api = zr_api::ApiClient::create(zr_api::Url::parse(arguments[url]).value());
+  const auto store = offline::open_store(zr_base::to_path(arguments[store_path]), arguments[key]);
+  if (!api || !store || !store->kept) return EXIT_FAILURE;
+  say("opened");
+  work({api->with_token(arguments[token]), store}, arguments[seed]);
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+}  // namespace zr_desktop
+
+int main() { return zr_desktop::run(zr_platform::arguments()); }
