@@ -41,6 +41,8 @@ ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem:
 
 Task Images::request(const std::vector<ImageKey>& keys, const zr_api::ApiClient& api) {
   for (const auto& key : keys | std::views::reverse) {
+    // One that is wanted again is let go last, or its neighbours' loads would push it out while it is in sight.
+    if (ready_.contains(key) && std::erase(order_, key) > 0) order_.push_back(key);
     if (ready_.contains(key) || missing_.contains(key) || in_flight_.contains(key)) continue;
     std::erase(queue_, key);
     queue_.push_front(key);

@@ -65,6 +65,18 @@ TEST_F(PictureCache, OnlyA404IsNotTriedAgainAndHalfAPictureIsNeverKept) {
   EXPECT_EQ(downloads(), 2u);
 }
 
+TEST_F(PictureCache, AFullCacheLetsGoOfWhatWasWantedLongestAgo) {
+  ask_for({mug});
+  const zr_gui::Picture picture = *images.handle(mug);
+  const auto other = [&](std::int64_t code) { return ImageKey{code, "other", mug.size}; };
+  for (std::int64_t code = 1; code < 1200; ++code) std::ignore = images.update({other(code), picture}, api);
+
+  ask_for({mug});
+  std::ignore = images.update({other(1200), picture}, api);
+  EXPECT_TRUE(images.handle(mug));
+  EXPECT_FALSE(images.handle(other(1)));
+}
+
 TEST_F(PictureCache, SixLoadAtOnceAndTheLatestAskedForGoesNext) {
   office.hold(pictures, zr_test::always);
   driver.auto_settle = false;
