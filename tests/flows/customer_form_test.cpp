@@ -111,6 +111,18 @@ TEST_F(CustomerForm, ACityIsFoundWithoutAccentsAndGoesWithItsState) {
   EXPECT_SHOWS(form("cityPlaceholder"));
 }
 
+TEST_F(CustomerForm, EscapeClosesTheCitySearchAndNotTheFormUnderIt) {
+  open_form();
+  ui().press(form("tabAddresses"));
+  pick("stateLabel", "SP");
+  ui().press(form("cityLabel"));
+  EXPECT_SHOWS("São Paulo");
+
+  ui().key("Escape");
+  EXPECT_NOT_SHOWS("São Paulo");
+  EXPECT_SHOWS(form("cityPlaceholder"));
+}
+
 TEST_F(CustomerForm, OptionsThatFailedToLoadCanBeAskedForAgain) {
   office.fail("customers.registrationOptions", 503);
   open_form();

@@ -47,6 +47,11 @@ void close_all(Sections& sections) {
   sections.reports.filters.panel.reset();
 }
 
+bool close_city_search(Sections& sections) {
+  auto& form = sections.customers.form;
+  return form && std::exchange(form->city_search, std::nullopt).has_value();
+}
+
 Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Customers:

@@ -30,6 +30,8 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
 bool holds_back(Sections& sections, const Command& command);
 /// Closes whatever is open inside the sections.
 void close_all(Sections& sections);
+/// Of the customer form. False when it was not open.
+bool close_city_search(Sections& sections);
 /// Loads what the section needs, unless it is fresh.
 Outcome enter(Sections& sections, Section section, const Env& env);
 /// Opens what the command names, once its section has been entered.
