@@ -31,7 +31,9 @@ double resident_megabytes() {
 
 /// At a hundred places down the list, times a few frames of scrolling. Between them it moves on a page at a time.
 void scroll_catalogue(benchmark::State& state, ProductsLayout layout, float page_pixels) {
-  const zr_test::BackOffice office({.large = true});
+  zr_test::BackOffice office({.large = true});
+  // Filling the store has a benchmark of its own.
+  office.answer("orders.syncPull", R"({"deltas": [], "serverTime": "2024-01-01T00:00:00Z"})", zr_test::always);
   const zr_test::TempDir home;
   const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
   const zr_desktop::app::StartFlags flags{
