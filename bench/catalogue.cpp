@@ -1,9 +1,8 @@
 // Scrolls the whole application through a catalogue of 10,000 products, pictures included.
 
-#include <benchmark/benchmark.h>
-
 #include <fstream>
 
+#include "frames.h"
 #include "support/backoffice.h"
 #include "support/files.h"
 #include "zr_api/auth.h"
@@ -12,12 +11,11 @@
 
 namespace {
 
+using namespace zr_bench;
 using zr_session::ProductsLayout;
 
-constexpr double budget_ms = 8;
 constexpr int stops = 100;
 constexpr int frames_per_stop = 8;
-constexpr float pixels_per_frame = 60;
 constexpr auto list = "products-list";
 
 /// Zero where the system does not tell.
@@ -51,21 +49,15 @@ void scroll_catalogue(benchmark::State& state, ProductsLayout layout, float page
   int stop = 0;
   for (auto _ : state) {
     ui.auto_settle = false;
-    for (int frame = 0; frame < frames_per_stop; ++frame) {
-      const auto start = std::chrono::steady_clock::now();
-      ui.wheel(list, pixels_per_frame);
-      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (int frame = 0; frame < frames_per_stop; ++frame)
+      times.push_back(milliseconds_of([&] { ui.wheel(list, pixels_per_frame); }));
     ui.auto_settle = true;
     ui.settle();
     for (int page = 0; page < 2; ++page) ui.wheel(list, page_pixels);
     if (++stop % (stops / 4) == 0) state.counters["MB_at_" + std::to_string(stop) + "%"] = resident_megabytes();
   }
-  std::ranges::sort(times);
   state.counters["pages"] = static_cast<double>(office.received("products.list").size());
-  state.counters["p50_ms"] = times[times.size() / 2];
-  const double slow = state.counters["p95_ms"] = times[times.size() * 95 / 100];
-  state.SetLabel(slow <= budget_ms ? "budget 8 ms: held" : "budget 8 ms: MISSED");
+  report(state, scroll_budget_ms, std::move(times));
 }
 
 BENCHMARK_CAPTURE(scroll_catalogue, table, ProductsLayout::List, 2950)

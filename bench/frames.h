@@ -14,18 +14,24 @@ inline constexpr double scroll_budget_ms = 8;
 inline constexpr int frames = 600;
 inline constexpr int pixels_per_frame = 60;
 
-/// Times each frame, and reports the 95th percentile.
-inline void measure(benchmark::State& state, std::optional<double> budget_ms, const std::function<void(int)>& frame) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    frame(static_cast<int>(times.size()));
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
+inline double milliseconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The 95th percentile of the frames' times.
+inline void report(benchmark::State& state, std::optional<double> budget_ms, std::vector<double> times) {
   std::ranges::sort(times);
   const double slow = state.counters["p95_ms"] = times[times.size() * 95 / 100];
   state.SetLabel(budget_ms ? fmt::format("budget {} ms: {}", *budget_ms, slow <= *budget_ms ? "held" : "MISSED")
                            : "floor");
+}
+
+inline void measure(benchmark::State& state, std::optional<double> budget_ms, const std::function<void(int)>& frame) {
+  std::vector<double> times;
+  for (auto _ : state) times.push_back(milliseconds_of([&] { frame(static_cast<int>(times.size())); }));
+  report(state, budget_ms, std::move(times));
 }
 
 }  // namespace zr_bench
