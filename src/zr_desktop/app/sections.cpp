@@ -38,7 +38,7 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
 }
 
 void close_all(Sections& sections) {
-  screens::customers::reset(sections.customers);
+  customers::reset(sections.customers);
   sections.products.detail.reset();
   sections.stock_alerts.filter.reset();
   dashboard::close_all(sections.dashboard);
@@ -55,7 +55,7 @@ bool close_city_search(Sections& sections) {
 Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Customers:
-      return lift<&Sections::customers>(screens::customers::on_navigate(sections.customers, env));
+      return lift<&Sections::customers>(customers::on_navigate(sections.customers, env));
     case Section::Products: return lift<&Sections::products>(products::on_navigate(sections.products, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
@@ -70,7 +70,7 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
       command,
       [&](const command::OpenCustomer& customer) {
         const auto code = zr_base::text::parse_integer(customer.code);
-        return code ? lift<&Sections::customers>(screens::customers::open_detail(sections.customers, *code, env))
+        return code ? lift<&Sections::customers>(customers::open_detail(sections.customers, *code, env))
                     : Outcome{};
       },
       [&](const command::OpenProduct& product) {
@@ -95,7 +95,7 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
 Outcome refresh(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Customers:
-      return lift<&Sections::customers>(update(sections.customers, screens::customers::Retry{}, env));
+      return lift<&Sections::customers>(update(sections.customers, customers::Retry{}, env));
     case Section::Products: return lift<&Sections::products>(products::reload(sections.products, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::load(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::reload_rows(sections.orders, env));
@@ -118,8 +118,8 @@ bool is_ready(const Sections& sections, Section section) {
 Element view(const Sections& sections, Section section, const ViewContext& ctx, const Send<SectionMessage>& send) {
   switch (section) {
     case Section::Customers:
-      return screens::customers::view(sections.customers, ctx,
-                                      send_to<&Sections::customers, screens::customers::Message>(send));
+      return customers::view(sections.customers, ctx,
+                                      send_to<&Sections::customers, customers::Message>(send));
     case Section::Products:
       if (sections.stock_alerts.filter)
         return stock_alerts::view(sections.stock_alerts, ctx,
