@@ -43,6 +43,8 @@ class Images {
 
   /// Null until it is loaded.
   const zr_gui::Picture* handle(const ImageKey& key) const;
+  /// The server has said that there is none.
+  bool is_missing(const ImageKey& key) const { return missing_.contains(key); }
   /// None without a folder, or for a hash that cannot be part of a file's name.
   std::optional<std::filesystem::path> cache_file(const ImageKey& key) const;
 

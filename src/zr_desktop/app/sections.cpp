@@ -54,8 +54,7 @@ bool close_city_search(Sections& sections) {
 
 Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
-    case Section::Customers:
-      return lift<&Sections::customers>(customers::on_navigate(sections.customers, env));
+    case Section::Customers: return lift<&Sections::customers>(customers::on_navigate(sections.customers, env));
     case Section::Products: return lift<&Sections::products>(products::on_navigate(sections.products, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
@@ -70,8 +69,7 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
       command,
       [&](const command::OpenCustomer& customer) {
         const auto code = zr_base::text::parse_integer(customer.code);
-        return code ? lift<&Sections::customers>(customers::open_detail(sections.customers, *code, env))
-                    : Outcome{};
+        return code ? lift<&Sections::customers>(customers::open_detail(sections.customers, *code, env)) : Outcome{};
       },
       [&](const command::OpenProduct& product) {
         const auto code = zr_base::text::parse_integer(product.code);
@@ -94,8 +92,7 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
 
 Outcome refresh(Sections& sections, Section section, const Env& env) {
   switch (section) {
-    case Section::Customers:
-      return lift<&Sections::customers>(update(sections.customers, customers::Retry{}, env));
+    case Section::Customers: return lift<&Sections::customers>(update(sections.customers, customers::Retry{}, env));
     case Section::Products: return lift<&Sections::products>(products::reload(sections.products, env));
     case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::load(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::reload_rows(sections.orders, env));
@@ -118,8 +115,7 @@ bool is_ready(const Sections& sections, Section section) {
 Element view(const Sections& sections, Section section, const ViewContext& ctx, const Send<SectionMessage>& send) {
   switch (section) {
     case Section::Customers:
-      return customers::view(sections.customers, ctx,
-                                      send_to<&Sections::customers, customers::Message>(send));
+      return customers::view(sections.customers, ctx, send_to<&Sections::customers, customers::Message>(send));
     case Section::Products:
       if (sections.stock_alerts.filter)
         return stock_alerts::view(sections.stock_alerts, ctx,

@@ -77,9 +77,10 @@ Element loading_rows(std::size_t count, float height, float radius) {
 Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& key, Length width, float height,
                         Radii radius) {
   const Picture* loaded = key ? ctx.images.handle(*key) : nullptr;
-  Element shown =
-      loaded ? picture(*loaded).color(color::picture_backdrop)
-             : container(icon(Icon::NoPicture, std::clamp(height / 3, 14.0f, 32.0f), color::muted_text)).center();
+  const bool has_none = !key || ctx.images.is_missing(*key);
+  const Element mark =
+      has_none ? icon(Icon::NoPicture, std::clamp(height / 3, 14.0f, 32.0f), color::muted_text) : Element{};
+  Element shown = loaded ? picture(*loaded).color(color::picture_backdrop) : container(mark).center();
   return shown.width(width).height(height).background(color::picture_backdrop, radius);
 }
 
