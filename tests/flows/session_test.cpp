@@ -1,4 +1,5 @@
 #include "flows/flow.h"
+#include "support/orders.h"
 #include "support/store.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/offline/send.h"
@@ -28,14 +29,7 @@ class Session : public Flow {
     const auto session = *must(read_session(*vault).map_error(&VaultError::cause));
     const auto store = zr_desktop::offline::open_store(zr_session::paths::store_file(folders, session.user.id),
                                                        zr_session::vault::store_key(*vault, session.user.id).value());
-    const zr_api::OrderPayload order{.local_order_id = id,
-                                     .kind = zr_core::OrderKind::Bonus,
-                                     .branch = zr_core::Branch::Sadik,
-                                     .customer = {seeded::customer_jose, "José da Silva", ""},
-                                     .items = {{seeded::mug_at_10, 3, 10, 0, 30}},
-                                     .subtotal = 30,
-                                     .total = 30,
-                                     .created_at = "2024-05-10T12:00:00.000Z"};
+    const auto order = order_of_mugs(id);
     ASSERT_TRUE(
         must(zr_desktop::offline::send_or_queue({client_of(office), store}, id, order, {.id = id})).is_queued());
   }
