@@ -14,6 +14,8 @@ set(ZR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers
 
 if(WIN32)
   add_compile_options(-Wa,-mbig-obj)
+  # GCC 12's own semaphore loses wake-ups on Windows, and the end of a std::stop_callback then waits for ever.
+  add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
 else()
   # Qt asks for it, and a precompiled header serves only code that is compiled alike.
   add_compile_options(-fPIC)

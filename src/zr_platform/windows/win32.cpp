@@ -26,7 +26,7 @@ std::wstring token_sid(TOKEN_INFORMATION_CLASS which) {
     BYTE rest[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
   } record;
   DWORD size = 0;
-  return GetTokenInformation(token.get(), which, &record, sizeof record, &size) ? sid_text(record.sid) : L"";
+  return GetTokenInformation(token.get(), which, &record, sizeof record, &size) ? sid_text(record.sid) : std::wstring();
 }
 
 }  // namespace
