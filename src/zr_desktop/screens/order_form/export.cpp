@@ -93,12 +93,23 @@ Outcome take_file(OrderForm& form, Exported answer, const Env& env) {
   return ask::Toast{env.t(offline ? "orders.export.failed.offline" : "orders.export.failed.server"), true};
 }
 
+Outcome update_email(OrderForm& form, orders::email::Message message, const Env& env) {
+  return orders::email::update(form.email, std::move(message), env).map<Message>(wrap_in<Email>);
+}
+
+Outcome open_email(OrderForm& form, const Env& env) {
+  if (!can_export(form)) return {};
+  return update_email(form, orders::email::Open{orders::email::prefill_of(export_document(form, env.user.name))}, env);
+}
+
 }  // namespace
 
 Outcome update_export(OrderForm& form, ExportMessage message, const Env& env) {
   return match(
       std::move(message), [&](Export&& wanted) { return start_export(form, wanted.format, env); },
       [&](Exported&& answer) { return take_file(form, std::move(answer), env); },
+      [&](OpenEmail&&) { return open_email(form, env); },
+      [&](Email&& inner) { return update_email(form, std::move(inner.message), env); },
       [&](FileSaved&& saved) -> Outcome {
         if (form.export_request.finish(saved.token)) form.exporting.reset();
         return ask::FileSaved{saved.result};

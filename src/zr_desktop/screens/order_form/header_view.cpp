@@ -89,6 +89,7 @@ Element header_view(const OrderForm& form, const ViewContext& ctx, const Send<Me
                            muted(t(subtitle_key(form.mode)))});
   Element actions = wrap(
       {export_button(form, ExportFormat::Pdf, ctx, send), export_button(form, ExportFormat::Xlsx, ctx, send),
+       action_button(t("orders.email.menuItem"), Icon::Mail, when(can_export(form), send(OpenEmail{}))),
        action_button(t("orders.sheet.import"), Icon::Spreadsheet, when(!form.submitting(), send(sheet::ChooseFile{}))),
        action_button(t("orders.sheet.download"), Icon::Download, send(sheet::OpenDownload{})),
        action_button(t("calculator.title"), Icon::Calculator, send(OpenCalculator{}))});

@@ -47,15 +47,16 @@ Element line_view(const OrderForm& form, const Line& line, Tiers tiers, const Vi
   const Element total = heading(format_money(line_total(line)), 14)
                             .one_line()
                             .width(tiers == Tiers::One ? 112 : fill)
-                            .align_x(Align::End);
+                            .height(40).center_y().align_x(Align::End);
   const Element remove = icon_button(ButtonVariant::Ghost, Icon::Trash, 16)
                              .id("remove-" + std::to_string(code))
                              .label(ctx.t("orders.form.remove"))
                              .on_press(send(RemoveLine{code}));
 
-  const auto tier = [](Elements parts) { return row(std::move(parts)).spacing(12).center_y(); };
+  // Aligned at the top, so that a warning under the quantity moves nothing.
+  const auto tier = [](Elements parts) { return row(std::move(parts)).spacing(12); };
   switch (tiers) {
-    case Tiers::One: return tier({about, quantity, discount, total, remove});
+    case Tiers::One: return tier({about, tier({quantity, discount, total, remove})}).center_y();
     case Tiers::Two: return column({about, tier({quantity, discount, total, remove})}).spacing(8);
     default: return column({about, tier({quantity, spacer(), remove}), tier({discount, total})}).spacing(8);
   }

@@ -12,6 +12,7 @@
 #include "zr_core/calculator.h"
 #include "zr_desktop/screens/customer_picker/customer_picker.h"
 #include "zr_desktop/screens/order_form/sheet/state.h"
+#include "zr_desktop/screens/orders/email.h"
 #include "zr_desktop/screens/screen.h"
 #include "zr_desktop/screens/shared/lists.h"
 
@@ -99,6 +100,7 @@ struct OrderForm {
   Request export_request;
   std::optional<zr_core::calculator::CalculatorState> calculator;
   sheet::SheetState sheet;
+  orders::email::EmailDialog email;
 
   bool bonus() const { return order.kind == zr_core::OrderKind::Bonus; }
   bool submitting() const { return submission.pending(); }
@@ -196,7 +198,11 @@ struct FileSaved {
   Token token;
   SaveResult result;
 };
-using ExportMessage = std::variant<Export, Exported, FileSaved>;
+struct OpenEmail {};
+struct Email {
+  orders::email::Message message;
+};
+using ExportMessage = std::variant<Export, Exported, FileSaved, OpenEmail, Email>;
 
 struct OpenCalculator {};
 struct CalculatorKey {

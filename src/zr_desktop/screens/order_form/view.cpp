@@ -65,6 +65,8 @@ Element change_customer_dialog(const ViewContext& ctx, const Send<Message>& send
 
 /// One at a time: the first that is open.
 Element open_dialog(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
+  if (Element mail = orders::email::dialog_view(form.email, ctx, send.to<orders::email::Message>(wrap_in<Email>)))
+    return mail;
   if (form.calculator) return calculator_dialog(*form.calculator, ctx, send);
   if (form.leave_dialog) return leave_dialog(form, ctx, send);
   if (Element file = sheet::view(form.sheet, form.order, ctx, send.to<sheet::SheetMessage>())) return file;
