@@ -47,7 +47,9 @@ Element line_view(const OrderForm& form, const Line& line, Tiers tiers, const Vi
   const Element total = heading(format_money(line_total(line)), 14)
                             .one_line()
                             .width(tiers == Tiers::One ? 112 : fill)
-                            .height(40).center_y().align_x(Align::End);
+                            .height(40)
+                            .center_y()
+                            .align_x(Align::End);
   const Element remove = icon_button(ButtonVariant::Ghost, Icon::Trash, 16)
                              .id("remove-" + std::to_string(code))
                              .label(ctx.t("orders.form.remove"))

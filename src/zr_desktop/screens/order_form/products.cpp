@@ -83,6 +83,13 @@ Outcome update_products(OrderForm& form, ProductsMessage message, const Env& env
         // Also the retry of a first page that failed: that leaves no rows, so the next page is the first.
         const bool wanted = (step.list.has_more || step.list.error) && !step.list.loading();
         return wanted ? load_products(form, step.list.start_next(), env) : Outcome{};
+      },
+      [&](ShareProduct&& product) {
+        const auto* row = loaded_product(form, product.code);
+        return row ? product_share::open_priced(step.share, *row).map<Message>(wrap_in<Share>) : Outcome{};
+      },
+      [&](Share&& inner) {
+        return product_share::update(step.share, std::move(inner.message), env).map<Message>(wrap_in<Share>);
       });
 }
 

@@ -1,16 +1,16 @@
 #include <algorithm>
 
-#include "zr_core/format.h"
 #include "zr_core/order_lines.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/view.h"
+#include "zr_desktop/screens/products/parts.h"
+#include "zr_session/preferences.h"
 #include "zr_ui/components/banner.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
 
 using zr_api::ProductRow;
-using zr_core::format::format_money;
 
 constexpr float tile_spacing = 12;
 constexpr float picture_side = 56;
@@ -42,26 +42,23 @@ Element placeholder_tile(const ViewContext& ctx) {
                     bar(3, 12), row({panel(40, 40, pill), panel(56, 40, pill), panel(40, 40, pill)}).spacing(6), ctx);
 }
 
-Element price_line(const ProductRow& item, const Translations& t) {
-  Element line = row().spacing(8).center_y();
-  if (has_price(item)) {
-    if (item.previous_price > item.price) line.push(muted(format_money(*item.previous_price), 12).struck().one_line());
-    line.push(heading(format_money(*item.price), 14).one_line());
-  } else {
-    line.push(danger_text(t("orders.form.noPrice")).size(12).semibold().one_line());
-  }
-  if (item.product.is_launch)
-    line.push(status_badge(BadgeTone::Primary, Icon::Sparkles, t("legends.launch"), {.labelled = false}));
-  if (item.product.is_outlet)
-    line.push(status_badge(BadgeTone::Warning, Icon::Tag, t("legends.outlet"), {.labelled = false}));
-  return line;
+Element price_and_marks(const ProductRow& item, const ViewContext& ctx) {
+  const Element price = has_price(item)
+                            ? products::price_line(ctx, zr_core::product::shown_price(item.price, item.previous_price))
+                            : danger_text(ctx.t("orders.form.noPrice")).size(12).semibold();
+  return row({price, products::mark_badges(ctx, item.product, {.labelled = !is_narrow(ctx)})}).spacing(8).center_y();
 }
 
 Element product_tile(const OrderForm& form, const ProductRow& item, const ViewContext& ctx, const Send<Message>& send) {
   const ProductCode code = item.product.sankhya_product_code;
   Element picture = product_picture(ctx, picture_of(item), picture_side, picture_side);
+  if (picture_of(item) && ctx.preferences.enlarge_pictures)
+    picture.id("picture-" + std::to_string(code))
+        .label(item.product.name)
+        .skip_focus()
+        .on_press(send(ShareProduct{code}));
   const auto maximum = zr_core::order_lines::stock_limit(stock_in(item, *form.order.branch).value_or(0));
-  return tile_frame(picture, text(item.product.name).medium().lines(2), price_line(item, ctx.t),
+  return tile_frame(picture, text(item.product.name).medium().lines(2), price_and_marks(item, ctx),
                     muted(std::to_string(code), 12), quantity_input(form, code, maximum, !has_price(item), ctx, send),
                     ctx);
 }

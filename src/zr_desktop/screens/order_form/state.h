@@ -13,6 +13,7 @@
 #include "zr_desktop/screens/customer_picker/customer_picker.h"
 #include "zr_desktop/screens/order_form/sheet/state.h"
 #include "zr_desktop/screens/orders/email.h"
+#include "zr_desktop/screens/product_share/product_share.h"
 #include "zr_desktop/screens/screen.h"
 #include "zr_desktop/screens/shared/lists.h"
 
@@ -41,6 +42,7 @@ struct ProductsStep {
   std::optional<std::string> scan_not_found;
   /// A scanned product, added when the next page comes.
   std::optional<ProductCode> scan_add;
+  product_share::ShareDialog share;
 };
 
 /// The lines that a change of branch cut down or removed.
@@ -148,8 +150,14 @@ struct ScanLooked {
 };
 struct ProductsLoaded : Reply<zr_api::ProductPage> {};
 struct LoadMoreProducts {};
-using ProductsMessage =
-    std::variant<SearchTyped, SearchSettled, SearchSubmitted, ScanLooked, ProductsLoaded, LoadMoreProducts>;
+struct ShareProduct {
+  ProductCode code;
+};
+struct Share {
+  product_share::Message message;
+};
+using ProductsMessage = std::variant<SearchTyped, SearchSettled, SearchSubmitted, ScanLooked, ProductsLoaded,
+                                     LoadMoreProducts, ShareProduct, Share>;
 
 struct AddOne {
   ProductCode code;
