@@ -1,0 +1,331 @@
+#include "flows/order_form_flow.h"
+#include "zr_api/auth.h"
+#include "zr_core/dates.h"
+
+namespace zr_test {
+namespace {
+
+using testing::HasSubstr;
+
+class OrderForm : public OrderFormFlow {
+ protected:
+  void SetUp() override { start_signed_in(); }
+};
+
+TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
+  reach_items();
+  ui().fill("order-notes", " Entregar cedo ");
+  next();
+  ui().press(t("orders.review.hold"));
+  ui().press(t("orders.review.copy"));
+  ui().fill("copy-email", "compras@loja\n");
+  EXPECT_TRUE(ui().shows(t("orders.review.copyInvalid")));
+  EXPECT_TRUE(office.orders().empty());
+  ui().fill("copy-email", " Compras@Loja.com \n");
+
+  const auto order = only_order();
+  EXPECT_EQ(order["items"][0]["lineTotal"], 30);
+  EXPECT_DOUBLE_EQ(order["items"][1]["lineTotal"], 22.95);
+  EXPECT_DOUBLE_EQ(order["total"], 52.95);
+  EXPECT_EQ(order["paymentTerms"][0]["paymentTypeCode"], seeded::payment_without_minimum);
+  EXPECT_EQ(order["paymentTerms"][0]["amount"], order["total"]);
+  EXPECT_EQ(order["notes"], "Entregar cedo");
+  EXPECT_EQ(order["hold"], true);
+  EXPECT_EQ(order["customerCopyEmail"], "compras@loja.com");
+  EXPECT_FALSE(form_is_open());
+
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+TEST_F(OrderForm, SendsABonusWithoutDiscountsOrTerms) {
+  reach_items();
+  go_to("terms");
+  ui().press(t("orders.kind.bonus"));
+  go_to("items");
+  send_from_items();
+
+  const auto order = only_order();
+  EXPECT_EQ(order["kind"], "bonus");
+  EXPECT_EQ(order["items"][1]["discount"], 0);
+  EXPECT_EQ(order["total"], 55.5);
+  EXPECT_TRUE(order["paymentTerms"].empty());
+}
+
+TEST_F(OrderForm, KeepsAnOrderBelowTheMinimumFromTheReview) {
+  reach_products(from_150);
+  take(vase, "2");
+  next();
+  ui().fill(control("discount", vase), "10");
+  EXPECT_TRUE(shows_money(60));
+  EXPECT_FALSE(ui().find("order-next").enabled);
+  go_to("review");
+  EXPECT_FALSE(ui().shows(t("orders.review.options")));
+
+  // 149.997 is the minimum to the cent.
+  ui().press(control("more", vase));
+  ui().fill(control("discount", vase), "0,002");
+  ASSERT_TRUE(ui().find("order-next").enabled);
+  send_from_items();
+  const auto due = zr_core::dates::date_iso(zr_core::dates::add_days(zr_core::dates::today(), 28));
+  EXPECT_EQ(only_order()["paymentTerms"][0]["dueDate"], due + "T00:00:00.000Z");
+}
+
+TEST_F(OrderForm, ReadsADiscountAsTypedAndForgetsItWithItsLine) {
+  reach_products();
+  take(vase, "2");
+  next();
+  for (const auto& [typed, total] :
+       {std::pair{"12,5", 87.5}, {" 7.5 ", 92.5}, {"150", 0.0}, {"-5", 100.0}, {"inf", 100.0}, {"10", 90.0}}) {
+    ui().fill(control("discount", vase), typed);
+    EXPECT_TRUE(shows_money(total)) << typed;
+  }
+
+  go_to("products");
+  ui().press(control("fewer", vase));
+  ui().press(control("fewer", vase));
+  ui().press(control("more", vase));
+  next();
+  EXPECT_EQ(ui().find(control("discount", vase)).value, "");
+}
+
+TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {
+  office.go_down();
+  start();
+  reach_items();
+  send_from_items();
+  EXPECT_TRUE(ui().shows(t("desktop.offline.queued")));
+
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+  office.come_back();
+  ui().advance(10min);
+  start();
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+}
+
+TEST_F(OrderForm, StaysOpenAndQueuesNothingWhenTheServerFailsOrRefuses) {
+  reach_items();
+  office.fail("orders.syncPush", 500);
+  send_from_items();
+  EXPECT_TRUE(ui().shows(t("orders.form.failed")));
+
+  office.refuse_next_push("product_unavailable");
+  ui().press("order-confirm");
+  EXPECT_TRUE(ui().shows(t("orders.rejection.product_unavailable")));
+  ui().advance(10min);
+  EXPECT_TRUE(office.orders().empty());
+
+  ui().press("order-confirm");
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+}
+
+TEST_F(OrderForm, CannotBeLeftOrChangedWhileItIsBeingSent) {
+  reach_items();
+  office.refuse_next_push("customer_unavailable");
+  next();
+  while_held("orders.syncPush", [&] { ui().press("order-confirm"); });
+  ui().press("order-confirm");
+  ui().press("back");
+  ui().press(t("orders.review.back"));
+  ui().key("Ctrl+1");
+  EXPECT_FALSE(ui().shows(t("orders.leave.title")));
+
+  release_and_settle();
+  EXPECT_TRUE(ui().shows(t("orders.rejection.customer_unavailable")));
+  EXPECT_EQ(office.received("orders.syncPush").size(), 1u);
+}
+
+TEST_F(OrderForm, OffersAnInterruptedOrderAgainAndAsksBeforeLeavingIt) {
+  reach_items();
+  ui().fill("order-notes", "Portão azul");
+  start();
+  EXPECT_TRUE(shows_money(52.95));
+  ui().press_at({5, 400});
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_EQ(quantity_of(mug), "3");
+  EXPECT_EQ(ui().find(control("discount", plate)).value, "10");
+  EXPECT_EQ(ui().find("order-notes").value, "Portão azul");
+
+  ui().press("back");
+  ui().press(t("orders.leave.stay"));
+  ui().press("back");
+  ui().press(t("orders.leave.discard"));
+  EXPECT_FALSE(form_is_open());
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+TEST_F(OrderForm, DeletesASavedDraftOnceItIsSent) {
+  reach_items();
+  ui().press("back");
+  ui().press(t("orders.saveDraft"));
+  ui().press(t("orders.tabDrafts"));
+  ui().press(t.plural("orders.draftItems", 2));
+  send_from_items();
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+
+  ui().key("Ctrl+4");
+  ui().press(t("orders.tabDrafts"));
+  EXPECT_TRUE(ui().shows(t("orders.draftsEmptyTitle")));
+}
+
+TEST_F(OrderFormFlow, StaysOpenWhenThereIsNoStoreToSaveADraftIn) {
+  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
+  const auto user = zr_api::auth::sign_in(client, seeded::rep, BackOffice::password()).value().user;
+  std::filesystem::create_directories(zr_session::paths::store_file(folders, user.id) / "in the way");
+  start_signed_in();
+  reach_items();
+  ui().press("back");
+  ui().press(t("orders.saveDraft"));
+  EXPECT_TRUE(ui().shows(t("orders.drafts.saveFailed")));
+  EXPECT_EQ(quantity_of(mug), "3");
+}
+
+TEST_F(OrderForm, SendsACorrectionInTheRefusedOrdersPlace) {
+  ui().key("Ctrl+4");
+  search("9003");
+  ui().press("Empório São José");
+  ui().press(t("orders.detail.edit"));
+  EXPECT_TRUE(ui().shows(t("orders.redo.refusalTitle")));
+  EXPECT_TRUE(ui().shows(t.plural("orders.redo.adjustmentsTitle", 2)));
+  ui().press("back");
+  EXPECT_FALSE(ui().shows(t("orders.saveDraft")));
+  ui().press(t("orders.leave.stay"));
+  send_from_items();
+
+  const auto operation = (*office.received({"orders.syncPush", "create_order"}).at(0).input)["operations"][0];
+  EXPECT_EQ(operation["payload"]["localOrderId"], seeded::refused_order);
+  EXPECT_NE(operation["localId"], seeded::refused_order);
+  EXPECT_FALSE(form_is_open());
+}
+
+TEST_F(OrderForm, FitsOnlyTheEarlierLinesToANewBranchHoweverLateItAnswers) {
+  reach_products();
+  take(mug, "5");
+  take(plate, "1");
+  go_to("terms");
+  while_held("products.branchStock", [&] { ui().press("WMB"); });
+  next();
+  search(std::to_string(vase));
+  ui().wait_for(control("more", vase));
+  ui().press(control("more", vase));
+  release_and_settle();
+
+  EXPECT_TRUE(ui().shows("Caneca Lisa Azul Cobalto, Prato de Sobremesa Terracota"));
+  next();
+  EXPECT_EQ(quantity_of(mug), "3");
+  EXPECT_EQ(quantity_of(vase), "1");
+  EXPECT_TRUE(ui().find_all(control("quantity", plate)).empty());
+}
+
+TEST_F(OrderForm, UsesTheNewBranchsStockEvenAfterItsFirstAnswerFailed) {
+  reach_products();
+  take(mug, "5");
+  go_to("terms");
+  office.fail("products.branchStock", 500);
+  ui().press("WMB");
+  go_to("items");
+  EXPECT_EQ(quantity_of(mug), "3");
+
+  // The products still loaded are those of the first branch, with 500 in stock.
+  ui().fill(control("quantity", mug), "9");
+  EXPECT_EQ(quantity_of(mug), "3");
+  EXPECT_TRUE(ui().shows(t("orders.form.maxAllowed", {{"quantity", "3"}})));
+  EXPECT_TRUE(ui().find(control("quantity", mug)).focused);
+  EXPECT_FALSE(ui().find(control("more", mug)).enabled);
+}
+
+TEST_F(OrderForm, AddsScannedProductsOneAfterAnotherButNoneWithoutAPrice) {
+  reach_products();
+  ui().fill("page-search", "7891000001233\n");
+  ui().type("7891000001233\n");
+  EXPECT_EQ(quantity_of(mug), "2");
+
+  ui().type("7891000020043\n");
+  EXPECT_EQ(quantity_of(seeded::teapot_without_price), "");
+  ui().type("11112222\n");
+  EXPECT_TRUE(ui().shows(t("scanner.notFoundDescription", {{"code", "11112222"}})));
+
+  office.fail("products.list", 500);
+  ui().type("7891000001233\n");
+  ui().press(t("globalError.retry"));
+  EXPECT_EQ(quantity_of(mug), "2");
+}
+
+TEST_F(OrderForm, ShowsFailedLoadsAndTriesThemAgain) {
+  office.fail("paymentTypes.listEnabled", 500);
+  begin_order();
+  ui().press(t("globalError.retry"));
+  choose_payment(cash);
+  next();
+  ui().press(t("orders.form.loadMore"));
+  EXPECT_EQ((*office.received("products.list").back().input)["cursor"], 50);
+
+  office.fail("products.list", 500);
+  search("caneca");
+  EXPECT_FALSE(ui().shows(t("orders.form.loadMore")));
+  ui().press(t("globalError.retry"));
+  EXPECT_TRUE(ui().shows("Caneca"));
+}
+
+TEST_F(OrderForm, EmptiesTheLinesForAnotherCustomerOnlyWhenConfirmed) {
+  reach_items();
+  go_to("customer");
+  search("1002");
+  ui().press("Casa Açucena");
+  ui().press(t("common.cancel"));
+  go_to("items");
+  EXPECT_EQ(quantity_of(mug), "3");
+
+  go_to("customer");
+  ui().press("Casa Açucena");
+  ui().press(t("orders.form.changeCustomerConfirm"));
+  EXPECT_TRUE(ui().find("TWB").checked);
+  EXPECT_TRUE(ui().shows(t("orders.form.items", {{"count", 0}})));
+}
+
+TEST_F(OrderForm, ExportsTheUnsentOrder) {
+  reach_items();
+  office.fail("/api/orders/export", 500);
+  ui().press(t("orders.export.format.pdf"));
+  EXPECT_TRUE(ui().shows(t("orders.export.failed.server")));
+
+  ui().answer_file_dialog(home / "pedido.pdf");
+  ui().press(t("orders.export.format.pdf"));
+  EXPECT_TRUE(read_file(home / "pedido.pdf").starts_with("%PDF"));
+  const auto document = *office.received("/api/orders/export").back().input;
+  EXPECT_EQ(document["subtotal"], 55.5);
+  EXPECT_EQ(document["discount"], 2.55);
+  EXPECT_EQ(document["total"], 52.95);
+  EXPECT_EQ(document["paymentType"], cash);
+  EXPECT_THAT(document["customer"]["city"].get<std::string>(), HasSubstr(" / SP"));
+
+  ui().press(t("orders.email.menuItem"));
+  ui().press(t("orders.email.toCustomerAndMe"));
+  EXPECT_TRUE(ui().shows("compras@emporiosaojose.example"));
+}
+
+TEST_F(OrderForm, SharesAProductAtTheCustomersPrice) {
+  reach_products();
+  search(std::to_string(plate));
+  ui().press(control("picture", plate));
+  ui().press(t("products.copy"));
+  EXPECT_THAT(ui().clipboard(), HasSubstr("25,50"));
+}
+
+TEST_F(OrderForm, CalculatesByMouseAndKeys) {
+  begin_order();
+  ui().press(t("calculator.title"));
+  ui().type("12.5x");
+  ui().press("4");
+  ui().key("Return");
+  EXPECT_EQ(ui().find("calculator-display").name, "50");
+  ui().type("/0=");
+  EXPECT_EQ(ui().find("calculator-display").name, t("calculator.error"));
+  ui().key("Escape");
+  EXPECT_TRUE(ui().find("payment-type").enabled);
+}
+
+}  // namespace
+}  // namespace zr_test

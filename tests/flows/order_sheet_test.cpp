@@ -1,0 +1,91 @@
+#include "flows/order_form_flow.h"
+
+namespace zr_test {
+namespace {
+
+class OrderSheet : public OrderFormFlow {
+ protected:
+  void SetUp() override { start_signed_in(); }
+
+  void drop(std::string_view name, std::string_view bytes) {
+    write_file(home / name, bytes);
+    ui().drag_file({zr_gui::FileDrag::Kind::Dropped, home / name});
+  }
+
+  std::string sheet_of(std::vector<SheetLine> lines, std::string tax_id = "11.222.333/0001-81") {
+    return office.filled_sheet({.tax_id = std::move(tax_id), .notes = "Da planilha", .lines = std::move(lines)});
+  }
+
+  std::string confirm_label(int lines) { return t.plural("orders.sheet.confirm", lines); }
+};
+
+TEST_F(OrderSheet, IsDownloadedForTheChosenBranch) {
+  begin_order();
+  ui().press(t("orders.sheet.download"));
+  ui().press(t("orders.sheet.branch"));
+  ui().press("WMB · RS");
+  ui().press(t("orders.sheet.withPhotos"));
+  office.fail("/api/order-sheets", 503);
+  ui().press(t("orders.sheet.downloadAction"));
+  EXPECT_TRUE(ui().shows(t("orders.sheet.downloadFailed.offline")));
+  EXPECT_EQ(office.received("/api/order-sheets").back().url, "/api/order-sheets/WMB?photos=1");
+
+  ui().press(t("orders.sheet.withPhotos"));
+  ui().answer_file_dialog(home / "modelo.xlsx");
+  ui().press(t("orders.sheet.downloadAction"));
+  EXPECT_EQ(office.received("/api/order-sheets").back().url, "/api/order-sheets/WMB");
+  EXPECT_FALSE(ui().shows(t("orders.sheet.withPhotos")));
+
+  // As it was handed out it has no quantities, and so cannot be confirmed.
+  ui().answer_file_dialog(home / "modelo.xlsx");
+  ui().press(t("orders.sheet.import"));
+  EXPECT_TRUE(ui().shows(t("orders.sheet.issues.no_lines")));
+  EXPECT_FALSE(ui().shows(confirm_label(0)));
+}
+
+TEST_F(OrderSheet, DroppedOnTheWindowBecomesAnOrder) {
+  drop("pedido.xlsx", sheet_of({{mug, 4}, {vase, 900}, {seeded::teapot_without_price, 1}}));
+  EXPECT_TRUE(ui().shows("11.222.333/0001-81"));
+  EXPECT_TRUE(ui().shows(t("orders.sheet.issues.no_price")));
+  EXPECT_TRUE(ui().shows(t("orders.sheet.issues.above_available_stock", {{"available", "500"}})));
+  ui().press(confirm_label(2));
+
+  choose_payment(cash);
+  go_to("items");
+  EXPECT_EQ(quantity_of(mug), "4");
+  EXPECT_EQ(quantity_of(vase), "500");
+  send_from_items();
+  EXPECT_EQ(only_order()["total"], 25040);
+}
+
+TEST_F(OrderSheet, ReplacesTheLinesAndAddsToTheNotes) {
+  reach_items();
+  ui().fill("order-notes", "Minha nota ");
+  drop("pedido.xlsx", sheet_of({{plate, 2}}, ""));
+  EXPECT_TRUE(ui().shows(t.plural("orders.sheet.replaceItems", 2)));
+  ui().press(confirm_label(1));
+
+  EXPECT_TRUE(ui().find_all(control("quantity", mug)).empty());
+  EXPECT_EQ(ui().find(control("discount", plate)).value, "");
+  EXPECT_EQ(ui().find("order-notes").value, "Minha nota\nDa planilha");
+}
+
+TEST_F(OrderSheet, OnlyTheLatestFileCounts) {
+  begin_order();
+  while_held("orders.checkImport", [&] { drop("first.xlsx", sheet_of({{mug, 1}})); });
+  office.hold("orders.checkImport");
+  drop("second.xlsx", sheet_of({{mug, 1}, {plate, 1}}));
+  ui().wait_until([&] { return office.received("orders.checkImport").size() == 2; });
+  office.release_oldest("orders.checkImport");
+  release_and_settle();
+  EXPECT_TRUE(ui().shows(confirm_label(2)));
+
+  drop("third.xlsx", "no workbook");
+  EXPECT_TRUE(ui().shows(t("orders.sheet.issues.unreadable_file")));
+  office.fail("orders.checkImport", 500);
+  drop("fourth.xlsx", sheet_of({{mug, 1}}));
+  EXPECT_TRUE(ui().shows(t("orders.sheet.checkFailed")));
+}
+
+}  // namespace
+}  // namespace zr_test
