@@ -65,14 +65,16 @@ TEST_F(OrdersList, TheFilterIsCountedAsItIsEditedAndHoldsOnlyOnceApplied) {
   ui().fill(t("orders.filters.minTotal"), "1.234,5");
   ui().fill(t("orders.filters.maxTotal"), "much");
   EXPECT_SHOWS(t("orders.filters.invalidMoney"));
+
+  // The counts of the single keys arrive in any order, so one more is asked for alone.
+  office.answer("orders.rows", R"({"items":[],"total":7,"tabCounts":{"orders":0,"imported":7}})");
+  ui().press(t("orders.filters.sorts.newest"));
   const json counted = last_input("orders.rows");
   EXPECT_EQ(counted["limit"], 1);
   EXPECT_EQ(counted["filters"]["from"], "2020-03-05");
   EXPECT_EQ(counted["filters"]["minTotal"], 1234.5);
   EXPECT_EQ(counted["filters"]["origins"], json::array({"site"}));
 
-  office.answer("orders.rows", R"({"items":[],"total":7,"tabCounts":{"orders":0,"imported":7}})");
-  ui().press(t("orders.filters.sorts.newest"));
   ui().press(t.plural("orders.filters.apply", 7));
   EXPECT_EQ(last_input("orders.rows")["filters"], counted["filters"]);
 
