@@ -54,4 +54,18 @@ void Flow::search(std::string_view text, const zr_gui::testing::Target& field) {
   ui().advance(300ms);
 }
 
+void Flow::while_held(const Target& call, const std::function<void()>& act) {
+  office.forget_received();
+  office.hold(call);
+  ui().auto_settle = false;
+  act();
+  ui().wait_until([&] { return !office.received(call).empty(); });
+}
+
+void Flow::release_and_settle() {
+  office.release();
+  ui().auto_settle = true;
+  ui().settle();
+}
+
 }  // namespace zr_test

@@ -29,6 +29,9 @@ class Flow : public testing::Test {
   void prefer(const std::function<void(zr_session::Preferences&)>& change);
   /// Lets a search's pause pass.
   void search(std::string_view text, const zr_gui::testing::Target& field = "page-search");
+  /// Acts, and returns once the call has reached the server, which holds its answer back.
+  void while_held(const Target& call, const std::function<void()>& act);
+  void release_and_settle();
 
   zr_gui::testing::Driver& ui() { return *driver_; }
 

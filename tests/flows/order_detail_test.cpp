@@ -49,11 +49,11 @@ TEST_F(OrderPage, OffersARetryOnlyWhenTheServerIsUnreachable) {
 
 TEST_F(OrderPage, ALateAnswerDoesNotFillAnotherOrdersPage) {
   search("900");
-  hold_answer({"orders.get", seeded::held_order}, [&] { ui().press(format_money(1092)); });
+  while_held({"orders.get", seeded::held_order}, [&] { ui().press(format_money(1092)); });
   ui().press("back");
   ui().press(format_money(22.5));
   ui().wait_for(t("orders.detail.orderData"));
-  let_answer();
+  release_and_settle();
   EXPECT_SHOWS("9001");
   EXPECT_NOT_SHOWS(t("orders.detail.release"));
 }

@@ -73,21 +73,6 @@ class OrderFormFlow : public Flow {
     EXPECT_EQ(orders.size(), 1u) << ui().screen_text();
     return *orders.at(0).payload;
   }
-
-  /// Lets the test act while the office holds its answer to what `act` asks.
-  void while_held(const Target& call, const std::function<void()>& act) {
-    office.forget_received();
-    office.hold(call);
-    ui().auto_settle = false;
-    act();
-    ui().wait_until([&] { return !office.received(call).empty(); });
-  }
-
-  void release_and_settle() {
-    office.release();
-    ui().auto_settle = true;
-    ui().settle();
-  }
 };
 
 }  // namespace zr_test

@@ -28,21 +28,6 @@ class OrdersFlow : public Flow {
   }
 
   nlohmann::json last_input(const Target& call) { return *office.received(call).back().input; }
-
-  /// The office keeps its answer to what `act` asks until `let_answer`.
-  void hold_answer(const Target& call, const std::function<void()>& act) {
-    office.forget_received();
-    office.hold(call);
-    ui().auto_settle = false;
-    act();
-    ui().wait_until([&] { return !office.received(call).empty(); });
-  }
-
-  void let_answer() {
-    office.release();
-    ui().auto_settle = true;
-    ui().settle();
-  }
 };
 
 }  // namespace zr_test

@@ -26,21 +26,21 @@ class OrdersList : public OrdersFlow {
 
 TEST_F(OrdersList, AsksOnceForTheNextPageNearTheEnd) {
   EXPECT_EQ(office.received("orders.rows").size(), 1u);
-  hold_answer("orders.rows", [&] {
+  while_held("orders.rows", [&] {
     for (int turn = 0; turn < 8; ++turn) ui().wheel("orders-list", 500);
   });
-  let_answer();
+  release_and_settle();
   ASSERT_EQ(office.received("orders.rows").size(), 1u);
   EXPECT_EQ(last_input("orders.rows")["offset"], 50);
   EXPECT_SHOWS("100 de ");
 }
 
 TEST_F(OrdersList, ALateAnswerToAnOlderSearchChangesNoRow) {
-  hold_answer({"orders.rows", "9002"}, [&] { search("9002"); });
+  while_held({"orders.rows", "9002"}, [&] { search("9002"); });
   search("9003");
   ui().wait_until([&] { return !ui().shows(t("legends.order.held")); });
   const std::string shown = ui().screen_text();
-  let_answer();
+  release_and_settle();
   EXPECT_EQ(ui().screen_text(), shown);
   EXPECT_SHOWS(t("legends.order.refused"));
 }
