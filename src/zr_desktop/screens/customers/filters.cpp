@@ -1,7 +1,7 @@
 #include "zr_desktop/screens/customers/filters.h"
 
 #include "zr_desktop/screens/customers/legends.h"
-#include "zr_desktop/screens/customers/toolbar.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers::filters {
 namespace {

@@ -1,7 +1,7 @@
 #include "zr_desktop/screens/customers/finder.h"
 
 #include "zr_desktop/offline/reads.h"
-#include "zr_desktop/screens/customers/toolbar.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers::finder {
 namespace {

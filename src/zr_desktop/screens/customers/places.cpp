@@ -4,7 +4,7 @@
 #include "zr_core/places.h"
 #include "zr_core/search.h"
 #include "zr_desktop/offline/reads.h"
-#include "zr_desktop/screens/customers/toolbar.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers::places {
 namespace {

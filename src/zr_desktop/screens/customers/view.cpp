@@ -7,7 +7,7 @@
 #include "zr_desktop/screens/customers/legends.h"
 #include "zr_desktop/screens/customers/table.h"
 #include "zr_desktop/screens/customers/texts.h"
-#include "zr_desktop/screens/customers/toolbar.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers {
 namespace {

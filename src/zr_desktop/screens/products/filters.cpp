@@ -1,8 +1,8 @@
 #include "zr_desktop/screens/products/filters.h"
 
 #include "zr_core/classifications.h"
-#include "zr_desktop/screens/customers/toolbar.h"
 #include "zr_desktop/screens/products/parts.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::products::filters {
 namespace {
@@ -69,8 +69,8 @@ struct Groups {
   Element marks() const {
     Elements chips;
     for (const auto mark : zr_base::enum_values<ProductMark>())
-      chips.push_back(customers::badge_option(icon(icon_of(mark), 13), mark_label(ctx.t, mark),
-                                              holds(filter.marks, mark), toggle(&ProductsFilter::marks, mark)));
+      chips.push_back(badge_option(icon(icon_of(mark), 13), mark_label(ctx.t, mark), holds(filter.marks, mark),
+                                   toggle(&ProductsFilter::marks, mark)));
     return filter_group(ctx.t("products.filters.marks"), std::move(chips));
   }
 

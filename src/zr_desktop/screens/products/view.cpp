@@ -1,7 +1,7 @@
 #include "zr_core/format.h"
-#include "zr_desktop/screens/customers/toolbar.h"
 #include "zr_desktop/screens/products/parts.h"
 #include "zr_desktop/screens/products/rows.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 #include "zr_session/preferences.h"
 
 namespace zr_desktop::screens::products {
@@ -29,12 +29,11 @@ Element controls(const ProductsSection& section, const ViewContext& ctx, const S
                              .label(other_layout)
                              .tooltip(tip(other_layout))
                              .on_press(send(ToggleLayout{}));
-  const Element filter = customers::counted_chip(Icon::Sliders, ctx.t("products.filters.button"),
-                                                 filters::count_set(section.filter), send(OpenFilters{}));
+  const Element filter = counted_chip(Icon::Sliders, ctx.t("products.filters.button"),
+                                      filters::count_set(section.filter), send(OpenFilters{}));
   const bool stacked = ctx.width_class == WidthClass::Phone;
-  return customers::toolbar(
-      customers::list_search(ctx, ctx.t("products.searchPlaceholder"), section.search, send.with<SearchTyped>()),
-      row({stacked ? spacer() : Element{}, filter, layout}).spacing(8), stacked);
+  return toolbar(list_search(ctx, ctx.t("products.searchPlaceholder"), section.search, send.with<SearchTyped>()),
+                 row({stacked ? spacer() : Element{}, filter, layout}).spacing(8), stacked);
 }
 
 Element empty_card(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {

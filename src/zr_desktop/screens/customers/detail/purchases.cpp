@@ -3,7 +3,7 @@
 #include "zr_api/procedures.h"
 #include "zr_desktop/screens/customers/detail/tab.h"
 #include "zr_desktop/screens/customers/table.h"
-#include "zr_desktop/screens/customers/toolbar.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 #include "zr_desktop/screens/orders/rows.h"
 
 namespace zr_desktop::screens::customers::detail::purchases {

@@ -1,6 +1,6 @@
-#include "zr_desktop/screens/customers/toolbar.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 
-namespace zr_desktop::screens::customers {
+namespace zr_desktop {
 
 Element list_search(const ViewContext& ctx, Text placeholder, const Search& search,
                     std::function<void(std::string)> typed) {
@@ -29,4 +29,4 @@ Element badge_option(Element badge, Text label, bool selected, Action toggle) {
       .on_press(std::move(toggle));
 }
 
-}  // namespace zr_desktop::screens::customers
+}  // namespace zr_desktop

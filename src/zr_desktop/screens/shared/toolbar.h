@@ -3,8 +3,8 @@
 #include "zr_desktop/screens/shared/lists.h"
 #include "zr_desktop/screens/shared/page.h"
 
-/// What stands above the lists of customers, bills and purchases.
-namespace zr_desktop::screens::customers {
+/// What stands above the searchable lists: their search, chips and filter options.
+namespace zr_desktop {
 
 Element list_search(const ViewContext& ctx, Text placeholder, const Search& search,
                     std::function<void(std::string)> typed);
@@ -15,4 +15,4 @@ Element toolbar(Element search, Element controls, bool stacked);
 /// An option of a filter sheet, led by a legend's badge.
 Element badge_option(Element badge, Text label, bool selected, Action toggle);
 
-}  // namespace zr_desktop::screens::customers
+}  // namespace zr_desktop
