@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flows/flow.h"
+#include "zr_desktop/screens/customers/legends.h"
 #include "zr_desktop/screens/customers/texts.h"
 
 namespace zr_test {
@@ -262,6 +263,25 @@ TEST(CustomerTexts, MatchedFieldsAreNamedOnlyWhenAPlaceMatched) {
   EXPECT_EQ(customers::searched_by_text(t, {Name, Code}), std::nullopt);
   EXPECT_EQ(customers::searched_by_text(t, {City}), "by city");
   EXPECT_EQ(customers::searched_by_text(t, {State, Other, Name, City}), "by name, by city and by state");
+}
+
+TEST(CustomerTexts, TheLegendTellsEachMarkInTheOrderOfTheBadges) {
+  const zr_desktop::i18n::Translations t(zr_core::Language::En);
+  const std::pair<std::string_view, std::string_view> told[] = {
+      {"Ordered today", "Placed an order today."},
+      {"Ordered this month", "Placed an order this month."},
+      {"Bought this quarter", "Last order within the last 3 months."},
+      {"Bought this semester", "Last order within the last 6 months."},
+      {"Bought this year", "Last order within the last 12 months."},
+      {"No sales", "No order in the last 12 months."},
+      {"Open bills", "Has bills still to be paid."},
+      {"Overdue bills", "Has overdue bills."}};
+  const auto legend = customers::customers_legend(t);
+  ASSERT_EQ(legend.size(), std::size(told));
+  for (std::size_t index = 0; index < legend.size(); ++index) {
+    EXPECT_EQ(legend[index].label, told[index].first) << index;
+    EXPECT_EQ(legend[index].description, told[index].second) << index;
+  }
 }
 
 }  // namespace
