@@ -76,6 +76,23 @@ TEST_F(StockAlerts, ALineNamesEachProductOfItsDayOnceAndSkipsWhatIsOlderThanADay
   EXPECT_THAT(marks().lines[0].names, ElementsAre(plate, mug, "#999999"));
 }
 
+TEST_F(StockAlerts, TellsTheGroupWithTheLatestAlertFirstAndEqualOnesAsTheyAreListed) {
+  next_pull_brings({alert("old", 2001, 72h)});
+  start_signed_in();
+  const auto latest = alert("", 0, 1ms)["detectedAt"];
+  const auto at_latest = [&](Json record) {
+    record["detectedAt"] = latest;
+    return record;
+  };
+  // "low" is listed first and has an alert as late as "new"'s, so it stays before it.
+  next_pull_brings({alert("a", 123, 10ms, "low"), alert("b", 123, 5ms, "outlet"),
+                    at_latest(alert("c", 123, 0ms, "new")), at_latest(alert("d", 123, 0ms, "low"))});
+  pull();
+  std::vector<std::string> kinds;
+  for (const auto& line : marks().lines) kinds.push_back(line.kind);
+  EXPECT_THAT(kinds, ElementsAre("low", "new", "outlet"));
+}
+
 TEST_F(StockAlerts, ListsThePulledChangesByKind) {
   next_pull_brings(
       {alert("a", 123, 1h), alert("b", 1234, 2h, "sold_out"), alert("c", 2001, 31 * 24h), {{"id", "bad"}}});

@@ -1,9 +1,11 @@
 #include "zr_desktop/screens/stock_alerts/ledger.h"
 
+#include <map>
 #include <unordered_set>
 
 #include "zr_base/log.h"
 #include "zr_base/record.h"
+#include "zr_core/stock_alerts.h"
 #include "zr_session/json_file.h"
 
 namespace zr_desktop::screens::stock_alerts {
@@ -77,11 +79,17 @@ void find_untold(StockAlerts& state, Millis now) {
   if (!told_up_to) return mark_told(state, later.empty() ? now : later.front()->at);
   if (later.empty()) return;
 
-  auto& groups = (state.untold = Untold{{}, later.front()->at})->groups;
-  for (const Alert* alert : later) {
-    const Group group{alert->day, alert->kind};
-    if (now - alert->at <= one_day && std::ranges::find(groups, group) == groups.end()) groups.push_back(group);
+  // Each group in the order its first alert is listed, then the one with the latest alert first.
+  std::map<Group, Millis> latest;
+  std::vector<Group> groups;
+  for (const auto& alert : state.alerts) {
+    if (alert.at <= *told_up_to || now - alert.at > one_day) continue;
+    const auto [group, is_new] = latest.try_emplace({alert.day, alert.kind}, alert.at);
+    if (is_new) groups.push_back(group->first);
+    group->second = std::max(group->second, alert.at);
   }
+  std::ranges::stable_sort(groups, [&](Group a, Group b) { return zr_core::stock_alerts::by_lookup(latest, a, b); });
+  state.untold = Untold{std::move(groups), later.front()->at};
 }
 
 /// None when the group's alerts were withdrawn while their names were looked up.

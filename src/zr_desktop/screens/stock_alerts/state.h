@@ -28,7 +28,7 @@ struct Group {
   Date day;
   StockAlertKind kind;
 
-  bool operator==(const Group&) const = default;
+  auto operator<=>(const Group&) const = default;
 };
 
 /// New alerts that wait for their products' names.
