@@ -83,7 +83,11 @@ std::optional<std::string> price_table_name(const Backend& backend, const std::s
 std::optional<std::int64_t> product_code_by_reference(const Backend& backend,
                                                       const std::vector<std::string>& barcodes) {
   if (!backend.store) return std::nullopt;
-  return backend.store->database.run(queries::product_code_by_reference, barcodes).value_or(std::nullopt);
+  auto found = backend.store->database.run(queries::product_code_by_reference, barcodes);
+  if (!found)
+    zr_base::log::warn("zr_desktop::screens::order_form", "a scanned code was not looked up",
+                       {{"error", found.error().text}});
+  return found.value_or(std::nullopt);
 }
 
 }  // namespace zr_desktop::offline

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/log_capture.h"
 #include "zr_desktop/drafts/drafts.h"
 #include "zr_desktop/offline/offline_fixture.h"
 #include "zr_desktop/offline/reads.h"
@@ -193,6 +194,15 @@ TEST_F(Offline, TheStoreAnswersInTheUnavailableServersPlace) {
   EXPECT_EQ(products_detail({backend.api, nullptr}, 123).error(), ApiErrorClass::Unavailable);
   office.go_down({.status = 500});
   EXPECT_EQ(products_detail(backend, 123).error(), ApiErrorClass::Other);
+}
+
+TEST_F(Offline, AScanThatTheStoreCannotLookUpFindsNothingAndIsLogged) {
+  sync_pass(backend);
+  LogCapture log(zr_base::log::Level::Warn);
+  execute(database(), "alter table sk_products rename to sk_products_gone");
+
+  EXPECT_EQ(product_code_by_reference(backend, {"7891000001233"}), std::nullopt);
+  EXPECT_THAT(log.take(), Contains("a scanned code was not looked up"));
 }
 
 TEST_F(Offline, TheAccountsBranchesAreKeptAndLimitOnlyItsOwnSearches) {
