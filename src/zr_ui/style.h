@@ -52,8 +52,9 @@ constexpr Look state_pill(bool current, bool done) {
   if (current) return {.fill = color::primary, .radius = pill, .shadow = glow};
   return done ? Look{.fill = color::primary_soft, .radius = pill} : outlined({}, color::border, pill);
 }
-constexpr Look unread_dot(bool read) {
-  return read ? outlined({}, color::border, 5) : outlined(color::primary, color::primary, 5);
+/// Filled while unread; a ring in the border colour once read.
+constexpr Look unread_dot(Color fill, Color border, bool read) {
+  return read ? outlined({}, border, 5) : outlined(fill, fill, 5);
 }
 
 // Buttons.

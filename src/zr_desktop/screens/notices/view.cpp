@@ -21,8 +21,7 @@ Element notice_row(const NoticeItem& item, bool read, const Translations& t, con
   const Notice notice =
       item.line ? notice_text(t, *item.line) : Notice{item.announcement->title, item.announcement->body};
   const Color accent = banner::accent(severity_of(item));
-  const Element dot =
-      space(10, 10).look(read ? style::outlined({}, color::muted_text, 5) : style::outlined(accent, accent, 5));
+  const Element dot = space(10, 10).look(style::unread_dot(accent, color::muted_text, read));
   return row({container(dot).padding({.top = 4}),
               column({text(notice.title).medium(),
                       notice.text ? muted(zr_ui::components::clip_text(*notice.text, 2)) : Element{}})
