@@ -149,6 +149,61 @@ TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {
   EXPECT_FALSE(open);
 }
 
+TEST_F(Gui, EscapeLeavesAFieldThenClosesTheTopDialogAndTheFocusGoesBack) {
+  bool open = false;
+  auto& ui = show([&](auto& send) {
+    const Element dialog = container(column({input("inside", second).on_input(kept_in(second, send)),
+                                             button(text("ok")).on_press(send(noting("ok")))})
+                                         .opaque())
+                               .width(fill)
+                               .height(fill)
+                               .mouse({.pressed = send([&] { open = false; })});
+    return column({input("beneath", first).on_input(kept_in(first, send)),
+                   button(text("opener")).on_press(send([&] { open = true; })), button(text("after")).on_press({})})
+        .overlay(open ? dialog : Element{});
+  });
+  ui.key("Tab");
+  ui.key("Tab");
+  ui.key("Return");
+  ASSERT_TRUE(open);
+  ui.key("Tab");
+  ui.key("Escape");
+  EXPECT_TRUE(open) << "the first Escape only leaves the field";
+  ui.key("Tab");
+  EXPECT_TRUE(ui.find("ok").focused) << "Tab goes on from the field that was left";
+  ui.key("Escape");
+  EXPECT_FALSE(open);
+  EXPECT_TRUE(ui.find("opener").focused);
+  ui.key("Return");
+  EXPECT_TRUE(open) << "Enter presses the opener again";
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Gui, AButtonOffWhileItWorksGetsTheFocusBack) {
+  bool busy = false;
+  script.subscriptions = [&](auto& send) {
+    return busy ? Subscriptions{.timers = {{"work", 1s, send([&] { busy = false; })}}} : Subscriptions{};
+  };
+  auto& ui = show([&](auto& send) {
+    return column({input("field", first).on_input(kept_in(first, send)),
+                   button(text("send")).on_press(busy ? Action{} : send([&] { busy = true; })),
+                   button(text("done")).on_press(send([&] { busy = false; }))});
+  });
+  ui.key("Tab");
+  ui.key("Tab");
+  ui.key("Return");
+  ASSERT_TRUE(busy);
+  EXPECT_FALSE(ui.find("send").focused);
+  ui.advance(1s);
+  EXPECT_TRUE(ui.find("send").focused);
+
+  ui.key("Return");
+  ui.press("field");
+  ui.advance(1s);
+  EXPECT_TRUE(ui.find("field").focused) << "what the user chose meanwhile keeps the focus";
+  EXPECT_FALSE(ui.find("send").focused);
+}
+
 TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   std::size_t built = 0, last_visible = 0;
   auto& ui = show([&](auto&) {

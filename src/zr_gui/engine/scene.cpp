@@ -52,7 +52,23 @@ void Scene::show(Element view, Size window) {
   std::erase_if(remembered_,
                 [&](const auto& entry) { return entry.second.seen_in != view_number_ && !entry.second.kept; });
 
-  if (focused_ != menu_owner_ && !(is_reachable(focused_) && find(focused_)->node().takes_focus())) focus(0, false);
+  if (focused_ != menu_owner_ && !(is_reachable(focused_) && find(focused_)->node().takes_focus())) {
+    // Covered by a dialog, or off while it works: it is still there, and wants the focus back.
+    if (find(focused_)) set_aside_.push_back({focused_, focus_by_keyboard_});
+    focus(0, false);
+  }
+  restore_focus();
+}
+
+void Scene::restore_focus() {
+  std::erase_if(set_aside_, [&](const SetAside& aside) { return !find(aside.identity); });
+  if (set_aside_.empty() || !is_reachable(set_aside_.back().identity)) return;
+  const SetAside latest = set_aside_.back();
+  // Once the user has put the focus elsewhere in the same layer, it stays there.
+  if (focused_ && focused_ != latest.identity) return set_aside_.pop_back();
+  if (!find(latest.identity)->node().takes_focus()) return;
+  set_aside_.pop_back();
+  focus(latest.identity, latest.by_keyboard);
 }
 
 bool Scene::is_reachable(Identity identity) const {

@@ -96,6 +96,10 @@ class Scene {
   void open_menu(Identity owner);
   void close_menu();
   void move_focus(bool backwards);
+  /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again.
+  void restore_focus();
+  /// Escape beside a field: what a press beside the topmost dialog does.
+  bool dismiss_layer();
   bool scroll_by_key(Key key);
 
   Box root_ = lay_out(space(), {}, {}, 0, 0);
@@ -108,6 +112,14 @@ class Scene {
   std::vector<Identity> hovered_;
   Identity pressed_ = 0, focused_ = 0, menu_owner_ = 0;
   bool focus_by_keyboard_ = false;
+  struct SetAside {
+    Identity identity;
+    bool by_keyboard;
+  };
+  /// What lost the focus only for a while, the latest last.
+  std::vector<SetAside> set_aside_;
+  /// Where Tab goes on from while nothing has the focus: the field that Escape left.
+  Identity tab_from_ = 0;
   std::optional<ThumbDrag> drag_;
   Cursor cursor_ = Cursor::Arrow;
   bool over_scrollbar_ = false;

@@ -167,6 +167,7 @@ void Scene::close_menu() {
 
 void Scene::focus(Identity identity, bool by_keyboard) {
   focus_by_keyboard_ = by_keyboard;
+  tab_from_ = 0;
   if (identity == focused_) return;
   const auto tell = [&](Identity whom, bool has_focus) {
     if (const Box* box = find(whom); box && box->node().extras().on_focus) box->node().extras().on_focus(has_focus);
@@ -182,10 +183,18 @@ void Scene::move_focus(bool backwards) {
       active_layer(), [](const Node& node) { return node.takes_focus() && !node.skips_focus; }, stops);
   if (stops.empty()) return;
   if (backwards) std::ranges::reverse(stops);
-  auto next = std::ranges::find(stops, focused_, &Box::identity);
+  auto next = std::ranges::find(stops, focused_ ? focused_ : tab_from_, &Box::identity);
   if (next == stops.end() || ++next == stops.end()) next = stops.begin();
   focus((*next)->identity, true);
   reveal(focused_);
+}
+
+bool Scene::dismiss_layer() {
+  const Box& layer = active_layer();
+  const auto* mouse = &layer != &root_ ? layer.node().extras().mouse.get() : nullptr;
+  if (!mouse || !mouse->pressed) return false;
+  run(mouse->pressed);
+  return true;
 }
 
 bool Scene::scroll_by_key(Key key) {
@@ -215,7 +224,13 @@ bool Scene::key(const KeyPress& press) {
     case Key::Tab: return move_focus(press.shift), true;
     case Key::Escape:
       if (menu_) return close_menu(), true;
-      return box && box->node().is_field() && (focus(0, false), true);
+      if (box && box->node().is_field()) {
+        const Identity field = box->identity;
+        focus(0, false);
+        tab_from_ = field;
+        return true;
+      }
+      return dismiss_layer();
     case Key::Up:
     case Key::Down:
       if (menu_) return move_focus(press.key == Key::Up), true;
