@@ -21,6 +21,32 @@ TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
   EXPECT_SHOWS(t("chrome.signOut"));
 }
 
+TEST_F(Shell, TheKeyboardKeepsItsPlaceThroughAFailedSignInAndADialog) {
+  start();
+  ui().type("rep@example.com\twrong\t\t");
+  ASSERT_TRUE(ui().find(t("login.signIn")).focused);
+  ui().key("Return");
+  EXPECT_SHOWS(t("login.errors.invalid_credentials"));
+  EXPECT_TRUE(ui().find(t("login.signIn")).focused) << "Enter may try again at once";
+  ui().key("Shift+Tab");
+  ui().key("Shift+Tab");
+  ui().type(BackOffice::password() + "\n");
+  ASSERT_TRUE(ui().shows(t("chrome.signOut")));
+
+  ui().key("Ctrl+2");
+  ui().key("Ctrl+F");
+  ui().key("Shift+Tab");
+  ui().key("Shift+Tab");
+  ASSERT_TRUE(ui().find(t("legends.menuItem")).focused);
+  ui().key("Return");
+  ASSERT_TRUE(ui().shows(t("legends.customersTitle")));
+  ui().key("Escape");
+  EXPECT_FALSE(ui().shows(t("legends.customersTitle")));
+  EXPECT_TRUE(ui().find(t("legends.menuItem")).focused);
+  ui().key("Return");
+  EXPECT_TRUE(ui().shows(t("legends.customersTitle")));
+}
+
 TEST_F(Shell, ARevokedSessionLeadsToTheLogin) {
   start_signed_in();
   office.revoke_sign_ins();
