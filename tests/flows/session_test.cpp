@@ -80,6 +80,7 @@ TEST_F(Session, OneThatTheVaultWillNotRemoveIsEmptiedOrElseTheUserIsTold) {
   stubborn->read_only = true;
   ui().press(t("chrome.signOut"));
   EXPECT_SHOWS(t("desktop.signOutFailed"));
+  EXPECT_TRUE(ui().find("login-password").focused) << "the login asks for the password all the same";
 }
 
 TEST_F(Session, OnlyAStartAfterAnOlderVersionSaysThatItWasUpdated) {

@@ -58,7 +58,7 @@ AppTask sign_out(App& app) {
   const auto forgotten = vault::forget_session(*app.vault);
   if (forgotten) return focus_login(app);
   log::warn(log_target, "the kept session was not forgotten", {{"error", forgotten.error().text()}});
-  return show_toast(app, app.t("desktop.signOutFailed"), true);
+  return show_toast(app, app.t("desktop.signOutFailed"), true) + focus_login(app);
 }
 
 AppTask focus_login(const App& app) { return zr_gui::focus(app.auth.remembered ? "login-password" : "login-email"); }
