@@ -129,6 +129,25 @@ TEST_F(Gui, ABoxIsPaintedWithSharpEdgesRoundCornersAndAShadow) {
   for (const auto& [at, color] : pixels) EXPECT_EQ(ui.pixel(at), color) << at.x << ", " << at.y;
 }
 
+TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
+  script.theme.accent = rgb(0xff0000);
+  auto& ui = show([&](auto& send) {
+    return container(
+               column({button(space(fill, 40)).label("row").on_press(send(noting("row"))),
+                       container(button(space(100, 40)).label("free").on_press(send(noting("free")))).padding(10)})
+                   .width(fill))
+        .padding(20, 0)
+        .clip();
+  });
+  ui.key("Tab");
+  const Rect row = ui.find("row").rect;
+  EXPECT_EQ(ui.pixel({row.x + 1, row.center().y}), 0xff0000u);
+  ui.key("Tab");
+  const Rect free = ui.find("free").rect;
+  EXPECT_EQ(ui.pixel({free.x - 2, free.center().y}), 0xff0000u);
+  EXPECT_EQ(ui.pixel({free.x + 1, free.center().y}), 0xffffffu);
+}
+
 TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {
   bool open = false;
   auto& ui = show([&](auto& send) {

@@ -91,7 +91,7 @@ class ScenePainter {
     for (const auto& child : box.children) paint(child, ink);
     if (clips) painter_.restore();
     if (node.kind == Kind::Scroll) paint_scrollbars(box);
-    if (scene_.shows_focus_ring(box)) paint_focus_ring(box.rect, look.radius);
+    if (scene_.shows_focus_ring(box)) paint_focus_ring(box, look.radius);
     if (opacity < 1) painter_.setOpacity(outer_opacity);
   }
 
@@ -123,9 +123,13 @@ class ScenePainter {
       sprites_.draw_box(painter_, rect, look.radius, color(look.fill), color(look.border), look.border_width);
   }
 
-  void paint_focus_ring(Rect rect, Radii radii) {
-    paint_box(rect.grown(3),
-              {.border = theme_.accent, .border_width = 2, .radius = std::max(radii.top_left, 3.0f) + 3});
+  void paint_focus_ring(const Box& box, Radii radii) {
+    // Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside.
+    const Rect around = box.rect.grown(3);
+    const bool fits = around.within(box.clip) == around;
+    const float radius = std::max(radii.top_left, 3.0f);
+    paint_box(fits ? around : box.rect,
+              {.border = theme_.accent, .border_width = 2, .radius = fits ? radius + 3 : radius});
   }
 
   void paint_scrollbars(const Box& area) {
