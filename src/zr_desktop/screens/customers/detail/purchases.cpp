@@ -3,8 +3,8 @@
 #include "zr_api/procedures.h"
 #include "zr_desktop/screens/customers/detail/tab.h"
 #include "zr_desktop/screens/customers/table.h"
-#include "zr_desktop/screens/shared/toolbar.h"
 #include "zr_desktop/screens/orders/rows.h"
+#include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers::detail::purchases {
 namespace {
