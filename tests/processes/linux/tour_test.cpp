@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "processes/desktop.h"
 #include "support/store.h"
 #include "zr_base/path.h"
 #include "zr_platform/process.h"
@@ -14,20 +15,16 @@ using zr_platform::Child;
 
 /// Up to "idle", after which the program only waits. The log is the program's output, so a crash ends it.
 std::vector<Json> marks_of_a_tour(const BackOffice& office) {
-  // It takes a free display number and, without a socket file, leaves nothing behind when it is killed.
-  auto screen = must(Child::start(
-      {"Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0", "1440x900x24"}}));
+  const Screen screen;
   const zr_test::TempDir folder;
-  auto client = must(Child::start({zr_base::to_path(ZR_PROGRAM),
-                                   {},
-                                   {{"DISPLAY", ":" + screen.read_line().value()},
-                                    {"QT_QPA_PLATFORM", "xcb"},
-                                    {"ZR_API_URL", office.url()},
-                                    {"ZR_PERF", "/dev/stdout"},
-                                    {"ZR_PERF_TOUR", zr_base::to_utf8(folder.path())},
-                                    {"ZR_PERF_EMAIL", seeded::rep},
-                                    {"ZR_PERF_PASSWORD", office.password()},
-                                    {"ZR_PERF_ORDER", ""}}}));
+  auto environment = screen.environment();
+  environment.insert({{"ZR_API_URL", office.url()},
+                      {"ZR_PERF", "/dev/stdout"},
+                      {"ZR_PERF_TOUR", zr_base::to_utf8(folder.path())},
+                      {"ZR_PERF_EMAIL", seeded::rep},
+                      {"ZR_PERF_PASSWORD", office.password()},
+                      {"ZR_PERF_ORDER", ""}});
+  auto client = must(Child::start({zr_base::to_path(ZR_PROGRAM), {}, std::move(environment)}));
   std::vector<Json> marks;
   while (const auto line = client.read_line()) {
     if (!line->starts_with(R"({"mark":"scroll:)")) fmt::print(stderr, "{}\n", *line);
