@@ -1,7 +1,9 @@
 #include "zr_gui/qt/text.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -105,12 +107,31 @@ const Shaped& shaped(const std::string& text, const Font& font, float width, int
 
 float aligned(Align align, float free) { return align == Align::Center ? free / 2 : align == Align::End ? free : 0; }
 
+/// Windows keeps the semibold face of some families as a family of its own ("Segoe UI Semibold"), which no weight
+/// reaches: a medium or semibold text would come out regular or bold there, where it is semibold elsewhere. That family
+/// is asked for with the regular weight, since a heavier one is drawn thicker still.
+const QString& separate_semibold_family() {
+  static const QString family = [] {
+    const QString main = QGuiApplication::font().family(), semibold = main + " Semibold";
+    const QStringList styles = QFontDatabase::styles(main);
+    const bool has_semibold = std::ranges::any_of(
+        styles, [&](const QString& style) { return QFontDatabase::weight(main, style) == QFont::DemiBold; });
+    return has_semibold || !QFontDatabase::hasFamily(semibold) ? QString() : semibold;
+  }();
+  return family;
+}
+
 }  // namespace
 
 QFont font_of(const Font& font) {
   QFont converted = QGuiApplication::font();
   converted.setPixelSize(static_cast<int>(std::lround(font.size)));
   converted.setWeight(static_cast<QFont::Weight>(font.weight));
+  if (font.weight == Weight::Medium || font.weight == Weight::Semibold)
+    if (const QString& semibold = separate_semibold_family(); !semibold.isEmpty()) {
+      converted.setFamilies({semibold});
+      converted.setWeight(QFont::Normal);
+    }
   return converted;
 }
 
