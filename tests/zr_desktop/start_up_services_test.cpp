@@ -48,7 +48,9 @@ TEST(Instance, ASecondStartHandsOverItsInvitationAndCannotListenItself) {
   EXPECT_EQ(heard.get_future().get(), InstanceMessage{"token-1"});
 
   LogCapture log;
-  instance::listen({}, {});
+  std::stop_source stopped;
+  stopped.request_stop();
+  instance::listen(stopped.get_token(), {});
   EXPECT_THAT(log.take(), ElementsAre("another app of this user owns the pipe"));
 }
 

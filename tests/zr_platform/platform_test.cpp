@@ -82,7 +82,11 @@ TEST(Channel, HasOneListenerAndIsFreeAgainWhenThatIsKilled) {
       ASSERT_TRUE(send_once_listening(name, sent));
     EXPECT_EQ(first.read_line(), "one");
     EXPECT_EQ(first.read_line(), "two");
-    EXPECT_TRUE(listen_on_channel(name, {}, {}).error().taken);
+    // Told to stop before it starts, so that a second listener that is let in ends the test instead of holding it.
+    std::stop_source stopped;
+    stopped.request_stop();
+    const auto second = listen_on_channel(name, stopped.get_token(), {});
+    EXPECT_TRUE(!second && second.error().taken);
   }
 
   std::promise<std::string> heard;
