@@ -1,7 +1,11 @@
+#include <atomic>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include "processes/desktop.h"
+#include "support/files.h"
 #include "support/store.h"
 #include "zr_base/path.h"
 #include "zr_platform/process.h"
@@ -13,25 +17,67 @@ using namespace zr_test;
 using zr_base::Json;
 using zr_platform::Child;
 
-/// Up to "idle", after which the program only waits. The log is the program's output, so a crash ends it.
+/// The lines that a running program appends to a file, as they come.
+class FollowedFile {
+ public:
+  explicit FollowedFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+  /// None while no whole line has come since the last.
+  std::optional<std::string> next_line() {
+    auto end = pending_.find('\n');
+    if (end == std::string::npos) {
+      const auto whole = read_file(path_);
+      pending_ += whole.substr(std::min(read_, whole.size()));
+      read_ = std::max(read_, whole.size());
+      end = pending_.find('\n');
+      if (end == std::string::npos) return std::nullopt;
+    }
+    auto line = pending_.substr(0, end);
+    pending_.erase(0, end + 1);
+    return line;
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::size_t read_ = 0;
+  std::string pending_;
+};
+
+/// Up to "idle", after which the program only waits. The marks are read while the program runs, so a crash ends it.
 std::vector<Json> marks_of_a_tour(const BackOffice& office) {
   const Screen screen;
   const zr_test::TempDir folder;
+  const auto log = folder / "perf.log";
   auto environment = screen.environment();
-  environment.insert({{"ZR_API_URL", office.url()},
-                      {"ZR_PERF", "/dev/stdout"},
-                      {"ZR_PERF_TOUR", zr_base::to_utf8(folder.path())},
-                      {"ZR_PERF_EMAIL", seeded::rep},
-                      {"ZR_PERF_PASSWORD", office.password()},
-                      {"ZR_PERF_ORDER", ""}});
+  environment.merge(std::map<std::string, std::string>{{"ZR_API_URL", office.url()},
+                                                       {"ZR_PERF", zr_base::to_utf8(log)},
+                                                       {"ZR_PERF_TOUR", zr_base::to_utf8(folder.path())},
+                                                       {"ZR_PERF_EMAIL", seeded::rep},
+                                                       {"ZR_PERF_PASSWORD", office.password()},
+                                                       {"ZR_PERF_ORDER", ""}});
   auto client = must(Child::start({zr_base::to_path(ZR_PROGRAM), {}, std::move(environment)}));
+  // Its standard output ends with it.
+  std::atomic<bool> ended = false;
+  std::jthread watch([&] {
+    while (client.read_line()) continue;
+    ended = true;
+  });
+
   std::vector<Json> marks;
-  while (const auto line = client.read_line()) {
+  FollowedFile lines(log);
+  for (;;) {
+    const bool ran_on = !ended;
+    const auto line = lines.next_line();
+    if (!line) {
+      if (!ran_on) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
     if (!line->starts_with(R"({"mark":"scroll:)")) fmt::print(stderr, "{}\n", *line);
-    if (!line->starts_with('{')) continue;
     marks.push_back(Json::parse(*line));
     if (marks.back().at("mark") == "idle") break;
   }
+  client.kill();
   return marks;
 }
 
