@@ -123,7 +123,7 @@ TEST_F(Products, TheDetailCopiesItsSummaryAndSavesThePicture) {
   EXPECT_GT(std::filesystem::file_size(file), 0);
 }
 
-TEST_F(Products, TheDetailTellsAMissingProductFromAMissingServer) {
+TEST_F(Products, TheDetailTellsAMissingProductFromAMissingServerAndAsksAgain) {
   open_catalogue();
   search("2002");
   office.answer_error("products.detail", "NOT_FOUND");
@@ -135,6 +135,10 @@ TEST_F(Products, TheDetailTellsAMissingProductFromAMissingServer) {
   ui().press(cup);
   EXPECT_SHOWS(t("login.errors.offline"));
   EXPECT_NOT_SHOWS(t("products.detail.notFound"));
+
+  office.come_back();
+  ui().press(t("globalError.retry"));
+  EXPECT_SHOWS(t("products.specs.title"));
 }
 
 TEST_F(Products, SharingAsksForTheTableUntilOneIsKept) {

@@ -27,6 +27,7 @@ const zr_api::TablePrice* default_price(const zr_api::ProductDetail& detail) {
 }
 
 Outcome load(ProductDetailScreen& screen, std::int64_t code, const Env& env) {
+  screen.code = code;
   return fetch<Loaded>(env, screen.loaded.request,
                        [code](const Backend& backend) { return zr_api::products_detail(backend.api, code); });
 }
@@ -45,6 +46,11 @@ Outcome update(ProductDetailScreen& screen, Message message, const Env& env) {
       [&](DownloadPicture&&) {
         const bool has_picture = detail && picture_key(detail->product, ImageSize::Full);
         return has_picture ? Outcome(save_picture(detail->product)) : Outcome{};
+      },
+      [&](Retry&&) {
+        // The placeholder shows while it asks again, so that the press is seen to do something.
+        screen.loaded.error.reset();
+        return load(screen, screen.code, env);
       });
 }
 

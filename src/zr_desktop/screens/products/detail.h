@@ -7,6 +7,7 @@
 namespace zr_desktop::screens::products::detail {
 
 struct ProductDetailScreen {
+  std::int64_t code = 0;
   Loadable<zr_api::ProductDetail> loaded;
   bool zoomed = false;
   bool description_expanded = false;
@@ -19,8 +20,9 @@ struct Zoom {
 struct ToggleDescription {};
 struct Copy {};
 struct DownloadPicture {};
+struct Retry {};
 
-using Message = std::variant<Loaded, Zoom, ToggleDescription, Copy, DownloadPicture>;
+using Message = std::variant<Loaded, Zoom, ToggleDescription, Copy, DownloadPicture, Retry>;
 using Outcome = OutcomeOf<Message>;
 
 Outcome load(ProductDetailScreen& screen, std::int64_t code, const Env& env);

@@ -15,10 +15,10 @@ using zr_api::TablePrice;
 constexpr std::size_t short_description_chars = 240;
 constexpr std::size_t short_description_lines = 4;
 
-Element failure_card(const ViewContext& ctx, ApiErrorClass error) {
+Element failure_card(const ViewContext& ctx, ApiErrorClass error, const Send<Message>& send) {
   if (error != ApiErrorClass::Unavailable)
     return card(empty_state(ctx.t("products.detail.notFound"), ctx.t("products.detail.notFoundDescription")));
-  return card(muted(failure_text(ctx.t, error)).width(fill).center_x().padding(32, 16));
+  return card(failed_state(ctx, error, send(Retry{})));
 }
 
 Element header(const Product& product, const ViewContext& ctx, const Send<Message>& send) {
@@ -192,7 +192,7 @@ Element zoom_layer(const Product& product, const ViewContext& ctx, const Send<Me
 Element view(const ProductDetailScreen& screen, const ViewContext& ctx, const Send<Message>& send, Action back) {
   const auto& loaded = screen.loaded;
   const Element body = loaded.value   ? content(screen, ctx, send)
-                       : loaded.error ? failure_card(ctx, *loaded.error)
+                       : loaded.error ? failure_card(ctx, *loaded.error, send)
                                       : column({panel(fill, 32), panel(fill, 320)}).spacing(16);
   return scrolling_page(ctx, "product-detail",
                         column({back_link(ctx.t("products.title"), std::move(back)), body}).spacing(12))
