@@ -70,14 +70,16 @@ TEST_F(Products, SearchesByTextAndBarcode) {
   EXPECT_FALSE(last_query().contains("search"));
 }
 
-TEST_F(Products, AFailedSearchDoesNotLeaveTheOldRowsAsItsResult) {
+TEST_F(Products, AFailedSearchDoesNotLeaveTheOldRowsAsItsResultNorTheFailureWhileItAsksAgain) {
   open_catalogue();
   search("Cafezinho");
   office.answer_error("products.list", "INTERNAL_SERVER_ERROR");
   search(mug);
   EXPECT_NOT_SHOWS(cup);
   EXPECT_SHOWS(t("login.errors.server"));
-  ui().press(t("globalError.retry"));
+  while_held("products.list", [&] { ui().press(t("globalError.retry")); });
+  EXPECT_NOT_SHOWS(t("login.errors.server"));
+  release_and_settle();
   EXPECT_SHOWS("R$\u00a010,00");
 }
 

@@ -62,7 +62,11 @@ Outcome update(AnnouncementScreen& screen, Message message, const Env& env) {
         return Outcome{};
       },
       [&](React&& pressed) { return react(screen, pressed.reaction, env); },
-      [&](ReactDone&& done) { return take_reaction(screen, done); }, [&](Retry&&) { return load(screen, env); },
+      [&](ReactDone&& done) { return take_reaction(screen, done); },
+      [&](Retry&&) {
+        screen.page.error.reset();
+        return load(screen, env);
+      },
       [](ask::Go&& go) { return Outcome(go); }, [](ask::OpenLink&& link) { return Outcome(link); });
 }
 

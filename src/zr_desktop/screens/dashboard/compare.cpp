@@ -71,7 +71,11 @@ Outcome update(std::optional<ComparePeriods>& shown, Message message, const zr_a
   ComparePeriods& screen = *shown;
   Outcome outcome;
   match(
-      message, [&](Open) { outcome = load(screen, env); }, [&](Retry) { outcome = load(screen, env); },
+      message, [&](Open) { outcome = load(screen, env); },
+      [&](Retry) {
+        screen.totals.error.reset();
+        outcome = load(screen, env);
+      },
       [&](Loaded& loaded) { outcome = receive<Message>(screen.totals, loaded); },
       [&](OpenPicker picker) { screen.picker = picker.side; }, [&](PickYear picked) { pick(screen, picked.year); },
       [&](ClosePicker) { screen.picker.reset(); }, [&](Swap) { screen.chosen = swapped(years_in_force(screen)); },

@@ -11,7 +11,6 @@ namespace {
 Outcome load_products(OrderForm& form, std::uint32_t offset, const Env& env) {
   ProductsStep& step = form.products;
   if (!step.assortment) return {};
-  step.list.error.reset();
   const zr_api::ProductsQuery query{
       .filters = {.branches = {step.assortment->branch}, .price_table = step.assortment->price_table},
       .search = step.search.query(),

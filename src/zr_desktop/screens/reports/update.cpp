@@ -74,7 +74,10 @@ Outcome update(ReportsSection& screen, Message message, const Env& env) {
       std::move(message), [&](TableLoaded&& loaded) { return receive<Message>(screen.table, loaded); },
       [&](ReportDimension dimension) { return group_by(screen, dimension, env); },
       [&](ReportSortKey key) { return sort_by(screen, key, env); }, [&](LoadMore) { return load_more(screen, env); },
-      [&](Retry) { return load(screen, env); },
+      [&](Retry) {
+        screen.table.error.reset();
+        return load(screen, env);
+      },
       [&](filters::Message&& edit) {
         return filters::update(screen.filters, std::move(edit), env.language()) ? load_first_rows(screen, env)
                                                                                 : Outcome{};

@@ -25,9 +25,16 @@ struct PagedList {
   std::uint32_t total() const { return page ? page->total : 0; }
   bool loading() const { return request.pending(); }
 
-  /// For a new search or filter, or a refresh. The old rows stay in sight until the answer comes.
-  std::uint32_t start_first() { return asked_offset = 0; }
-  std::uint32_t start_next() { return asked_offset = static_cast<std::uint32_t>(size()); }
+  /// For a new search or filter, or a refresh. The old rows stay in sight until the answer comes; a failure does
+  /// not, so that a retry is seen to load.
+  std::uint32_t start_first() {
+    error.reset();
+    return asked_offset = 0;
+  }
+  std::uint32_t start_next() {
+    error.reset();
+    return asked_offset = static_cast<std::uint32_t>(size());
+  }
 
   /// With the rows before `end` in sight, as a windowed list's `on_visible` tells.
   bool wants_more(std::size_t end) const {

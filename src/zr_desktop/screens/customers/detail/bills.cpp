@@ -68,7 +68,10 @@ Outcome update(BillsTab& tab, Message message, const Env& env) {
         tab.filters = {};
         return load(tab, env);
       },
-      [&](Retry&&) { return load(tab, env); });
+      [&](Retry&&) {
+        tab.answer.error.reset();
+        return load(tab, env);
+      });
 }
 
 }  // namespace zr_desktop::screens::customers::detail::bills

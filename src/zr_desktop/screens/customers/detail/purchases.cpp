@@ -135,7 +135,10 @@ Outcome update(PurchasesTab& tab, Message message, const Env& env) {
         if (!command) return {};
         return ask::Go{*command};
       },
-      [&](Retry&&) { return load(tab, env); });
+      [&](Retry&&) {
+        tab.page.error.reset();
+        return load(tab, env);
+      });
 }
 
 Element view(const PurchasesTab& tab, const ViewContext& ctx, const Send<Message>& send) {

@@ -28,7 +28,11 @@ Outcome load(CustomerDetail& detail, const Env& env) {
 Updated update(CustomerDetail& detail, Message message, const Env& env) {
   return match(
       std::move(message), [&](Loaded&& loaded) { return Updated{receive<Message>(detail.record, loaded)}; },
-      [&](Reload&&) { return Updated{load(detail, env)}; }, [](Back&&) { return Updated{.closed = true}; },
+      [&](Reload&&) {
+        detail.record.error.reset();
+        return Updated{load(detail, env)};
+      },
+      [](Back&&) { return Updated{.closed = true}; },
       [&](SelectTab&& selected) { return Updated{select_tab(detail, selected.tab, env)}; },
       [&](SetLegendMenu&& legend) {
         detail.legend_open = legend.open;
