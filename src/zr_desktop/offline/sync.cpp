@@ -6,6 +6,7 @@
 #include "zr_desktop/drafts/sharing.h"
 #include "zr_desktop/offline/store.h"
 #include "zr_desktop/offline/user_store.h"
+#include "zr_platform/memory.h"
 #include "zr_store/pull.h"
 #include "zr_store/push.h"
 
@@ -40,6 +41,8 @@ void pull(const Backend& backend, SyncReport& report) {
   const auto reports = zr_store::pull::pull_all(resources, backend.api, backend.store->database).reports;
   report.offline = std::ranges::all_of(reports, &PullReport::unavailable);
   report.unauthorized = std::ranges::any_of(reports, &PullReport::unauthorized);
+  // The answers of a first pull, parsed, take some hundreds of megabytes for a moment; nothing else frees as much.
+  zr_platform::give_back_freed_memory();
 }
 
 }  // namespace

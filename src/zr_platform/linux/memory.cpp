@@ -1,0 +1,9 @@
+#include "zr_platform/memory.h"
+
+#include <malloc.h>
+
+namespace zr_platform {
+
+void give_back_freed_memory() { malloc_trim(0); }
+
+}  // namespace zr_platform
