@@ -101,7 +101,16 @@ bool is_control(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_C
 
 std::string to_lower(std::string_view text) {
   std::string lower;
-  while (!text.empty()) append(lower, utf8proc_tolower(pop_front(text)));
+  lower.reserve(text.size());
+  while (!text.empty()) {
+    // Most text is ASCII, whose letters need no table; the offline searches lower every name they look at.
+    if (const auto byte = static_cast<unsigned char>(text.front()); byte < 0x80) {
+      lower += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+      text.remove_prefix(1);
+    } else {
+      append(lower, utf8proc_tolower(pop_front(text)));
+    }
+  }
   return lower;
 }
 

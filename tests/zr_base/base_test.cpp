@@ -11,6 +11,7 @@ namespace {
 
 TEST(Text, WorksOnCharactersNotBytes) {
   EXPECT_EQ(text::to_lower("CERÂMICA"), "cerâmica");
+  EXPECT_EQ(text::to_lower("@AZ[ ÉΩ\x01z\xff"), "@az[ éω\x01z\uFFFD");
   EXPECT_EQ(text::first_chars("ação", 3), "açã");
   EXPECT_EQ(text::trim("\u00a0\t à\u3000"), "à");
   EXPECT_THAT(text::words(" São\u00a0 José "), testing::ElementsAre("São", "José"));
