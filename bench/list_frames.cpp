@@ -1,12 +1,6 @@
 // The work of one frame in a window of the usual size, on the software renderer: from the event to the last pixel.
 
-#include <benchmark/benchmark.h>
-#include <QCoreApplication>
-#include <QPainter>
-#include <QStaticText>
-#include <QWidget>
-
-#include "frames.h"
+#include "bare_list.h"
 #include "support/stage.h"
 #include "zr_ui/kit.h"
 
@@ -18,21 +12,7 @@ using namespace zr_ui::kit;
 using zr_gui::testing::Driver;
 using zr_test::Stage;
 
-constexpr double key_budget_ms = 16;
-constexpr int row_height = 72;
-constexpr int row_gap = 8;
-
-const WindowSettings usual_window{.size = {1280, 820}, .font_families = {"Segoe UI", "Open Sans"}};
-
-std::array<std::string, 7> texts_of(std::size_t index) {
-  return {fmt::format("Mercado São João {} Ltda", index),
-          fmt::format("#{:06} · Ribeirão Preto, SP", index),
-          fmt::format("{:02}/{:02}/2026", index % 28 + 1, index % 12 + 1),
-          fmt::format("{} itens", index % 40 + 1),
-          fmt::format("R$ {},{:02}", 100 + index * 7, index % 100),
-          fmt::format("Pedido {}", 90000 + index),
-          "Faturado"};
-}
+const WindowSettings usual_window{.size = {window_width, window_height}, .font_families = {"Segoe UI", "Open Sans"}};
 
 /// A window around a view, which counts how often it is painted.
 struct Shown {
@@ -52,47 +32,10 @@ struct Shown {
   Driver ui{usual_window, Stage::playing(script)};
 };
 
-class BareList final : public QWidget {
- public:
-  BareList() {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(static_cast<int>(usual_window.size.width), static_cast<int>(usual_window.size.height));
-    for (std::size_t index = 0; index < 50; ++index)
-      for (const auto& words : texts_of(index)) texts_.emplace_back(QString::fromStdString(words));
-  }
-
-  int offset = 0;
-
- private:
-  void paintEvent(QPaintEvent*) override {
-    constexpr int pitch = row_height + row_gap;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::lightGray);
-    painter.setBrush(Qt::white);
-    for (int index = offset / pitch; index * pitch < offset + height(); ++index) {
-      const int top = index * pitch - offset;
-      painter.setPen(Qt::NoPen);
-      painter.drawRoundedRect(24, top, width() - 48, row_height, 16, 16);
-      painter.setPen(Qt::black);
-      for (int cell = 0; cell < 7; ++cell)
-        painter.drawStaticText(40 + cell * 170, top + 26, texts_[(index * 7 + cell) % texts_.size()]);
-    }
-  }
-
-  std::vector<QStaticText> texts_;
-};
-
-/// Rounded rows of seven prepared texts, without shadows, icons or layout.
 void scroll_bare_qt_list(benchmark::State& state) {
   const Shown starts_qt([](auto&) { return space(); });
-  BareList list;
-  list.show();
-  QCoreApplication::processEvents();
-  measure(state, std::nullopt, [&](int frame) {
-    list.offset = frame * pixels_per_frame;
-    list.repaint();
-  });
+  for (auto _ : state) state.counters["p95_ms"] = bare_list_p95();
+  state.SetLabel("floor");
 }
 
 Element order_row(std::size_t index, const Stage::Send& send) {
@@ -119,10 +62,18 @@ void scroll_windowed_cards(benchmark::State& state) {
         .on_scroll([send](Viewport) { send.now([] {}); });
   });
   const int frames_to_end = (static_cast<int>(count) - 10) * (row_height + row_gap) / pixels_per_frame;
-  measure(state, scroll_budget_ms, [&](int frame) {
+  const double slow = measure(state, scroll_budget_ms, [&](int frame) {
     shown.ui.wheel("list", frame / frames_to_end % 2 == 0 ? pixels_per_frame : -pixels_per_frame);
   });
   shown.check_painted(state);
+  // The shortest list runs first. A longer one may cost a little more to lay out, but no more than noise.
+  static std::optional<double> shortest;
+  const bool first = !shortest;
+  if (first) shortest = slow;
+  summarise(
+      {fmt::format("scrolling {} painted cards, p95", count), milliseconds(slow), milliseconds(bare_list_p95()),
+       first ? fmt::format("{} ms", scroll_budget_ms) : fmt::format("{} ms, ≈ {:.1f}", scroll_budget_ms, *shortest),
+       slow <= scroll_budget_ms && slow <= *shortest * 1.25 + 0.5});
 }
 
 Element order_line(std::size_t index, std::string& quantity, const Stage::Send& send) {
@@ -151,11 +102,14 @@ void type_among_lines(benchmark::State& state) {
     return scroll(lines).height(fill);
   });
   shown.ui.fill("Pedido 90150", "1");
-  measure(state, key_budget_ms, [&](int frame) { frame % 2 == 0 ? shown.ui.type("7") : shown.ui.key("Backspace"); });
+  const double slow = measure(state, frame_budget_ms,
+                              [&](int frame) { frame % 2 == 0 ? shown.ui.type("7") : shown.ui.key("Backspace"); });
   shown.check_painted(state);
+  summarise({"key to frame, 300 painted lines, p95", milliseconds(slow), milliseconds(bare_list_p95()),
+             milliseconds(frame_budget_ms), slow <= frame_budget_ms});
 }
 
-BENCHMARK(scroll_bare_qt_list)->Iterations(frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(scroll_bare_qt_list)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(scroll_windowed_cards)->Arg(50)->Arg(5000)->Iterations(frames)->Unit(benchmark::kMillisecond);
 BENCHMARK(type_among_lines)->Arg(300)->Iterations(frames)->Unit(benchmark::kMillisecond);
 

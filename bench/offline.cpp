@@ -3,12 +3,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "budget.h"
 #include "support/store.h"
 #include "zr_store/pull.h"
 #include "zr_store/queries.h"
 
 namespace {
 
+using namespace zr_bench;
 using namespace zr_test;
 using zr_api::ProductSort;
 using zr_store::Connection;
@@ -44,7 +46,8 @@ struct Filled {
   BackOffice office{{.large = true}};
   zr_api::ApiClient api = client_of(office);
   TempDir folder;
-  Store store = must(open_keyed(folder / "filled.sqlite"));
+  std::filesystem::path path = folder / "filled.sqlite";
+  Store store = must(open_keyed(path));
   zr_api::HttpRequest prices_request;
 };
 
@@ -84,26 +87,39 @@ void first_pull_of_prices(benchmark::State& state) {
     state.counters["rows"] = std::stod(column(store, "select count(*) from sk_prices").at(0));
   }
   const double floor = state.counters["floor_ms"] = median(floors);
-  const double in_floors = state.counters["floors"] = median(pulls) / floor;
+  const double pulled = median(pulls), in_floors = state.counters["floors"] = pulled / floor;
   state.SetLabel(fmt::format("budget {} floors: {}", pull_budget_in_floors,
                              in_floors <= pull_budget_in_floors ? "held" : "MISSED"));
+  summarise({"first pull of 100,000 prices", milliseconds(pulled), milliseconds(floor),
+             fmt::format("{} × floor", pull_budget_in_floors), in_floors <= pull_budget_in_floors});
 }
 
-/// `search` gives the number of matches. The first run begins with an empty page cache.
-void measure_search(benchmark::State& state, const std::function<std::uint32_t(Connection&)>& search) {
-  must(filled().store.run([&](Connection& connection) -> zr_store::Stored<> {
-    connection.release_memory();
-    std::vector<double> times;
-    for (auto _ : state) times.push_back(millis_of([&] { state.counters["matches"] = search(connection); }));
-    state.counters["first_ms"] = times.front();
-    state.SetLabel(
-        fmt::format("budget {} ms: {}", search_budget_ms, median(times) <= search_budget_ms ? "held" : "MISSED"));
-    return {};
-  }));
+/// `search` gives the number of matches. Each run opens the store anew and searches twice: first with an empty cache,
+/// then with a warm one. The floor reads the whole table once on a store just opened.
+void measure_search(benchmark::State& state, const std::string& what, const std::string& floor_query,
+                    const std::function<std::uint32_t(Connection&)>& search) {
+  std::vector<double> floors, colds, warms;
+  for (auto _ : state) {
+    const auto cold = must(open_keyed(filled().path)), store = must(open_keyed(filled().path));
+    floors.push_back(millis_of([&] { column(cold, floor_query); }));
+    must(store.run([&](Connection& connection) -> zr_store::Stored<> {
+      colds.push_back(millis_of([&] { state.counters["matches"] = search(connection); }));
+      warms.push_back(millis_of([&] { search(connection); }));
+      return {};
+    }));
+    state.SetIterationTime(colds.back() / 1000);
+  }
+  const double floor = state.counters["floor_ms"] = median(floors), first = median(colds);
+  const double warm = state.counters["warm_ms"] = median(warms);
+  const bool held = std::max(first, warm) <= search_budget_ms;
+  state.SetLabel(fmt::format("budget {} ms: {}", search_budget_ms, held ? "held" : "MISSED"));
+  summarise({fmt::format("offline search, {}, cold / warm", what), fmt::format("{:.0f} / {:.0f} ms", first, warm),
+             milliseconds(floor), milliseconds(search_budget_ms), held});
 }
 
 void products(benchmark::State& state, const char* search, ProductSort sort) {
-  measure_search(state, [&](Connection& connection) {
+  const auto what = fmt::format("products \"{}\" by {}", search, zr_base::enum_name(sort));
+  measure_search(state, what, "select sum(length(descricao)) from sk_products", [&](Connection& connection) {
     const auto price_table = must(zr_store::queries::default_price_table(connection));
     return must(zr_store::queries::search_products(connection, {{.sort = sort}, search, page_size}, price_table,
                                                    zr_base::enum_values<zr_core::Branch>()))
@@ -112,12 +128,16 @@ void products(benchmark::State& state, const char* search, ProductSort sort) {
 }
 
 void customers(benchmark::State& state, const char* search) {
-  measure_search(state, [&](Connection& connection) {
-    return must(zr_store::queries::search_customers(connection, {.search = search, .limit = page_size})).total;
-  });
+  measure_search(
+      state, fmt::format("customers \"{}\"", search), "select sum(length(nome)) from sk_customers",
+      [&](Connection& connection) {
+        return must(zr_store::queries::search_customers(connection, {.search = search, .limit = page_size})).total;
+      });
 }
 
-void as_search(benchmark::internal::Benchmark* benchmark) { benchmark->Iterations(21)->Unit(benchmark::kMillisecond); }
+void as_search(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
 BENCHMARK(first_pull_of_prices)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(products, by_word, "caneca", ProductSort::Name)->Apply(as_search);

@@ -1,6 +1,6 @@
 // From a key press to the last pixel of its frame in an order of 300 lines: the whole program, its store included.
 
-#include "frames.h"
+#include "bare_list.h"
 #include "support/backoffice.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
@@ -13,7 +13,6 @@ namespace {
 using namespace zr_bench;
 using zr_gui::testing::Driver;
 
-constexpr double key_budget_ms = 16;
 constexpr int line_count = 300;
 
 zr_desktop::app::StartFlags signed_in_at(const zr_test::BackOffice& office, const std::filesystem::path& home) {
@@ -52,7 +51,10 @@ void type_in_a_long_order(benchmark::State& state) {
   ui.press("order-next");
   ui.press("order-next");
   ui.fill(t("orders.form.quantity"), "1");
-  measure(state, key_budget_ms, [&](int frame) { frame % 2 == 0 ? ui.type("7") : ui.key("Backspace"); });
+  const double slow =
+      measure(state, frame_budget_ms, [&](int frame) { frame % 2 == 0 ? ui.type("7") : ui.key("Backspace"); });
+  summarise({fmt::format("key to frame, order of {} lines, p95", line_count), milliseconds(slow),
+             milliseconds(bare_list_p95()), milliseconds(frame_budget_ms), slow <= frame_budget_ms});
 
   ui.type("7");
   if (ui.find(t("orders.form.quantity")).value != "17") state.SkipWithError("the keys did not reach the line");

@@ -1,6 +1,6 @@
 // The work of one frame while the whole application scrolls the longest report, on the software renderer.
 
-#include "frames.h"
+#include "bare_list.h"
 #include "support/backoffice.h"
 #include "zr_desktop/app/app.h"
 #include "zr_gui/testing/driver.h"
@@ -27,9 +27,12 @@ void scroll_report_of_500_rows(benchmark::State& state) {
 
   const std::string at_the_top = ui.screen_text();
   constexpr int frames_to_end = 450;
-  measure(state, scroll_budget_ms,
-          [&](int frame) { ui.wheel("reports-page", frame < frames_to_end ? pixels_per_frame : -pixels_per_frame); });
-  if (ui.screen_text() == at_the_top) state.SkipWithError("the report did not scroll");
+  const double slow = measure(state, scroll_budget_ms, [&](int frame) {
+    ui.wheel("reports-page", frame < frames_to_end ? pixels_per_frame : -pixels_per_frame);
+  });
+  if (ui.screen_text() == at_the_top) return state.SkipWithError("the report did not scroll");
+  summarise({"scrolling a report of 500 rows, p95", milliseconds(slow), milliseconds(bare_list_p95()),
+             fmt::format("{} ms", scroll_budget_ms), slow <= scroll_budget_ms});
 }
 
 BENCHMARK(scroll_report_of_500_rows)->Iterations(frames)->Unit(benchmark::kMillisecond);

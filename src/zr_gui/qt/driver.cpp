@@ -193,6 +193,8 @@ void Driver::settle() {
   wait_until([&] { return !parts_->window->loop().has_workers(); });
 }
 
+bool Driver::working() const { return parts_->window->loop().has_workers(); }
+
 void Driver::wait_for(const Target& target) {
   wait_until([&] { return target.index < matches(parts_->scene().root(), target.name, false).size(); });
 }

@@ -1,8 +1,9 @@
-// Scrolls the whole application through a catalogue of 10,000 products, pictures included.
+// Scrolls the whole application through its longest lists: 10,000 products, pictures included, 5,000 customers and
+// 5,000 orders.
 
 #include <fstream>
 
-#include "frames.h"
+#include "bare_list.h"
 #include "support/backoffice.h"
 #include "support/files.h"
 #include "zr_api/auth.h"
@@ -16,7 +17,6 @@ using zr_session::ProductsLayout;
 
 constexpr int stops = 100;
 constexpr int frames_per_stop = 8;
-constexpr auto list = "products-list";
 
 /// Zero where the system does not tell.
 double resident_megabytes() {
@@ -27,8 +27,20 @@ double resident_megabytes() {
   return kilobytes / 1024;
 }
 
+struct LongList {
+  const char* name;
+  /// Goes to the section.
+  const char* key;
+  const char* id;
+  /// That asks for its pages.
+  const char* procedure;
+  /// Between stops, moved twice.
+  float page_pixels;
+  ProductsLayout layout = ProductsLayout::List;
+};
+
 /// At a hundred places down the list, times a few frames of scrolling. Between them it moves on a page at a time.
-void scroll_catalogue(benchmark::State& state, ProductsLayout layout, float page_pixels) {
+void scroll_list(benchmark::State& state, LongList list) {
   zr_test::BackOffice office({.large = true});
   // Filling the store has a benchmark of its own.
   office.answer("orders.syncPull", R"({"deltas": [], "serverTime": "2024-01-01T00:00:00Z"})", zr_test::always);
@@ -38,32 +50,45 @@ void scroll_catalogue(benchmark::State& state, ProductsLayout layout, float page
       .client = client,
       .vault = std::make_shared<zr_session::vault::MemoryVault>(),
       .folders = zr_session::paths::Folders::under(home.path()),
-      .preferences = {.products_layout = layout},
+      .preferences = {.products_layout = list.layout},
       .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, zr_test::BackOffice::password()).value()};
   zr_gui::testing::Driver ui(zr_desktop::app::window_settings(false),
                              [&] { return zr_desktop::app::make_program(flags); });
   ui.settle();
-  ui.key("Ctrl+3");
+  ui.key(list.key);
 
   std::vector<double> times;
   int stop = 0;
   for (auto _ : state) {
     ui.auto_settle = false;
     for (int frame = 0; frame < frames_per_stop; ++frame)
-      times.push_back(milliseconds_of([&] { ui.wheel(list, pixels_per_frame); }));
+      times.push_back(milliseconds_of([&] { ui.wheel(list.id, pixels_per_frame); }));
     ui.auto_settle = true;
     ui.settle();
-    for (int page = 0; page < 2; ++page) ui.wheel(list, page_pixels);
+    for (int page = 0; page < 2; ++page) ui.wheel(list.id, list.page_pixels);
     if (++stop % (stops / 4) == 0) state.counters["MB_at_" + std::to_string(stop) + "%"] = resident_megabytes();
   }
-  state.counters["pages"] = static_cast<double>(office.received("products.list").size());
-  report(state, scroll_budget_ms, std::move(times));
+  const auto pages = office.received(list.procedure).size();
+  state.counters["pages"] = static_cast<double>(pages);
+  const double slow = report(state, scroll_budget_ms, std::move(times));
+  summarise({fmt::format("scrolling {}, {} pages down, p95", list.name, pages), milliseconds(slow),
+             milliseconds(bare_list_p95()), fmt::format("{} ms", scroll_budget_ms), slow <= scroll_budget_ms});
 }
 
-BENCHMARK_CAPTURE(scroll_catalogue, table, ProductsLayout::List, 2950)
+BENCHMARK_CAPTURE(scroll_list, products_table,
+                  {"the products' table", "Ctrl+3", "products-list", "products.list", 2950, ProductsLayout::List})
     ->Iterations(stops)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scroll_catalogue, grid, ProductsLayout::Grid, 3800)->Iterations(stops)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scroll_list, products_grid,
+                  {"the products' grid", "Ctrl+3", "products-list", "products.list", 3800, ProductsLayout::Grid})
+    ->Iterations(stops)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scroll_list, customers, {"the customers", "Ctrl+2", "customers-list", "customers.list", 2000})
+    ->Iterations(stops)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scroll_list, orders, {"the orders", "Ctrl+4", "orders-list", "orders.rows", 2000})
+    ->Iterations(stops)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,250 @@
+// The real program under a virtual display, beside an empty Qt window started the same way: how soon each shows its
+// first frame, what each holds once idle, and what each does while idle. The program takes its tour of the screens
+// against the stand-in's large data set.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include "budget.h"
+#include "support/backoffice.h"
+#include "support/files.h"
+#include "zr_base/path.h"
+#include "zr_platform/process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace zr_bench;
+using zr_platform::Child;
+
+constexpr double start_budget_in_floors = 3;
+constexpr double memory_budget_in_floors = 4;
+constexpr auto settling = 2s;
+constexpr auto idle_span = 5s;
+/// A thread that runs longer than this in the idle span is busy.
+constexpr double busy_milliseconds = 10;
+
+/// It takes a free display number and, without a socket file, leaves nothing behind when it is killed.
+struct Display {
+  Child server =
+      Child::start(
+          {"Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0", "1440x900x24"}})
+          .value();
+  std::string name = ":" + server.read_line().value();
+};
+
+Display& display() {
+  static Display one;
+  return one;
+}
+
+/// Counts what is drawn anywhere on the display, as the X server records it.
+class Drawings {
+ public:
+  explicit Drawings(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+    const auto* extension = xcb_get_extension_data(connection_, &xcb_damage_id);
+    if (xcb_connection_has_error(connection_) || !extension || !extension->present)
+      throw std::runtime_error("the display does not tell what is drawn");
+    notify_ = extension->first_event + XCB_DAMAGE_NOTIFY;
+    std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+    // Drawn on the root window or any window inside it, each rectangle reported as it is drawn.
+    xcb_damage_create(connection_, xcb_generate_id(connection_),
+                      xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root,
+                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    take();
+  }
+  Drawings(const Drawings&) = delete;
+  Drawings& operator=(const Drawings&) = delete;
+  ~Drawings() { xcb_disconnect(connection_); }
+
+  /// How many rectangles were drawn since it was last asked.
+  int take() {
+    // A round trip, so that every report sent before it has come.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    int count = 0;
+    while (auto* event = xcb_poll_for_event(connection_)) {
+      count += (event->response_type & 0x7f) == notify_;
+      std::free(event);
+    }
+    return count;
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  int notify_ = 0;
+};
+
+struct Started {
+  Child child;
+  pid_t id;
+  double first_frame_ms;
+};
+
+/// This process's child that runs this program.
+pid_t child_running(const std::filesystem::path& program) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream after_name(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0;
+    after_name >> state >> parent;
+    std::error_code error;
+    if (parent == getpid() && std::filesystem::read_symlink(entry.path() / "exe", error) == program)
+      return std::stoi(entry.path().filename().string());
+  }
+  throw std::runtime_error("the started program is not among this one's children");
+}
+
+/// Reads the performance log from the program's output until a mark of this name.
+std::optional<std::string> line_of(Child& child, std::string_view mark) {
+  const auto start = fmt::format(R"({{"mark":"{}")", mark);
+  while (auto line = child.read_line())
+    if (line->starts_with(start)) return line;
+  return std::nullopt;
+}
+
+/// From the moment it is asked for to the first frame that it reports.
+Started start(const std::filesystem::path& program, std::map<std::string, std::string> environment) {
+  environment.insert({{"DISPLAY", display().name}, {"QT_QPA_PLATFORM", "xcb"}});
+  const auto asked_at = std::chrono::steady_clock::now();
+  auto child = Child::start({program, {}, std::move(environment)}).value();
+  if (!line_of(child, "first_frame")) throw std::runtime_error(program.string() + " ended before its first frame");
+  const std::chrono::duration<double, std::milli> span = std::chrono::steady_clock::now() - asked_at;
+  const auto id = child_running(std::filesystem::canonical(program));
+  return {std::move(child), id, span.count()};
+}
+
+Started start_floor() { return start(ZR_FLOOR_PROGRAM, {}); }
+
+struct Tour {
+  const zr_test::BackOffice& office;
+  zr_test::TempDir folder;
+
+  Started start() const {
+    return ::start(ZR_PROGRAM, {{"ZR_API_URL", office.url()},
+                                {"ZR_PERF", "/dev/stdout"},
+                                {"ZR_PERF_TOUR", zr_base::to_utf8(folder.path())},
+                                {"ZR_PERF_EMAIL", zr_test::seeded::rep},
+                                {"ZR_PERF_PASSWORD", office.password()}});
+  }
+};
+
+const zr_test::BackOffice& large_office() {
+  static const zr_test::BackOffice one({.large = true});
+  return one;
+}
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+double resident_megabytes(pid_t id) {
+  std::ifstream status(fmt::format("/proc/{}/status", id));
+  double kilobytes = 0;
+  for (std::string word; status >> word;)
+    if (word == "VmRSS:") status >> kilobytes;
+  return kilobytes / 1024;
+}
+
+/// Of each thread: how long it ran, and how often it was put on a processor.
+struct Ran {
+  double milliseconds = 0;
+  std::int64_t times = 0;
+};
+
+std::map<pid_t, Ran> threads_of(pid_t id) {
+  std::map<pid_t, Ran> threads;
+  for (const auto& entry : std::filesystem::directory_iterator(fmt::format("/proc/{}/task", id))) {
+    std::ifstream schedule(entry.path() / "schedstat");
+    std::int64_t nanoseconds = 0, waited = 0, times = 0;
+    if (schedule >> nanoseconds >> waited >> times)
+      threads[std::stoi(entry.path().filename().string())] = {static_cast<double>(nanoseconds) / 1e6, times};
+  }
+  return threads;
+}
+
+/// What the threads did over the idle span, and how often anything was drawn. The thread whose id is the process's
+/// is the GUI thread.
+struct Idle {
+  int drawn = 0;
+  Ran gui;
+  Ran busiest;
+  std::string busiest_name;
+};
+
+Idle idle_of(pid_t id) {
+  Drawings drawings(display().name);
+  const auto before = threads_of(id);
+  std::this_thread::sleep_for(idle_span);
+  Idle idle{.drawn = drawings.take()};
+  for (const auto& [thread, after] : threads_of(id)) {
+    const auto earlier = before.contains(thread) ? before.at(thread) : Ran{};
+    const Ran ran{after.milliseconds - earlier.milliseconds, after.times - earlier.times};
+    if (thread == id) idle.gui = ran;
+    if (ran.milliseconds < idle.busiest.milliseconds) continue;
+    idle.busiest = ran;
+    std::ifstream(fmt::format("/proc/{}/task/{}/comm", id, thread)) >> idle.busiest_name;
+  }
+  return idle;
+}
+
+/// Each run starts both anew, one after the other, so that both meet the same machine.
+void start_to_first_frame(benchmark::State& state) {
+  std::vector<double> floors, starts;
+  for (auto _ : state) {
+    floors.push_back(start_floor().first_frame_ms);
+    // Each time as at the first start, with folders that hold nothing yet.
+    starts.push_back(Tour{large_office()}.start().first_frame_ms);
+  }
+  const double floor = state.counters["floor_ms"] = median(floors), measured = state.counters["ms"] = median(starts);
+  summarise({"start to first frame", milliseconds(measured), milliseconds(floor),
+             fmt::format("{} × floor", start_budget_in_floors), measured <= start_budget_in_floors * floor});
+}
+
+/// The tour ends on "idle". Then the program, and the empty window, are left alone and watched.
+void idle_after_the_tour(benchmark::State& state) {
+  for (auto _ : state) {
+    Drawings drawings(display().name);
+    auto floor = start_floor();
+    std::this_thread::sleep_for(settling);
+    if (drawings.take() == 0) return state.SkipWithError("the display does not tell what is drawn on it");
+    const double floor_megabytes = resident_megabytes(floor.id);
+    const auto floor_idle = idle_of(floor.id);
+
+    const Tour tour{large_office()};
+    auto program = tour.start();
+    if (!line_of(program.child, "idle")) return state.SkipWithError("the tour ended before it was idle");
+    std::this_thread::sleep_for(settling);
+    const double megabytes = state.counters["MB"] = resident_megabytes(program.id);
+    const auto idle = idle_of(program.id);
+    state.counters["floor_MB"] = floor_megabytes;
+
+    summarise({"resident memory, idle after the tour", fmt::format("{:.0f} MB", megabytes),
+               fmt::format("{:.0f} MB", floor_megabytes), fmt::format("{} × floor", memory_budget_in_floors),
+               megabytes <= memory_budget_in_floors * floor_megabytes});
+    const auto span = fmt::format("{} s", std::chrono::seconds(idle_span).count());
+    summarise({fmt::format("idle {}: rectangles drawn", span), std::to_string(idle.drawn),
+               std::to_string(floor_idle.drawn), "none", idle.drawn == 0});
+    summarise({fmt::format("idle {}: busiest thread ({})", span, idle.busiest_name),
+               milliseconds(idle.busiest.milliseconds), milliseconds(floor_idle.busiest.milliseconds),
+               fmt::format("< {:.0f} ms", busy_milliseconds), idle.busiest.milliseconds < busy_milliseconds});
+    state.counters["gui_thread_woken"] = static_cast<double>(idle.gui.times);
+  }
+}
+
+BENCHMARK(start_to_first_frame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(idle_after_the_tour)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
