@@ -19,9 +19,21 @@ if(WIN32)
 else()
   # Qt asks for it, and a precompiled header serves only code that is compiled alike.
   add_compile_options(-fPIC)
+  # A layer's archive names its objects instead of holding copies, so that a change to one source does not rewrite
+  # the gigabyte of a debug build's archive.
+  foreach(language C CXX)
+    set(CMAKE_${language}_ARCHIVE_CREATE "<CMAKE_AR> qcS --thin <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${language}_ARCHIVE_APPEND "<CMAKE_AR> qS --thin <TARGET> <LINK_FLAGS> <OBJECTS>")
+  endforeach()
   find_program(ZR_MOLD mold)
   if(ZR_MOLD)
     add_link_options(-fuse-ld=mold)
+    # It reads the members' own symbol tables, so the archives need no index: making one took seconds.
+    set(CMAKE_C_ARCHIVE_FINISH "")
+    set(CMAKE_CXX_ARCHIVE_FINISH "")
+  else()
+    set(CMAKE_C_ARCHIVE_FINISH "<CMAKE_RANLIB> <TARGET>")
+    set(CMAKE_CXX_ARCHIVE_FINISH "<CMAKE_RANLIB> <TARGET>")
   endif()
 endif()
 
