@@ -306,6 +306,17 @@ TEST_F(OrderForm, ExportsTheUnsentOrder) {
   EXPECT_TRUE(ui().shows("compras@emporiosaojose.example"));
 }
 
+TEST_F(OrderForm, EscapeClosesTheEmailDialogAndStaysInTheOrder) {
+  reach_items();
+  ui().press(t("orders.email.menuItem"));
+  EXPECT_SHOWS(t("orders.email.toCustomerAndMe"));
+
+  ui().key("Escape");
+  EXPECT_NOT_SHOWS(t("orders.email.toCustomerAndMe"));
+  EXPECT_NOT_SHOWS(t("orders.leave.title"));
+  EXPECT_SHOWS(t("orders.email.menuItem"));
+}
+
 TEST_F(OrderForm, SharesAProductAtTheCustomersPrice) {
   reach_products();
   search(std::to_string(plate));

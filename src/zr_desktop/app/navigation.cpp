@@ -68,7 +68,9 @@ AppTask on_key(App& app, Shortcut shortcut) {
     case Shortcut::FocusSearch: return zr_gui::focus_and_select(page_search_id);
     case Shortcut::Refresh: return follow(app, sections::refresh(*window.sections, window.section, app.env()));
     case Shortcut::Back:
-      if (sections::close_notice_panel(*window.sections) || sections::close_city_search(*window.sections)) return {};
+      if (sections::close_notice_panel(*window.sections) || sections::close_city_search(*window.sections) ||
+          sections::close_email(*window.sections))
+        return {};
       return run_command(app, command::Navigate{window.section});
     default: return run_command(app, command::Navigate{static_cast<Section>(shortcut)});
   }

@@ -148,6 +148,12 @@ bool EmailCompose::can_send() const {
   return addressed && !text::is_blank(subject) && !sending.pending();
 }
 
+bool close(EmailDialog& dialog) {
+  if (!dialog.prefill) return false;
+  if (!dialog.compose || !dialog.compose->sending.pending()) dialog = {};
+  return true;
+}
+
 Outcome update(EmailDialog& dialog, Message message, const Env& env) {
   return match(
       std::move(message),
@@ -156,7 +162,7 @@ Outcome update(EmailDialog& dialog, Message message, const Env& env) {
         return {};
       },
       [&](Close&&) -> Outcome {
-        if (!dialog.compose || !dialog.compose->sending.pending()) dialog = {};
+        close(dialog);
         return {};
       },
       [&](Choose&& choice) -> Outcome {

@@ -86,6 +86,8 @@ using Message = std::variant<Open, Close, Choose, InputChanged, AddRecipient, Ed
 using Outcome = OutcomeOf<Message>;
 
 Outcome update(EmailDialog& dialog, Message message, const Env& env);
+/// Unless it is sending. False when the dialog was not open.
+bool close(EmailDialog& dialog);
 
 /// A layer for `Element::overlay`; nothing while the dialog is closed.
 Element dialog_view(const EmailDialog& state, const ViewContext& ctx, Send<Message> send);
