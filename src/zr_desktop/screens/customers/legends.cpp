@@ -43,7 +43,8 @@ Element legend_badge(CustomerLegend kind, const Translations& t, BadgeForm form)
 }
 
 Element legend_badges(const zr_api::Customer& customer, const Translations& t, BadgeForm form) {
-  Element badges = row().spacing(6);
+  // Labels would be cut in a narrow window: they go on to the next line.
+  Element badges = (form.labelled ? wrap() : row()).spacing(6);
   for (const auto kind : legend_kinds(customer)) badges.push(legend_badge(kind, t, form));
   return badges;
 }

@@ -12,7 +12,7 @@ inline constexpr BadgeForm mark_only{.labelled = false};
 
 std::string legend_title(zr_core::CustomerLegend kind, const Translations& t);
 Element legend_badge(zr_core::CustomerLegend kind, const Translations& t, BadgeForm form = mark_only);
-/// All that apply to the customer today, in a row.
+/// All that apply to the customer today, in a row; labelled ones wrap.
 Element legend_badges(const zr_api::Customer& customer, const Translations& t, BadgeForm form = mark_only);
 /// "#1001"
 Element code_tag(const zr_api::Customer& customer);
