@@ -119,6 +119,14 @@ TEST_F(Products, TheDetailCopiesItsSummaryAndSavesThePicture) {
   EXPECT_THAT(ui().clipboard(),
               testing::AllOf(testing::StartsWith(std::string(cup) + "\nCód. 2002\n"), EndsWith(dropped_price_line)));
 
+  // Escape closes the zoomed picture, which bears the name too, and keeps the detail.
+  const auto names = ui().find_all(cup).size();
+  ui().press(t("products.detail.zoom"));
+  EXPECT_GT(ui().find_all(cup).size(), names);
+  ui().key("Escape");
+  EXPECT_EQ(ui().find_all(cup).size(), names);
+  EXPECT_SHOWS(t("products.specs.title"));
+
   const auto file = home.path() / "cup.jpg";
   ui().answer_file_dialog(file);
   ui().press(t("products.image.download"));

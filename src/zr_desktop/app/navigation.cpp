@@ -69,7 +69,7 @@ AppTask on_key(App& app, Shortcut shortcut) {
     case Shortcut::Refresh: return follow(app, sections::refresh(*window.sections, window.section, app.env()));
     case Shortcut::Back:
       if (sections::close_notice_panel(*window.sections) || sections::close_city_search(*window.sections) ||
-          sections::close_email(*window.sections))
+          sections::close_dialog(*window.sections))
         return {};
       return run_command(app, command::Navigate{window.section});
     default: return run_command(app, command::Navigate{static_cast<Section>(shortcut)});

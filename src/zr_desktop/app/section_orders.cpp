@@ -33,13 +33,6 @@ bool is_inside_order(const Sections& sections) {
 
 bool has_ready_form(const Sections& sections) { return ready_form(sections) != nullptr; }
 
-bool close_email(Sections& sections) {
-  auto& shown = sections.orders.sub_screen;
-  if (auto* form = std::get_if<order_form::OrderForm>(&shown)) return orders::email::close(form->email);
-  if (auto* detail = std::get_if<orders::detail::DetailScreen>(&shown)) return orders::email::close(detail->email);
-  return false;
-}
-
 Outcome new_order(Sections& sections, const Env& env) { return tell(sections, orders::NewOrder{}, env); }
 
 Outcome import_sheet(Sections& sections, const std::filesystem::path& file, const Env& env) {

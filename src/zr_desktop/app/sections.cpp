@@ -47,6 +47,14 @@ void close_all(Sections& sections) {
   sections.reports.filters.panel.reset();
 }
 
+bool close_dialog(Sections& sections) {
+  auto& shown = sections.orders.sub_screen;
+  if (auto* form = std::get_if<order_form::OrderForm>(&shown)) return orders::email::close(form->email);
+  if (auto* detail = std::get_if<orders::detail::DetailScreen>(&shown)) return orders::email::close(detail->email);
+  auto& product = sections.products.detail;
+  return product && std::exchange(product->zoomed, false);
+}
+
 bool close_city_search(Sections& sections) {
   auto& form = sections.customers.form;
   return form && std::exchange(form->city_search, std::nullopt).has_value();

@@ -30,6 +30,9 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
 bool holds_back(Sections& sections, const Command& command);
 /// Closes whatever is open inside the sections.
 void close_all(Sections& sections);
+/// The e-mail dialog of an order or the zoomed picture of a product, which Escape closes before it goes back. False
+/// when none was open.
+bool close_dialog(Sections& sections);
 /// Of the customer form. False when it was not open.
 bool close_city_search(Sections& sections);
 /// Loads what the section needs, unless it is fresh.
@@ -44,8 +47,6 @@ bool is_ready(const Sections& sections, Section section);
 /// Whether a detail, the form or the duplicate picker stands in the place of the list.
 bool is_inside_order(const Sections& sections);
 bool has_ready_form(const Sections& sections);
-/// Of the form or the detail. False when it was not open.
-bool close_email(Sections& sections);
 Outcome new_order(Sections& sections, const Env& env);
 Outcome import_sheet(Sections& sections, const std::filesystem::path& file, const Env& env);
 Outcome after_sync(Sections& sections, const offline::SyncReport& report, const Env& env);
