@@ -138,6 +138,26 @@ TEST_F(Shell, ANarrowWindowNavigatesThroughTheDrawer) {
   EXPECT_NOT_SHOWS(t("chrome.signOut"));
 }
 
+TEST_F(Shell, EscapeClosesASectionsLegendAndFilters) {
+  struct Case {
+    const char* section;
+    const char* opener;
+    const char* title;
+  };
+  start_signed_in();
+  for (const auto& [section, opener, title] :
+       {Case{"nav.customers", "legends.menuItem", "legends.customersTitle"},
+        Case{"nav.customers", "customers.filters.button", "customers.filters.purchase"},
+        Case{"nav.products", "legends.menuItem", "legends.productsTitle"},
+        Case{"nav.products", "products.filters.button", "products.filters.sort"}}) {
+    ui().press(t(section));
+    ui().press(t(opener));
+    EXPECT_SHOWS(t(title)) << opener;
+    ui().key("Escape");
+    EXPECT_NOT_SHOWS(t(title)) << opener;
+  }
+}
+
 TEST_F(Shell, RefusesADroppedFileThatIsNoSheetWithAToastThatGoes) {
   start_signed_in();
   ui().drag_file({zr_gui::FileDrag::Kind::Dropped, "photo.png"});

@@ -39,7 +39,12 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
 
 void close_all(Sections& sections) {
   customers::reset(sections.customers);
+  // Escape goes back to the section, and so closes its legend and filters too.
+  sections.customers.legend_open = false;
+  customers::finder::close_layers(sections.customers.finder);
   sections.products.detail.reset();
+  sections.products.panel.reset();
+  sections.products.legend_open = false;
   sections.stock_alerts.filter.reset();
   dashboard::close_all(sections.dashboard);
   sections.announcement = {};

@@ -52,6 +52,11 @@ Outcome choose_places(Finder& finder, places::Message message, const Env& env) {
 
 }  // namespace
 
+void close_layers(Finder& finder) {
+  finder.draft.reset();
+  finder.places.mode = places::Mode::Closed;
+}
+
 bool Finder::is_narrowed() const {
   return !search.applied.empty() || filter != zr_api::CustomersFilter{.sort = filter.sort};
 }

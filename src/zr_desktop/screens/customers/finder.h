@@ -38,6 +38,8 @@ Outcome open(Finder& finder, const Env& env);
 Outcome reload(Finder& finder, const Env& env);
 Outcome load_more(Finder& finder, const Env& env);
 Outcome update(Finder& finder, Message message, const Env& env);
+/// The filter sheet and the places dialog.
+void close_layers(Finder& finder);
 
 Element search_box(const Finder& finder, const ViewContext& ctx, const Send<Message>& send);
 /// The city, state, sort and filters pills.
