@@ -113,8 +113,11 @@ Element theme_switch(const ViewContext& ctx, const Send<Message>& send) {
 
 Element top_bar(const App& app, const ViewContext& ctx, const Send<Message>& send) {
   const SignedIn& window = *app.signed_in;
+  // A narrow bar has no room for the banner's words: it stands on a line of its own below.
+  const bool narrow = ctx.width_class == WidthClass::Phone;
+  const Element banner = offline_banner(window.offline, ctx.t, send);
   const Element bar =
-      row({menu_button(ctx, send), spacer(), offline_banner(window.offline, ctx.t, send),
+      row({menu_button(ctx, send), spacer(), narrow ? Element{} : banner,
            update_offer::update_button(app.update, ctx, send.to<update_offer::Message>()),
            sections::notifications_button(*window.sections, ctx, send_to_sections(app, send)), theme_switch(ctx, send)})
           .spacing(8)
@@ -122,7 +125,8 @@ Element top_bar(const App& app, const ViewContext& ctx, const Send<Message>& sen
           .height(64)
           .max_width(max_page_width)
           .padding(0, ctx.page_padding);
-  return container(bar).center_x();
+  if (!narrow || !banner) return container(bar).center_x();
+  return column({bar, container(banner).padding({0, ctx.page_padding, 8, ctx.page_padding})});
 }
 
 /// At most one is shown.
