@@ -58,6 +58,7 @@ TEST_F(Settings, AProfileThatFailedIsAskedForAgainOnTheNextNavigation) {
   office.heal();
   ui().key("Ctrl+6");
   EXPECT_SHOWS(t("settings.account.legalName"));
+  EXPECT_SHOWS("27.481.593/0001-01");
 }
 
 }  // namespace
