@@ -84,6 +84,10 @@ TEST_F(Shell, ThePasswordResetNamesTheAddressThatWasSent) {
   ui().fill("forgot-email", "rep@example.com\n");
   ui().fill("forgot-email", "other@example.com");
   EXPECT_SHOWS(t("forgot.sent", {{"email", "rep@example.com"}}));
+
+  // Back at the sign-in, the user types on at once.
+  ui().press(t("resetPassword.goToLogin"));
+  EXPECT_TRUE(ui().find("login-email").focused);
 }
 
 TEST_F(Shell, AnInvitationSetsAPasswordAndSignsIn) {

@@ -138,6 +138,13 @@ Updated show_slide(AuthScreens& screens, std::size_t index) {
   return {};
 }
 
+/// So that the user can type at once in the screen that is shown now.
+Outcome focus_shown(const AuthScreens& screens) {
+  if (screens.invite) return {};
+  if (screens.forgot) return zr_gui::focus("forgot-email");
+  return zr_gui::focus(screens.remembered ? "login-password" : "login-email");
+}
+
 }  // namespace
 
 Updated update(AuthScreens& screens, Message message, const ApiClient& api) {
@@ -148,7 +155,9 @@ Updated update(AuthScreens& screens, Message message, const ApiClient& api) {
       [&](LoginFinished&& answer) { return finish_sign_in(screens, answer); },
       [&](NotYou&&) {
         screens = AuthScreens();
-        return Updated{ask::Prefer{[](zr_session::Preferences& preferences) { preferences.remembered.reset(); }}};
+        return Updated{
+            Outcome(ask::Prefer{[](zr_session::Preferences& preferences) { preferences.remembered.reset(); }}) +
+            focus_shown(screens)};
       },
       [&](NextSlide&&) { return show_slide(screens, screens.slide + !screens.slides_hovered); },
       [&](ShowSlide&& shown) { return show_slide(screens, shown.index); },
@@ -159,7 +168,10 @@ Updated update(AuthScreens& screens, Message message, const ApiClient& api) {
         screens.forgot = forgot::ForgotScreen{std::string(text::trim(screens.email)), opened.language};
         return Updated{zr_gui::focus("forgot-email")};
       },
-      [&](Back&&) { return screens.invite ? screens.invite.reset() : screens.forgot.reset(), Updated{}; },
+      [&](Back&&) {
+        screens.invite ? screens.invite.reset() : screens.forgot.reset();
+        return Updated{focus_shown(screens)};
+      },
       [&](invite::Message&& inner) {
         return screens.invite ? update_invite(*screens.invite, std::move(inner), api) : Updated{};
       },
