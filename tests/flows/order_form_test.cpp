@@ -156,6 +156,14 @@ TEST_F(OrderForm, OffersAnInterruptedOrderAgainAndAsksBeforeLeavingIt) {
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
 
+TEST_F(OrderForm, IsNotOfferedAgainOnceLeftThroughAnotherSection) {
+  begin_order();
+  ui().press(t("nav.customers"));
+  EXPECT_FALSE(form_is_open());
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
 TEST_F(OrderForm, DeletesASavedDraftOnceItIsSent) {
   reach_items();
   ui().press("back");

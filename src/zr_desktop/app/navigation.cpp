@@ -46,7 +46,7 @@ AppTask navigate(App& app, Section section) {
 
 AppTask run_command(App& app, const Command& command) {
   app.signed_in->drawer_open = false;
-  if (sections::holds_back(*app.signed_in->sections, command)) return {};
+  if (sections::holds_back(*app.signed_in->sections, command, app.env())) return {};
   return then_in_sections(app, navigate(app, section_of(command)),
                           [&](auto& all, const Env& env) { return sections::open(all, command, env); });
 }

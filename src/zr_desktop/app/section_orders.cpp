@@ -25,7 +25,9 @@ bool sends_the_order(const order_form::Message& message) {
 
 }  // namespace
 
-bool holds_back(Sections& sections, const Command& command) { return orders::holds_back(sections.orders, command); }
+bool holds_back(Sections& sections, const Command& command, const Env& env) {
+  return orders::holds_back(sections.orders, command, env);
+}
 
 bool is_inside_order(const Sections& sections) {
   return !std::holds_alternative<std::monostate>(sections.orders.sub_screen);

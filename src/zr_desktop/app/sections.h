@@ -27,7 +27,7 @@ struct Started {
 Started start(const Env& env, const std::optional<zr_session::paths::Folders>& folders);
 
 /// Whether the order form holds the command back. It asks for it again if the user chooses to leave.
-bool holds_back(Sections& sections, const Command& command);
+bool holds_back(Sections& sections, const Command& command, const Env& env);
 /// Closes whatever is open inside the sections.
 void close_all(Sections& sections);
 /// The e-mail dialog of an order or the zoomed picture of a product, which Escape closes before it goes back. False

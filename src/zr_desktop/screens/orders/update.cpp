@@ -166,10 +166,12 @@ Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env) {
   return lift<ForDetail>(detail::load(std::get<detail::DetailScreen>(screen.sub_screen), env));
 }
 
-bool holds_back(OrdersScreen& screen, const Command& command) {
+bool holds_back(OrdersScreen& screen, const Command& command, const Env& env) {
   auto* form = std::get_if<order_form::OrderForm>(&screen.sub_screen);
   const auto leaving = form ? order_form::intercept_navigation(*form) : order_form::Leaving::Free;
   if (leaving == order_form::Leaving::Asking) screen.pending_navigation = command;
+  // A form left at once is left for good: the next start must not offer it again.
+  if (form && leaving == order_form::Leaving::Free) drafts::clear_in_progress(env.backend);
   return leaving != order_form::Leaving::Free;
 }
 

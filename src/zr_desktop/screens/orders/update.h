@@ -16,8 +16,9 @@ Outcome load_outbox(OrdersScreen& screen, const Env& env);
 Outcome after_sync(OrdersScreen& screen, const offline::SyncReport& report, const Env& env);
 Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env);
 
-/// Whether the form has something to lose. If the user then leaves it, the command is asked for again.
-bool holds_back(OrdersScreen& screen, const Command& command);
+/// Whether the form has something to lose. If the user then leaves it, the command is asked for again. A form with
+/// nothing to lose is left at once, and its order in progress with it.
+bool holds_back(OrdersScreen& screen, const Command& command, const Env& env);
 void close_all(OrdersScreen& screen);
 /// Whether what is on show has its first data.
 bool is_ready(const OrdersScreen& screen);
