@@ -8,9 +8,12 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # No fused multiply-add, so that totals are the same on every machine.
 add_compile_options(-ffp-contract=off)
-set(ZR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers
-    # GCC 12 raises these inside the standard library's own optimised code.
-    -Wno-maybe-uninitialized -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-free-nonheap-object)
+set(ZR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 raises these inside the standard library's own optimised code.
+  list(APPEND ZR_WARNINGS
+       -Wno-maybe-uninitialized -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-free-nonheap-object)
+endif()
 
 if(WIN32)
   add_compile_options(-Wa,-mbig-obj)
@@ -41,6 +44,15 @@ set(ZR_SANITIZE "" CACHE STRING "Sanitizers to build with")
 if(ZR_SANITIZE)
   add_compile_options(-fsanitize=${ZR_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ZR_SANITIZE})
+endif()
+
+# Only clang has libFuzzer. The libraries are instrumented too, or the fuzzers could not see where an input leads.
+option(ZR_FUZZ "Build the fuzzers of tests/fuzz" OFF)
+if(ZR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZR_FUZZ needs clang: use the fuzz preset")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link -O1)
 endif()
 
 find_program(ZR_CCACHE ccache)

@@ -1,5 +1,6 @@
 #include "zr_desktop/instance.h"
 
+#include "zr_api/auth.h"
 #include "zr_base/log.h"
 #include "zr_base/text.h"
 #include "zr_platform/environment.h"
@@ -27,6 +28,13 @@ std::optional<InstanceMessage> parse_message(std::string_view line) {
   line = text::trim(line);
   if (line == show_line) return InstanceMessage{};
   if (line.starts_with(invite_prefix)) return InstanceMessage{std::string(line.substr(invite_prefix.size()))};
+  return std::nullopt;
+}
+
+std::optional<std::string> invitation_token(const std::vector<std::string>& arguments) {
+  for (std::size_t index = 1; index < arguments.size(); ++index)
+    if (text::ascii_lower(arguments[index]).starts_with("vererivuvuvida:"))
+      if (auto token = zr_api::auth::invite_token_from_link(arguments[index])) return token;
   return std::nullopt;
 }
 

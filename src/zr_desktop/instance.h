@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zr_gui/program.h"
 
@@ -14,6 +15,9 @@ struct InstanceMessage {
 
   bool operator==(const InstanceMessage&) const = default;
 };
+
+/// Of the first argument after the program's path that is an invitation link.
+std::optional<std::string> invitation_token(const std::vector<std::string>& arguments);
 
 std::string pipe_name();
 std::optional<InstanceMessage> parse_message(std::string_view line);

@@ -1,7 +1,6 @@
 #include <cstdio>
 
 #include "zr_base/log.h"
-#include "zr_base/text.h"
 #include "zr_desktop/app/app.h"
 #include "zr_desktop/autostart.h"
 #include "zr_desktop/build_settings.h"
@@ -37,13 +36,6 @@ std::optional<zr_api::Session> kept_session(vault::Vault& secrets) {
   return session.value_or(std::nullopt);
 }
 
-std::optional<std::string> invitation_token(const std::vector<std::string>& arguments) {
-  for (std::size_t index = 1; index < arguments.size(); ++index)
-    if (zr_base::text::ascii_lower(arguments[index]).starts_with("vererivuvuvida:"))
-      if (auto token = zr_api::auth::invite_token_from_link(arguments[index])) return token;
-  return std::nullopt;
-}
-
 zr_base::Result<> run() {
   const auto tour = lab::tour_from_env();
   const auto folders = tour ? paths::Folders::under(tour->folder) : paths::Folders::locate();
@@ -57,7 +49,7 @@ zr_base::Result<> run() {
     return zr_base::fail(client.error().text);
   }
   const auto arguments = zr_platform::arguments();
-  const auto invite = invitation_token(arguments);
+  const auto invite = instance::invitation_token(arguments);
   if (!tour && instance::hand_over({invite})) return {};
 
   const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
