@@ -58,6 +58,8 @@ class MainWindow : public QWidget, public engine::Host {
   void make_tray(const Tray& tray);
   Size logical_size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
 
+  // Null until the window is made, and so first: making its surface already sends it events, which wait for the loop.
+  std::unique_ptr<engine::Loop> loop_;
   engine::Scene scene_;
   Element view_;
   Theme theme_;
@@ -69,7 +71,6 @@ class MainWindow : public QWidget, public engine::Host {
   Cursor cursor_ = Cursor::Arrow;
   std::optional<bool> was_dark_;
   bool selecting_ = false;
-  std::unique_ptr<engine::Loop> loop_;
 };
 
 /// The application-wide settings that the window relies on.
