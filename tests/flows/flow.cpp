@@ -1,6 +1,7 @@
 #include "flows/flow.h"
 
 #include "zr_desktop/app/app.h"
+#include "zr_desktop/offline/store.h"
 #include "zr_session/json_file.h"
 
 namespace zr_test {
@@ -34,6 +35,12 @@ void Flow::start_signed_in(std::string_view email) {
   ASSERT_TRUE(zr_session::vault::keep_session(
       *vault, zr_api::auth::sign_in(client_of(office), email, BackOffice::password()).value()));
   start();
+}
+
+std::shared_ptr<zr_desktop::offline::UserStore> Flow::user_store() {
+  const auto session = zr_session::vault::read_session(*vault).value().value();
+  return zr_desktop::offline::open_store(zr_session::paths::store_file(folders, session.user.id),
+                                         zr_session::vault::store_key(*vault, session.user.id).value());
 }
 
 void Flow::sign_in(std::string_view email) {

@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "zr_desktop/i18n/translations.h"
 #include "zr_desktop/lab.h"
+#include "zr_desktop/offline/user_store.h"
 #include "zr_gui/testing/driver.h"
 #include "zr_session/paths.h"
 #include "zr_session/preferences.h"
@@ -25,6 +26,8 @@ class Flow : public testing::Test {
   void start_signed_in(std::string_view email = seeded::rep);
   /// Through the login screen.
   void sign_in(std::string_view email = seeded::rep);
+  /// The signed-in user's store: while the program runs, the one that it holds.
+  std::shared_ptr<zr_desktop::offline::UserStore> user_store();
   /// Before a start.
   void prefer(const std::function<void(zr_session::Preferences&)>& change);
   /// Lets a search's pause pass.

@@ -1,4 +1,5 @@
 #include "flows/order_form_flow.h"
+#include "support/store.h"
 #include "zr_api/auth.h"
 #include "zr_core/dates.h"
 
@@ -101,6 +102,25 @@ TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {
   office.come_back();
   ui().advance(10min);
   start();
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+}
+
+TEST_F(OrderForm, IsNotReportedQueuedWhenTheStoreCannotWriteIt) {
+  reach_items();
+  office.go_down();
+  // As on a full disk.
+  const auto store = user_store();
+  break_writes(store->database, "insert on local_outbox");
+  send_from_items();
+  EXPECT_TRUE(ui().shows(t("login.errors.offline")));
+  EXPECT_FALSE(ui().shows(t("desktop.offline.queued")));
+  EXPECT_TRUE(shows_money(52.95));
+
+  mend_writes(store->database);
+  ui().press("order-confirm");
+  EXPECT_TRUE(ui().shows(t("desktop.offline.queued")));
+  office.come_back();
+  ui().advance(10min);
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
 }
 

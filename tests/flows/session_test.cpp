@@ -3,13 +3,11 @@
 #include "support/store.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/offline/send.h"
-#include "zr_desktop/offline/store.h"
 
 namespace zr_test {
 namespace {
 
 using namespace testing;
-using zr_session::vault::read_session;
 using zr_session::vault::VaultError;
 using zr_session::vault::VaultResult;
 
@@ -26,9 +24,7 @@ class Session : public Flow {
  protected:
   /// Into the signed-in user's outbox. The server must be down.
   void queue_order(const std::string& id) {
-    const auto session = *must(read_session(*vault).map_error(&VaultError::cause));
-    const auto store = zr_desktop::offline::open_store(zr_session::paths::store_file(folders, session.user.id),
-                                                       zr_session::vault::store_key(*vault, session.user.id).value());
+    const auto store = user_store();
     const auto order = order_of_mugs(id);
     ASSERT_TRUE(
         must(zr_desktop::offline::send_or_queue({client_of(office), store}, id, order, {.id = id})).is_queued());
