@@ -17,21 +17,6 @@ namespace {
 using engine::Item;
 using zr_base::text::contains;
 
-class TestWindow final : public qt::MainWindow {
- public:
-  using MainWindow::MainWindow;
-
-  void choose_file(const FileDialog& dialog, bool, std::function<void(ChosenPath)> chosen) override {
-    last_dialog = dialog;
-    chosen(std::exchange(next_answer, {}));
-  }
-  void end_program() override { ended = true; }
-
-  FileDialog last_dialog;
-  ChosenPath next_answer;
-  bool ended = false;
-};
-
 std::unique_ptr<QApplication> start_application(const WindowSettings& settings) {
   if (QCoreApplication::instance()) return nullptr;
   static int count = 1;
@@ -68,8 +53,11 @@ std::vector<Item> matches(const engine::Box& layer, const std::string& name, boo
 
 struct Driver::Parts {
   std::unique_ptr<QApplication> application;
-  std::unique_ptr<TestWindow> window;
+  std::unique_ptr<qt::MainWindow> window;
   Driver& driver;
+  FileDialog last_dialog;
+  ChosenPath next_answer;
+  bool ended = false;
 
   engine::Scene& scene() const { return window->scene(); }
 
@@ -125,7 +113,13 @@ struct Driver::Parts {
 
 Driver::Driver(const WindowSettings& settings, const MakeProgram& make_program)
     : parts_(new Parts{start_application(settings), nullptr, *this}) {
-  parts_->window = std::make_unique<TestWindow>(settings, make_program, engine::Loop::Clock::Manual);
+  const auto choose_file = [parts = parts_.get()](const FileDialog& dialog, std::function<void(ChosenPath)> chosen) {
+    parts->last_dialog = dialog;
+    chosen(std::exchange(parts->next_answer, {}));
+  };
+  parts_->window = std::make_unique<qt::MainWindow>(
+      settings, make_program, engine::Loop::Clock::Manual,
+      qt::MainWindow::StandIns{choose_file, [parts = parts_.get()] { parts->ended = true; }});
   parts_->pump();
 }
 
@@ -182,7 +176,7 @@ void Driver::resize(Size size) {
 void Driver::drag_file(FileDrag drag) { parts_->tell(&Subscriptions::file_drag, drag); }
 void Driver::set_window_focused(bool focused) { parts_->tell(&Subscriptions::focused, focused); }
 void Driver::request_close() { parts_->tell(&Subscriptions::close_requested); }
-void Driver::answer_file_dialog(std::filesystem::path path) { parts_->window->next_answer = std::move(path); }
+void Driver::answer_file_dialog(std::filesystem::path path) { parts_->next_answer = std::move(path); }
 
 void Driver::advance(Duration time) {
   parts_->window->loop().advance(time);
@@ -245,8 +239,8 @@ std::uint32_t Driver::pixel(Point point) {
 }
 
 std::string Driver::clipboard() const { return QGuiApplication::clipboard()->text().toStdString(); }
-const FileDialog& Driver::last_file_dialog() const { return parts_->window->last_dialog; }
+const FileDialog& Driver::last_file_dialog() const { return parts_->last_dialog; }
 bool Driver::window_visible() const { return parts_->window->isVisible(); }
-bool Driver::ended() const { return parts_->window->ended; }
+bool Driver::ended() const { return parts_->ended; }
 
 }  // namespace zr_gui::testing

@@ -83,10 +83,12 @@ void prepare_application(const WindowSettings& settings) {
   install_accessibility();
 }
 
-MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock)
+MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock,
+                       StandIns stand_ins)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint),
       surface_(make_surface(this, [this](QPainter& painter, QRect area) { paint(painter, area); })),
-      editor_(new Editor(this, scene_, [this] { turn(); })) {
+      editor_(new Editor(this, scene_, [this] { turn(); })),
+      stand_ins_(std::move(stand_ins)) {
   setMouseTracking(true);
   setAcceptDrops(true);
   // The scene decides what a press does to the focus: one on a field's padding or a scrollbar leaves it to the editor.

@@ -14,9 +14,17 @@ class QSystemTrayIcon;
 namespace zr_gui::qt {
 
 /// Turns Qt's events into the scene's, and shows what the loop presents.
-class MainWindow : public QWidget, public engine::Host {
+class MainWindow final : public QWidget, public engine::Host {
  public:
-  MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock);
+  /// What the test driver puts in place of the system's file dialog and of ending the program. The window is not
+  /// derived from instead: its tasks already call it while it is made, before a derived class would be complete.
+  struct StandIns {
+    std::function<void(const FileDialog& dialog, std::function<void(ChosenPath)> chosen)> choose_file;
+    std::function<void()> end_program;
+  };
+
+  MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock,
+             StandIns stand_ins = {});
   ~MainWindow() override;
 
   engine::Scene& scene() { return scene_; }
@@ -71,6 +79,7 @@ class MainWindow : public QWidget, public engine::Host {
   Cursor cursor_ = Cursor::Arrow;
   std::optional<bool> was_dark_;
   bool selecting_ = false;
+  StandIns stand_ins_;
 };
 
 /// The application-wide settings that the window relies on.

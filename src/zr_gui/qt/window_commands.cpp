@@ -32,6 +32,7 @@ void MainWindow::scroll_by(const std::string& id, Point distance) {
 }
 
 void MainWindow::choose_file(const FileDialog& wanted, bool saving, std::function<void(ChosenPath)> chosen) {
+  if (stand_ins_.choose_file) return stand_ins_.choose_file(wanted, std::move(chosen));
   QStringList patterns;
   for (const auto& extension : wanted.extensions) patterns << "*." + to_qt(extension);
   auto* dialog =
@@ -63,6 +64,7 @@ void MainWindow::hide_away() { hide(); }
 void MainWindow::minimize() { showMinimized(); }
 void MainWindow::toggle_maximized() { setWindowState(windowState() ^ Qt::WindowMaximized); }
 void MainWindow::end_program() {
+  if (stand_ins_.end_program) return stand_ins_.end_program();
   QMetaObject::invokeMethod(
       qApp, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
 }
