@@ -54,6 +54,7 @@ TEST(Records, ReadFromObjectsAndArrays) {
       {R"({"name":"a","code":1,"price":null,"colours":["blue",{"red":null}]})",
        {"a", 1, {}, 7, {Colour::Blue, Colour::Red}}},
       {R"(["a",1,"+5."])", {"a", 1, 5.0}},
+      {R"({"name":"a","code":1,"price":" -0.7e3333333333 "})", {"a", 1, -INFINITY}},
   };
   for (const auto& [text, item] : cases) {
     EXPECT_EQ(from_tree<Item>(text), item) << text;
