@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "bare_list.h"
+#include "signed_in.h"
 #include "support/backoffice.h"
 #include "support/files.h"
-#include "zr_api/auth.h"
 #include "zr_desktop/app/app.h"
 #include "zr_gui/testing/driver.h"
 
@@ -45,13 +45,7 @@ void scroll_list(benchmark::State& state, LongList list) {
   // Filling the store has a benchmark of its own.
   office.answer("orders.syncPull", R"({"deltas": [], "serverTime": "2024-01-01T00:00:00Z"})", zr_test::always);
   const zr_test::TempDir home;
-  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
-  const zr_desktop::app::StartFlags flags{
-      .client = client,
-      .vault = std::make_shared<zr_session::vault::MemoryVault>(),
-      .folders = zr_session::paths::Folders::under(home.path()),
-      .preferences = {.products_layout = list.layout},
-      .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, zr_test::BackOffice::password()).value()};
+  const auto flags = signed_in(office, home.path(), {.products_layout = list.layout});
   zr_gui::testing::Driver ui(zr_desktop::app::window_settings(false),
                              [&] { return zr_desktop::app::make_program(flags); });
   ui.settle();

@@ -1,10 +1,10 @@
 // From a key press to the last pixel of its frame in an order of 300 lines: the whole program, its store included.
 
 #include "bare_list.h"
+#include "signed_in.h"
 #include "support/backoffice.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
-#include "zr_api/auth.h"
 #include "zr_desktop/app/app.h"
 #include "zr_gui/testing/driver.h"
 
@@ -14,14 +14,6 @@ using namespace zr_bench;
 using zr_gui::testing::Driver;
 
 constexpr int line_count = 300;
-
-zr_desktop::app::StartFlags signed_in_at(const zr_test::BackOffice& office, const std::filesystem::path& home) {
-  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
-  return {.client = client,
-          .vault = std::make_shared<zr_session::vault::MemoryVault>(),
-          .folders = zr_session::paths::Folders::under(home),
-          .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, zr_test::BackOffice::password()).value()};
-}
 
 /// Its products are given a price and stock, so that none is left out.
 std::string long_sheet(zr_test::BackOffice& office) {
@@ -42,7 +34,7 @@ void type_in_a_long_order(benchmark::State& state) {
   zr_test::write_file(home / "order.xlsx", long_sheet(office));
 
   Driver ui(zr_desktop::app::window_settings(false),
-            [&] { return zr_desktop::app::make_program(signed_in_at(office, home.path())); });
+            [&] { return zr_desktop::app::make_program(signed_in(office, home.path())); });
   ui.settle();
   ui.drag_file({zr_gui::FileDrag::Kind::Dropped, home / "order.xlsx"});
   ui.press(t.plural("orders.sheet.confirm", line_count));

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "bare_list.h"
+#include "signed_in.h"
 #include "support/backoffice.h"
 #include "support/files.h"
-#include "zr_api/auth.h"
 #include "zr_desktop/app/app.h"
 #include "zr_gui/testing/driver.h"
 
@@ -33,12 +33,7 @@ void scroll_while_pulling(benchmark::State& state) {
   for (auto _ : state) {
     const zr_test::BackOffice office({.large = true});
     const zr_test::TempDir home;
-    const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
-    const zr_desktop::app::StartFlags flags{
-        .client = client,
-        .vault = std::make_shared<zr_session::vault::MemoryVault>(),
-        .folders = zr_session::paths::Folders::under(home.path()),
-        .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, zr_test::BackOffice::password()).value()};
+    const auto flags = signed_in(office, home.path());
     const auto started_at = std::chrono::steady_clock::now();
     zr_gui::testing::Driver ui(zr_desktop::app::window_settings(false),
                                [&] { return zr_desktop::app::make_program(flags); });

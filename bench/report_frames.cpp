@@ -1,6 +1,7 @@
 // The work of one frame while the whole application scrolls the longest report, on the software renderer.
 
 #include "bare_list.h"
+#include "signed_in.h"
 #include "support/backoffice.h"
 #include "zr_desktop/app/app.h"
 #include "zr_gui/testing/driver.h"
@@ -12,11 +13,7 @@ namespace app = zr_desktop::app;
 
 void scroll_report_of_500_rows(benchmark::State& state) {
   const zr_test::BackOffice office({.large = true});
-  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
-  const app::StartFlags flags{
-      .client = client,
-      .vault = std::make_shared<zr_session::vault::MemoryVault>(),
-      .session = zr_api::auth::sign_in(client, zr_test::seeded::rep, office.password()).value()};
+  const auto flags = signed_in(office);
   const zr_desktop::Translations t;
   zr_gui::testing::Driver ui(app::window_settings(false), [&] { return app::make_program(flags); });
   ui.settle();
