@@ -53,6 +53,13 @@ std::string format_number(double value, Language language, std::size_t min_place
 
 std::string format_money(double value) { return money_text(value, 2); }
 
+std::int64_t money_cents(double value) {
+  if (!std::isfinite(value)) return 0;
+  const DecimalText cents = shift_point(with_places(digits_of(value), 2, 2), 2);
+  const double whole = to_f64(cents);
+  return std::llround(std::clamp(whole, -9.2e18, 9.2e18));
+}
+
 std::string format_compact(double value, Language language) {
   const double size = std::abs(value);
   if (size < 1000 || !std::isfinite(size)) return format_number(value, language, 0, 0);

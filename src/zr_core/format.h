@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace zr_core::format {
 std::string format_number(double value, Language language, std::size_t min_places, std::size_t max_places);
 /// Always in reais with the Brazilian separators, and a no-break space after "R$".
 std::string format_money(double value);
+/// The amount that `format_money` shows, as a number of cents: figures shown side by side are added up from these.
+std::int64_t money_cents(double value);
 /// "1,5 mil"
 std::string format_compact(double value, Language language);
 std::string format_money_axis(double value, Language language);

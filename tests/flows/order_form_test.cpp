@@ -53,6 +53,22 @@ TEST_F(OrderForm, SendsABonusWithoutDiscountsOrTerms) {
   EXPECT_TRUE(order["paymentTerms"].empty());
 }
 
+TEST_F(OrderForm, ShowsTotalsThatAddUpToTheCent) {
+  // 25.50 less 7 % is 23.715: the total shows 23,72, so the discount shows 1,78 and not the 1,785 rounded apart.
+  reach_products();
+  take(plate, "1");
+  next();
+  ui().fill(control("discount", plate), "7");
+  next();
+  const auto shown = [&](double amount) { return zr_core::format::format_money(amount); };
+  EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + shown(25.5));
+  EXPECT_SHOWS("− " + shown(1.78));
+  EXPECT_SHOWS(t("orders.form.total") + "\n" + shown(23.72));
+
+  ui().press("order-confirm");
+  EXPECT_DOUBLE_EQ(only_order()["total"], 23.715);
+}
+
 TEST_F(OrderForm, KeepsAnOrderBelowTheMinimumFromTheReview) {
   reach_products(from_150);
   take(vase, "2");

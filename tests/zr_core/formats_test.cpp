@@ -34,6 +34,8 @@ TEST(Money, RoundsHalfUpOnTheDecimalDigits) {
                                {NAN, "—"},
                                {-INFINITY, "—"}})
     EXPECT_EQ(format_money(amount), reais(shown)) << amount;
+  for (auto [amount, cents] : {std::pair{2.675, 268ll}, {999.995, 100000ll}, {-0.001, 0ll}, {-1234.5, -123450ll}})
+    EXPECT_EQ(money_cents(amount), cents) << amount;
 }
 
 TEST(Money, IsShortenedForTightPlaces) {

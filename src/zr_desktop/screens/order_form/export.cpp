@@ -57,7 +57,7 @@ zr_api::OrderDocument export_document(const OrderForm& form, const std::string& 
                                  .branch = order.branch,
                                  .sales_rep = unless_blank(seller),
                                  .subtotal = to_cents(gross),
-                                 .discount = std::max(0.0, to_cents(gross - net)),
+                                 .discount = std::max(0.0, to_cents(to_cents(gross) - to_cents(net))),
                                  .total = to_cents(net),
                                  .notes = unless_blank(order.notes)};
   if (const auto table = unless_blank(order.customer->price_table)) document.price_table = "#" + *table;

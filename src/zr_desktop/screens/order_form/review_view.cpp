@@ -57,10 +57,12 @@ Element totals_card(const OrderForm& form, const Translations& t) {
   const double gross = gross_total(form.order.lines), net = subtotal(form.order.lines);
   std::vector<DetailRow> rows{{t("orders.form.subtotal"), format_money(gross)}};
   if (gross - net > least_discount_shown) {
+    // The subtotal less the total as both are shown, so that the three figures add up to the cent.
+    const auto shown_cents = zr_core::format::money_cents(gross) - zr_core::format::money_cents(net);
     const auto percent = percent_text((gross - net) / gross, t);
     rows.push_back(
         {percent ? t("orders.review.discountsPercent", {{"percent", *percent}}) : t("orders.review.discounts"),
-         "− " + format_money(gross - net)});
+         "− " + format_money(static_cast<double>(shown_cents) / 100)});
   }
   rows.push_back({t("orders.form.total"), format_money(net), true});
   const auto notes = trim(form.order.notes);
