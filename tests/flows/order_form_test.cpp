@@ -69,6 +69,14 @@ TEST_F(OrderForm, ShowsTotalsThatAddUpToTheCent) {
   EXPECT_DOUBLE_EQ(only_order()["total"], 23.715);
 }
 
+TEST_F(OrderForm, MeansBeforeTheDiscountsBySubtotalOnEveryStep) {
+  reach_items();
+  EXPECT_SHOWS(t("orders.form.productsAfterDiscounts") + "\n" + zr_core::format::format_money(52.95));
+  EXPECT_NOT_SHOWS(t("orders.form.subtotal"));
+  next();
+  EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + zr_core::format::format_money(55.5));
+}
+
 TEST_F(OrderForm, KeepsAnOrderBelowTheMinimumFromTheReview) {
   reach_products(from_150);
   take(vase, "2");

@@ -57,7 +57,7 @@ Element summary_view(const OrderForm& form, const ViewContext& ctx, const Send<M
                       column({choices(form, t),
                               summary_row(t("orders.form.items", {{"count", std::ssize(lines)}}), units_text(lines, t))
                                   .color(color::muted_text),
-                              summary_row(t("orders.form.subtotal"), total).color(color::muted_text),
+                              summary_row(t("orders.form.productsAfterDiscounts"), total).color(color::muted_text),
                               summary_row(t("orders.form.total"), total, 16, Weight::Semibold), minimum_rows(form, t),
                               form.failure ? danger_text(*form.failure) : Element{}, row({back, next}).spacing(8)})
                           .spacing(12));
