@@ -114,6 +114,21 @@ TEST_F(OrderForm, ReadsADiscountAsTypedAndForgetsItWithItsLine) {
   EXPECT_EQ(ui().find(control("discount", vase)).value, "");
 }
 
+TEST_F(OrderForm, KeepsALineWhoseQuantityIsRetypedAndRemovesItOnlyWhenLeftEmpty) {
+  reach_items();
+  ui().fill(control("quantity", plate), "");
+  EXPECT_EQ(quantity_of(plate), "");
+  ui().type("4");
+  EXPECT_EQ(quantity_of(plate), "4");
+  EXPECT_EQ(ui().find(control("discount", plate)).value, "10");
+  EXPECT_TRUE(shows_money(4 * 25.50 * 0.9));
+
+  ui().fill(control("quantity", plate), "0");
+  ui().key("Tab");
+  EXPECT_TRUE(ui().find_all(control("discount", plate)).empty());
+  EXPECT_EQ(quantity_of(mug), "3");
+}
+
 TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {
   office.go_down();
   start();

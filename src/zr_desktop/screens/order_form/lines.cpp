@@ -26,6 +26,7 @@ std::optional<Line> line_from_product(const OrderForm& form, ProductCode code) {
 /// After every change of a quantity: a line that has gone leaves nothing for a later one of the same product.
 void tidy_up(OrderForm& form, ProductCode code) {
   form.over_stock.erase(code);
+  form.emptied_quantities.erase(code);
   if (line_of(form, code)) return;
   form.discount_texts.erase(code);
   form.stock.to_fit.erase(code);
@@ -37,6 +38,17 @@ void set_quantity(OrderForm& form, ProductCode code, std::uint32_t wanted, const
   tidy_up(form, code);
   if (wanted > most) form.over_stock.insert(code);
   touch(form, env);
+}
+
+/// A field emptied, or set to 0, only waits for the next number: the line goes if the field is left so.
+void type_quantity(OrderForm& form, ProductCode code, std::string_view typed, const Env& env) {
+  const auto wanted = static_cast<std::uint32_t>(zr_ui::components::parse_digits(typed));
+  if (wanted == 0 && line_of(form, code) && most_allowed(form, code) > 0) {
+    form.over_stock.erase(code);
+    form.emptied_quantities.insert(code);
+    return;
+  }
+  set_quantity(form, code, wanted, env);
 }
 
 void remove_one(OrderForm& form, ProductCode code, const Env& env) {
@@ -99,6 +111,7 @@ void clear_lines(OrderForm& form) {
   form.order.lines.clear();
   form.discount_texts.clear();
   form.over_stock.clear();
+  form.emptied_quantities.clear();
   form.stock = {};
 }
 
@@ -119,8 +132,9 @@ Outcome update_items(OrderForm& form, ItemsMessage message, const Env& env) {
   match(
       std::move(message), [&](AddOne&& more) { add_one(form, more.code, env); },
       [&](RemoveOne&& fewer) { remove_one(form, fewer.code, env); },
-      [&](QuantityTyped&& typed) {
-        set_quantity(form, typed.code, static_cast<std::uint32_t>(zr_ui::components::parse_digits(typed.text)), env);
+      [&](QuantityTyped&& typed) { type_quantity(form, typed.code, typed.text, env); },
+      [&](QuantityLeft&& left) {
+        if (form.emptied_quantities.contains(left.code)) set_quantity(form, left.code, 0, env);
       },
       [&](DiscountTyped&& typed) { set_discount(form, std::move(typed), env); },
       [&](RemoveLine&& line) { set_quantity(form, line.code, 0, env); },

@@ -54,9 +54,14 @@ Element quantity_input(const OrderForm& form, ProductCode code, std::uint32_t ma
   const std::uint32_t quantity = line ? line->quantity : 0;
   const std::string key = std::to_string(code);
 
-  Element field = text_field("0", quantity > 0 ? std::to_string(quantity) : "").width(56).padding(11, 6).center_x();
+  const bool emptied = form.emptied_quantities.contains(code);
+  Element field =
+      text_field("0", quantity > 0 && !emptied ? std::to_string(quantity) : "").width(56).padding(11, 6).center_x();
   field.id("quantity-" + key).label(ctx.t("orders.form.quantity"));
   if (!read_only) field.on_input(send.with<QuantityTyped>(code));
+  field.on_focus([left = send(QuantityLeft{code})](bool focused) {
+    if (!focused) left();
+  });
   const Element minus = icon_button(ButtonVariant::Secondary, Icon::Minus, 16)
                             .id("fewer-" + key)
                             .label(ctx.t("orders.form.decrease"))

@@ -93,6 +93,9 @@ struct OrderForm {
   /// Products whose typed quantity was cut to the stock.
   std::set<ProductCode> over_stock;
   std::map<ProductCode, std::string> discount_texts;
+  /// Lines whose quantity field was emptied on the way to another number. They keep their quantity and discount until
+  /// the field is left empty.
+  std::set<ProductCode> emptied_quantities;
 
   ReviewState review;
   Request submission;
@@ -169,6 +172,9 @@ struct QuantityTyped {
   ProductCode code;
   std::string text;
 };
+struct QuantityLeft {
+  ProductCode code;
+};
 struct DiscountTyped {
   ProductCode code;
   std::string text;
@@ -182,8 +188,8 @@ struct NotesEdited {
 struct BranchStockLoaded : Reply<std::vector<zr_api::CodeStock>> {};
 struct DismissStockNotice {};
 struct DismissAdjustments {};
-using ItemsMessage = std::variant<AddOne, RemoveOne, QuantityTyped, DiscountTyped, RemoveLine, NotesEdited,
-                                  BranchStockLoaded, DismissStockNotice, DismissAdjustments>;
+using ItemsMessage = std::variant<AddOne, RemoveOne, QuantityTyped, QuantityLeft, DiscountTyped, RemoveLine,
+                                  NotesEdited, BranchStockLoaded, DismissStockNotice, DismissAdjustments>;
 
 struct SetHold {
   bool hold;
