@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,46 @@ namespace {
 
 constexpr std::size_t depth_limit = 128;
 
+constexpr std::string_view replacement_digits = "fffd";
+
+/// The code unit of the escape that starts at `at` ("\\u" and four hexadecimal digits), if it is whole.
+std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
+  if (text.size() - at < 6 || text[at + 1] != 'u') return std::nullopt;
+  unsigned unit = 0;
+  for (const char digit : text.substr(at + 2, 4)) {
+    const auto value = std::string_view("0123456789abcdef").find(static_cast<char>(digit | 0x20));
+    if (value == std::string_view::npos) return std::nullopt;
+    unit = unit * 16 + static_cast<unsigned>(value);
+  }
+  return unit;
+}
+
+bool is_high(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+/// Where the four digits of each escaped UTF-16 surrogate without its partner begin. JavaScript writes one for a
+/// text cut in the middle of an emoji, and the parser would refuse the whole text for it: it reads as U+FFFD.
+std::vector<const char*> lone_surrogates(std::string_view text) {
+  std::vector<const char*> found;
+  for (std::size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+    const auto unit = escaped_unit(text, at);
+    if (!unit || !(is_high(*unit) || is_low(*unit))) {
+      at += 2;  // An escape of one character, the escaped backslash included, or one the parser will refuse.
+      continue;
+    }
+    if (is_high(*unit)) {
+      const auto next = escaped_unit(text, at + 6);
+      if (next && is_low(*next)) {
+        at += 12;
+        continue;
+      }
+    }
+    found.push_back(text.data() + at + 2);
+    at += 6;
+  }
+  return found;
+}
+
 /// Walks the text for the parser and tells how far it has come.
 struct Cursor {
   using iterator_category = std::input_iterator_tag;
@@ -21,10 +63,19 @@ struct Cursor {
 
   const char* at;
   const char** reached;
+  /// Digits of lone surrogates not yet passed, ending with the end of the text.
+  const char* const* mend = nullptr;
 
-  // The parser takes a NUL for the end of the text; any other control character it refuses, as it should.
-  char operator*() const { return *at == '\0' ? '\x01' : *at; }
-  Cursor& operator++() { return *reached = ++at, *this; }
+  char operator*() const {
+    if (mend && static_cast<std::size_t>(at - *mend) < replacement_digits.size()) return replacement_digits[at - *mend];
+    // The parser takes a NUL for the end of the text; any other control character it refuses, as it should.
+    return *at == '\0' ? '\x01' : *at;
+  }
+  Cursor& operator++() {
+    *reached = ++at;
+    if (mend && at == *mend + replacement_digits.size()) ++mend;
+    return *this;
+  }
   bool operator==(const Cursor& other) const { return at == other.at; }
 };
 
@@ -33,7 +84,10 @@ class TreeBuilder {
   TreeBuilder(std::string_view text, JsonSource* source) : text_(text), reached_(text.data()), source_(source) {}
 
   Result<Json> build() {
-    const Cursor begin{text_.data(), &reached_}, end{text_.data() + text_.size(), &reached_};
+    const char* const end_of_text = text_.data() + text_.size();
+    mends_ = lone_surrogates(text_);
+    mends_.push_back(end_of_text);
+    const Cursor begin{text_.data(), &reached_, mends_.data()}, end{end_of_text, &reached_};
     if (!Json::sax_parse(begin, end, this)) return fail(failure_ + position_suffix(text_, offset()));
     return std::move(root_);
   }
@@ -110,6 +164,7 @@ class TreeBuilder {
   std::vector<Json*> open_;
   Json* member_ = nullptr;
   std::string failure_;
+  std::vector<const char*> mends_;
 };
 
 }  // namespace

@@ -134,8 +134,8 @@ void BackOffice::release_oldest(const Target& target) { release_held(target, "ol
 void BackOffice::release_newest(const Target& target) { release_held(target, "newest"); }
 
 void BackOffice::answer(const Target& procedure, std::string_view json, int times) {
-  const Json value = value_or_throw(zr_base::parse_json(json), json);
-  control("answer", aimed_at(procedure, {{"value", value}, {"times", times}}));
+  // As text, so that what the stand-in sends is what the test wrote, escapes and all.
+  control("answer", aimed_at(procedure, {{"valueText", json}, {"times", times}}));
 }
 
 void BackOffice::answer_error(const Target& procedure, std::string_view code, int times) {

@@ -106,6 +106,16 @@ TEST_F(Procedures, ElevenBatchedCallsWithOneFailingGiveTenResults) {
       EXPECT_EQ(ok(products[at]).sankhya_product_code, codes[at]);
 }
 
+TEST_F(Procedures, ANameCutInTheMiddleOfAnEmojiSpoilsNoCallOfItsBatch) {
+  const std::vector<std::int64_t> codes{seeded::mug_at_10, seeded::vase_at_50, seeded::plate_at_25_50};
+  office.answer({"products.get", std::to_string(codes[1])}, R"({"sankhyaProductCode":2001,"name":"Vaso \ud83d"})");
+  const auto products = ok(products_get(api, codes));
+  ASSERT_EQ(products.size(), 3);
+  EXPECT_EQ(ok(products[0]).sankhya_product_code, codes[0]);
+  EXPECT_EQ(ok(products[1]).name, "Vaso \uFFFD");
+  EXPECT_EQ(ok(products[2]).sankhya_product_code, codes[2]);
+}
+
 TEST_F(Procedures, OrderListsAndDetails) {
   EXPECT_EQ(ok(orders_rows(api, {.today = today, .search = "9007", .limit = 5, .tab = RowsTab::Imported}))
                 .items.at(0)

@@ -120,6 +120,29 @@ TEST(Records, AreWrittenInDeclaredOrderAsTextAndSortedAsATree) {
             R"({"code":1,"colours":["blue"],"count":2,"name":"ç\"\n\u0001/","price":null,"stock":{"x":3.0}})");
 }
 
+TEST(Json, ReadsALoneSurrogateEscapeAsTheReplacementCharacter) {
+  // What JavaScript writes for a text cut in the middle of an emoji.
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(["Caneca \ud83d"])", "Caneca \uFFFD"},
+      {R"(["\uDE00x"])", "\uFFFDx"},
+      {R"(["\ud83d\ude00"])", "\U0001F600"},
+      {R"(["\ud83d\ud83d\ude00\ud83d"])", "\uFFFD\U0001F600\uFFFD"},
+      {R"(["\ud83d\u0041\ud83d\n"])", "\uFFFDA\uFFFD\n"},
+      {R"(["\\ud83d"])", "\\ud83d"},
+  };
+  for (const auto& [text, read] : cases) {
+    const auto value = parse_json(text);
+    ASSERT_TRUE(value) << text << ": " << value.error();
+    EXPECT_EQ(value->at(0).get<std::string>(), read) << text;
+  }
+  EXPECT_EQ(from_json_text<Item>(R"({"name":"\udc00","code":1})")->name, "\uFFFD");
+  // A failure is told at the same place as for any other escape.
+  for (std::string text : {R"({"name":"\ud800",)", R"(["\ud83d)", R"(["\ud83d\)", R"(["\ud83d\u)"}) {
+    const auto failure = from_json_text<Item>(text).error();
+    EXPECT_EQ(failure, from_json_text<Item>(text.replace(text.find("\\ud8"), 6, "\\u0041")).error()) << failure;
+  }
+}
+
 TEST(Json, WritesFloatsInTheirShortestForm) {
   for (auto [number, text] : {std::pair{0.0, "0.0"},
                               {-0.0, "-0.0"},

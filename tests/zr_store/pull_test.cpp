@@ -96,6 +96,19 @@ TEST_F(Pull, BringsEveryResourceAndThenOnlyTheChanges) {
               ElementsAre("customers"));
 }
 
+TEST_F(Pull, ANameCutInTheMiddleOfAnEmojiDoesNotStopTheMirror) {
+  pull();
+  const auto scope = state().scope.value();
+  office.answer({"orders.syncPull", "products"}, fmt::format(R"({{"deltas":[{{"resource":"products","cursor":"c2",
+      "scope":"{}","records":[{{"id":"product-123","codigoProduto":123,"descricao":"Caneca \ud83d","ativo":"S"}}]}}],
+      "serverTime":"2024-05-10T12:00:00.000Z"}})",
+                                                             scope));
+  EXPECT_TRUE(pull()[0].ok());
+  EXPECT_THAT(column(store, "select descricao from sk_products where codigo_produto = 123"),
+              ElementsAre("Caneca \uFFFD"));
+  EXPECT_EQ(state().cursor, "c2");
+}
+
 TEST_F(Pull, ANewScopeReplacesTheTableOnlyOnceAllOfItHasCome) {
   pull();
   const auto count = product_count();

@@ -31,7 +31,9 @@ const productOf = (db, code) => db.products.get(code) ?? refuse(404, 'no_such_pr
 const faultControls = {
   reset: control({ data: z.enum(Object.keys(SIZES)).optional(), today: field.day.optional() }, (office, wanted) => office.reset(wanted)),
   fault: control({ ...rule, fault }, ({ script }, input) => void script.faults.push(input)),
-  answer: control({ ...rule, value: z.unknown().optional(), error: z.string().optional() }, ({ script }, input) => void script.answers.push(input)),
+  // `valueText` is JSON text, for what a JSON value on the way could not carry, such as a lone surrogate.
+  answer: control({ ...rule, value: z.unknown().optional(), valueText: z.string().optional(), error: z.string().optional() },
+    ({ script }, { valueText, ...input }) => void script.answers.push(valueText === undefined ? input : { ...input, value: JSON.parse(valueText) })),
   outage: control({ fault: fault.nullable() }, ({ script }, input) => void (script.outage = input.fault)),
   release: control({ ...selector, which: z.enum(['all', 'oldest', 'newest']).default('all') }, ({ script }, input) => script.release(input, input.which)),
   heal: control({}, ({ script }) => script.heal()),
