@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <span>
 
 #include <fmt/format.h>
 #include <utf8proc.h>
@@ -11,6 +14,7 @@ namespace zr_base::text {
 namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
+constexpr char32_t capital_i_with_dot = 0x130;
 
 /// Takes the first character off a text that is not empty.
 char32_t pop_front(std::string_view& text) {
@@ -107,8 +111,10 @@ std::string to_lower(std::string_view text) {
     if (const auto byte = static_cast<unsigned char>(text.front()); byte < 0x80) {
       lower += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
       text.remove_prefix(1);
+    } else if (const char32_t character = pop_front(text); character == capital_i_with_dot) {
+      lower += "i\u0307";  // The one character whose lower case is several in every language.
     } else {
-      append(lower, utf8proc_tolower(pop_front(text)));
+      append(lower, utf8proc_tolower(character));
     }
   }
   return lower;
@@ -116,14 +122,32 @@ std::string to_lower(std::string_view text) {
 
 std::string to_upper(std::string_view text) {
   std::string upper;
+  upper.reserve(text.size());
   while (!text.empty()) {
     const char32_t character = pop_front(text);
-    if (character == U'ß')
-      upper += "SS";
+    // The characters whose upper case is several are those that fold to several and are not capitals themselves
+    // ("ß", "ﬁ", "ŉ", Greek letters with a subscript iota); each folded character then takes its own upper case.
+    utf8proc_int32_t folded[4];
+    int boundary = 0;
+    const auto count = character < 0x80 || utf8proc_category(character) == UTF8PROC_CATEGORY_LU
+                           ? 0
+                           : utf8proc_decompose_char(character, folded, 4, UTF8PROC_CASEFOLD, &boundary);
+    if (count > 1 && count <= 4)
+      for (const auto each : std::span(folded, count)) append(upper, utf8proc_toupper(each));
     else
       append(upper, utf8proc_toupper(character));
   }
   return upper;
+}
+
+std::string composed(std::string_view text) {
+  const std::string valid = is_utf8(text) ? std::string(text) : encode(decode(text));
+  utf8proc_uint8_t* composition = nullptr;
+  const auto length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()), std::ssize(valid),
+                                   &composition, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(composition, &std::free);
+  if (length < 0) return valid;
+  return {reinterpret_cast<const char*>(composition), static_cast<std::size_t>(length)};
 }
 
 std::string ascii_lower(std::string_view text) { return shift_ascii(text, 'A', 'Z', 'a' - 'A'); }

@@ -28,8 +28,11 @@ bool is_control(char32_t character);
 constexpr bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+/// The full mappings: one character may become several ("ß" gives "SS", "İ" gives "i" and a combining dot).
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
+/// In canonical composition (NFC): an accent typed or sent apart from its letter joins it.
+std::string composed(std::string_view text);
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
 std::string ascii_digits(std::string_view text);

@@ -48,8 +48,10 @@ auto sort_key(std::string_view option) {
 }  // namespace
 
 std::string normalize(std::string_view typed) {
+  // Composed first, so that an accent sent apart from its letter is folded with it.
+  const std::string whole = text::composed(typed);
   std::string key;
-  for (const auto word : text::words(typed)) {
+  for (const auto word : text::words(whole)) {
     if (!key.empty()) key += ' ';
     for (const char32_t character : text::decode(word)) text::append(key, fold_accent(character).letter);
   }

@@ -18,6 +18,22 @@ TEST(Text, WorksOnCharactersNotBytes) {
   EXPECT_EQ(text::decode("a\xff"), U"a\uFFFD");
 }
 
+TEST(Text, MapsCaseInFullAndComposes) {
+  // One character may become several; a capital stays itself.
+  for (auto [text, upper] : {std::pair{"ﬁlé straße", "FILÉ STRASSE"},
+                             {"ŉ ǰ ΐ ᾳ ᾈ", "\u02BCN J\u030C \u0399\u0308\u0301 ΑΙ ἈΙ"},
+                             {"ẞ İ \u2126 \u212A", "ẞ İ \u2126 \u212A"}})
+    EXPECT_EQ(text::to_upper(text), upper) << text;
+  for (auto [text, lower] : {std::pair{"İZMİR", "i\u0307zmi\u0307r"}, {"ẞ Ǆ ǅ", "ß ǆ ǆ"}})
+    EXPECT_EQ(text::to_lower(text), lower) << text;
+  using Texts = std::pair<std::string_view, std::string_view>;
+  for (auto [text, composed] : {Texts{"Sa\u0303o Jose\u0301", "São José"},
+                                {"A\u030a\u0301 \u212b", "\u01FA \u00C5"},
+                                {{"a\0c\u0327", 5}, {"a\0ç", 4}},
+                                {"a\xff", "a\uFFFD"}})
+    EXPECT_EQ(text::composed(text), composed) << text;
+}
+
 TEST(Text, ParsesOnlyPlainFloatLiterals) {
   for (auto [literal, value] : {std::pair{"1e3", 1000.0},
                                 {"-.5", -0.5},

@@ -109,6 +109,17 @@ TEST(Documents, AreMaskedOnlyWhenTheyFit) {
   EXPECT_EQ(format_zip_code("sem cep"), std::nullopt);
 }
 
+TEST(Names, TakeTheFullCaseMappingAndAComposedAccent) {
+  for (auto [typed, key] : {std::pair{"Sa\u0303o Jose\u0301", "SAO JOSE"},
+                            {"sao jose", "SAO JOSE"},
+                            {"ﬁlé ﬂor", "FILE FLOR"},
+                            {"ŉ", "\u02BCN"}})
+    EXPECT_EQ(search::normalize(typed), key) << typed;
+  EXPECT_EQ(document::normalize_tax_id("12.ﬀ5.678/0001-90"), "12FF5678000190");
+  EXPECT_EQ(search::title_case_place("ﬂORES DA CUNHA"), "FLores da Cunha");
+  EXPECT_EQ(search::title_case_place("İPIRANGA"), "I\u0307piranga");
+}
+
 TEST(Names, AreFoldedCasedAndOrderedForPortuguese) {
   EXPECT_EQ(search::normalize(" São \t JOSÉ Ação straße århus ÑÜ"), "SAO JOSE ACAO STRASSE ÅRHUS NU");
   EXPECT_EQ(search::title_case_place("DE SANTA BÁRBARA D'OESTE DO EMBU-GUAÇU"),
