@@ -15,8 +15,13 @@ using State = CalculatorState;
 
 constexpr std::size_t max_digits = 12;
 
+constexpr int shown_significant_digits = 15;
+
 std::string display_text(double value) {
   value = format::decimal::round_to(value, 8);
+  // A double holds 15 decimal digits faithfully; beyond them the display would show binary noise
+  // (55172,65 × 2603 = 143614407,95000002).
+  value = text::parse_float(fmt::format("{:.{}g}", value, shown_significant_digits)).value_or(value);
   if (value == 0) return "0";
   const bool plain = std::abs(value) >= 1e-6 && std::abs(value) < 1e21;
   const std::string number =
