@@ -88,7 +88,7 @@ HttpRequest ApiClient::authorize(HttpRequest request) const {
 Answer<HttpResponse> ApiClient::fetch(std::string_view call, HttpRequest request, ReadBody read_body) const {
   request.read_body = read_body;
   auto response = send(request);
-  if (!response) return failed(call, ApiError::unreachable(response.error().text, response.error().passing));
+  if (!response) return failed(call, ApiError::unreachable(response.error()));
   if (!response->ok()) return failed(call, ApiError::with_status(response->status));
   return std::move(*response);
 }
@@ -109,11 +109,12 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
 
   const auto start = std::chrono::steady_clock::now();
   const auto response = send(authorize(request));
-  if (!response)
-    return failed(procedures.front(), ApiError::unreachable(response.error().text, response.error().passing));
+  if (!response) return failed(procedures.front(), ApiError::unreachable(response.error()));
   // A procedure's error comes with a status of its own, so the body is read whatever the status is.
   auto body = zr_base::parse_json(response->body);
-  if (!body) return failed(procedures.front(), ApiError::with_status(response->status));
+  if (!body)
+    return failed(procedures.front(),
+                  response->ok() ? ApiError::not_whole(response->status) : ApiError::with_status(response->status));
 
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   zr_base::log::debug("zr_api::client", "trpc",

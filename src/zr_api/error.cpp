@@ -35,6 +35,17 @@ ApiError ApiError::unreachable(std::string_view reason, bool passing) {
           passing ? ApiErrorClass::Unavailable : ApiErrorClass::Other};
 }
 
+ApiError ApiError::unreachable(const TransportError& error) {
+  if (error.status == 0) return unreachable(error.text, error.passing);
+  return {Kind::Unreachable, fmt::format("the answer of HTTP {} broke off: {}", error.status, error.text),
+          error.passing ? ApiErrorClass::Unavailable : ApiErrorClass::Other};
+}
+
+ApiError ApiError::not_whole(int status) {
+  return {Kind::Status, fmt::format("the answer of HTTP {} is not whole JSON", status), ApiErrorClass::Unavailable,
+          status};
+}
+
 ApiError ApiError::with_status(int status) {
   const auto error_class = status == 401                    ? ApiErrorClass::Unauthorized
                            : status >= 502 && status <= 504 ? ApiErrorClass::Unavailable

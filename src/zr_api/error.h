@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "zr_api/transport.h"
 #include "zr_base/result.h"
 
 namespace zr_api {
@@ -26,6 +27,10 @@ struct ApiError {
 
   /// `passing` when it was the connection or a time-out, and so may work later.
   static ApiError unreachable(std::string_view reason, bool passing);
+  /// Of a transport failure, which says whether the answer had begun.
+  static ApiError unreachable(const TransportError& error);
+  /// A 2xx whose body is not JSON: cut short, or not the server's own. The server may have acted on the request.
+  static ApiError not_whole(int status);
   static ApiError with_status(int status);
   static ApiError trpc(std::string_view path, std::string_view code, std::string_view message, int status);
   static ApiError not_trpc(std::string_view reason);

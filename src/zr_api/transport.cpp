@@ -85,8 +85,9 @@ class Transfer {
     if ((code == CURLE_OK && has_head()) || is_settled_by_head()) return std::move(response_);
 
     const bool is_ours = code == CURLE_URL_MALFORMAT || code == CURLE_TOO_MANY_REDIRECTS;
-    return fail(TransportError{failure_text(code), code == CURLE_OPERATION_TIMEDOUT || (!has_head() && !is_ours),
-                               response_.status});
+    // An answer that breaks off after its head leaves unknown whether the server acted, as a time-out does.
+    const bool abandoned = has_head() && code == CURLE_ABORTED_BY_CALLBACK;
+    return fail(TransportError{failure_text(code), !is_ours && !abandoned, response_.status});
   }
 
   bool is_settled_by_head() const {

@@ -38,7 +38,7 @@ struct HttpResponse {
 
 struct TransportError {
   std::string text;
-  /// No answer began, or time ran out.
+  /// No answer began, it broke off, or time ran out: what may be over when tried again.
   bool passing = false;
   /// When the answer's head arrived before the failure; else 0.
   int status = 0;

@@ -80,6 +80,20 @@ TEST_F(Offline, NothingIsQueuedUnlessTheServerIsUnavailableAndTheWriteSucceeds) 
   EXPECT_THAT(column(database(), "select id from local_outbox union select key from local_kv"), IsEmpty());
 }
 
+TEST_F(Offline, AnOrderWhoseAnswerIsLostIsQueuedAndArrivesOnce) {
+  // The server took both and answered neither whole.
+  const std::pair<const char*, Fault> faults[] = {
+      {"cut", {.drop = Drop::Midway}},
+      {"reset", {.drop = Drop::AfterTaking}},
+  };
+  for (const auto& [id, fault] : faults) {
+    office.fault("orders.syncPush", fault);
+    EXPECT_TRUE(must(send(backend, id)).is_queued()) << id;
+  }
+  EXPECT_EQ(sync_pass(backend).sent, 2u);
+  EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "cut"), Field(&TakenOrder::id, "reset")));
+}
+
 TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
   office.fault("orders.syncPush", {.hold = true, .status = 503});
   auto sending = std::async(std::launch::async, [owner = backend] { return send(owner, "order"); });
