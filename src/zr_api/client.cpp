@@ -1,5 +1,7 @@
 #include "zr_api/client.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "zr_api/superjson.h"
@@ -51,6 +53,11 @@ Answer<Json> parse_result(Json entry, const std::string& procedure) {
   return failed(procedure, ApiError::trpc(data.path.value_or(procedure), data.code.value_or(""), shape->message,
                                           static_cast<int>(data.http_status.value_or(0))));
 }
+
+/// What a gateway or a proxy answers while the server is down, in a body of its own.
+bool is_gateway_status(int status) { return status >= 502 && status <= 504; }
+
+bool is_trpc_answer(const Answer<Json>& answer) { return answer || answer.error().kind == ApiError::Kind::Trpc; }
 
 }  // namespace
 
@@ -119,7 +126,10 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   zr_base::log::debug("zr_api::client", "trpc",
                       {{"paths", paths}, {"status", response->status}, {"elapsed_ms", elapsed.count()}});
-  return split_answers(std::move(*body), procedures);
+  auto answers = split_answers(std::move(*body), procedures);
+  if (is_gateway_status(response->status) && std::ranges::none_of(answers, is_trpc_answer))
+    return failed(procedures.front(), ApiError::with_status(response->status));
+  return answers;
 }
 
 std::vector<Answer<Json>> split_answers(Json body, const std::vector<std::string>& procedures) {

@@ -30,7 +30,13 @@ TEST_F(Wire, ClassesEveryWayOfFailing) {
       // The request went whole, so the server may have acted on it: as good as unavailable, and said as it was.
       {{.status = 200}, Unavailable, "the answer of HTTP 200 is not whole"},
       {{.drop = Drop::Midway}, Unavailable, "the answer of HTTP 200 broke off: "},
-      {{.status = 503, .body = "{}"}, Other, "core.account: neither result nor error"},
+      // What a gateway answers while the server is down.
+      {{.status = 503, .body = "{}"}, Unavailable, "the server answered HTTP 503"},
+      {{.status = 504, .body = R"({"message":"Service Unavailable"})"}, Unavailable, "the server answered HTTP 504"},
+      {{.status = 502, .body = R"([{"message":"Bad Gateway"}])"}, Unavailable, "the server answered HTTP 502"},
+      {{.status = 503, .body = R"([{"error":{"json":{"message":"m","data":{"code":"INTERNAL_SERVER_ERROR"}}}}])"},
+       Other,
+       "core.account: InternalServerError (m)"},
       {{.status = 200, .body = "{}"}, Other, "core.account: neither result nor error"},
       {{.status = 200, .body = R"([{"result":{"data":{"json":{}}}}])"},
        Other,

@@ -81,17 +81,19 @@ TEST_F(Offline, NothingIsQueuedUnlessTheServerIsUnavailableAndTheWriteSucceeds) 
 }
 
 TEST_F(Offline, AnOrderWhoseAnswerIsLostIsQueuedAndArrivesOnce) {
-  // The server took both and answered neither whole.
+  // The server took the first two and answered neither whole; a gateway answered the third in the server's place.
   const std::pair<const char*, Fault> faults[] = {
       {"cut", {.drop = Drop::Midway}},
       {"reset", {.drop = Drop::AfterTaking}},
+      {"gateway", {.status = 503, .body = R"({"message":"Service Unavailable"})"}},
   };
   for (const auto& [id, fault] : faults) {
     office.fault("orders.syncPush", fault);
     EXPECT_TRUE(must(send(backend, id)).is_queued()) << id;
   }
-  EXPECT_EQ(sync_pass(backend).sent, 2u);
-  EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "cut"), Field(&TakenOrder::id, "reset")));
+  EXPECT_EQ(sync_pass(backend).sent, 3u);
+  EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "cut"), Field(&TakenOrder::id, "reset"),
+                                                    Field(&TakenOrder::id, "gateway")));
 }
 
 TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
