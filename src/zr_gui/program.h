@@ -6,7 +6,24 @@
 
 namespace zr_gui {
 
-enum class Key { Character, Enter, Escape, Backspace, Delete, Tab, Up, Down, PageUp, PageDown, Home, End, F5, Other };
+enum class Key {
+  Character,
+  Enter,
+  Escape,
+  Backspace,
+  Delete,
+  Tab,
+  Up,
+  Down,
+  Left,
+  Right,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  F5,
+  Other
+};
 
 struct KeyPress {
   Key key = Key::Other;

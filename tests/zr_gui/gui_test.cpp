@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include <fmt/format.h>
+
 #include <gmock/gmock.h>
 
 #include "support/stage.h"
@@ -130,7 +132,7 @@ TEST_F(Gui, ABoxIsPaintedWithSharpEdgesRoundCornersAndAShadow) {
 }
 
 TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
-  script.theme.accent = rgb(0xff0000);
+  script.theme.focus_ring = rgb(0xff0000);
   auto& ui = show([&](auto& send) {
     return container(
                column({button(space(fill, 40)).label("row").on_press(send(noting("row"))),
@@ -168,7 +170,7 @@ TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {
   EXPECT_FALSE(open);
 }
 
-TEST_F(Gui, EscapeLeavesAFieldThenClosesTheTopDialogAndTheFocusGoesBack) {
+TEST_F(Gui, EscapeLeavesAFieldOfThePageAndClosesADialogEvenFromItsFieldAndTheFocusGoesBack) {
   bool open = false;
   auto& ui = show([&](auto& send) {
     const Element dialog = container(column({input("inside", second).on_input(kept_in(second, send)),
@@ -182,20 +184,66 @@ TEST_F(Gui, EscapeLeavesAFieldThenClosesTheTopDialogAndTheFocusGoesBack) {
         .overlay(open ? dialog : Element{});
   });
   ui.key("Tab");
+  ui.key("Escape");
+  EXPECT_FALSE(ui.find("beneath").focused) << "Escape leaves a field of the page";
   ui.key("Tab");
+  EXPECT_TRUE(ui.find("opener").focused) << "Tab goes on from the field that was left";
   ui.key("Return");
   ASSERT_TRUE(open);
   ui.key("Tab");
+  ASSERT_TRUE(ui.find("inside").focused);
   ui.key("Escape");
-  EXPECT_TRUE(open) << "the first Escape only leaves the field";
-  ui.key("Tab");
-  EXPECT_TRUE(ui.find("ok").focused) << "Tab goes on from the field that was left";
-  ui.key("Escape");
-  EXPECT_FALSE(open);
+  EXPECT_FALSE(open) << "Escape in a dialog's field closes the dialog";
   EXPECT_TRUE(ui.find("opener").focused);
   ui.key("Return");
-  EXPECT_TRUE(open) << "Enter presses the opener again";
+  ASSERT_TRUE(open) << "Enter presses the opener again";
+  ui.key("Tab");
+  ui.key("Tab");
+  ui.key("Escape");
+  EXPECT_FALSE(open);
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Gui, ArrowsMoveWithinATabBarOrARadioGroupAndCtrlTabGoesRoundTheTabs) {
+  int tab = 0, choice = 0;
+  auto& ui = show([&](auto& send) {
+    Element tabs = row(), radios = column();
+    for (int index = 0; index < 3; ++index) {
+      tabs.push(text(fmt::format("tab {}", index)).role(Role::Tab).checked(tab == index).on_press(send([&, index] {
+        tab = index;
+      })));
+      radios.push(container(text(fmt::format("choice {}", index)))
+                      .role(Role::Radio)
+                      .checked(choice == index)
+                      .on_press(send([&, index] { choice = index; })));
+    }
+    return column(
+        {input("field", first).on_input(kept_in(first, send)), tabs, radios, button(text("last")).on_press({})});
+  });
+  ui.press("tab 0");
+  const std::tuple<const char*, int, int, const char*> cases[] = {{"Right", 1, 0, "tab 1"},
+                                                                  {"Right", 2, 0, "tab 2"},
+                                                                  {"Right", 0, 0, "tab 0"},
+                                                                  {"Left", 2, 0, "tab 2"},
+                                                                  {"Tab", 2, 0, "choice 0"},
+                                                                  {"Down", 2, 1, "choice 1"},
+                                                                  {"Right", 2, 2, "choice 2"},
+                                                                  {"Down", 2, 0, "choice 0"},
+                                                                  {"Up", 2, 2, "choice 2"},
+                                                                  {"Ctrl+Tab", 0, 2, "choice 2"},
+                                                                  {"Ctrl+Shift+Tab", 2, 2, "choice 2"}};
+  for (const auto& [key, wanted_tab, wanted_choice, focused] : cases) {
+    ui.key(key);
+    EXPECT_EQ(tab, wanted_tab) << key;
+    EXPECT_EQ(choice, wanted_choice) << key;
+    EXPECT_TRUE(ui.find(focused).focused) << key << " leaves the focus on " << focused;
+  }
+  ui.fill("field", "ab");
+  ui.key("Left");
+  ui.key("Ctrl+Tab");
+  EXPECT_EQ(tab, 0) << "Ctrl+Tab from a field";
+  ui.type("c");
+  EXPECT_EQ(first, "acb") << "the field keeps the focus and its arrows";
 }
 
 TEST_F(Gui, AButtonOffWhileItWorksGetsTheFocusBack) {

@@ -101,6 +101,11 @@ class Scene {
   /// Escape beside a field: what a press beside the topmost dialog does.
   bool dismiss_layer();
   bool scroll_by_key(Key key);
+  /// Arrows within a tab bar or a radio group: the next one is focused and chosen.
+  bool move_in_group(const Box& from, bool forwards);
+  /// Ctrl+Tab: the tab after the chosen one in the tab bar that has the focus, or else the first bar.
+  bool switch_tab(bool backwards);
+  bool move_in_menu(const KeyPress& press);
 
   Box root_ = lay_out(space(), {}, {}, 0, 0);
   Size size_;

@@ -1,5 +1,8 @@
 #include "zr_gui/engine/scene.h"
 
+#include "zr_base/text.h"
+#include "zr_gui/engine/items.h"
+
 namespace zr_gui::engine {
 namespace {
 
@@ -215,7 +218,89 @@ bool Scene::scroll_by_key(Key key) {
   return true;
 }
 
+namespace {
+
+/// The boxes of one role that stand together with this one: those under its nearest ancestor that holds others.
+Trail group_of(const Trail& trail) {
+  const Role role = trail.back()->node().role;
+  for (auto ancestor = std::next(trail.rbegin()); ancestor != trail.rend(); ++ancestor) {
+    Trail members;
+    collect(
+        **ancestor, [&](const Node& node) { return node.role == role && node.takes_focus(); }, members);
+    if (members.size() > 1) return members;
+  }
+  return {};
+}
+
+bool is_grouped(const Node& node) { return node.role == Role::Tab || node.role == Role::Radio; }
+
+}  // namespace
+
+bool Scene::move_in_group(const Box& from, bool forwards) {
+  const Trail group = group_of(trail_to(from.identity));
+  const auto at = std::ranges::find(group, from.identity, &Box::identity);
+  if (at == group.end()) return false;
+  const auto steps = static_cast<std::ptrdiff_t>(group.size());
+  const Box& next = *group[((at - group.begin()) + (forwards ? 1 : steps - 1)) % steps];
+  focus(next.identity, true);
+  reveal(next.identity);
+  activate(next);
+  return true;
+}
+
+bool Scene::switch_tab(bool backwards) {
+  const Box* focused = find(focused_);
+  const Box* chosen = nullptr;
+  if (focused && focused->node().role == Role::Tab) {
+    chosen = focused;
+  } else {
+    Trail tabs;
+    collect(
+        active_layer(), [](const Node& node) { return node.role == Role::Tab && node.takes_focus(); }, tabs);
+    if (tabs.empty()) return false;
+    const Trail bar = group_of(trail_to(tabs.front()->identity));
+    const auto checked = std::ranges::find_if(bar, [](const Box* tab) { return tab->node().checked; });
+    chosen = checked != bar.end() ? *checked : tabs.front();
+  }
+  const bool had_focus = chosen == focused;
+  const Identity before = focused_;
+  const bool by_keyboard = focus_by_keyboard_;
+  if (!move_in_group(*chosen, !backwards)) return false;
+  // Only the page changes: the focus stays where the user had put it.
+  if (!had_focus) focus(before, by_keyboard);
+  return true;
+}
+
+bool Scene::move_in_menu(const KeyPress& press) {
+  Trail entries;
+  collect(*menu_, std::mem_fn(&Node::takes_focus), entries);
+  if (entries.empty()) return false;
+  const Box* chosen = nullptr;
+  if (press.key == Key::Home) chosen = entries.front();
+  if (press.key == Key::End) chosen = entries.back();
+  if (press.key == Key::Character && !zr_base::text::is_blank(press.text)) {
+    // The next entry that begins with the typed letter, as menus of the system go round them.
+    const std::string letter = zr_base::text::to_lower(press.text);
+    const auto items = items_of(*menu_);
+    const auto name_of = [&](const Box* box) {
+      const auto item = std::ranges::find(items, box, &Item::box);
+      return item == items.end() ? std::string() : zr_base::text::to_lower(item->name);
+    };
+    const auto at = std::ranges::find(entries, focused_, &Box::identity);
+    const std::size_t start = at == entries.end() ? 0 : static_cast<std::size_t>(at - entries.begin()) + 1;
+    for (std::size_t step = 0; step < entries.size() && !chosen; ++step) {
+      const Box* entry = entries[(start + step) % entries.size()];
+      if (name_of(entry).starts_with(letter)) chosen = entry;
+    }
+  }
+  if (!chosen) return press.key != Key::Character;
+  focus(chosen->identity, true);
+  reveal(chosen->identity);
+  return true;
+}
+
 bool Scene::key(const KeyPress& press) {
+  if (press.key == Key::Tab && press.ctrl && !press.alt && !press.meta) return switch_tab(press.shift);
   if (press.ctrl || press.alt || press.meta) return false;
   const Box* box = find(focused_);
   if (box && shows_focus_ring(*box) && (press.key == Key::Enter || press.text == " ")) return activate(*box), true;
@@ -228,17 +313,28 @@ bool Scene::key(const KeyPress& press) {
         const Identity field = box->identity;
         focus(0, false);
         tab_from_ = field;
-        return true;
+        // Inside a dialog the same Escape closes it, as it does in the programs of the system; a dialog that a press
+        // beside it does not close is left to the program's own Escape.
+        return &active_layer() == &root_ || dismiss_layer();
       }
       return dismiss_layer();
+    case Key::Left:
+    case Key::Right:
+      if (box && is_grouped(box->node()) && !box->node().is_field())
+        return move_in_group(*box, press.key == Key::Right);
+      return false;
     case Key::Up:
     case Key::Down:
       if (menu_) return move_focus(press.key == Key::Up), true;
+      if (box && box->node().role == Role::Radio) return move_in_group(*box, press.key == Key::Down);
+      return scroll_by_key(press.key);
+    case Key::Home:
+    case Key::End:
+      if (menu_) return move_in_menu(press);
       [[fallthrough]];
     case Key::PageUp:
-    case Key::PageDown:
-    case Key::Home:
-    case Key::End: return scroll_by_key(press.key);
+    case Key::PageDown: return scroll_by_key(press.key);
+    case Key::Character: return menu_ && move_in_menu(press);
     default: return false;
   }
 }

@@ -29,6 +29,8 @@ Key named_key(int key) {
     case Qt::Key_Delete: return Key::Delete;
     case Qt::Key_Up: return Key::Up;
     case Qt::Key_Down: return Key::Down;
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
     case Qt::Key_PageUp: return Key::PageUp;
     case Qt::Key_PageDown: return Key::PageDown;
     case Qt::Key_Home: return Key::Home;
