@@ -29,8 +29,12 @@ struct Theme {
   std::span<const std::uint32_t> colors;
   Color background;
   Color text;
-  /// Of the focus ring and the selection.
+  /// Of the selection, and of the focus ring where no ring is given.
   Color accent;
+  /// The focus ring is two bands, so that one of them stands out on whatever lies around it: the ring outside, and
+  /// the halo between it and the control.
+  Color focus_ring;
+  Color focus_halo;
   Color placeholder;
   Color scrollbar;
   Color active_scrollbar;

@@ -1,6 +1,8 @@
 #include "zr_ui/palette.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace zr_ui {
 namespace {
@@ -37,13 +39,28 @@ constexpr auto colors_of(std::uint32_t Role::*shade) {
 constexpr auto light_colors = colors_of(&Role::light);
 constexpr auto dark_colors = colors_of(&Role::dark);
 
+double luminance(std::uint32_t rgb) {
+  const auto channel = [&](int shift) {
+    const double value = ((rgb >> shift) & 0xff) / 255.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
+}
+
 }  // namespace
+
+double contrast_ratio(std::uint32_t first, std::uint32_t second) {
+  const auto [darker, lighter] = std::minmax(luminance(first), luminance(second));
+  return (lighter + 0.05) / (darker + 0.05);
+}
 
 zr_gui::Theme theme_of(Palette palette) {
   return {.colors = palette == Palette::Dark ? dark_colors : light_colors,
           .background = color::background,
           .text = color::text,
           .accent = color::primary,
+          .focus_ring = color::text,
+          .focus_halo = palette == Palette::Dark ? color::background : color::surface,
           .placeholder = color::muted_text,
           .scrollbar = color::border,
           .active_scrollbar = color::muted_text};

@@ -8,6 +8,9 @@ enum class Palette { Light, Dark };
 
 zr_gui::Theme theme_of(Palette palette);
 
+/// Of two colours given as 0xRRGGBB, from 1 to 21, as the accessibility guidelines count it.
+double contrast_ratio(std::uint32_t first, std::uint32_t second);
+
 /// The colours of the interface by their role. Each is painted as the palette in force has it.
 namespace color {
 

@@ -75,6 +75,52 @@ TEST_F(Kit, APickListIsChosenFromByMouseOrKeys) {
   EXPECT_EQ(chosen, 1u);
 }
 
+TEST_F(Kit, APickListOpenGoesToItsEndsAndToTheTypedLetter) {
+  const std::pair<std::vector<std::string>, std::size_t> cases[] = {
+      {{"End"}, 3}, {{"End", "Home"}, 0}, {{"g"}, 2}, {{"g", "g"}, 3}, {{"g", "g", "g"}, 2}, {{"c", "x"}, 1}};
+  for (const auto& [keys, wanted] : cases) {
+    std::optional<std::size_t> chosen;
+    auto& ui = show([&](auto& send) {
+      return pick_list("State", {"Bahia", "Ceará", "Goiás", "Góis"}, chosen,
+                       [&, send](auto index) { send.now([&, index] { chosen = index; }); });
+    });
+    ui.press("State");
+    for (const auto& key : keys) key.size() == 1 ? ui.type(key) : ui.key(key);
+    ui.key("Return");
+    EXPECT_EQ(chosen, wanted) << ::testing::PrintToString(keys);
+  }
+}
+
+TEST(Palette, TheFocusRingStandsOutOnEveryBackdropInBothPalettes) {
+  const std::pair<const char*, zr_gui::Color> backdrops[] = {
+      {"page", color::background},
+      {"card", color::surface},
+      {"muted", color::muted},
+      {"hovered", color::hover},
+      {"border", color::border},
+      {"soft green", color::primary_soft},
+      {"current sidebar item, chosen tab, switch on", color::primary},
+      {"danger", color::danger}};
+  for (const Palette palette : {Palette::Light, Palette::Dark}) {
+    const zr_gui::Theme theme = theme_of(palette);
+    const auto shade = [&](zr_gui::Color color) { return theme.colors[color.value]; };
+    const std::uint32_t ring = shade(theme.focus_ring), halo = shade(theme.focus_halo);
+    EXPECT_GE(contrast_ratio(ring, halo), 9) << "the bands between them";
+    for (const auto& [name, backdrop] : backdrops)
+      EXPECT_GE(std::max(contrast_ratio(ring, shade(backdrop)), contrast_ratio(halo, shade(backdrop))), 3)
+          << name << (palette == Palette::Dark ? " dark" : " light");
+  }
+}
+
+TEST(Palette, ContrastRatiosAreThoseOfTheGuidelines) {
+  const std::tuple<std::uint32_t, std::uint32_t, double> cases[] = {
+      {0x000000, 0xffffff, 21}, {0xffffff, 0xffffff, 1}, {0x777777, 0xffffff, 4.48}, {0x3bbe72, 0xffffff, 2.39}};
+  for (const auto& [first, second, ratio] : cases) {
+    EXPECT_NEAR(contrast_ratio(first, second), ratio, 0.01) << std::hex << first;
+    EXPECT_NEAR(contrast_ratio(second, first), ratio, 0.01) << std::hex << first;
+  }
+}
+
 TEST_F(Kit, ABannerSendsOnlyWhatWasPressed) {
   std::string sent;
   bool image_only = false;

@@ -128,8 +128,13 @@ class ScenePainter {
     const Rect around = box.rect.grown(3);
     const bool fits = around.within(box.clip) == around;
     const float radius = std::max(radii.top_left, 3.0f);
-    paint_box(fits ? around : box.rect,
-              {.border = theme_.accent, .border_width = 2, .radius = fits ? radius + 3 : radius});
+    const Rect ring = fits ? around : box.rect;
+    const float ring_radius = fits ? radius + 3 : radius;
+    paint_box(
+        ring,
+        {.border = theme_.focus_ring ? theme_.focus_ring : theme_.accent, .border_width = 2, .radius = ring_radius});
+    if (theme_.focus_halo)
+      paint_box(ring.grown(-2), {.border = theme_.focus_halo, .border_width = 1, .radius = ring_radius - 2});
   }
 
   void paint_scrollbars(const Box& area) {
