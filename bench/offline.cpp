@@ -17,7 +17,8 @@ using zr_store::Connection;
 using zr_store::Store;
 
 constexpr double pull_budget_in_floors = 1.5;
-constexpr double search_budget_ms = 50;
+constexpr double warm_budget_ms = 20, cold_budget_ms = 50, generated_budget_ms = 50;
+constexpr int generated_products = 100'000;
 constexpr std::uint32_t page_size = 50;
 
 double millis_of(const std::function<void()>& work) {
@@ -94,13 +95,59 @@ void first_pull_of_prices(benchmark::State& state) {
              fmt::format("{} × floor", pull_budget_in_floors), in_floors <= pull_budget_in_floors});
 }
 
+/// 100,000 products with three stock rows each and a price in each of ten tables, written straight into the tables.
+struct Generated {
+  Generated() {
+    execute(store, fmt::format(R"sql(
+      begin;
+      with recursive n(i) as (select 0 union all select i + 1 from n where i < {0} - 1)
+      insert into sk_products (id, codigo_produto, descricao, referencia, ativo, lancamento, outlet, classificacoes,
+                               created_at, updated_at)
+      select 'product-' || i, 30001 + i,
+             (case i % 7 when 0 then 'Caneca' when 1 then 'Prato' when 2 then 'Xícara' when 3 then 'Vaso'
+                         when 4 then 'Bule' when 5 then 'Travessa' else 'Tigela' end) || ' ' ||
+             (case i / 7 % 5 when 0 then 'Azul' when 1 then 'Terracota' when 2 then 'Mostarda' when 3 then 'Grafite'
+                             else 'Coral' end) || ' ' || i,
+             '7891' || printf('%09d', i), iif(i % 50 = 0, 'N', 'S'), i % 13 = 0, i % 17 = 0,
+             '[["Mesa","Canecas","Verão"]]', 0, 0
+      from n;
+      with recursive n(i) as (select 0 union all select i + 1 from n where i < {0} * 3 - 1)
+      insert into sk_inventory (id, codigo_produto, codigo_empresa, codigo_local, qtd_disponivel, controle, created_at,
+                                updated_at)
+      select 'stock-' || i, 30001 + i / 3, case i % 3 when 0 then 1 when 1 then 2 else 4 end, '10100',
+             (i * 7) % 60 - 10, '', 0, 0 from n;
+      with recursive n(i) as (select 0 union all select i + 1 from n where i < {0} * 10 - 1)
+      insert into sk_prices (id, codigo_produto, codigo_tabela, codigo_local_estoque, controle, unidade, valor_unitario,
+                             created_at, updated_at)
+      select 'price-' || i, 30001 + i / 10, cast(1 + i % 10 as text), '0', '', 'UN', 5 + (i * 37) % 300, 0, 0 from n;
+      commit;
+    )sql",
+                               generated_products));
+  }
+
+  TempDir folder;
+  std::filesystem::path path = folder / "generated.sqlite";
+  Store store = must(open_keyed(path));
+};
+
+Generated& generated() {
+  static Generated one;
+  return one;
+}
+
+struct Goal {
+  std::string what;
+  std::filesystem::path path;
+  double warm_ms, cold_ms;
+};
+
 /// `search` gives the number of matches. Each run opens the store anew and searches twice: first with an empty cache,
 /// then with a warm one. The floor reads the whole table once on a store just opened.
-void measure_search(benchmark::State& state, const std::string& what, const std::string& floor_query,
+void measure_search(benchmark::State& state, const Goal& goal, const std::string& floor_query,
                     const std::function<std::uint32_t(Connection&)>& search) {
   std::vector<double> floors, colds, warms;
   for (auto _ : state) {
-    const auto cold = must(open_keyed(filled().path)), store = must(open_keyed(filled().path));
+    const auto cold = must(open_keyed(goal.path)), store = must(open_keyed(goal.path));
     floors.push_back(millis_of([&] { column(cold, floor_query); }));
     must(store.run([&](Connection& connection) -> zr_store::Stored<> {
       colds.push_back(millis_of([&] { state.counters["matches"] = search(connection); }));
@@ -111,26 +158,38 @@ void measure_search(benchmark::State& state, const std::string& what, const std:
   }
   const double floor = state.counters["floor_ms"] = median(floors), first = median(colds);
   const double warm = state.counters["warm_ms"] = median(warms);
-  const bool held = std::max(first, warm) <= search_budget_ms;
-  state.SetLabel(fmt::format("budget {} ms: {}", search_budget_ms, held ? "held" : "MISSED"));
-  summarise({fmt::format("offline search, {}, cold / warm", what), fmt::format("{:.0f} / {:.0f} ms", first, warm),
-             milliseconds(floor), milliseconds(search_budget_ms), held});
+  const bool held = first <= goal.cold_ms && warm <= goal.warm_ms;
+  state.SetLabel(held ? "held" : "MISSED");
+  summarise({fmt::format("offline search, {}, cold / warm", goal.what), fmt::format("{:.0f} / {:.0f} ms", first, warm),
+             milliseconds(floor), fmt::format("{:.0f} / {:.0f} ms", goal.cold_ms, goal.warm_ms), held});
+}
+
+std::uint32_t search_products(Connection& connection, const char* search, ProductSort sort) {
+  const auto price_table = must(zr_store::queries::default_price_table(connection));
+  return must(zr_store::queries::search_products(connection, {{.sort = sort}, search, page_size},
+                                                 price_table.value_or("1"), zr_base::enum_values<zr_core::Branch>()))
+      .total;
 }
 
 void products(benchmark::State& state, const char* search, ProductSort sort) {
   const auto what = fmt::format("products \"{}\" by {}", search, zr_base::enum_name(sort));
-  measure_search(state, what, "select sum(length(descricao)) from sk_products", [&](Connection& connection) {
-    const auto price_table = must(zr_store::queries::default_price_table(connection));
-    return must(zr_store::queries::search_products(connection, {{.sort = sort}, search, page_size}, price_table,
-                                                   zr_base::enum_values<zr_core::Branch>()))
-        .total;
-  });
+  measure_search(state, {what, filled().path, warm_budget_ms, cold_budget_ms},
+                 "select sum(length(descricao)) from sk_products",
+                 [&](Connection& connection) { return search_products(connection, search, sort); });
+}
+
+/// Only the warm search has a budget at this size; the cold one is shown beside it.
+void generated_products_search(benchmark::State& state, const char* search, ProductSort sort) {
+  const auto what = fmt::format("100,000 products \"{}\" by {}", search, zr_base::enum_name(sort));
+  measure_search(state, {what, generated().path, generated_budget_ms, std::numeric_limits<double>::infinity()},
+                 "select sum(length(descricao)) from sk_products",
+                 [&](Connection& connection) { return search_products(connection, search, sort); });
 }
 
 void customers(benchmark::State& state, const char* search) {
   measure_search(
-      state, fmt::format("customers \"{}\"", search), "select sum(length(nome)) from sk_customers",
-      [&](Connection& connection) {
+      state, {fmt::format("customers \"{}\"", search), filled().path, warm_budget_ms, cold_budget_ms},
+      "select sum(length(nome)) from sk_customers", [&](Connection& connection) {
         return must(zr_store::queries::search_customers(connection, {.search = search, .limit = page_size})).total;
       });
 }
@@ -146,6 +205,11 @@ BENCHMARK_CAPTURE(products, by_code, "123", ProductSort::Name)->Apply(as_search)
 BENCHMARK_CAPTURE(products, all, "", ProductSort::Name)->Apply(as_search);
 BENCHMARK_CAPTURE(products, all_by_stock, "", ProductSort::Stock)->Apply(as_search);
 BENCHMARK_CAPTURE(products, all_by_price, "", ProductSort::PriceLow)->Apply(as_search);
+BENCHMARK_CAPTURE(generated_products_search, by_word, "caneca", ProductSort::Name)->Apply(as_search);
+BENCHMARK_CAPTURE(generated_products_search, by_one_letter, "a", ProductSort::Name)->Apply(as_search);
+BENCHMARK_CAPTURE(generated_products_search, all, "", ProductSort::Name)->Apply(as_search);
+BENCHMARK_CAPTURE(generated_products_search, all_by_stock, "", ProductSort::Stock)->Apply(as_search);
+BENCHMARK_CAPTURE(generated_products_search, all_by_price, "", ProductSort::PriceLow)->Apply(as_search);
 BENCHMARK_CAPTURE(customers, by_name, "jose")->Apply(as_search);
 BENCHMARK_CAPTURE(customers, by_tax_id, "11.222.333")->Apply(as_search);
 BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);

@@ -125,9 +125,11 @@ Stored<Connection> Connection::open(const std::filesystem::path& path) {
   const int code = sqlite3_open_v2(zr_base::to_utf8(path).c_str(), &handle, flags, nullptr);
   Connection connection(handle);
   ZR_TRY(checked(code, handle));
-  ZR_TRY(checked(sqlite3_create_function(handle, "unicode_lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                         unicode_lower, nullptr, nullptr),
-                 handle));
+  // Innocuous, as the triggers that keep the product search use it.
+  ZR_TRY(
+      checked(sqlite3_create_function(handle, "unicode_lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                      nullptr, unicode_lower, nullptr, nullptr),
+              handle));
   return connection;
 }
 

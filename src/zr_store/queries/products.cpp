@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
@@ -25,11 +29,18 @@ std::string available_at(Branch branch, std::string_view product_code) {
       product_code, company_of(branch), stock_locations);
 }
 
+/// What `product_search` holds of each branch's stock.
+constexpr std::string_view stock_columns[] = {"s.stock_sadik", "s.stock_wmb", "s.stock_twb"};
+/// A name shorter than this, in characters, is not found through the index of its words.
+constexpr std::size_t indexed_length = 3;
+
 /// One for each branch; "0" for a branch that is not searched.
 std::vector<std::string> stock_expressions(std::span<const Branch> searched) {
   std::vector<std::string> stocks;
-  for (const auto branch : zr_base::enum_values<Branch>())
-    stocks.push_back(std::ranges::count(searched, branch) ? available_at(branch, "p.codigo_produto") : "0");
+  for (const auto branch : zr_base::enum_values<Branch>()) {
+    const bool is_searched = std::ranges::count(searched, branch) > 0;
+    stocks.emplace_back(is_searched ? stock_columns[static_cast<std::size_t>(branch)] : "0");
+  }
   return stocks;
 }
 
@@ -45,13 +56,21 @@ struct TextMatch {
   std::optional<std::int64_t> code;
 };
 
-std::string containing_pattern(std::string_view typed) {
-  std::string pattern = "%";
-  for (const char byte : text::to_lower(typed)) {
-    if (byte == '\\' || byte == '%' || byte == '_') pattern += '\\';
-    pattern += byte;
+/// The lowered name holds the typed text anywhere. GLOB compares exactly, as LIKE does once both sides are lowered.
+std::string name_contains(std::string_view typed, Values& values) {
+  const auto lowered = text::to_lower(typed);
+  std::string pattern = "*";
+  bool has_wildcard = false;
+  for (const char byte : lowered) {
+    const bool is_wildcard = byte == '*' || byte == '?' || byte == '[';
+    has_wildcard |= is_wildcard;
+    pattern += is_wildcard ? fmt::format("[{}]", byte) : std::string(1, byte);
   }
-  return pattern + '%';
+  pattern += '*';
+  const auto bound = placeholder(values, std::move(pattern));
+  // The index of three-character pieces answers a longer text that it can split into pieces.
+  if (has_wildcard || text::char_count(lowered) < indexed_length) return fmt::format("s.name_key glob {}", bound);
+  return fmt::format("s.codigo_produto in (select rowid from product_words where name_key glob {})", bound);
 }
 
 /// Every code that is written with these digits first.
@@ -62,7 +81,7 @@ std::string code_begins_with(std::string_view digits, std::int64_t code, Values&
   for (std::size_t added = 0; added <= most_added; ++added, scale *= 10) {
     const auto low = placeholder(values, code * scale);
     ranges.push_back(
-        fmt::format("p.codigo_produto between {} and {}", low, placeholder(values, (code + 1) * scale - 1)));
+        fmt::format("s.codigo_produto between {} and {}", low, placeholder(values, (code + 1) * scale - 1)));
   }
   return any_of(ranges);
 }
@@ -75,13 +94,12 @@ std::optional<std::string> barcode_pattern(std::string_view digits) {
 
 TextMatch match_text(std::string_view typed, Values& values) {
   TextMatch match;
-  std::vector alternatives{
-      fmt::format(R"(unicode_lower(p.descricao) like {} escape '\')", placeholder(values, containing_pattern(typed)))};
+  std::vector alternatives{name_contains(typed, values)};
   if (is_all_digits(typed)) {
     if (typed.size() <= most_code_digits) match.code = text::parse_integer(typed);
     if (match.code) alternatives.push_back(code_begins_with(typed, *match.code, values));
     if (const auto pattern = barcode_pattern(typed))
-      alternatives.push_back(match.by_barcode = "trim(p.referencia) like " + placeholder(values, *pattern));
+      alternatives.push_back(match.by_barcode = "s.barcode like " + placeholder(values, *pattern));
   }
   match.condition = any_of(alternatives);
   return match;
@@ -97,13 +115,16 @@ std::string classified_as(const ProductsFilter& filter, Values& values) {
         fmt::format("json_extract(b.value, '$[{}]') in ({})", level, placeholders(values, *levels[level])));
   }
   if (chosen.empty()) return "1";
-  return fmt::format("exists (select 1 from json_each(p.classificacoes) b where {})", all_of(chosen));
+  return fmt::format(
+      "exists (select 1 from sk_products p, json_each(p.classificacoes) b where p.codigo_produto = s.codigo_produto "
+      "and {})",
+      all_of(chosen));
 }
 
 std::string marked_as(const std::vector<zr_api::ProductMark>& marks) {
   std::vector<std::string> conditions;
   for (const auto mark : marks)
-    conditions.push_back(mark == zr_api::ProductMark::Launch ? "p.lancamento = 1" : "p.outlet = 1");
+    conditions.push_back(mark == zr_api::ProductMark::Launch ? "s.launch = 1" : "s.outlet = 1");
   return marks.empty() ? "1" : any_of(conditions);
 }
 
@@ -111,39 +132,71 @@ struct Prices {
   std::string current, previous;
 };
 
-Prices price_expressions(const std::optional<std::string>& price_table, Values& values) {
+/// Of the product whose code `code` names.
+Prices price_expressions(std::string_view table, std::string_view code) {
   const auto rows =
-      fmt::format("from sk_prices pr where pr.codigo_tabela = {} and pr.codigo_produto = p.codigo_produto",
-                  placeholder(values, price_table ? Value(*price_table) : Null{}));
+      fmt::format("from sk_prices pr where pr.codigo_tabela = {} and pr.codigo_produto = {}", table, code);
   return {fmt::format("(select min(pr.valor_unitario) {} and pr.valor_unitario > 0)", rows),
           fmt::format("(select max(pr.preco_anterior) {})", rows)};
 }
 
-std::string ordering(ProductSort sort, const std::vector<std::string>& stocks, const std::string& price) {
-  const std::string by_name = "p.descricao collate nocase";
+Value price_table_value(const std::optional<std::string>& price_table) {
+  return price_table ? Value(*price_table) : Null{};
+}
+
+std::string ordering(ProductSort sort, const std::vector<std::string>& stocks,
+                     const std::optional<std::string>& price_table, Values& values) {
+  const std::string by_name = "s.name collate nocase";
+  const auto price = [&] {
+    return price_expressions(placeholder(values, price_table_value(price_table)), "s.codigo_produto").current;
+  };
   switch (sort) {
     case ProductSort::Name: break;
-    case ProductSort::Code: return "p.codigo_produto";
+    case ProductSort::Code: return "s.codigo_produto";
     // The added fraction keeps a bare 0 from being read as a column's number.
     case ProductSort::Stock: return fmt::format("0.0 + {} desc, {}", text::join(stocks, " + "), by_name);
-    case ProductSort::PriceLow: return fmt::format("{} nulls last, {}", price, by_name);
-    case ProductSort::PriceHigh: return fmt::format("{} desc nulls last, {}", price, by_name);
+    case ProductSort::PriceLow: return fmt::format("{} nulls last, {}", price(), by_name);
+    case ProductSort::PriceHigh: return fmt::format("{} desc nulls last, {}", price(), by_name);
   }
   return by_name;
 }
 
-/// The product's columns, its two prices, and its stock at each branch.
-zr_api::ProductRow product_row(Row& row) {
-  zr_api::ProductRow item{product_from_row(row)};
-  int column = product_column_count;
-  item.price = row.optional_real(column++);
-  item.previous_price = row.optional_real(column++);
-  for (const auto branch : zr_base::enum_values<Branch>()) {
-    const double stock = row.real(column++);
-    item.stock_by_branch.emplace(zr_base::enum_name(branch), stock);
-    item.stock += stock;
+/// A product of the page, as the search ordered it, with its stock at each branch.
+struct Placed {
+  std::int64_t code = 0;
+  std::array<double, 3> stocks{};
+};
+
+/// The page's products, with their prices: these are looked up for the page's rows alone.
+Stored<std::vector<zr_api::ProductRow>> page_rows(Connection& connection, const std::vector<Placed>& placed,
+                                                  const std::optional<std::string>& price_table) {
+  if (placed.empty()) return std::vector<zr_api::ProductRow>{};
+  zr_base::Json codes = zr_base::Json::array();
+  for (const auto& product : placed) codes.push_back(product.code);
+  Values values{zr_base::json_text(codes), price_table_value(price_table)};
+  const auto prices = price_expressions("?2", "p.codigo_produto");
+  std::map<std::int64_t, zr_api::ProductRow> found;
+  ZR_TRY(connection.execute(
+      fmt::format("select {}, {}, {} from sk_products p where p.codigo_produto in (select value from json_each(?1))",
+                  product_columns, prices.current, prices.previous),
+      values, [&](Row& row) {
+        zr_api::ProductRow item{product_from_row(row)};
+        item.price = row.optional_real(product_column_count);
+        item.previous_price = row.optional_real(product_column_count + 1);
+        found.emplace(item.product.sankhya_product_code, std::move(item));
+      }));
+  std::vector<zr_api::ProductRow> rows;
+  for (const auto& product : placed) {
+    const auto row = found.find(product.code);
+    if (row == found.end()) continue;
+    auto& item = rows.emplace_back(std::move(row->second));
+    for (const auto branch : zr_base::enum_values<Branch>()) {
+      const double stock = product.stocks[static_cast<std::size_t>(branch)];
+      item.stock_by_branch.emplace(zr_base::enum_name(branch), stock);
+      item.stock += stock;
+    }
   }
-  return item;
+  return rows;
 }
 
 }  // namespace
@@ -155,23 +208,25 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
   const auto typed = search_text(query.search);
   const auto match = typed ? match_text(*typed, values) : TextMatch{};
   const auto stocks = stock_expressions(branches);
-  const auto where = all_of({std::string(active_product), match.condition, marked_as(query.filters.marks),
+  const auto where = all_of({"s.listed = 1", match.condition, marked_as(query.filters.marks),
                              classified_as(query.filters, values), in_stock(stocks)});
-  const auto prices = price_expressions(price_table, values);
-  auto order = ordering(query.filters.sort, stocks, prices.current);
-  if (match.code) order = fmt::format("p.codigo_produto = {} desc, {}", *match.code, order);
 
   zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
-  ZR_TRY(
-      connection.execute(fmt::format("select count(*), max({}) from sk_products p where {}", match.by_barcode, where),
-                         values, [&](Row& row) {
-                           page.total = page_total(row.integer(0));
-                           page.by_barcode = row.optional_integer(1) == 1;
-                         }));
-  page.items = ZR_TRY(connection.rows(
-      fmt::format("select {}, {}, {}, {} from sk_products p where {} order by {} limit {} offset {}", product_columns,
-                  prices.current, prices.previous, text::join(stocks, ", "), where, order, query.limit, query.offset),
-      values, product_row));
+  ZR_TRY(connection.execute(
+      fmt::format("select count(*), max({}) from product_search s where {}", match.by_barcode, where), values,
+      [&](Row& row) {
+        page.total = page_total(row.integer(0));
+        page.by_barcode = row.optional_integer(1) == 1;
+      }));
+  auto order = ordering(query.filters.sort, stocks, price_table, values);
+  if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
+  const auto placed = ZR_TRY(connection.rows(
+      fmt::format("select s.codigo_produto, {} from product_search s where {} order by {} limit {} offset {}",
+                  text::join(stocks, ", "), where, order, query.limit, query.offset),
+      values, [](Row& row) {
+        return Placed{row.integer(0), {row.real(1), row.real(2), row.real(3)}};
+      }));
+  page.items = ZR_TRY(page_rows(connection, placed, price_table));
   return page;
 }
 

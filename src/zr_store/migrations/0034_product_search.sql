@@ -1,0 +1,112 @@
+-- What the offline product search reads of each product, kept up to date by the triggers below in the transaction of
+-- every write to the products or their stock, so that a search no longer sums the stock of every product it looks at.
+-- The stock locations and the companies of the branches are those of the search.
+create table product_search (
+  codigo_produto integer primary key,
+  listed integer not null,
+  name text not null,
+  name_key text not null,
+  barcode text,
+  launch integer not null,
+  outlet integer not null,
+  stock_sadik real not null default 0,
+  stock_wmb real not null default 0,
+  stock_twb real not null default 0
+);
+--> statement-breakpoint
+create index product_search_by_name on product_search (name collate nocase);
+--> statement-breakpoint
+-- Words are found by any three characters of the lowered name.
+create virtual table product_words using fts5(name_key, tokenize = 'trigram case_sensitive 1');
+--> statement-breakpoint
+create trigger product_search_product_added after insert on sk_products begin
+  insert or replace into product_search (codigo_produto, listed, name, name_key, barcode, launch, outlet, stock_sadik,
+                                         stock_wmb, stock_twb)
+  values (new.codigo_produto, coalesce(new.deleted_at is null and new.ativo = 'S', 0), new.descricao,
+          unicode_lower(new.descricao), trim(new.referencia), coalesce(new.lancamento = 1, 0),
+          coalesce(new.outlet = 1, 0),
+          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                        and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                        and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                        and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0));
+  delete from product_words where rowid = new.codigo_produto;
+  insert into product_words (rowid, name_key) values (new.codigo_produto, unicode_lower(new.descricao));
+end;
+--> statement-breakpoint
+create trigger product_search_product_changed after update on sk_products begin
+  delete from product_search where codigo_produto = old.codigo_produto;
+  delete from product_words where rowid = old.codigo_produto;
+  insert or replace into product_search (codigo_produto, listed, name, name_key, barcode, launch, outlet, stock_sadik,
+                                         stock_wmb, stock_twb)
+  values (new.codigo_produto, coalesce(new.deleted_at is null and new.ativo = 'S', 0), new.descricao,
+          unicode_lower(new.descricao), trim(new.referencia), coalesce(new.lancamento = 1, 0),
+          coalesce(new.outlet = 1, 0),
+          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                        and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                        and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                        and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0));
+  delete from product_words where rowid = new.codigo_produto;
+  insert into product_words (rowid, name_key) values (new.codigo_produto, unicode_lower(new.descricao));
+end;
+--> statement-breakpoint
+create trigger product_search_product_removed after delete on sk_products begin
+  delete from product_search where codigo_produto = old.codigo_produto;
+  delete from product_words where rowid = old.codigo_produto;
+end;
+--> statement-breakpoint
+create trigger product_search_stock_added after insert on sk_inventory begin
+  update product_search set
+    stock_sadik = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                                and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+    stock_wmb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                              and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+    stock_twb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
+                              and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
+  where codigo_produto = new.codigo_produto;
+end;
+--> statement-breakpoint
+create trigger product_search_stock_changed after update on sk_inventory begin
+  update product_search set
+    stock_sadik = max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = product_search.codigo_produto
+                                and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+    stock_wmb = max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = product_search.codigo_produto
+                              and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+    stock_twb = max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = product_search.codigo_produto
+                              and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
+  where codigo_produto in (old.codigo_produto, new.codigo_produto);
+end;
+--> statement-breakpoint
+create trigger product_search_stock_removed after delete on sk_inventory begin
+  update product_search set
+    stock_sadik = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = old.codigo_produto
+                                and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+    stock_wmb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = old.codigo_produto
+                              and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+    stock_twb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = old.codigo_produto
+                              and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
+  where codigo_produto = old.codigo_produto;
+end;
+--> statement-breakpoint
+insert into product_search (codigo_produto, listed, name, name_key, barcode, launch, outlet, stock_sadik, stock_wmb,
+                            stock_twb)
+select p.codigo_produto, coalesce(p.deleted_at is null and p.ativo = 'S', 0), p.descricao, unicode_lower(p.descricao),
+       trim(p.referencia), coalesce(p.lancamento = 1, 0), coalesce(p.outlet = 1, 0),
+       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
+                     and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
+                     and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
+       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
+                     and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
+from sk_products p;
+--> statement-breakpoint
+insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search;
+--> statement-breakpoint
+-- A product's prices in one table, read from the index alone: the price sorts look them up for every product.
+drop index if exists idx_sk_prices_tabela_produto;
+--> statement-breakpoint
+create index if not exists idx_sk_prices_tabela_produto_valores on sk_prices (codigo_tabela, codigo_produto, valor_unitario,
+                                                                 preco_anterior);
