@@ -17,10 +17,12 @@ struct RegistrationAddress {
   std::string zip_code, street, number, complement, neighborhood;
   std::optional<std::int64_t> city_code;
   std::string city_name, state;
+  bool operator==(const RegistrationAddress&) const = default;
 };
 
 struct RegistrationContact {
   std::string name, role, email, phone, mobile;
+  bool operator==(const RegistrationContact&) const = default;
 };
 
 /// As it starts, it is the empty form.
@@ -33,6 +35,7 @@ struct RegistrationForm {
   RegistrationAddress main_address, billing_address;
   bool billing_same_as_main = true;
   std::vector<RegistrationContact> contacts{1};
+  bool operator==(const RegistrationForm&) const = default;
 };
 
 // What is sent.

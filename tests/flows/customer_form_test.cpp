@@ -123,6 +123,49 @@ TEST_F(CustomerForm, EscapeClosesTheCitySearchAndNotTheFormUnderIt) {
   EXPECT_SHOWS(form("cityPlaceholder"));
 }
 
+TEST_F(CustomerForm, AsksBeforeWhatWasTypedIsLeftAndKeepsItOnStaying) {
+  open_form();
+  ui().press(t("common.cancel"));
+  EXPECT_SHOWS(form("newCustomer"));
+
+  open_form();
+  ui().fill("email", "marta@example.com");
+  const std::function<void()> leaving[] = {
+      [&] { ui().press(t("common.cancel")); },
+      [&] { ui().press(t("customers.title")); },
+      [&] { ui().press(t("nav.dashboard")); },
+      [&] { ui().key("Ctrl+3"); },
+      [&] { ui().key("Ctrl+N"); },
+      [&] {
+        ui().press(form("tabAddresses"));
+        pick("stateLabel", "SP");
+        ui().press(form("cityLabel"));
+        ui().key("Escape");
+        ui().key("Escape");
+      },
+  };
+  for (std::size_t way = 0; way < std::size(leaving); ++way) {
+    SCOPED_TRACE(way);
+    leaving[way]();
+    EXPECT_SHOWS(form("leaveTitle"));
+    ui().press(form("leaveStay"));
+    EXPECT_NOT_SHOWS(form("leaveTitle"));
+    ui().press(form("tabData"));
+    EXPECT_EQ(ui().find("email").value, "marta@example.com");
+  }
+
+  ui().key("Escape");
+  ui().key("Escape");
+  EXPECT_NOT_SHOWS(form("leaveTitle"));
+  EXPECT_EQ(ui().find("email").value, "marta@example.com");
+
+  ui().press(t("nav.dashboard"));
+  ui().press(form("leaveDiscard"));
+  EXPECT_SHOWS(t("dashboard.compare.button"));
+  ui().press(t("nav.customers"));
+  EXPECT_SHOWS(form("newCustomer"));
+}
+
 TEST_F(CustomerForm, OptionsThatFailedToLoadCanBeAskedForAgain) {
   office.fail("customers.registrationOptions", 503);
   open_form();
@@ -192,6 +235,7 @@ TEST_F(CustomerForm, OneFormsLateAnswerNeitherClosesNorFillsTheNext) {
     ui().press(form(procedure == std::string_view("orders.syncPush") ? "save" : "lookup.search"));
     office.wait_for(procedure);
     ui().press(t("common.cancel"));
+    ui().press(form("leaveDiscard"));
     open_form();
     office.release();
     ui().settle();

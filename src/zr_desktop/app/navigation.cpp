@@ -25,7 +25,11 @@ AppTask then_in_sections(App& app, AppTask first, Step step) {
   return first;
 }
 
-AppTask start_new_order(App& app) { return then_in_sections(app, navigate(app, Section::Orders), sections::new_order); }
+AppTask start_new_order(App& app) {
+  // Whatever the customer form holds is asked about first; after leaving it the order is started anew.
+  if (sections::holds_back(*app.signed_in->sections, command::Navigate{Section::Orders}, app.env())) return {};
+  return then_in_sections(app, navigate(app, Section::Orders), sections::new_order);
+}
 
 bool is_order_sheet_file(const std::filesystem::path& file) {
   return zr_base::text::ascii_lower(zr_base::to_utf8(file.extension())) == ".xlsx";

@@ -1,4 +1,5 @@
 #include "zr_desktop/app/section_states.h"
+#include "zr_desktop/screens/customers/update.h"
 #include "zr_desktop/screens/orders/update.h"
 #include "zr_desktop/screens/orders/view.h"
 
@@ -26,7 +27,8 @@ bool sends_the_order(const order_form::Message& message) {
 }  // namespace
 
 bool holds_back(Sections& sections, const Command& command, const Env& env) {
-  return orders::holds_back(sections.orders, command, env);
+  return screens::customers::holds_back(sections.customers, command) ||
+         orders::holds_back(sections.orders, command, env);
 }
 
 bool is_inside_order(const Sections& sections) {

@@ -53,6 +53,10 @@ void close_all(Sections& sections) {
 }
 
 bool close_dialog(Sections& sections) {
+  if (auto& registration = sections.customers.form; registration && std::exchange(registration->leave_dialog, false)) {
+    sections.customers.pending_navigation.reset();
+    return true;
+  }
   auto& shown = sections.orders.sub_screen;
   if (auto* form = std::get_if<order_form::OrderForm>(&shown)) return orders::email::close(form->email);
   if (auto* detail = std::get_if<orders::detail::DetailScreen>(&shown)) return orders::email::close(detail->email);

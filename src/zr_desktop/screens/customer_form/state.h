@@ -68,6 +68,8 @@ struct CustomerForm {
   TaxIdLookup lookup;
   Request save;
   std::optional<std::string> error_text;
+  /// Asks whether what was typed may be lost. The section holds back the navigation that would lose it meanwhile.
+  bool leave_dialog = false;
 };
 
 struct TabSelected {
@@ -116,13 +118,16 @@ struct LookupAnswered : Reply<zr_api::Lookup> {};
 struct SavePressed {};
 struct SaveAnswered : Reply<zr_api::PushResult> {};
 struct Cancelled {};
+struct LeaveAnswered {
+  bool leave;
+};
 
 /// What changes the registration and needs nothing of the server.
 using Edit = std::variant<FieldEdited, ExemptToggled, SegmentPicked, PriceTablePicked, BillingSameToggled, ContactAdded,
                           ContactRemoved>;
 using Message = std::variant<Edit, TabSelected, TaxIdSubmitted, StatePicked, CitySearchOpened, CitySearchEdited,
                              CityPicked, CitySearchClosed, CitiesLoaded, OptionsLoaded, OptionsRetried, LookupPressed,
-                             LookupAnswered, SavePressed, SaveAnswered, Cancelled>;
+                             LookupAnswered, SavePressed, SaveAnswered, Cancelled, LeaveAnswered>;
 using Outcome = OutcomeOf<Message>;
 
 }  // namespace zr_desktop::screens::customer_form

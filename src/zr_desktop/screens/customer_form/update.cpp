@@ -213,9 +213,18 @@ Updated update(CustomerForm& form, Message message, const Env& env) {
       [&](LookupAnswered&& answer) { return Updated{receive_lookup(form, answer, env)}; },
       [&](SavePressed&&) { return Updated{save(form, env)}; },
       [&](SaveAnswered&& answer) { return receive_save(form, answer, env.t); },
-      [](Cancelled&&) {
-        return Updated{{}, Ending::Closed};
+      [&](Cancelled&&) {
+        return asks_to_leave(form) ? Updated{} : Updated{{}, Ending::Closed};
+      },
+      [&](LeaveAnswered&& answer) {
+        form.leave_dialog = false;
+        return answer.leave ? Updated{{}, Ending::Closed} : Updated{};
       });
+}
+
+bool asks_to_leave(CustomerForm& form) {
+  form.leave_dialog = form.registration != RegistrationForm{};
+  return form.leave_dialog;
 }
 
 std::set<FormTab> tabs_with_errors(const CustomerForm& form) {

@@ -18,6 +18,9 @@ struct Updated {
 Outcome load_options(CustomerForm& form, const Env& env);
 Updated update(CustomerForm& form, Message message, const Env& env);
 
+/// Whether leaving would lose what the user typed. If so, it opens the leave dialog.
+bool asks_to_leave(CustomerForm& form);
+
 /// In their order.
 std::set<FormTab> tabs_with_errors(const CustomerForm& form);
 

@@ -84,6 +84,20 @@ Element footer(const Inputs& in) {
       .spacing(12);
 }
 
+Element leave_dialog(const Inputs& in) {
+  if (!in.form.leave_dialog) return {};
+  const Action stay = in.send(LeaveAnswered{false});
+  Element keep = button(ButtonVariant::Outline, in.t("leaveStay")).on_press(stay);
+  Element leave = button(ButtonVariant::Danger, in.t("leaveDiscard")).on_press(in.send(LeaveAnswered{true}));
+  // Stacked in a narrow window, as the order form's are.
+  Element footer = in.ctx.width_class == WidthClass::Phone
+                       ? column({std::move(keep).width(fill), std::move(leave).width(fill)}).spacing(8)
+                       : row({spacer(), row({std::move(keep), std::move(leave)}).spacing(8)});
+  return dialog(
+      in.ctx,
+      {.title = in.t("leaveTitle"), .body = muted(in.t("leaveBody")), .close = stay, .footer = std::move(footer)});
+}
+
 }  // namespace
 
 Element view(const CustomerForm& form, const ViewContext& ctx, Send<Message> send) {
@@ -95,7 +109,9 @@ Element view(const CustomerForm& form, const ViewContext& ctx, Send<Message> sen
       column({header, tabs(in), options_failure(in), tab_body(in),
               form.errors.empty() ? Element{} : error_line(in.t("fixErrors")), error_line(form.error_text), footer(in)})
           .spacing(16);
-  return scrolling_page(ctx, "customer-form", page).overlay(city_dialog(in));
+  Element shown = scrolling_page(ctx, "customer-form", page);
+  if (Element asking = leave_dialog(in)) return shown.overlay(std::move(asking));
+  return shown.overlay(city_dialog(in));
 }
 
 }  // namespace zr_desktop::screens::customer_form

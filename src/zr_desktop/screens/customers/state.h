@@ -14,6 +14,8 @@ struct CustomersSection {
   bool legend_open = false;
   std::optional<detail::CustomerDetail> detail;
   std::optional<customer_form::CustomerForm> form;
+  /// Held back while the form asks whether to leave.
+  std::optional<Command> pending_navigation;
 };
 
 struct ProposalsLoaded : Reply<std::vector<zr_api::Proposal>> {};

@@ -22,13 +22,17 @@ Outcome update_detail(CustomersSection& section, detail::Message message, const 
 Outcome update_form(CustomersSection& section, customer_form::Message message, const Env& env) {
   if (!section.form) return {};
   auto [outcome, ending] = customer_form::update(*section.form, std::move(message), env);
-  if (!ending) return std::move(outcome);
+  if (!ending) {
+    if (!section.form->leave_dialog) section.pending_navigation.reset();
+    return std::move(outcome);
+  }
   section.form.reset();
+  const auto navigation = std::exchange(section.pending_navigation, std::nullopt);
   switch (*ending) {
     case customer_form::Ending::Created:
       return load_proposals(section, env) + ask::Toast{env.t("customerForm.created")};
     case customer_form::Ending::Queued: return ask::Queued{};
-    default: return {};
+    default: return navigation ? Outcome(ask::Go{*navigation}) : Outcome{};
   }
 }
 
@@ -40,8 +44,15 @@ Outcome on_navigate(CustomersSection& section, const Env& env) {
   return outcome;
 }
 
+bool holds_back(CustomersSection& section, const Command& command) {
+  if (!section.form || !customer_form::asks_to_leave(*section.form)) return false;
+  section.pending_navigation = command;
+  return true;
+}
+
 void reset(CustomersSection& section) {
   section.form.reset();
+  section.pending_navigation.reset();
   section.detail.reset();
 }
 

@@ -6,6 +6,8 @@ namespace zr_desktop::screens::customers {
 
 /// When the section is shown: loads what is missing or stale.
 Outcome on_navigate(CustomersSection& section, const Env& env);
+/// Whether the form has something to lose. It then asks, and the command is asked for again if the user leaves.
+bool holds_back(CustomersSection& section, const Command& command);
 /// Back to the list.
 void reset(CustomersSection& section);
 Outcome open_detail(CustomersSection& section, std::int64_t code, const Env& env);
