@@ -117,6 +117,31 @@ TEST_F(OrdersList, AQueuedOrderComesFirstAndGivesWayToTheServers) {
   EXPECT_EQ(last_input("orders.get")["id"], office.orders()[0].id);
 }
 
+TEST_F(OrdersList, TheFilterCountsTheQueuedOrderAsTheListDoes) {
+  fill_in_an_order();
+  ui().press("order-next");
+  office.fail("orders.syncPush", 503, always);
+  ui().press("order-confirm");
+  search("");
+
+  const auto [before, after] = [&] {
+    const auto pattern = t("orders.count", {{"total", "@"}});
+    return std::pair{pattern.substr(0, pattern.find('@')), pattern.substr(pattern.find('@') + 1)};
+  }();
+  const std::string screen = ui().screen_text();
+  const auto end = screen.find(after + "\n");
+  ASSERT_NE(end, screen.npos) << screen;
+  const auto start = screen.rfind('\n', end) + 1 + before.size();
+  const std::string listed = screen.substr(start, end - start);
+
+  std::string digits = listed;
+  std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
+  ASSERT_FALSE(digits.empty()) << listed;
+
+  ui().press(t("orders.filters.button"));
+  EXPECT_SHOWS(t.plural("orders.filters.apply", std::stoll(digits)));
+}
+
 TEST_F(OrdersList, ANavigationWaitsForTheFormAndItsDraftCanBeReopenedAndDeleted) {
   fill_in_an_order();
   ui().key("Ctrl+6");

@@ -33,8 +33,14 @@ void filter_queued(OrderList& list) {
 
 Outcome count_pending_filter(OrderList& list, const Env& env) {
   auto& draft = list.filter_panel->draft;
-  return draft.recount(env, [input = rows_input(list, draft.filter, 1, 0)](const Backend& backend) {
-    return zr_api::orders_rows(backend.api, input).map([](const zr_api::RowsPage& page) { return page.total; });
+  // The list adds the queued orders that pass to the server's total, and so does the count of what Apply shows.
+  const auto queued = list.tab == RowsTab::Orders
+                          ? queued::filter_outbox(list.outbox, draft.filter, list.search.applied).size()
+                          : std::size_t{0};
+  return draft.recount(env, [input = rows_input(list, draft.filter, 1, 0), queued](const Backend& backend) {
+    return zr_api::orders_rows(backend.api, input).map([queued](const zr_api::RowsPage& page) {
+      return static_cast<decltype(page.total)>(page.total + queued);
+    });
   });
 }
 
