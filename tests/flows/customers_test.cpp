@@ -54,6 +54,17 @@ TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
   EXPECT_FALSE(last_input("customers.list").contains("search"));
 }
 
+TEST_F(Customers, OneFoundIsCountedInTheSingularInEveryLanguage) {
+  for (const auto* language : {"pt-BR", "en", "es"}) {
+    prefer([&](auto& preferences) { preferences.language = language; });
+    open_list();
+    search(jose);
+    EXPECT_SHOWS("\n" + t.plural("customers.count", 1) + "\n") << language;
+    EXPECT_THAT(t.plural("customers.count", 1), testing::StartsWith("1 ")) << language;
+    EXPECT_NE(t.plural("customers.count", 1), t.plural("customers.count", 2)) << language;
+  }
+}
+
 TEST_F(Customers, ScrollingLoadsTheNextPageAndComingBackKeepsThePlace) {
   open_list();
   ui().wheel("customers-list", 3000);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -87,6 +88,42 @@ TEST(Locales, HoldEveryKeyThatTheSourcesName) {
   for (const auto& key : keys) {
     const bool is_plural = texts.contains(key + "_one") && texts.contains(key + "_other");
     EXPECT_TRUE(texts.contains(key) || is_plural || has_prefix(texts, key.ends_with('.') ? key : key + '.')) << key;
+  }
+}
+
+/// Where the number governs no word that changes with it.
+bool counts_nothing(const std::string& key) {
+  // "1.172 no total", "e mais 3"; a code is doubled on two rows or more.
+  return key == "orders.count" || key == "stockAlerts.more" || key == "orders.sheet.issues.duplicate_code";
+}
+
+TEST(Locales, GiveEveryCountedWordItsPluralForms) {
+  // A count followed by a word, not by another number, a symbol or a bracket.
+  const std::regex counted_word(R"(\{\{(count|total|formatted|days|customers)\}\} [^\s0-9{(:\-\xC2\xE2])");
+  for (const auto language : {Language::PtBr, Language::En, Language::Es}) {
+    SCOPED_TRACE(zr_base::enum_name(language));
+    const auto texts = texts_of(language);
+    for (const auto& [key, text] : texts) {
+      if (key.ends_with("_one")) {
+        EXPECT_TRUE(texts.contains(key.substr(0, key.size() - 4) + "_other")) << key;
+      } else if (key.ends_with("_other")) {
+        EXPECT_TRUE(texts.contains(key.substr(0, key.size() - 6) + "_one")) << key;
+      } else if (!counts_nothing(key)) {
+        EXPECT_FALSE(std::regex_search(text, counted_word)) << key << ": " << text;
+      }
+    }
+  }
+}
+
+TEST(Locales, AreAskedForTheirPluralFormsByCount) {
+  const auto texts = texts_of(Language::PtBr);
+  // A plain lookup of a plural key would show the key itself.
+  const std::regex plain_lookup(R"re(\bt(?:_with)?\(\s*"([A-Za-z_.]+)")re");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(zr_test::source_dir() / "src")) {
+    if (!entry.is_regular_file()) continue;
+    const auto source = zr_test::read_file(entry.path());
+    for (std::sregex_iterator at(source.begin(), source.end(), plain_lookup), end; at != end; ++at)
+      EXPECT_FALSE(texts.contains((*at)[1].str() + "_one")) << (*at)[1] << " in " << entry.path().filename();
   }
 }
 

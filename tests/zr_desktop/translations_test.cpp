@@ -43,10 +43,10 @@ TEST(Translations, FillsEveryPlaceholderThatHasAnArgument) {
   const auto t = sample(Language::En);
   EXPECT_EQ(t("box.bare", {{"count", 0}, {"name", "João"}}), "0 of 0 for João");
   EXPECT_EQ(t("box.bare", {{"count", "3"}, {"unused", "x"}}), "3 of 3 for {{name}}");
-  EXPECT_EQ(t.plural("box.bare", 1200, {{"name", "{{name}}"}}), "1200 of 1200 for {{name}}");
+  EXPECT_EQ(t.plural("box.bare", 1200, {{"name", "{{name}}"}}), "1,200 of 1,200 for {{name}}");
 }
 
-TEST(Translations, ZeroIsSingularOnlyInPortuguese) {
+TEST(Translations, ZeroIsSingularOnlyInPortugueseAndCountsAreGrouped) {
   using enum Language;
   for (auto [language, count, text] : {std::tuple{PtBr, 0, "0 box"},
                                        {PtBr, 1, "1 box"},
@@ -55,7 +55,11 @@ TEST(Translations, ZeroIsSingularOnlyInPortuguese) {
                                        {En, 0, "0 boxes"},
                                        {En, 1, "1 box"},
                                        {Es, 0, "0 boxes"},
-                                       {Es, 1, "1 box"}})
+                                       {Es, 1, "1 box"},
+                                       {PtBr, 1171, "1.171 boxes"},
+                                       {En, 1171, "1,171 boxes"},
+                                       {Es, 1171, "1171 boxes"},
+                                       {Es, 12345, "12.345 boxes"}})
     EXPECT_EQ(sample(language).plural("box.size", count), text);
 }
 

@@ -10,6 +10,7 @@
 #include "zr_base/embedded.h"
 #include "zr_base/json.h"
 #include "zr_base/text.h"
+#include "zr_core/format.h"
 
 namespace zr_desktop::i18n {
 
@@ -114,7 +115,10 @@ std::string Translations::t_with(std::string_view key, const Arguments& argument
 std::string Translations::plural(std::string_view key, std::int64_t count, const Arguments& arguments) const {
   auto text = lookup(std::string(key) + (is_singular(language_, count) ? "_one" : "_other"));
   if (!text) text = lookup(key);
-  return text ? interpolate(interpolate(*text, {{"count", count}}), arguments) : std::string(key);
+  if (!text) return std::string(key);
+  // A count reads as every other number of the language does, its thousands grouped.
+  const auto grouped = zr_core::format::format_number(static_cast<double>(count), language_, 0, 0);
+  return interpolate(interpolate(*text, {{"count", grouped}}), arguments);
 }
 
 }  // namespace zr_desktop::i18n

@@ -54,7 +54,8 @@ class Translations {
   std::string t(std::string_view key) const;
   std::string t_with(std::string_view key, const Arguments& arguments) const;
 
-  /// The text of `key` + "_one" or "_other", else of `key`, with "count" as the first argument.
+  /// The text of `key` + "_one" or "_other", else of `key`, with "count" as the first argument, grouped as the
+  /// language groups a number's thousands.
   std::string plural(std::string_view key, std::int64_t count, const Arguments& arguments = {}) const;
 
   /// Lets a view write `t("nav.orders")` and `t("login.hello", {{"name", name}})`.

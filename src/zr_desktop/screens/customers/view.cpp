@@ -27,10 +27,10 @@ std::string grouped(std::size_t count, const Translations& t) {
 }
 
 Element header(const finder::Finder& finder, const ViewContext& ctx, const Send<Message>& send) {
-  const std::string total = grouped(finder.list.total(), ctx.t);
+  const auto total = static_cast<std::int64_t>(finder.list.total());
   const auto by = searched_by_text(ctx.t, finder.matched_by);
   const std::string count =
-      by ? ctx.t("customers.countBy", {{"total", total}, {"by", *by}}) : ctx.t("customers.count", {{"total", total}});
+      by ? ctx.t.plural("customers.countBy", total, {{"by", *by}}) : ctx.t.plural("customers.count", total);
   return page_header(ctx, ctx.t("customers.title"), count,
                      {legend_button(ctx.t, send(ShowLegend{true})),
                       button(ButtonVariant::Strong, ctx.t("customerForm.newCustomer"), Icon::Plus, ButtonSize::Compact)

@@ -45,9 +45,8 @@ Element places_of(const zr_api::Regions& regions, const ViewContext& ctx) {
 }
 
 Element coverage_tile(const Portfolio& portfolio, const Translations& t) {
-  const std::string hint =
-      t("reports.portfolio.coverageHint", {{"bought", whole_number(portfolio.bought, t.language())},
-                                           {"customers", whole_number(portfolio.customers, t.language())}});
+  const std::string hint = t.plural("reports.portfolio.coverageHint", portfolio.customers,
+                                    {{"bought", whole_number(portfolio.bought, t.language())}});
   return figure_block({t("reports.portfolio.coverage"), format_percent(portfolio.coverage, t.language()), hint}, false)
       .width(fill);
 }

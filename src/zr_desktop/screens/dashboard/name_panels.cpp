@@ -67,8 +67,7 @@ Element lapsed_rows(const std::vector<zr_api::LapsedCustomer>& customers, const 
                     const Send<Message>& send) {
   Element rows = column().spacing(12);
   for (const auto& customer : customers) {
-    const std::string idle =
-        t("reports.lapsed.lastPurchase", {{"days", whole_number(customer.days_idle, t.language())}});
+    const std::string idle = t.plural("reports.lapsed.lastPurchase", customer.days_idle);
     const Element name = name_link(customer.name, t, send(command::OpenCustomer{customer.key}));
     const Element value = heading(customer.value > 0 ? format_money(customer.value) : "—", 14);
     rows.push(column({row({container(name).width(fill), value}).spacing(8), muted(after(customer.place, idle), 12)})

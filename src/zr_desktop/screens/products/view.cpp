@@ -13,7 +13,7 @@ Element outline_button(Text label, std::optional<Icon> lead, Action action) {
 
 std::string count_line(const PagedList<zr_api::ProductPage>& list, const ViewContext& ctx) {
   if (list.page && list.page->by_barcode) return ctx.t.plural("products.countByBarcode", list.total());
-  return ctx.t("products.count", {{"total", zr_core::format::format_number(list.total(), ctx.language(), 0, 0)}});
+  return ctx.t.plural("products.count", static_cast<std::int64_t>(list.total()));
 }
 
 Element header(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
