@@ -37,6 +37,37 @@ Stored<> record_verdicts(const Store& store, std::vector<OutboxRow> unanswered, 
   return {};
 }
 
+zr_api::Answer<zr_api::PushAnswer> send(const zr_api::ApiClient& api, const std::vector<OutboxRow>& rows) {
+  std::vector<zr_api::PushOperation> operations;
+  for (const auto& row : rows) operations.push_back({row.id, row.operation, row.payload, row.created_at});
+  return zr_api::orders_sync_push(api, operations);
+}
+
+/// The server failing as it does for this entry alone says that the entry is at fault: it is marked failed, as if
+/// refused, so that it no longer holds back every later one.
+Stored<> mark_poisoned(const Store& store, const OutboxRow& row, const zr_api::ApiError& error, PushSummary& summary) {
+  ZR_TRY(store.run(outbox::mark_failed, row.id, error.text));
+  if (!outbox::is_draft_operation(row.operation))
+    summary.refused.push_back({row.id, row.operation, row.order_id, "server_error", error.text});
+  return {};
+}
+
+/// After a push that failed as a whole for a reason other than the server being away or the sign-in refused.
+Stored<> push_one_by_one(const zr_api::ApiClient& api, const Store& store, const std::vector<OutboxRow>& batch,
+                         PushSummary& summary) {
+  for (const auto& row : batch) {
+    const auto answer = send(api, {row});
+    if (answer) {
+      ZR_TRY(record_verdicts(store, {row}, *answer, summary));
+    } else if (answer.error().error_class == zr_api::ApiErrorClass::Other) {
+      ZR_TRY(mark_poisoned(store, row, answer.error(), summary));
+    } else {
+      return zr_base::fail(StoreError::api(answer.error()));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store) {
@@ -44,15 +75,15 @@ Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store
   auto batch = ZR_TRY(store.run(outbox::pending));
   if (batch.empty()) return summary;
   batch.resize(std::min(batch.size(), most_operations));
+  summary.pushed = static_cast<std::uint64_t>(
+      std::ranges::count_if(batch, [](const OutboxRow& row) { return !outbox::is_draft_operation(row.operation); }));
 
-  std::vector<zr_api::PushOperation> operations;
-  for (const auto& row : batch) {
-    operations.push_back({row.id, row.operation, row.payload, row.created_at});
-    if (!outbox::is_draft_operation(row.operation)) ++summary.pushed;
-  }
-  const auto answer = ZR_TRY(zr_api::orders_sync_push(api, operations).map_error(StoreError::api));
-  if (const auto recorded = record_verdicts(store, std::move(batch), answer, summary); !recorded)
-    summary.interrupted = recorded.error();
+  const auto answer = send(api, batch);
+  if (!answer && answer.error().error_class != zr_api::ApiErrorClass::Other)
+    return zr_base::fail(StoreError::api(answer.error()));
+  const auto recorded =
+      answer ? record_verdicts(store, std::move(batch), *answer, summary) : push_one_by_one(api, store, batch, summary);
+  if (!recorded) summary.interrupted = recorded.error();
   return summary;
 }
 

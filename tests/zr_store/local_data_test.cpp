@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "support/orders.h"
 #include "support/store.h"
+#include "zr_base/record.h"
 #include "zr_store/kv.h"
 #include "zr_store/push.h"
 
@@ -132,6 +134,28 @@ TEST_F(Push, SendsTheFiftyOldestAndMarksNoOther) {
   EXPECT_EQ(must(push::push_outbox(api, store)).sent, 0u);
   EXPECT_THAT(office.received("orders.syncPush").at(0).body, AllOf(HasSubstr(R"("149")"), Not(HasSubstr(R"("150")"))));
   EXPECT_THAT(entries(), Each(EndsWith("pending")));
+}
+
+TEST_F(Push, AnEntryThatFailsEveryPushIsMarkedAloneAndHoldsBackNoOther) {
+  for (const auto id : {"order-a", "poisoned", "order-b"})
+    must(store.run(outbox::enqueue,
+                   outbox::new_entry(id, zr_api::OutboxOperation::CreateOrder, zr_base::to_json(order_of_mugs(id)))));
+  office.answer_error({"orders.syncPush", "poisoned"}, "INTERNAL_SERVER_ERROR", always);
+
+  const auto summary = must(push::push_outbox(api, store));
+  EXPECT_FALSE(summary.interrupted);
+  EXPECT_THAT(column(store, "select concat_ws(' ', id, status, attempts) from local_outbox order by id"),
+              ElementsAre("order-a synced 0", "order-b synced 0", "poisoned failed 1"));
+  EXPECT_THAT(column(store, "select last_error from local_outbox where id = 'poisoned'"),
+              ElementsAre(HasSubstr("InternalServerError")));
+  EXPECT_EQ(summary.pushed, 3u);
+  EXPECT_EQ(summary.sent, 2u);
+  EXPECT_THAT(summary.refused, ElementsAre(FieldsAre("poisoned", "create_order", _, "server_error", _)));
+  EXPECT_THAT(office.orders(), SizeIs(2));
+
+  office.forget_received();
+  EXPECT_EQ(must(push::push_outbox(api, store)).pushed, 0u);
+  EXPECT_THAT(office.received("orders.syncPush"), IsEmpty());
 }
 
 TEST_F(Push, ReportsTheRefusalsThatWereMarkedBeforeAMarkFailed) {

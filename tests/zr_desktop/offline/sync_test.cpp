@@ -163,11 +163,22 @@ TEST_F(Offline, APassReportsEachDistinctRefusalAlsoWhenALaterStepFails) {
 TEST_F(Offline, APassGoesOnAfterAServerErrorAndGivesNoCountThatItCouldNotRead) {
   queue("order");
   office.fail("orders.syncPush", 500);
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 1, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, false, false));
   EXPECT_THAT(office.received("orders.drafts.changes"), SizeIs(1));
 
   execute(database(), "drop table local_outbox");
   EXPECT_EQ(sync_pass(backend).pending, std::nullopt);
+}
+
+TEST_F(Offline, AnOrderThatTheServerFailsOnEveryTimeComesBackAsADraftAndLetsTheOthersGo) {
+  for (const auto id : {"poisoned", "next"}) queue(id);
+  office.answer_error({"orders.syncPush", "poisoned"}, "INTERNAL_SERVER_ERROR", always);
+
+  const auto report = sync_pass(backend);
+  EXPECT_THAT(report, FieldsAre(1, ElementsAre(FieldsAre("create_order", "server_error", _)), 0, 1, false, false));
+  EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "next")));
+  EXPECT_THAT(drafts::list_drafts(backend), ElementsAre(Field(&zr_api::Draft::id, "poisoned")));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 0, false, false));
 }
 
 TEST_F(Offline, APassOfANewSignInWaitsForTheOneThatOutlivedTheLast) {
