@@ -224,6 +224,20 @@ TEST_F(Customers, BillsAreFilteredByTheServerAndAFailedChangeLeavesNoOldOnes) {
   EXPECT_NOT_SHOWS(t("customers.detail.bills.dueToday"));
 }
 
+TEST_F(Customers, BillsStayWhenTheSameQuestionFailsAgain) {
+  open_list();
+  open_customer(jose);
+  open_tab("bills");
+  EXPECT_SHOWS(t("customers.detail.bills.dueToday"));
+
+  ui().press(t("orders.filters.button"));
+  office.fail("customers.receivables", 503);
+  ui().press(t.plural("customers.detail.bills.filters.apply", 4));
+  EXPECT_EQ(office.received("customers.receivables").size(), 3u);
+  EXPECT_SHOWS(t("customers.detail.bills.dueToday"));
+  EXPECT_NOT_SHOWS(t("login.errors.offline"));
+}
+
 TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {
   open_list();
   open_customer(jose);

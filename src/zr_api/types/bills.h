@@ -98,6 +98,8 @@ struct ReceivablesRequest {
   std::optional<std::string> search;
   ReceivablesFilters filters;
   std::string today;
+
+  bool operator==(const ReceivablesRequest&) const = default;
 };
 
 constexpr auto describe(Tag<ReceivablesRequest>) {

@@ -18,16 +18,21 @@ Outcome count_matches(BillsTab& tab, const Env& env) {
 }
 
 Outcome show(BillsTab& tab, Loaded& loaded) {
+  if (!tab.answer.request.is(loaded.token)) return {};
   Outcome outcome = receive<Message>(tab.answer, loaded);
-  // The old bills would pose as the result of the new search or filter.
-  if (tab.answer.error) tab.answer.value.reset();
+  if (!tab.answer.error)
+    tab.answered = tab.asked;
+  else if (tab.asked != tab.answered)
+    // The old bills would pose as the result of the new search or filter. Asked again, they are still its answer.
+    tab.answer.value.reset();
   return outcome;
 }
 
 }  // namespace
 
 Outcome load(BillsTab& tab, const Env& env) {
-  return fetch<Loaded>(env, tab.answer.request, [request = query(tab, tab.filters)](const Backend& backend) {
+  tab.asked = query(tab, tab.filters);
+  return fetch<Loaded>(env, tab.answer.request, [request = *tab.asked](const Backend& backend) {
     return zr_api::customers_receivables(backend.api, request);
   });
 }

@@ -12,6 +12,8 @@ struct BillsTab {
   zr_api::ReceivablesFilters filters;
   std::optional<FilterDraft<zr_api::ReceivablesFilters>> draft;
   Loadable<zr_api::CustomerBills> answer;
+  /// The question of the latest load, and the one that the bills shown answer.
+  std::optional<zr_api::ReceivablesRequest> asked, answered;
 };
 
 struct Loaded : Reply<zr_api::CustomerBills> {};
