@@ -303,6 +303,43 @@ TEST_F(Gui, AFieldScrolledAwayIsNeitherSeenNorPressed) {
   EXPECT_THAT(events, ElementsAre("header"));
 }
 
+/// A red picture, large enough that decoding and scaling it take a while.
+Picture large_red_picture() {
+  constexpr int side = 2400, row_bytes = side * 3, data_bytes = row_bytes * side;
+  const auto little = [](std::string& bytes, std::uint32_t value, int count) {
+    for (int byte = 0; byte < count; ++byte) bytes += static_cast<char>(value >> (8 * byte) & 0xff);
+  };
+  std::string bitmap = "BM";
+  little(bitmap, 54 + data_bytes, 4);
+  little(bitmap, 0, 4);
+  little(bitmap, 54, 4);
+  for (const auto& [value, count] : {std::pair{40, 4}, {side, 4}, {side, 4}, {1, 2}, {24, 2}, {0, 4}, {data_bytes, 4}})
+    little(bitmap, static_cast<std::uint32_t>(value), count);
+  little(bitmap, 0, 16);
+  const std::size_t header = bitmap.size();
+  bitmap.resize(header + data_bytes);
+  for (std::size_t red = header + 2; red < bitmap.size(); red += 3) bitmap[red] = '\xff';
+  return Picture::from_bytes(reencode_picture(bitmap, {}).value()).value();
+}
+
+TEST_F(Gui, APictureIsPaintedOnItsBackdropUntilItIsDecodedThenOnceMore) {
+  int painted = 0;
+  const Picture red = large_red_picture();
+  auto& ui = show([&](auto&) {
+    return stack({container(picture(red).width(100).height(100).background(rgb(0x00ff00))).padding(20),
+                  canvas([&](Canvas&) { ++painted; }).square(1)});
+  });
+  EXPECT_EQ(painted, 1);
+  // Reading a pixel paints only that pixel, away from the counter.
+  EXPECT_EQ(ui.pixel({70, 70}), 0x00ff00u) << "the paint does not wait for the picture";
+  ui.wait_until([&] { return painted == 2; });
+  EXPECT_FALSE(ui.working());
+  ui.advance(10s);
+  ui.settle();
+  EXPECT_EQ(painted, 2) << "nothing is painted again while idle";
+  EXPECT_EQ(ui.pixel({70, 70}) & 0xf0f0f0, 0xf00000u) << "red, as JPEG keeps it";
+}
+
 TEST_F(Gui, AnAbortedTaskIsStoppedAndDeliversNothing) {
   TaskGuard guard;
   auto& ui = show([&](auto& send) { return button(text("go")).on_press(send([] {})); });

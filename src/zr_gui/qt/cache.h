@@ -16,15 +16,24 @@ class Cache {
 
   template <class Make>
   Value& get(const Key& key, Make make) {
-    if (const auto found = recent_.find(key); found != recent_.end()) return found->second;
+    if (Value* found = find(key)) return *found;
+    return put(key, make());
+  }
+
+  /// Null when it is not kept.
+  Value* find(const Key& key) {
+    if (const auto found = recent_.find(key); found != recent_.end()) return &found->second;
     auto kept = older_.extract(key);
-    Value value = kept ? std::move(kept.mapped()) : make();
+    return kept ? &put(key, std::move(kept.mapped())) : nullptr;
+  }
+
+  Value& put(const Key& key, Value value) {
     if (spent_ >= budget_) {
       older_ = std::exchange(recent_, {});
       spent_ = 0;
     }
     spent_ += cost_(value);
-    return recent_.emplace(key, std::move(value)).first->second;
+    return recent_.insert_or_assign(key, std::move(value)).first->second;
   }
 
  private:

@@ -184,10 +184,12 @@ void Driver::advance(Duration time) {
 }
 
 void Driver::settle() {
-  wait_until([&] { return !parts_->window->loop().has_workers(); });
+  wait_until([&] { return !working(); });
 }
 
-bool Driver::working() const { return parts_->window->loop().has_workers(); }
+bool Driver::working() const {
+  return parts_->window->loop().has_workers() || parts_->window->sprites().making_pictures();
+}
 
 void Driver::wait_for(const Target& target) {
   wait_until([&] { return target.index < matches(parts_->scene().root(), target.name, false).size(); });

@@ -88,6 +88,7 @@ void prepare_application(const WindowSettings& settings) {
 MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock,
                        StandIns stand_ins)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint),
+      sprites_([this] { surface_.widget->update(); }),
       surface_(make_surface(this, [this](QPainter& painter, QRect area) { paint(painter, area); })),
       editor_(new Editor(this, scene_, [this] { turn(); })),
       stand_ins_(std::move(stand_ins)) {

@@ -30,6 +30,7 @@ class MainWindow final : public QWidget, public engine::Host {
   engine::Scene& scene() { return scene_; }
   engine::Loop& loop() { return *loop_; }
   Editor& editor() { return *editor_; }
+  const Sprites& sprites() const { return sprites_; }
   /// Runs the updates that actions have queued, and shows what has changed.
   void turn();
 

@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "zr_gui/qt/convert.h"
 #include "zr_gui/qt/picture.h"
@@ -150,7 +153,77 @@ QImage shadow_image(int side, float radius, float blur, QColor color) {
   return image;
 }
 
+constexpr int picture_threads = 2;
+
 }  // namespace
+
+/// Shared with the threads that decode and scale pictures.
+struct Sprites::Making {
+  struct Job {
+    Key key;
+    Picture picture;
+    QSize size;
+    Radii radii;
+    QColor tint;
+    float scale;
+  };
+
+  std::mutex mutex;
+  std::condition_variable wanted;
+  /// The newest last, and taken first: it is what the latest paint wanted.
+  std::vector<Job> jobs;
+  std::vector<std::pair<Key, QImage>> made;
+  /// Null once the sprites are gone.
+  QObject* receiver = nullptr;
+  std::function<void()> deliver;
+  std::vector<std::thread> threads;
+
+  void work() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wanted.wait(lock, [&] { return !receiver || !jobs.empty(); });
+      if (!receiver) return;
+      Job job = std::move(jobs.back());
+      jobs.pop_back();
+      lock.unlock();
+      QImage image = picture_image(job.picture, job.size, job.radii, job.tint);
+      image.setDevicePixelRatio(job.scale);
+      lock.lock();
+      if (!receiver) return;
+      made.emplace_back(job.key, std::move(image));
+      // One call takes all that is made by the time it runs.
+      if (made.size() == 1) QMetaObject::invokeMethod(receiver, deliver, Qt::QueuedConnection);
+    }
+  }
+};
+
+Sprites::Sprites(std::function<void()> arrived) : arrived_(std::move(arrived)), making_(std::make_shared<Making>()) {
+  making_->receiver = &receiver_;
+  making_->deliver = [this] { take_made(); };
+}
+
+Sprites::~Sprites() {
+  {
+    const std::lock_guard lock(making_->mutex);
+    making_->receiver = nullptr;
+    making_->jobs.clear();
+  }
+  making_->wanted.notify_all();
+  for (auto& thread : making_->threads) thread.join();
+}
+
+void Sprites::take_made() {
+  std::vector<std::pair<Key, QImage>> made;
+  {
+    const std::lock_guard lock(making_->mutex);
+    made = std::exchange(making_->made, {});
+  }
+  for (auto& [key, image] : made) {
+    asked_.erase(key);
+    pictures_.put(key, std::move(image));
+  }
+  if (!made.empty() && arrived_) arrived_();
+}
 
 void Sprites::draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColor color) {
   const float scale = scale_of(painter);
@@ -175,11 +248,14 @@ void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area,
   if (size.isEmpty()) return;
   const Key key{picture.id(), packed(size.width(), size.height()), packed(radii.top_left, radii.bottom_right),
                 packed(scale, 0) | tint.rgba()};
-  blit(painter, {area.x, area.y}, pictures_.get(key, [&] {
-    QImage image = picture_image(picture, size, changed(radii, [&](float radius) { return radius * scale; }), tint);
-    image.setDevicePixelRatio(scale);
-    return image;
-  }));
+  if (const QImage* made = pictures_.find(key)) return blit(painter, {area.x, area.y}, *made);
+  if (!asked_.insert(key).second) return;
+  const std::lock_guard lock(making_->mutex);
+  making_->jobs.push_back(
+      {key, picture, size, changed(radii, [&](float radius) { return radius * scale; }), tint, scale});
+  if (std::ssize(making_->threads) < picture_threads)
+    making_->threads.emplace_back([making = making_.get()] { making->work(); });
+  making_->wanted.notify_one();
 }
 
 void Sprites::draw_box(QPainter& painter, Rect area, Radii radii, QColor fill, QColor border, float border_width) {

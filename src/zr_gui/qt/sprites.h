@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
 #include <QImage>
+#include <QObject>
 #include <QPainter>
 
 #include "zr_gui/element.h"
@@ -8,9 +13,20 @@
 
 namespace zr_gui::qt {
 
-/// Draws what is slow to draw from small images that it keeps.
+/// Draws what is slow to draw from small images that it keeps. Pictures are decoded and scaled on threads of its own,
+/// so that no paint waits for one: until a picture is ready, its place is left as it is.
 class Sprites {
  public:
+  /// `arrived` is called on the GUI thread when pictures that a paint could not show yet are ready, once for all that
+  /// are ready by then.
+  explicit Sprites(std::function<void()> arrived = {});
+  ~Sprites();
+  Sprites(const Sprites&) = delete;
+  Sprites& operator=(const Sprites&) = delete;
+
+  /// Pictures that a paint asked for are still being made.
+  bool making_pictures() const { return !asked_.empty(); }
+
   void draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColor color);
   void draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii, QColor tint);
   /// The border lies inside the area; either colour may be transparent.
@@ -24,11 +40,18 @@ class Sprites {
     std::size_t operator()(const Key& key) const { return qHashRange(key.begin(), key.end()); }
   };
   static std::size_t bytes_of(const QImage& image) { return image.sizeInBytes() + 64; }
+  struct Making;
+  void take_made();
 
   Cache<Key, QImage, Hash> glyphs_{1 << 20, bytes_of};
   Cache<Key, QImage, Hash> corners_{1 << 20, bytes_of};
   Cache<Key, QImage, Hash> shadows_{2 << 20, bytes_of};
   Cache<Key, QImage, Hash> pictures_{12 << 20, bytes_of};
+  std::unordered_set<Key, Hash> asked_;
+  std::function<void()> arrived_;
+  /// On the GUI thread: the threads hand it what they made.
+  QObject receiver_;
+  std::shared_ptr<Making> making_;
 };
 
 }  // namespace zr_gui::qt

@@ -63,7 +63,8 @@ class Driver {
 
   void advance(Duration time);
   void settle();
-  /// Whether workers that the program started have not yet answered.
+  /// Whether workers that the program started have not yet answered, or pictures that were painted are still being
+  /// decoded.
   bool working() const;
   /// Lets workers' answers in until the condition holds; throws after half a minute.
   void wait_until(const std::function<bool()>& condition);
