@@ -100,7 +100,8 @@ Answer<HttpResponse> ApiClient::fetch(std::string_view call, HttpRequest request
   return std::move(*response);
 }
 
-Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vector<Call>& calls) const {
+Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vector<Call>& calls,
+                                                  std::uint64_t most_body_bytes) const {
   if (calls.empty()) return {};
   std::vector<std::string> procedures;
   Json inputs;
@@ -110,9 +111,10 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   }
   const std::string paths = zr_base::text::join(procedures, ",");
   const Url url = endpoint({"api", "trpc", paths}).with_query("batch", "1");
-  const HttpRequest request = kind == CallKind::Query
-                                  ? HttpRequest{url.with_query("input", zr_base::json_text(inputs)).text()}
-                                  : HttpRequest{url.text(), zr_base::json_text(inputs)};
+  HttpRequest request = kind == CallKind::Query
+                            ? HttpRequest{url.with_query("input", zr_base::json_text(inputs)).text()}
+                            : HttpRequest{url.text(), zr_base::json_text(inputs)};
+  request.most_body_bytes = most_body_bytes;
 
   const auto start = std::chrono::steady_clock::now();
   const auto response = send(authorize(request));

@@ -39,7 +39,9 @@ class ApiClient {
                              ReadBody read_body = ReadBody::OnSuccess) const;
 
   /// One request for all the calls; one result for each, in their order.
-  Answer<std::vector<Answer<zr_base::Json>>> call(CallKind kind, const std::vector<Call>& calls) const;
+  /// An answer longer than `most_body_bytes` fails the batch.
+  Answer<std::vector<Answer<zr_base::Json>>> call(CallKind kind, const std::vector<Call>& calls,
+                                                  std::uint64_t most_body_bytes = most_answer_bytes) const;
 
  private:
   ApiClient(Url base, std::shared_ptr<Transport> transport)

@@ -36,6 +36,7 @@ ApiError ApiError::unreachable(std::string_view reason, bool passing) {
 }
 
 ApiError ApiError::unreachable(const TransportError& error) {
+  if (error.too_large) return {Kind::Unreachable, error.text, ApiErrorClass::Other, error.status};
   if (error.status == 0) return unreachable(error.text, error.passing);
   return {Kind::Unreachable, fmt::format("the answer of HTTP {} broke off: {}", error.status, error.text),
           error.passing ? ApiErrorClass::Unavailable : ApiErrorClass::Other};

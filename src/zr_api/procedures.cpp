@@ -25,9 +25,10 @@ Answer<T> read_answer(Answer<Json>&& answer, std::string_view procedure) {
 }
 
 /// A null input is an absent one.
-Answer<Json> call_one(const ApiClient& api, CallKind kind, const char* procedure, Json input) {
+Answer<Json> call_one(const ApiClient& api, CallKind kind, const char* procedure, Json input,
+                      std::uint64_t most_body_bytes = most_answer_bytes) {
   const FreeJson envelope(input.is_null() ? superjson::undefined_input() : superjson::envelope(std::move(input)));
-  auto answers = ZR_TRY(api.call(kind, {{procedure, envelope}}));
+  auto answers = ZR_TRY(api.call(kind, {{procedure, envelope}}, most_body_bytes));
   return std::move(answers.front());
 }
 
@@ -182,7 +183,10 @@ Answer<PushAnswer> orders_sync_push(const ApiClient& api, const std::vector<Push
 }
 
 Answer<PullAnswer> orders_sync_pull(const ApiClient& api, const PullRequest& request) {
-  return query_for<PullAnswer>(api, "orders.syncPull", to_json(request));
+  // Without a cursor the answer holds a whole table.
+  constexpr auto procedure = "orders.syncPull";
+  return read_answer<PullAnswer>(call_one(api, CallKind::Query, procedure, to_json(request), most_pull_bytes),
+                                 procedure);
 }
 
 Answer<DraftChanges> orders_drafts_changes(const ApiClient& api, const std::optional<std::string>& since) {

@@ -37,7 +37,9 @@ Answer<std::optional<Release>> releases::latest(const ApiClient& api) {
 }
 
 Answer<std::string> releases::download(const ApiClient& api, const std::string& file) {
-  return ZR_TRY(api.fetch("/api/desktop/download/:file", {api.endpoint({"api", "desktop", "download", file}).text()}))
+  return ZR_TRY(
+             api.fetch("/api/desktop/download/:file", {.url = api.endpoint({"api", "desktop", "download", file}).text(),
+                                                       .most_body_bytes = most_download_bytes}))
       .body;
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
 #include "zr_base/text.h"
 #include "zr_platform/proxy.h"
@@ -34,7 +35,7 @@ std::optional<std::string> proxy_for(const std::string& address) {
 class Transfer {
  public:
   Transfer(const HttpRequest& request, const TransportSettings& settings, std::stop_token stop)
-      : stop(std::move(stop)), read_body_(request.read_body) {
+      : stop(std::move(stop)), read_body_(request.read_body), most_body_bytes_(request.most_body_bytes) {
     set(CURLOPT_URL, request.url.c_str());
     if (const auto proxy = proxy_for(request.url)) set(CURLOPT_PROXY, proxy->c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -46,6 +47,11 @@ class Transfer {
     set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_USERAGENT, settings.user_agent.c_str());
     set(CURLOPT_ACCEPT_ENCODING, "");
+    // Bounded as it comes, before inflating: a declared length up front, and the bytes received as they arrive.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(most_body_bytes_));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    set(CURLOPT_XFERINFODATA, this);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.request_timeout.count()));
     // A revocation list that cannot be fetched must not keep a representative on a poor line from working.
@@ -84,6 +90,11 @@ class Transfer {
   zr_base::Result<HttpResponse, TransportError> outcome(CURLcode code) {
     if ((code == CURLE_OK && has_head()) || is_settled_by_head()) return std::move(response_);
 
+    if (is_too_large_ || code == CURLE_FILESIZE_EXCEEDED) {
+      return fail(TransportError{.text = fmt::format("the answer is longer than {} MB", most_body_bytes_ >> 20),
+                                 .status = response_.status,
+                                 .too_large = true});
+    }
     const bool is_ours = code == CURLE_URL_MALFORMAT || code == CURLE_TOO_MANY_REDIRECTS;
     // An answer that breaks off after its head leaves unknown whether the server acted, as a time-out does.
     const bool abandoned = has_head() && code == CURLE_ABORTED_BY_CALLBACK;
@@ -123,9 +134,17 @@ class Transfer {
     return self->is_resent_ ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
   }
 
+  /// What libcurl hands over is already inflated, so this bounds what a small compressed answer can become.
   static std::size_t take_body(char* bytes, std::size_t, std::size_t count, Transfer* self) {
+    if (self->response_.body.size() + count > self->most_body_bytes_) return self->is_too_large_ = true, 0;
     self->response_.body.append(bytes, count);
     return count;
+  }
+
+  static int on_progress(Transfer* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+    if (static_cast<std::uint64_t>(received) <= self->most_body_bytes_) return 0;
+    self->is_too_large_ = true;
+    return 1;
   }
 
   static std::size_t take_header(char* bytes, std::size_t, std::size_t count, Transfer* self) {
@@ -143,6 +162,8 @@ class Transfer {
   }
 
   const ReadBody read_body_;
+  const std::uint64_t most_body_bytes_;
+  bool is_too_large_ = false;
   curl_slist* headers_ = nullptr;
   char reason_[CURL_ERROR_SIZE] = "";
   HttpResponse response_;

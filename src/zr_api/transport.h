@@ -12,6 +12,13 @@
 
 namespace zr_api {
 
+/// Far above any answer but a pull's or a download's, which name their own bound.
+inline constexpr std::uint64_t most_answer_bytes = std::uint64_t{64} << 20;
+/// Room for a whole table of ten times the largest catalogue that a firm's representatives have, once inflated.
+inline constexpr std::uint64_t most_pull_bytes = std::uint64_t{512} << 20;
+/// An installer of the program.
+inline constexpr std::uint64_t most_download_bytes = std::uint64_t{512} << 20;
+
 /// When an answer's body is waited for. Otherwise its head alone settles the request.
 enum class ReadBody { Always, OnSuccess, Never };
 
@@ -25,6 +32,8 @@ struct HttpRequest {
   /// "Name: value"
   std::vector<std::string> headers;
   ReadBody read_body = ReadBody::Always;
+  /// The most of the answer's body that is taken, as it arrives and once inflated; a longer one fails the request.
+  std::uint64_t most_body_bytes = most_answer_bytes;
 };
 
 struct HttpResponse {
@@ -42,6 +51,8 @@ struct TransportError {
   bool passing = false;
   /// When the answer's head arrived before the failure; else 0.
   int status = 0;
+  /// The answer was longer than the request's bound.
+  bool too_large = false;
 };
 
 struct TransportSettings {

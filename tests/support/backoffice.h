@@ -63,7 +63,9 @@ struct Fault {
   std::optional<std::string> body;  ///< Goes with `status`; without one it is an HTML page.
   std::map<std::string, std::string> headers;
   Drop drop = Drop::Never;
-  bool drip = false;  ///< The body trickles for ever.
+  bool drip = false;              ///< The body trickles for ever.
+  std::uint64_t flood_bytes = 0;  ///< The body is this many blanks, with no length given beforehand.
+  bool flood_gzip = false;        ///< And compressed.
 };
 
 /// A number of times that never runs out.

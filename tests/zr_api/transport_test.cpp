@@ -52,6 +52,34 @@ TEST_F(Wire, ClassesEveryWayOfFailing) {
   EXPECT_EQ(error_of(core_account(api.without_token())).error_class, Unauthorized);
 }
 
+/// Bounded before inflating, as the bytes come and by a declared length, and once inflated: a small compressed answer
+/// may stand for any length.
+TEST_F(Wire, RefusesAnAnswerLongerThanItsBound) {
+  constexpr std::uint64_t bound = 1 << 20;
+  const std::tuple<Fault, bool> cases[] = {
+      {{.status = 200, .flood_bytes = 3 * bound}, false},
+      {{.status = 200, .flood_bytes = 64 * bound, .flood_gzip = true}, false},
+      {{.status = 200, .body = std::string(2 * bound, ' ')}, false},
+      {{.status = 200, .flood_bytes = bound / 2}, true},
+      {{.status = 200, .flood_bytes = bound / 2, .flood_gzip = true}, true},
+  };
+  for (const auto& [fault, is_taken] : cases) {
+    office.fault("/api/monitoring", fault);
+    const auto answer = api.send({.url = office.url() + "/api/monitoring", .most_body_bytes = bound});
+    ASSERT_EQ(answer.has_value(), is_taken) << fault.flood_bytes << " " << fault.flood_gzip;
+    if (is_taken) {
+      EXPECT_EQ(answer->body.size(), bound / 2);
+      continue;
+    }
+    EXPECT_TRUE(answer.error().too_large);
+    const ApiError error = ApiError::unreachable(answer.error());
+    EXPECT_EQ(error.text, "the answer is longer than 1 MB");
+    EXPECT_EQ(error.error_class, Other);
+  }
+  office.fault("core.account", {.status = 200, .flood_bytes = most_answer_bytes + 1, .flood_gzip = true});
+  EXPECT_EQ(error_of(core_account(api)).text, "the answer is longer than 64 MB");
+}
+
 TEST_F(Wire, ARefusedConnectionIsUnavailable) {
   EXPECT_EQ(error_of(core_account(client_of("http://127.0.0.1:1"))).error_class, Unavailable);
 }

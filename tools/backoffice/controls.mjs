@@ -21,6 +21,7 @@ const fault = z.strictObject({
   headers: z.record(z.string(), z.string()),
   drop: z.enum(['before', 'after', 'midway']),
   drip: z.boolean(),
+  flood: z.strictObject({ bytes: z.int().min(1), gzip: z.boolean().default(false) }),
   delayMs: z.int().min(0),
   hold: z.boolean(),
 }).partial();

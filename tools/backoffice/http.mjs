@@ -2,7 +2,7 @@
 
 import { buffer } from 'node:stream/consumers';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { gzipSync } from 'node:zlib';
+import { createGzip, gzipSync } from 'node:zlib';
 import { fetchRequestHandler } from '@trpc/server/adapters/fetch';
 import { runControl } from './controls.mjs';
 import { cursorOf } from './data/seed.mjs';
@@ -127,6 +127,25 @@ function dripForEver(response, { status, headers }) {
   const timer = setInterval(() => (response.destroyed ? clearInterval(timer) : response.write(' ')), DRIP_MS);
 }
 
+/** A body of blanks of that length, made as it is sent, compressed or not; with no length given beforehand. */
+function flood(response, { status, headers }, { bytes, gzip }) {
+  const piece = Buffer.alloc(1 << 16, 0x20);
+  response.writeHead(status, { ...headers, ...(gzip && { 'content-encoding': 'gzip' }) });
+  const out = gzip ? createGzip({ level: 9 }) : response;
+  if (gzip) out.pipe(response);
+  let left = bytes;
+  response.on('close', () => { left = 0; });
+  const more = () => {
+    while (left > 0) {
+      const size = Math.min(left, piece.length);
+      left -= size;
+      if (!out.write(piece.subarray(0, size))) return void out.once('drain', more);
+    }
+    out.end();
+  };
+  more();
+}
+
 async function serveClient({ db, script }, request, response) {
   const user = userOf(db, request.headers.authorization);
   const calls = callsOf(request, user);
@@ -138,6 +157,7 @@ async function serveClient({ db, script }, request, response) {
   const reply = fault.status ? faultReply(fault) : await replyOf(answer);
   if (fault.drop === 'after') return response.destroy();
   if (fault.drop === 'midway') return sendHalf(response, reply);
+  if (fault.flood) return flood(response, reply, fault.flood);
   return fault.drip ? dripForEver(response, reply) : send(response, reply, request);
 }
 

@@ -1,0 +1,56 @@
+// What an answer far longer than any real one costs the program: it is refused at its bound, before or after inflating.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include "budget.h"
+#include "support/store.h"
+#include "zr_api/procedures.h"
+
+namespace {
+
+using namespace zr_bench;
+using namespace zr_test;
+
+/// The bound of an answer, and a little for the rest of the call.
+constexpr double allowance_mb = (zr_api::most_answer_bytes >> 20) + 16;
+
+double resident_mb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(field)) return std::stod(line.substr(line.find(':') + 1)) / 1024;
+  return 0;
+}
+
+/// From here on the peak counts anew.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void long_answer(benchmark::State& state, const char* what, std::uint64_t bytes, bool gzip) {
+  BackOffice office;
+  const auto api = client_of(office);
+  double floor = 0, peak = 0;
+  for (auto _ : state) {
+    office.fault("core.account", {.status = 200, .flood_bytes = bytes, .flood_gzip = gzip});
+    reset_peak();
+    floor = resident_mb("VmRSS:");
+    const bool refused = !zr_api::core_account(api);
+    peak = resident_mb("VmHWM:");
+    if (!refused) state.SkipWithError("the answer was taken");
+  }
+  state.counters["floor_mb"] = floor;
+  state.counters["peak_mb"] = peak;
+  const bool held = peak <= floor + allowance_mb;
+  summarise({fmt::format("peak resident memory, {}", what), fmt::format("{:.0f} MB", peak),
+             fmt::format("{:.0f} MB", floor), fmt::format("floor + {:.0f} MB", allowance_mb), held});
+}
+
+BENCHMARK_CAPTURE(long_answer, long, "an answer of 200 MB", std::uint64_t{200} << 20, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(long_answer, bomb, "1 MB of gzip that inflates to 1 GiB", std::uint64_t{1} << 30, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
