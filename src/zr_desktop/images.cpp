@@ -57,7 +57,8 @@ Task Images::pump(const zr_api::ApiClient& api) {
   for (; in_flight_.size() < max_in_flight && !queue_.empty(); queue_.pop_front()) {
     const ImageKey& key = *in_flight_.insert(queue_.front()).first;
     loads += Task::work(
-        [key, file = cache_file(key), api](std::stop_token stop) { return load_image(key, file, api.until(stop)); });
+        [key, file = cache_file(key), api](std::stop_token stop) { return load_image(key, file, api.until(stop)); },
+        [key] { return ImageLoaded{key}; });
   }
   return loads;
 }

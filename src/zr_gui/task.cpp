@@ -1,6 +1,12 @@
 #include "zr_gui/task.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include <cxxabi.h>
+
+#include "zr_base/log.h"
 
 #include "zr_gui/request.h"
 
@@ -17,14 +23,41 @@ Task<ChosenPath> choose_file(FileDialog dialog, bool saving) {
 
 }  // namespace
 
+void task_failed(std::string_view task, std::string_view error) {
+  zr_base::log::error("zr_gui::task", "a task failed", {{"task", task}, {"error", error}});
+}
+
+void task_failed(const std::type_info& message, std::string_view error) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(message.name(), nullptr, nullptr, &status), &std::free);
+  task_failed(status == 0 && readable ? readable.get() : message.name(), error);
+}
+
+bool run_logging_failure(std::string_view task, const std::function<void()>& run) {
+  try {
+    run();
+    return true;
+  } catch (const std::exception& error) {
+    task_failed(task, error.what());
+  } catch (...) {
+    task_failed(task, "an exception of an unknown type");
+  }
+  return false;
+}
+
 Token new_token() {
   static std::atomic<std::uint64_t> last = 0;
   return Token{++last};
 }
 
 Effect in_background(std::function<void(std::stop_token)> work) {
-  return {
-      [work](Runtime& runtime) { runtime.spawn({}, [work](std::stop_token stop) { return work(stop), Action{}; }); }};
+  return {[work](Runtime& runtime) {
+    runtime.spawn({}, [work](std::stop_token stop) {
+      run_logging_failure("work in the background", [&] { work(stop); });
+      return Action{};
+    });
+  }};
 }
 
 Effect on_window(std::function<void(Window&)> act) {

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <exception>
+#include <optional>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "zr_gui/runtime.h"
 
 namespace zr_gui {
+
+/// Logs the error of a task that threw on its worker.
+void task_failed(std::string_view task, std::string_view error);
+/// Named by the message that it was to give.
+void task_failed(const std::type_info& message, std::string_view error);
+/// Runs it and logs what it throws. False when it threw.
+bool run_logging_failure(std::string_view task, const std::function<void()>& run);
 
 /// Work that gives no message. It converts to a Task of any message type.
 struct Effect {
@@ -62,11 +73,15 @@ class [[nodiscard]] Task {
         });
   }
 
-  /// Blocking code on a worker. It must own all it uses: capture by value.
-  static Task work(std::function<Message(std::stop_token)> work) {
-    return Task([work = std::move(work)](Runtime& runtime, const Send<Message>& send, std::stop_token stop) {
-      runtime.spawn(stop, [work, send](std::stop_token token) -> Action {
-        return [send, answer = work(token)]() mutable { send.now(std::move(answer)); };
+  /// Blocking code on a worker. It must own all it uses: capture by value. Should it throw, the error is logged with
+  /// the name of the message, and the task answers with what `failed` makes, or with nothing.
+  static Task work(std::function<Message(std::stop_token)> work, std::function<Message()> failed = {}) {
+    return Task([work = std::move(work), failed = std::move(failed)](Runtime& runtime, const Send<Message>& send,
+                                                                     std::stop_token stop) {
+      runtime.spawn(stop, [work, failed, send](std::stop_token token) -> Action {
+        auto answer = answer_of(work, failed, token);
+        if (!answer) return {};
+        return [send, answer = std::move(*answer)]() mutable { send.now(std::move(answer)); };
       });
     });
   }
@@ -113,6 +128,18 @@ class [[nodiscard]] Task {
   }
 
  private:
+  static std::optional<Message> answer_of(const std::function<Message(std::stop_token)>& work,
+                                          const std::function<Message()>& failed, std::stop_token stop) {
+    try {
+      return work(stop);
+    } catch (const std::exception& error) {
+      task_failed(typeid(Message), error.what());
+    } catch (...) {
+      task_failed(typeid(Message), "an exception of an unknown type");
+    }
+    return failed ? std::optional(failed()) : std::nullopt;
+  }
+
   std::vector<Step> steps_;
 };
 

@@ -1,12 +1,15 @@
 #include "zr_gui/gui.h"
 
 #include <future>
+#include <mutex>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
 #include <gmock/gmock.h>
 
 #include "support/stage.h"
+#include "zr_base/log.h"
 #include "zr_base/text.h"
 
 namespace zr_gui {
@@ -361,6 +364,28 @@ TEST_F(Gui, AnAbortedTaskIsStoppedAndDeliversNothing) {
   ui.settle();
   ui.advance(2s);
   EXPECT_THAT(events, ElementsAre("new"));
+}
+
+TEST_F(Gui, ATaskThatThrowsIsLoggedAndGivesItsFailureInPlaceOfItsAnswer) {
+  std::mutex mutex;
+  std::vector<std::string> logged;
+  zr_base::log::observe([&](const zr_base::log::Event& event) {
+    const std::lock_guard lock(mutex);
+    if (event.message == "a task failed") logged.push_back(event.fields[0].value + ": " + event.fields[1].value);
+  });
+  auto& ui = show([&](auto& send) { return button(text("go")).on_press(send([] {})); });
+  const auto throwing = [](std::stop_token) -> Action { throw std::out_of_range("no such column"); };
+  const auto answered = [&] { return noting("failed"); };
+  for (auto task : {Stage::Task::work(throwing, answered), Stage::Task::work(throwing),
+                    Stage::Task(in_background([](std::stop_token) { throw 42; }))}) {
+    script.next_task = std::move(task);
+    ui.press("go");
+    ui.settle();
+  }
+  zr_base::log::observe({});
+  EXPECT_THAT(events, ElementsAre("failed"));
+  EXPECT_THAT(logged, ElementsAre("std::function<void ()>: no such column", "std::function<void ()>: no such column",
+                                  "work in the background: an exception of an unknown type"));
 }
 
 TEST_F(Gui, ATimerKeepsItsRhythmAcrossUpdatesAndEndsWithItsSubscription) {

@@ -44,13 +44,15 @@ App app_from(const StartFlags& flags) {
 }
 
 AppTask load_monitoring(const App& app) {
-  return AppTask::work([api = app.client](std::stop_token stop) {
-    const auto config = zr_api::get_monitoring(api.until(stop));
-    if (!config)
-      zr_base::log::info(log_target, "the monitoring answer did not arrive; keeping the last one",
-                         {{"error", config.error().text}});
-    return MonitoringLoaded{config ? std::optional(*config) : std::nullopt};
-  });
+  return AppTask::work(
+      [api = app.client](std::stop_token stop) {
+        const auto config = zr_api::get_monitoring(api.until(stop));
+        if (!config)
+          zr_base::log::info(log_target, "the monitoring answer did not arrive; keeping the last one",
+                             {{"error", config.error().text}});
+        return MonitoringLoaded{config ? std::optional(*config) : std::nullopt};
+      },
+      [] { return MonitoringLoaded{}; });
 }
 
 AppTask note_version(App& app) {

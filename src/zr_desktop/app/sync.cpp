@@ -30,9 +30,14 @@ AppTask start_sync_pass(App& app) {
   SignedIn& window = *app.signed_in;
   if (!window.backend.store || window.offline.pass.pending()) return {};
   window.offline.queued_meanwhile = false;
-  return AppTask::work([backend = window.backend, token = window.offline.pass.start()](std::stop_token stop) {
-    return PassDone{token, offline::sync_pass({backend.api.until(stop), backend.store})};
-  });
+  const Token token = window.offline.pass.start();
+  return AppTask::work(
+      [backend = window.backend, token](std::stop_token stop) {
+        return PassDone{token, offline::sync_pass({backend.api.until(stop), backend.store})};
+      },
+      [token] {
+        return PassDone{token, {}};
+      });
 }
 
 AppTask finish_sync_pass(App& app, PassDone done) {

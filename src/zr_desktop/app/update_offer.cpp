@@ -12,7 +12,8 @@ using updater::UpdateFailure;
 Updated check(const UpdateState& state, const zr_api::ApiClient& api) {
   if (state.stage == Stage::Downloading) return {};
   return {Task<Checked>::work(
-      [api, key = state.key](std::stop_token stop) { return Checked{updater::check(api.until(stop), key)}; })};
+      [api, key = state.key](std::stop_token stop) { return Checked{updater::check(api.until(stop), key)}; },
+      [] { return Checked{}; })};
 }
 
 Updated offer(UpdateState& state, std::optional<updater::Release> release) {
@@ -33,9 +34,11 @@ bool move_on(UpdateState& state, Stage from, Stage to) {
 
 Updated download(UpdateState& state, const zr_api::ApiClient& api) {
   if (!move_on(state, Stage::Open, Stage::Downloading)) return {};
-  return {Task<Downloaded>::work([api, state](std::stop_token stop) {
-    return Downloaded{updater::download(api.until(stop), state.release, state.key)};
-  })};
+  return {Task<Downloaded>::work(
+      [api, state](std::stop_token stop) {
+        return Downloaded{updater::download(api.until(stop), state.release, state.key)};
+      },
+      [] { return Downloaded{zr_base::fail(updater::UpdateFailure::Failed)}; })};
 }
 
 Updated install(UpdateState& state, const updater::Installer& installer, const Translations& t) {

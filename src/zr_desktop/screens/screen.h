@@ -62,14 +62,19 @@ struct Reply {
 };
 
 /// Starts the request: runs `call(const Backend&)` on a worker, logs its failure, and answers with a `Loaded`.
-/// The call gives a zr_api::Answer or a Fetched, and must capture by value.
+/// The call gives a zr_api::Answer or a Fetched, and must capture by value. One that throws fails as `Other`.
 template <class Loaded, class Call>
 Task<Loaded> fetch(const Env& env, Request& request, Call call) {
-  return Task<Loaded>::work([backend = env.backend, token = request.start(), call](std::stop_token stop) {
-    Backend stoppable = backend;
-    stoppable.api = backend.api.until(stop);
-    return Loaded{{token, checked(call(std::as_const(stoppable)))}};
-  });
+  const Token token = request.start();
+  return Task<Loaded>::work(
+      [backend = env.backend, token, call](std::stop_token stop) {
+        Backend stoppable = backend;
+        stoppable.api = backend.api.until(stop);
+        return Loaded{{token, checked(call(std::as_const(stoppable)))}};
+      },
+      [token] {
+        return Loaded{{token, zr_base::fail(ApiErrorClass::Other)}};
+      });
 }
 
 /// Whether a failure means that the session is over.

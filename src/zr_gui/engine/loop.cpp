@@ -132,9 +132,10 @@ void Loop::subscribe() {
   for (const auto& stream : subscriptions_.streams) {
     if (!is_new(stream.id)) continue;
     const auto stop = running_[stream.id].renew();
-    mailbox_->start_thread(&Mailbox::streams, stop, [mailbox = mailbox_.get(), stop, run = stream.run](auto either) {
-      run(either, [=](Action action) { mailbox->post(stop, std::move(action)); });
-    });
+    mailbox_->start_thread(
+        &Mailbox::streams, stop, [mailbox = mailbox_.get(), stop, id = stream.id, run = stream.run](auto either) {
+          run_logging_failure(id, [&] { run(either, [=](Action action) { mailbox->post(stop, std::move(action)); }); });
+        });
   }
 }
 

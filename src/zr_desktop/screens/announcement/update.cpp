@@ -15,10 +15,13 @@ Outcome load(AnnouncementScreen& screen, const Env& env) {
 Outcome load_picture(AnnouncementScreen& screen, const Env& env) {
   const zr_api::Announcement& shown = screen.page.value->announcement;
   if (!shown.wide_image_hash && !shown.image_hash) return {};
-  return Task<PictureLoaded>::work([api = env.backend.api, shown,
-                                    token = screen.picture_request.start()](std::stop_token stop) {
-    return PictureLoaded{token, notices::download_picture(api.until(stop), shown, shown.wide_image_hash.has_value())};
-  });
+  const Token token = screen.picture_request.start();
+  return Task<PictureLoaded>::work(
+      [api = env.backend.api, shown, token](std::stop_token stop) {
+        return PictureLoaded{token,
+                             notices::download_picture(api.until(stop), shown, shown.wide_image_hash.has_value())};
+      },
+      [token] { return PictureLoaded{token}; });
 }
 
 Outcome take_page(AnnouncementScreen& screen, PageLoaded& loaded, const Env& env) {

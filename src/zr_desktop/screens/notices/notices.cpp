@@ -39,9 +39,11 @@ Outcome load_pictures(Notices& notices, const Env& env) {
     for (const bool wide : {false, true}) {
       const std::string key = picture_key(announcement, wide);
       if (!hash_of(announcement, wide) || !notices.pictures.try_emplace(key).second) continue;
-      loads += Task<PictureLoaded>::work([api = env.backend.api, announcement, wide, key](std::stop_token stop) {
-        return PictureLoaded{key, download_picture(api.until(stop), announcement, wide)};
-      });
+      loads += Task<PictureLoaded>::work(
+          [api = env.backend.api, announcement, wide, key](std::stop_token stop) {
+            return PictureLoaded{key, download_picture(api.until(stop), announcement, wide)};
+          },
+          [key] { return PictureLoaded{key}; });
     }
   }
   return loads;

@@ -77,10 +77,16 @@ Outcome submit(EmailDialog& dialog, const Env& env) {
   const zr_api::email::EmailRequest request{
       dialog.prefill->source, compose.recipients,  std::string(text::trim(compose.subject)),
       compose.message,        compose.attachments, env.language()};
-  return Task<Message>::work([api = env.backend.api, request, token = compose.sending.start()](std::stop_token stop) {
-    const auto answer = zr_api::email::send_order_email(api.until(stop), request);
-    return Sent{token, text::join(request.to, ", "), answer ? std::nullopt : std::optional(failure_of(answer.error()))};
-  });
+  const Token token = compose.sending.start();
+  return Task<Message>::work(
+      [api = env.backend.api, request, token](std::stop_token stop) {
+        const auto answer = zr_api::email::send_order_email(api.until(stop), request);
+        return Sent{token, text::join(request.to, ", "),
+                    answer ? std::nullopt : std::optional(failure_of(answer.error()))};
+      },
+      [token, recipients = text::join(request.to, ", ")] {
+        return Sent{token, recipients, EmailFailure::Server};
+      });
 }
 
 Outcome finish(EmailDialog& dialog, const Sent& sent, const Env& env) {

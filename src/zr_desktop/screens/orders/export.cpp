@@ -25,9 +25,13 @@ zr_api::Answer<zr_api::DownloadedFile> download(const zr_api::ApiClient& api, co
 Outcome begin(ExportState& state, const Start& start, const Env& env) {
   if (state.running) return {};
   state.running = start;
+  const Token token = state.request.start();
   return Task<Message>::work(
-      [api = env.backend.api, start, language = env.language(), token = state.request.start()](std::stop_token stop) {
+      [api = env.backend.api, start, language = env.language(), token](std::stop_token stop) {
         return Downloaded{token, download(api.until(stop), start, language).map_error(failure_of)};
+      },
+      [token] {
+        return Downloaded{token, zr_base::fail(ExportFailure::Server)};
       });
 }
 

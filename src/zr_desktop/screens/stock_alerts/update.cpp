@@ -44,9 +44,13 @@ Outcome look_up(StockAlerts& state, const Codes& codes, const Env& env) {
   }
   Outcome outcome;
   for (const auto& request : requests)
-    outcome += Task<ProductsFound>::work([request, api = env.backend.api](std::stop_token stop) {
-      return ProductsFound{{request.first, checked(find_products(api.until(stop), request.second))}};
-    });
+    outcome += Task<ProductsFound>::work(
+        [request, api = env.backend.api](std::stop_token stop) {
+          return ProductsFound{{request.first, checked(find_products(api.until(stop), request.second))}};
+        },
+        [token = request.first] {
+          return ProductsFound{{token, zr_base::fail(ApiErrorClass::Other)}};
+        });
   return outcome;
 }
 

@@ -26,9 +26,14 @@ Outcome choose_file() {
 }
 
 Outcome start_reading(SheetState& state, const std::filesystem::path& path) {
-  return Task<Read>::work([token = state.import_request.start(), path](std::stop_token) {
-    return Read{token, read_file(path)};
-  });
+  const Token token = state.import_request.start();
+  return Task<Read>::work(
+      [token, path](std::stop_token) {
+        return Read{token, read_file(path)};
+      },
+      [token] {
+        return Read{token, zr_base::fail(SheetError::UnreadableFile)};
+      });
 }
 
 Outcome take_read(SheetState& state, Read read, const zr_api::Draft& order, const Env& env) {
