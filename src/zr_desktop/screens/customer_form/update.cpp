@@ -189,8 +189,12 @@ Updated update(CustomerForm& form, Message message, const Env& env) {
       },
       [&](TaxIdSubmitted&&) {
         std::string& tax_id = form.registration.tax_id;
-        if (rules::is_valid_cnpj(tax_id)) tax_id = rules::format_cnpj(tax_id);
-        return Updated{};
+        if (!rules::is_valid_cnpj(tax_id)) return Updated{};
+        tax_id = rules::format_cnpj(tax_id);
+        // Enter also looks the company up, but once for a number: a second lookup would write over the names that
+        // the user has corrected since.
+        if (form.lookup.tax_id == zr_core::document::normalize_tax_id(tax_id)) return Updated{};
+        return Updated{look_up(form, env)};
       },
       [&](StatePicked&& picked) { return Updated{pick_state(form, picked, env)}; },
       [&](CitySearchOpened&& opened) { return Updated{open_city_search(form, opened.billing, env)}; },

@@ -97,11 +97,12 @@ std::span<const Customer> loaded_customers(const CustomerPicker& picker) {
 Element view(const CustomerPicker& picker, const ViewContext& ctx, Send<Message> send,
              std::optional<std::int64_t> current) {
   const auto to_finder = send.to<finder::Message>();
-  return card(
-             column({finder::search_box(picker.finder, ctx, to_finder), finder::controls(picker.finder, ctx, to_finder),
-                     results(picker.finder, current, ctx, send), load_more(picker.finder, ctx, to_finder)})
-                 .spacing(16)
-                 .width(fill))
+  const auto pick = [&](std::size_t index) { return send(Pick{picker.finder.list[index]}); };
+  return card(column({finder::search_box(picker.finder, ctx, to_finder, pick),
+                      finder::controls(picker.finder, ctx, to_finder), results(picker.finder, current, ctx, send),
+                      load_more(picker.finder, ctx, to_finder)})
+                  .spacing(16)
+                  .width(fill))
       .overlay(finder::overlay(picker.finder, ctx, to_finder));
 }
 

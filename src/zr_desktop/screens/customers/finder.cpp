@@ -102,8 +102,10 @@ Outcome update(Finder& finder, Message message, const Env& env) {
       });
 }
 
-Element search_box(const Finder& finder, const ViewContext& ctx, const Send<Message>& send) {
-  return list_search(ctx, ctx.t("customers.searchPlaceholder"), finder.search, send.with<SearchTyped>());
+Element search_box(const Finder& finder, const ViewContext& ctx, const Send<Message>& send,
+                   const std::function<Action(std::size_t)>& open) {
+  return list_search(ctx, ctx.t("customers.searchPlaceholder"), finder.search, send.with<SearchTyped>(),
+                     open ? only_result(finder.search, finder.list, open) : Action{});
 }
 
 Element controls(const Finder& finder, const ViewContext& ctx, const Send<Message>& send) {

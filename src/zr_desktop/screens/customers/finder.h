@@ -41,7 +41,9 @@ Outcome update(Finder& finder, Message message, const Env& env);
 /// The filter sheet and the places dialog.
 void close_layers(Finder& finder);
 
-Element search_box(const Finder& finder, const ViewContext& ctx, const Send<Message>& send);
+/// `open` is what a press of a found row does, which Enter does when the search found one.
+Element search_box(const Finder& finder, const ViewContext& ctx, const Send<Message>& send,
+                   const std::function<zr_gui::Action(std::size_t)>& open = {});
 /// The city, state, sort and filters pills.
 Element controls(const Finder& finder, const ViewContext& ctx, const Send<Message>& send);
 /// The filter sheet, the places dialog or nothing.

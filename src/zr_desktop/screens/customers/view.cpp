@@ -127,8 +127,9 @@ Element content(const finder::Finder& finder, const ViewContext& ctx, const Send
 Element list_page(const CustomersSection& section, const ViewContext& ctx, const Send<Message>& send) {
   const finder::Finder& finder = section.finder;
   const auto to_finder = send.to<finder::Message>();
-  const Element bar = toolbar(finder::search_box(finder, ctx, to_finder), finder::controls(finder, ctx, to_finder),
-                              ctx.width_class < WidthClass::Wide);
+  const auto open = [&](std::size_t index) { return send(OpenCustomer{finder.list[index].sankhya_customer_code}); };
+  const Element bar = toolbar(finder::search_box(finder, ctx, to_finder, open),
+                              finder::controls(finder, ctx, to_finder), ctx.width_class < WidthClass::Wide);
   Element layer = finder::overlay(finder, ctx, to_finder);
   if (!layer && section.legend_open)
     layer = legend_dialog(ctx, "legends.customersTitle", customers_legend(ctx.t), send(ShowLegend{false}));

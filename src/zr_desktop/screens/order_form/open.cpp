@@ -4,6 +4,7 @@
 #include "zr_base/text.h"
 #include "zr_core/order_lines.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_desktop/screens/shared/page.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -42,7 +43,12 @@ void append_notes(std::string& notes, const std::string& added) {
 
 }  // namespace
 
-Opened new_order(const Env& env) { return start({.order = {.branch = allowed_branch({}, env)}}, env); }
+Opened new_order(const Env& env) {
+  Opened opened = start({.order = {.branch = allowed_branch({}, env)}}, env);
+  // An order begins with its customer, who is searched for.
+  opened.outcome += zr_gui::focus(page_search_id);
+  return opened;
+}
 
 Opened from_draft(zr_api::Draft draft, bool resumed, const Env& env) {
   if (!draft.editing) draft.refusal.reset();

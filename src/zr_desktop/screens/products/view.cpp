@@ -32,7 +32,11 @@ Element controls(const ProductsSection& section, const ViewContext& ctx, const S
   const Element filter = counted_chip(Icon::Sliders, ctx.t("products.filters.button"),
                                       filters::count_set(section.filter), send(OpenFilters{}));
   const bool stacked = ctx.width_class == WidthClass::Phone;
-  return toolbar(list_search(ctx, ctx.t("products.searchPlaceholder"), section.search, send.with<SearchTyped>()),
+  const auto open = [&](std::size_t index) {
+    return send(OpenDetail{section.list[index].product.sankhya_product_code});
+  };
+  return toolbar(list_search(ctx, ctx.t("products.searchPlaceholder"), section.search, send.with<SearchTyped>(),
+                             only_result(section.search, section.list, open)),
                  row({stacked ? spacer() : Element{}, filter, layout}).spacing(8), stacked);
 }
 

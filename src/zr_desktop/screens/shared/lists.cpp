@@ -11,6 +11,8 @@ Task<SearchSettled> Search::type(std::string text) {
 
 bool Search::settle(SearchSettled settled) { return pause.is(settled.token) && apply_now(); }
 
+bool Search::is_settled() const { return !pause.pending() && zr_base::text::trim(typed) == applied; }
+
 bool Search::apply_now() {
   pause.cancel();
   const std::string before = std::exchange(applied, zr_base::text::trim(typed));

@@ -84,7 +84,16 @@ struct Search {
   bool settle(SearchSettled settled);
   /// As that, without waiting for the pause.
   bool apply_now();
+  /// Whether the rows shown are those of what was typed.
+  bool is_settled() const;
 };
+
+/// What Enter in a list's search does: with one row found, what a press of that row does.
+template <class Page>
+zr_gui::Action only_result(const Search& search, const PagedList<Page>& list,
+                           const std::function<zr_gui::Action(std::size_t)>& open) {
+  return search.is_settled() && !list.loading() && list.size() == 1 ? open(0) : zr_gui::Action{};
+}
 
 struct CountLoaded : Reply<std::uint32_t> {};
 

@@ -3,8 +3,8 @@
 namespace zr_desktop {
 
 Element list_search(const ViewContext& ctx, Text placeholder, const Search& search,
-                    std::function<void(std::string)> typed) {
-  Element box = container(search_field(placeholder, search.typed, std::move(typed))).width(fill);
+                    std::function<void(std::string)> typed, Action enter) {
+  Element box = container(search_field(placeholder, search.typed, std::move(typed), std::move(enter))).width(fill);
   // Wide enough for the longest placeholder, the Spanish one of the catalogue.
   return ctx.width_class == WidthClass::Phone ? box : box.max_width(448);
 }

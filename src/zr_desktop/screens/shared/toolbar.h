@@ -7,7 +7,7 @@
 namespace zr_desktop {
 
 Element list_search(const ViewContext& ctx, Text placeholder, const Search& search,
-                    std::function<void(std::string)> typed);
+                    std::function<void(std::string)> typed, Action enter = {});
 /// Shows its count, and looks active, from one up.
 Element counted_chip(Icon shown, Text label, std::size_t count, Action action);
 /// The controls stand at the right of the search, or below it.

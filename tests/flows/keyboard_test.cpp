@@ -1,0 +1,97 @@
+#include "flows/order_form_flow.h"
+
+namespace zr_test {
+namespace {
+
+class Keyboard : public OrderFormFlow {
+ protected:
+  void SetUp() override { start_signed_in(); }
+
+  bool focused(const zr_gui::testing::Target& target) { return ui().find(target).focused; }
+};
+
+TEST_F(Keyboard, ANewOrderStartsInTheCustomerSearchAndEnterPicksTheOnlyCustomerFound) {
+  ui().key("Ctrl+N");
+  ASSERT_TRUE(focused("page-search"));
+  ui().type("1001");
+  ui().advance(300ms);
+  ui().type("2");
+  ui().key("Return");
+  EXPECT_THROW(ui().find("payment-type"), std::runtime_error) << "Enter before the search settles picks nothing";
+
+  ui().key("Backspace");
+  ui().advance(300ms);
+  ui().key("Return");
+  EXPECT_TRUE(ui().find("payment-type").enabled) << "the customer was picked and the terms come next";
+  EXPECT_SHOWS("Empório São José");
+}
+
+TEST_F(Keyboard, EnterInAListsSearchOpensItsOnlyRowAndNothingWhenThereAreMore) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"nav.customers", "Empório São José", "Empório"},
+      {"nav.products", "Caneca Lisa Azul Cobalto", "Caneca"},
+  };
+  for (const auto& [section, only, several] : cases) {
+    ui().press(t(section));
+    search(several);
+    ui().key("Return");
+    EXPECT_THROW(ui().find("back"), std::runtime_error) << section << ": several rows, no detail";
+
+    search(only);
+    ui().key("Return");
+    EXPECT_NO_THROW(ui().find("back")) << section << ": the only row is opened";
+    ui().press("back");
+  }
+}
+
+TEST_F(Keyboard, EnterInTheTaxIdLooksTheCompanyUpOnceForANumber) {
+  ui().press(t("nav.customers"));
+  ui().press(t("customerForm.newCustomer"));
+  ui().fill("taxId", "45723174000110\n");
+  EXPECT_EQ(ui().find("taxId").value, "45.723.174/0001-10");
+  EXPECT_SHOWS(t("customerForm.lookup.filled"));
+  ASSERT_EQ(office.received("customers.lookupTaxId").size(), 1u);
+
+  ui().fill("companyName", "NOME CORRIGIDO");
+  ui().press("taxId");
+  ui().key("Return");
+  EXPECT_EQ(office.received("customers.lookupTaxId").size(), 1u);
+  EXPECT_EQ(ui().find("companyName").value, "NOME CORRIGIDO");
+}
+
+TEST_F(Keyboard, ArrowsAndCtrlTabGoRoundTheTabsOfAPage) {
+  ui().press(t("nav.orders"));
+  const std::string orders = t("orders.tabOrders"), imported = t("orders.tabImported"), drafts = t("orders.tabDrafts");
+  const auto chosen = [&](const std::string& tab) {
+    for (const auto& seen : ui().find_all(tab))
+      if (seen.role == zr_gui::Role::Tab) return seen.checked;
+    return false;
+  };
+  for (const auto& seen : ui().find_all(orders))
+    if (seen.role == zr_gui::Role::Tab) ui().press_at(seen.rect.center());
+  ui().key("Right");
+  EXPECT_TRUE(chosen(imported));
+  EXPECT_TRUE(focused(imported));
+  ui().key("Left");
+  EXPECT_TRUE(chosen(orders));
+
+  ui().key("Ctrl+Tab");
+  EXPECT_TRUE(chosen(imported));
+  ui().key("Ctrl+Shift+Tab");
+  ui().key("Ctrl+Shift+Tab");
+  EXPECT_TRUE(chosen(drafts)) << "backwards from the first goes round to the last";
+}
+
+TEST_F(Keyboard, EscapeInADialogsFieldClosesTheDialogAndKeepsTheOrder) {
+  reach_items();
+  ui().press(t("orders.email.menuItem"));
+  ui().press(t("orders.email.toCustomerAndMe"));
+  ui().fill("email-subject", "Pedido");
+  ui().key("Escape");
+  EXPECT_NOT_SHOWS(t("orders.email.toCustomerAndMe"));
+  EXPECT_NOT_SHOWS(t("orders.leave.title"));
+  EXPECT_EQ(quantity_of(mug), "3");
+}
+
+}  // namespace
+}  // namespace zr_test
