@@ -259,7 +259,7 @@ TEST_F(Dashboard, ComparesTwoYearsOverAllTimeUnderItsOtherFilters) {
 
   ui().press("compare-against");
   ui().press("2019");
-  EXPECT_SHOWS("−" + format_money(100) + "\n25%");
+  EXPECT_SHOWS("−" + format_money(100) + "\n" + t("reports.change.down", {{"change", "25%"}}) + "\n25%");
   ui().press("compare-year");
   ui().press("2019");
   EXPECT_EQ(selected_years(), "2019 against 2021");

@@ -3,10 +3,24 @@
 namespace zr_gui::engine {
 namespace {
 
+void append(std::string& name, std::string_view words) {
+  if (!words.empty()) name.append(name.empty() ? "" : " ").append(words);
+}
+
+/// A box with a label of its own is read by that label, as a badge by its legend's words rather than its letters.
+bool speaks_for_content(const Node& node) {
+  return !node.is_button && node.role == Role::None && !node.extras().label.empty();
+}
+
 void append_texts(const Node& node, std::string& name) {
-  if (node.kind == Kind::Text && !node.text.empty()) name.append(name.empty() ? "" : " ").append(node.text);
-  for (const auto& child : node.children)
-    if (child && !child.node()->is_button) append_texts(*child.node(), name);
+  if (node.kind == Kind::Text) append(name, node.text);
+  for (const auto& child : node.children) {
+    if (!child || child.node()->is_button) continue;
+    if (speaks_for_content(*child.node()))
+      append(name, child.node()->extras().label);
+    else
+      append_texts(*child.node(), name);
+  }
 }
 
 std::string name_of(const Node& node) {
@@ -30,7 +44,8 @@ void collect(const Box& box, bool inside_button, std::vector<Item>& items) {
   const Node& node = box.node();
   if (const Role role = role_of(node); role != Role::None || !node.extras().id.empty())
     items.push_back({&box, role, name_of(node), inside_button && role == Role::Text});
-  for (const auto& child : box.children) collect(child, inside_button || node.is_button, items);
+  for (const auto& child : box.children)
+    collect(child, inside_button || node.is_button || speaks_for_content(node), items);
 }
 
 }  // namespace

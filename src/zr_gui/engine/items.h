@@ -9,7 +9,7 @@ struct Item {
   const Box* box;
   Role role;
   std::string name;
-  /// A text that is part of a button, which already says it.
+  /// A text that is part of a button or of a labelled box, which already says it.
   bool inside_button;
 };
 

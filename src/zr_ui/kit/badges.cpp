@@ -30,14 +30,22 @@ Look look_of(TagTone tone) {
 }
 
 std::pair<Look, std::optional<Icon>> tone_of(std::optional<double> change) {
-  constexpr double least_shown = 0.0005;
-  if (!change) return {look_of(BadgeTone::Primary), std::nullopt};
-  if (std::abs(*change) < least_shown) return {style::chip(color::muted_text, color::subtle), Icon::ArrowRight};
-  if (*change > 0) return {style::chip(color::success, color::success_soft), Icon::ArrowUpRight};
-  return {look_of(BadgeTone::Danger), Icon::ArrowDownRight};
+  switch (direction_of(change)) {
+    case ChangeDirection::New: return {look_of(BadgeTone::Primary), std::nullopt};
+    case ChangeDirection::Level: return {style::chip(color::muted_text, color::subtle), Icon::ArrowRight};
+    case ChangeDirection::Up: return {style::chip(color::success, color::success_soft), Icon::ArrowUpRight};
+    default: return {look_of(BadgeTone::Danger), Icon::ArrowDownRight};
+  }
 }
 
 }  // namespace
+
+ChangeDirection direction_of(std::optional<double> change) {
+  constexpr double least_shown = 0.0005;
+  if (!change) return ChangeDirection::New;
+  if (std::abs(*change) < least_shown) return ChangeDirection::Level;
+  return *change > 0 ? ChangeDirection::Up : ChangeDirection::Down;
+}
 
 Element status_badge(BadgeTone tone, const BadgeLead& lead, Text label, BadgeForm form) {
   const float height = form.large ? 32 : 24;
@@ -57,7 +65,8 @@ Element status_badge(BadgeTone tone, const BadgeLead& lead, Text label, BadgeFor
       .center_y()
       .height(height)
       .padding(0, form.large ? 12 : 8)
-      .look(look_of(tone));
+      .look(look_of(tone))
+      .label(std::string(label));
 }
 
 Element tag(TagTone tone, Text label) {
@@ -70,7 +79,8 @@ Element change_badge(const BadgeChange& change) {
       .spacing(2)
       .center_y()
       .padding(2, 8)
-      .look(look);
+      .look(look)
+      .label(change.spoken.empty() ? change.text : change.spoken);
 }
 
 Element avatar(Text name, bool large) {

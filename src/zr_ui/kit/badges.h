@@ -24,7 +24,13 @@ struct BadgeChange {
   std::string text;
   /// As a ratio; none for something that had no earlier value.
   std::optional<double> change;
+  /// What a screen reader says, which the arrow's direction is part of.
+  std::string spoken = {};
 };
+
+enum class ChangeDirection { New, Level, Up, Down };
+/// As the badge shows it: a change too small to show is level.
+ChangeDirection direction_of(std::optional<double> change);
 
 Element change_badge(const BadgeChange& change);
 Element avatar(Text name, bool large = false);

@@ -51,7 +51,10 @@ OptionalText money_if_any(std::optional<double> amount) {
 }
 
 BadgeChange change_of(std::optional<double> ratio, const Translations& t, Text new_key) {
-  return {ratio ? format_percent(std::abs(*ratio), t.language()) : t(new_key), ratio};
+  if (!ratio) return {t(new_key), ratio, t(new_key)};
+  const std::string shown = format_percent(std::abs(*ratio), t.language());
+  constexpr const char* spoken_keys[] = {"", "reports.change.level", "reports.change.up", "reports.change.down"};
+  return {shown, ratio, t(spoken_keys[static_cast<int>(direction_of(ratio))], {{"change", shown}})};
 }
 
 i18n::Arguments period_arguments(const zr_api::Overview& overview, Language language) {

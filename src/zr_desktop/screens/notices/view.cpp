@@ -29,6 +29,7 @@ Element notice_row(const NoticeItem& item, bool read, const Translations& t, con
                   .width(fill),
               icon_button(ButtonVariant::Ghost, Icon::Trash, 16)
                   .tooltip(tip(t("notifications.delete")), Side::Left)
+                  .label(t("notifications.deleteOf", {{"title", notice.title}}))
                   .on_press(send(Delete{item.id}))})
       .spacing(8)
       .padding(12)

@@ -19,23 +19,40 @@ struct KeyCap {
   Text label;
   char key;
   const Style& look;
+  /// What a screen reader says in place of a sign; a digit is read as it is.
+  Text name_key = {};
 };
 
 constexpr std::array<KeyCap, 20> key_grid{{
-    {"C", 'C', function}, {"⌫", erase, function}, {"%", '%', function}, {"÷", '/', operation},  //
-    {"7", '7', digit},    {"8", '8', digit},      {"9", '9', digit},    {"×", '*', operation},  //
-    {"4", '4', digit},    {"5", '5', digit},      {"6", '6', digit},    {"−", '-', operation},  //
-    {"1", '1', digit},    {"2", '2', digit},      {"3", '3', digit},    {"+", '+', operation},  //
-    {"±", 's', function}, {"0", '0', digit},      {",", ',', digit},    {"=", '=', operation},
+    {"C", 'C', function, "calculator.keys.clear"},
+    {"⌫", erase, function, "calculator.backspace"},
+    {"%", '%', function, "calculator.keys.percent"},
+    {"÷", '/', operation, "calculator.keys.divide"},
+    {"7", '7', digit},
+    {"8", '8', digit},
+    {"9", '9', digit},
+    {"×", '*', operation, "calculator.keys.multiply"},
+    {"4", '4', digit},
+    {"5", '5', digit},
+    {"6", '6', digit},
+    {"−", '-', operation, "calculator.keys.subtract"},
+    {"1", '1', digit},
+    {"2", '2', digit},
+    {"3", '3', digit},
+    {"+", '+', operation, "calculator.keys.add"},
+    {"±", 's', function, "calculator.keys.sign"},
+    {"0", '0', digit},
+    {",", ',', digit, "calculator.keys.comma"},
+    {"=", '=', operation, "calculator.keys.equals"},
 }};
 
 /// It never holds the focus, or Enter would press it again instead of giving the result.
-Element key_button(const KeyCap& cap, const Send<Message>& send) {
+Element key_button(const KeyCap& cap, const Translations& t, const Send<Message>& send) {
   return button(cap.key == erase ? icon(Icon::Backspace, 22, color::text) : text(cap.label).size(20).medium())
       .width(fill)
       .height(56)
       .style(cap.look)
-      .label(std::string(cap.label))
+      .label(cap.name_key.empty() ? std::string(cap.label) : t(cap.name_key))
       .skip_focus()
       .on_press(send(CalculatorKey{cap.key}));
 }
@@ -94,7 +111,7 @@ std::optional<Message> calculator_key(const KeyPress& press) {
 
 Element calculator_dialog(const CalculatorState& state, const ViewContext& ctx, const Send<Message>& send) {
   Elements keys;
-  for (const KeyCap& cap : key_grid) keys.push_back(key_button(cap, send));
+  for (const KeyCap& cap : key_grid) keys.push_back(key_button(cap, ctx.t, send));
   return dialog(ctx, {.title = ctx.t("calculator.title"),
                       .body = column({display(state, ctx.t), grid(std::move(keys), 4, 8)}).spacing(12),
                       .close = send(CloseCalculator{}),

@@ -30,7 +30,9 @@ Element discount_field(const OrderForm& form, const Line& line, const Translatio
   const ProductCode code = line.sankhya_product_code;
   const std::string caption = t("orders.form.lineDiscount");
   Element field = text_field("0", discount_text(form, line)).width(80).padding(11, 12).center_x();
-  field.id("discount-" + std::to_string(code)).label(caption).on_input(send.with<DiscountTyped>(code));
+  field.id("discount-" + std::to_string(code))
+      .label(t("orders.form.lineDiscountOf", {{"product", line.name}}))
+      .on_input(send.with<DiscountTyped>(code));
   return row({muted(caption, 12).one_line(), field}).spacing(8).center_y();
 }
 
@@ -42,7 +44,7 @@ Element line_view(const OrderForm& form, const Line& line, Tiers tiers, const Vi
                             .spacing(2)
                             .width(fill);
   const Element about = row({product_picture(ctx, picture_of(line), 44, 44), names}).spacing(12).center_y();
-  const Element quantity = quantity_input(form, code, most_allowed(form, code), false, ctx, send);
+  const Element quantity = quantity_input(form, code, line.name, most_allowed(form, code), false, ctx, send);
   const Element discount = discount_field(form, line, ctx.t, send);
   const Element total = heading(format_money(line_total(line)), 14)
                             .one_line()
@@ -52,7 +54,7 @@ Element line_view(const OrderForm& form, const Line& line, Tiers tiers, const Vi
                             .align_x(Align::End);
   const Element remove = icon_button(ButtonVariant::Ghost, Icon::Trash, 16)
                              .id("remove-" + std::to_string(code))
-                             .label(ctx.t("orders.form.remove"))
+                             .label(ctx.t("orders.form.removeOf", {{"product", line.name}}))
                              .on_press(send(RemoveLine{code}));
 
   // Aligned at the top, so that a warning under the quantity moves nothing.

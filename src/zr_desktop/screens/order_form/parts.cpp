@@ -48,8 +48,9 @@ Element divided_row(std::size_t index, Element content, float least_height) {
                  container(std::move(content)).width(fill).min_height(least_height - 1).padding(8, 0).center_y()});
 }
 
-Element quantity_input(const OrderForm& form, ProductCode code, std::uint32_t maximum, bool read_only,
+Element quantity_input(const OrderForm& form, ProductCode code, Text product, std::uint32_t maximum, bool read_only,
                        const ViewContext& ctx, const Send<Message>& send) {
+  const i18n::Arguments of{{"product", product}};
   const Line* line = line_of(form, code);
   const std::uint32_t quantity = line ? line->quantity : 0;
   const std::string key = std::to_string(code);
@@ -57,18 +58,18 @@ Element quantity_input(const OrderForm& form, ProductCode code, std::uint32_t ma
   const bool emptied = form.emptied_quantities.contains(code);
   Element field =
       text_field("0", quantity > 0 && !emptied ? std::to_string(quantity) : "").width(56).padding(11, 6).center_x();
-  field.id("quantity-" + key).label(ctx.t("orders.form.quantity"));
+  field.id("quantity-" + key).label(ctx.t("orders.form.quantityOf", of));
   if (!read_only) field.on_input(send.with<QuantityTyped>(code));
   field.on_focus([left = send(QuantityLeft{code})](bool focused) {
     if (!focused) left();
   });
   const Element minus = icon_button(ButtonVariant::Secondary, Icon::Minus, 16)
                             .id("fewer-" + key)
-                            .label(ctx.t("orders.form.decrease"))
+                            .label(ctx.t("orders.form.decreaseOf", of))
                             .on_press(when(quantity > 0, send(RemoveOne{code})));
   const Element plus = icon_button(ButtonVariant::Secondary, Icon::Plus, 16)
                            .id("more-" + key)
-                           .label(ctx.t("orders.form.increase"))
+                           .label(ctx.t("orders.form.increaseOf", of))
                            .on_press(when(!read_only && quantity < maximum, send(AddOne{code})));
 
   constexpr float width = 148;

@@ -36,7 +36,8 @@ Element long_list(const LongList& list);
 Element divided_row(std::size_t index, Element content, float least_height);
 
 /// Minus, the number and plus, and under them the warning of a quantity that was cut.
-Element quantity_input(const OrderForm& form, ProductCode code, std::uint32_t maximum, bool read_only,
+/// Its controls are named by the product, which they act on.
+Element quantity_input(const OrderForm& form, ProductCode code, Text product, std::uint32_t maximum, bool read_only,
                        const ViewContext& ctx, const Send<Message>& send);
 Element next_button(const OrderForm& form, ButtonSize size, const ViewContext& ctx, const Send<Message>& send);
 

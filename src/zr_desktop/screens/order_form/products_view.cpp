@@ -59,8 +59,8 @@ Element product_tile(const OrderForm& form, const ProductRow& item, const ViewCo
         .on_press(send(ShareProduct{code}));
   const auto maximum = zr_core::order_lines::stock_limit(stock_in(item, *form.order.branch).value_or(0));
   return tile_frame(picture, text(item.product.name).medium().lines(2), price_and_marks(item, ctx),
-                    muted(std::to_string(code), 12), quantity_input(form, code, maximum, !has_price(item), ctx, send),
-                    ctx);
+                    muted(std::to_string(code), 12),
+                    quantity_input(form, code, item.product.name, maximum, !has_price(item), ctx, send), ctx);
 }
 
 Element tiles(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {

@@ -1,0 +1,87 @@
+#include "flows/order_form_flow.h"
+
+namespace zr_test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using zr_gui::Role;
+
+constexpr auto mug_name = "Caneca Lisa Azul Cobalto";
+
+class Names : public OrderFormFlow {
+ protected:
+  void SetUp() override { start_signed_in(); }
+
+  std::string name_of(const zr_gui::testing::Target& target) { return ui().find(target).name; }
+  /// Every name on the screen that begins so.
+  std::vector<std::string> names_from(const std::string& start) {
+    std::vector<std::string> found;
+    for (const auto& seen : ui().find_all(start))
+      if (seen.name.starts_with(start)) found.push_back(seen.name);
+    return found;
+  }
+};
+
+TEST_F(Names, TheControlsOfAnOrderLineSayWhichProductTheyActOn) {
+  reach_items();
+  const std::pair<std::string, std::string> cases[] = {
+      {control("quantity", mug), fmt::format("Quantidade, {}", mug_name)},
+      {control("remove", mug), fmt::format("Remover {}", mug_name)},
+      {control("more", mug), fmt::format("Aumentar quantidade, {}", mug_name)},
+      {control("fewer", mug), fmt::format("Diminuir quantidade, {}", mug_name)},
+      {control("discount", plate), t("orders.form.lineDiscountOf", {{"product", "Prato de Sobremesa Terracota"}})},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(name_of(id), name) << id;
+  for (const char* kind : {"quantity", "remove", "more", "fewer"})
+    EXPECT_NE(name_of(control(kind, mug)), name_of(control(kind, plate))) << kind;
+}
+
+TEST_F(Names, CalculatorKeysAreReadInWords) {
+  begin_order();
+  ui().press(t("calculator.title"));
+  for (const char* word : {"Limpar", "Apagar", "Porcentagem", "Dividir", "Multiplicar", "Subtrair", "Somar",
+                           "Inverter sinal", "Vírgula", "Igual", "7"})
+    EXPECT_EQ(ui().find(word).role, Role::Button) << word;
+  ui().press("Inverter sinal");
+  ui().press("7");
+  ui().press("Inverter sinal");
+  EXPECT_EQ(name_of("calculator-display"), "-7");
+}
+
+TEST_F(Names, ANotificationsDeleteButtonNamesItsTitle) {
+  ui().press(t("notifications.open"));
+  const auto deletes = names_from(t("notifications.delete") + ": ");
+  ASSERT_FALSE(deletes.empty()) << ui().screen_text();
+  for (const auto& name : deletes) EXPECT_GT(name.size(), t("notifications.delete").size() + 2) << name;
+  EXPECT_EQ(std::set(deletes.begin(), deletes.end()).size(), deletes.size()) << "each names its own notice";
+}
+
+TEST_F(Names, ACustomerRowReadsItsBadgesAsTheirLegendsWords) {
+  ui().press(t("nav.customers"));
+  search("Empório Alecrim");
+  // Only the row's own name holds the customer's name and the badge's words together.
+  const zr_gui::testing::Seen row = ui().find("Empório Alecrim " + t("legends.customer.quarter"));
+  EXPECT_EQ(row.role, Role::Button);
+  EXPECT_THAT(row.name, Not(HasSubstr(" CT")));
+}
+
+TEST_F(Names, AKpiChangeSaysItsDirectionInWordsInEachLanguage) {
+  for (const auto& [language, up, down] :
+       {std::tuple{"pt-BR", "alta de ", "queda de "}, {"en", "up ", "down "}, {"es", "subida de ", "bajada de "}}) {
+    prefer([&](zr_session::Preferences& preferences) { preferences.language = language; });
+    start();
+    const auto changes = names_from(up).size() + names_from(down).size();
+    EXPECT_GT(changes, 0u) << up << "\n" << ui().screen_text();
+  }
+}
+
+TEST_F(Names, AnExportButtonOfAnOrderWithoutANumberNamesItsCustomerAndDay) {
+  ui().press(t("nav.orders"));
+  const auto unnumbered = names_from("Exportar o pedido de ");
+  ASSERT_FALSE(unnumbered.empty()) << ui().screen_text();
+  EXPECT_THAT(unnumbered.front(), testing::MatchesRegex(R"(Exportar o pedido de .+ de [0-9/]+ em (PDF|Excel))"));
+}
+
+}  // namespace
+}  // namespace zr_test
