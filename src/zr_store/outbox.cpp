@@ -46,13 +46,14 @@ Stored<std::vector<OutboxRow>> pending(Connection& connection) {
   std::vector<OutboxRow> readable;
   std::vector<std::pair<std::string, std::string>> unreadable;
   ZR_TRY(connection.execute(
-      "select id, operation, order_id, payload, created_at from local_outbox where status = 'pending' "
-      "order by created_at, id",
-      {}, [&](Row& row) {
+      "select entry.id, entry.operation, entry.order_id, entry.payload, entry.created_at, kept.value "
+      "from local_outbox entry left join local_kv kept on kept.key = ?1 || entry.id "
+      "where entry.status = 'pending' order by entry.created_at, entry.id",
+      {draft_key_prefix}, [&](Row& row) {
         auto payload = zr_base::parse_json(row.text(3));
         if (!payload) return void(unreadable.emplace_back(row.text(0), payload.error()));
         readable.push_back({row.text(0), row.text(1), row.optional_text(2), zr_base::FreeJson(std::move(*payload)),
-                            creation_text(row.integer(4))});
+                            creation_text(row.integer(4)), row.optional_text(5)});
       }));
   for (const auto& [id, error] : unreadable) {
     zr_base::log::error("zr_store::outbox", "an outbox entry does not parse", {{"id", id}, {"error", error}});

@@ -24,6 +24,8 @@ struct OutboxRow {
   zr_base::FreeJson payload;
   /// "2025-03-14T09:26:53.000Z"
   std::string created_at;
+  /// The order's draft kept beside it, as text.
+  std::optional<std::string> draft;
 };
 
 struct RefusedDraft {

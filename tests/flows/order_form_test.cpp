@@ -144,6 +144,18 @@ TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
 }
 
+TEST_F(OrderForm, NamesAQueuedOrdersCustomerByTheTradeName) {
+  office.go_down();
+  start();
+  reach_items();
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  ui().key("Ctrl+4");
+  EXPECT_TRUE(shows_money(52.95));
+  EXPECT_SHOWS("Empório São José");
+  EXPECT_NOT_SHOWS("José da Silva Presentes Ltda");
+}
+
 TEST_F(OrderForm, IsNotReportedQueuedWhenTheStoreCannotWriteIt) {
   reach_items();
   office.go_down();

@@ -41,7 +41,8 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
   office.go_down();
   EXPECT_TRUE(must(send(backend, "order")).is_queued());
   restart();
-  EXPECT_THAT(queued_orders(backend), ElementsAre(FieldsAre("order", "create_order", "order", _, _)));
+  EXPECT_THAT(queued_orders(backend),
+              ElementsAre(FieldsAre("order", "create_order", "order", _, _, testing::Ne(std::nullopt))));
   EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 1, 0, true, false));
   EXPECT_THAT(office.received("orders.syncPull"), IsEmpty());
 

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "zr_api/types/drafts.h"
 #include "zr_base/clock.h"
+#include "zr_base/record.h"
+#include "zr_base/text.h"
 #include "zr_core/dates.h"
 #include "zr_desktop/offline/send.h"
 
@@ -31,6 +34,16 @@ std::optional<std::string> customer_code(const Json& customer) {
   return text_at(customer, "sankhyaCustomerCode");
 }
 
+/// By the trade name, as everywhere else, which the order's kept draft holds and the order itself does not.
+std::optional<std::string> customer_name(const zr_store::outbox::OutboxRow& entry,
+                                         const std::optional<std::string>& company_name) {
+  if (!entry.draft) return company_name;
+  const auto draft = zr_base::from_json_text<zr_api::Draft>(*entry.draft);
+  if (!draft || !draft->customer) return company_name;
+  const auto& trade_name = draft->customer->trade_name;
+  return trade_name && !zr_base::text::is_blank(*trade_name) ? trade_name : company_name;
+}
+
 std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) {
   const Json& payload = *entry.payload;
   auto id = text_at(payload, "localOrderId");
@@ -41,9 +54,10 @@ std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) 
 
   const Json& customer = member(payload, "customer");
   const Json& total = member(payload, "total");
+  const auto company_name = text_at(customer, "companyName");
   const zr_api::OrderRow row{.key = std::string(key_prefix) + *id,
                              .kind = text_at(payload, "kind").value_or("sale"),
-                             .customer_name = text_at(customer, "companyName"),
+                             .customer_name = customer_name(entry, company_name),
                              .customer_code = customer_code(customer),
                              .status = "queued",
                              .total = total.is_number() ? total.get<double>() : 0,
@@ -52,7 +66,7 @@ std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) 
   return QueuedOrder{row,
                      {.status = row.status,
                       .branch = zr_base::enum_named<zr_core::Branch>(row.branch.value_or("")),
-                      .company_name = row.customer_name.value_or(""),
+                      .company_name = company_name.value_or(""),
                       .trade_name = text_at(customer, "tradeName").value_or(""),
                       .customer_code = row.customer_code.value_or(""),
                       .tax_id = text_at(customer, "taxId").value_or(""),
