@@ -142,6 +142,12 @@ TEST_F(OrdersList, TheFilterCountsTheQueuedOrderAsTheListDoes) {
   EXPECT_SHOWS(t.plural("orders.filters.apply", std::stoll(digits)));
 }
 
+TEST_F(OrdersList, ARedoNamesTheCustomerByTheTradeName) {
+  open_order("9001");
+  ui().press(t("orders.detail.redo"));
+  EXPECT_SHOWS(t("orders.form.customer") + "\nEmpório São José\n");
+}
+
 TEST_F(OrdersList, ANavigationWaitsForTheFormAndItsDraftCanBeReopenedAndDeleted) {
   fill_in_an_order();
   ui().key("Ctrl+6");

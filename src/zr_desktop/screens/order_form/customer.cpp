@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "zr_desktop/drafts/remote.h"
+#include "zr_desktop/offline/user_store.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_store/queries.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -51,7 +53,21 @@ Outcome update_customer(OrderForm& form, CustomerMessage message, const Env& env
         auto picked = std::exchange(form.pending_customer, std::nullopt);
         if (picked && answer.confirmed) set_customer(form, std::move(*picked), env);
         return Outcome{};
+      },
+      [&](CustomerNamed&& named) {
+        auto& customer = form.order.customer;
+        if (customer && customer->code == named.code && !customer->trade_name) customer->trade_name = named.trade_name;
+        return Outcome{};
       });
+}
+
+Outcome name_customer(const OrderForm& form, const Env& env) {
+  const auto& customer = form.order.customer;
+  if (!customer || customer->trade_name || !env.backend.store) return {};
+  return Task<Message>::work([store = env.backend.store, code = customer->code](std::stop_token) -> Message {
+    auto record = store->database.run(zr_store::queries::customer_by_code, code);
+    return CustomerMessage{CustomerNamed{code, record && *record ? (*record)->trade_name : std::nullopt}};
+  });
 }
 
 }  // namespace zr_desktop::screens::order_form

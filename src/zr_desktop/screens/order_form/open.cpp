@@ -15,6 +15,7 @@ Opened start(OrderForm form, const Env& env) {
   if (form.order.editing) form.mode = FormMode::Edit;
   refresh_due_text(form, env);
   Outcome loads = load_payment_types(form, env);
+  loads += name_customer(form, env);
   loads += resume(form, env);
   return {std::move(form), std::move(loads)};
 }
@@ -86,7 +87,7 @@ Outcome apply_sheet(OrderForm& form, zr_api::CheckedSheet checked, const Env& en
   for (auto& line : checked.lines) append_line(order.lines, line, 0);
   append_notes(order.notes, checked.notes.value_or(""));
   touch(form, env);
-  return resume(form, env);
+  return name_customer(form, env) + resume(form, env);
 }
 
 }  // namespace zr_desktop::screens::order_form

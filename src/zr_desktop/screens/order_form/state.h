@@ -126,7 +126,12 @@ struct Picker {
 struct ConfirmCustomerChange {
   bool confirmed;
 };
-using CustomerMessage = std::variant<Picker, ConfirmCustomerChange>;
+/// The trade name that the store's record of the customer gives, for an order that came without one.
+struct CustomerNamed {
+  std::int64_t code;
+  std::optional<std::string> trade_name;
+};
+using CustomerMessage = std::variant<Picker, ConfirmCustomerChange, CustomerNamed>;
 
 struct SetBonus {
   bool bonus;

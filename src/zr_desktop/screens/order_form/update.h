@@ -19,6 +19,8 @@ Outcome apply_sheet(OrderForm& form, zr_api::CheckedSheet checked, const Env& en
 
 Outcome update_customer(OrderForm& form, CustomerMessage message, const Env& env);
 Outcome open_picker(OrderForm& form, const Env& env);
+/// Asks the store for the trade name of a customer chosen without one, as a redo or a sheet chooses it.
+Outcome name_customer(const OrderForm& form, const Env& env);
 /// The first of the wishes that the user may sell from, else their only branch.
 std::optional<Branch> allowed_branch(std::initializer_list<std::optional<Branch>> wishes, const Env& env);
 
