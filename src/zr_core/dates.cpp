@@ -52,10 +52,9 @@ std::string format_date(Date date, Language language) {
 }
 
 std::string format_date_time(const DateTime& time, Language language) {
-  if (language == Language::PtBr)
-    return fmt::format("{}, {:02}:{:02}", format_date(time.date, language), time.hour, time.minute);
-  const auto day =
-      fmt::format("{}/{:02}", written(time.date, language, {"", "{1}/{0}", "{0}/{1}"}), int(time.date.year()) % 100);
+  // The date as `format_date` writes it, so that a language shows one style of date everywhere.
+  const auto day = format_date(time.date, language);
+  if (language == Language::PtBr) return fmt::format("{}, {:02}:{:02}", day, time.hour, time.minute);
   if (language == Language::Es) return fmt::format("{}, {}:{:02}", day, time.hour, time.minute);
   return fmt::format("{}, {}:{:02} {}", day, (time.hour + 11) % 12 + 1, time.minute, time.hour < 12 ? "AM" : "PM");
 }

@@ -235,6 +235,19 @@ TEST_F(OrderForm, IsNotOfferedAgainOnceLeftThroughAnotherSection) {
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
 
+TEST_F(OrderForm, WritesADraftsDateAsEveryOtherDateOfTheLanguage) {
+  for (const auto* code : {"en", "es"}) {
+    prefer([&](auto& preferences) { preferences.language = code; });
+    start();
+    reach_items();
+    ui().press("back");
+    ui().press(t("orders.saveDraft"));
+    ui().press(t("orders.tabDrafts"));
+    EXPECT_SHOWS(" · " + zr_core::dates::format_date(zr_core::dates::today(), t.language()) + ", ") << code;
+    ui().press(t("orders.deleteDraft"));
+  }
+}
+
 TEST_F(OrderForm, DeletesASavedDraftOnceItIsSent) {
   reach_items();
   ui().press("back");

@@ -75,7 +75,7 @@ TEST(Dates, FollowTheLanguage) {
   EXPECT_EQ(in_each([](auto l) {
               return dates::format_date_time({2005y / 3 / 5, 0, 7}, l);
             }),
-            "05/03/2005, 00:07|3/5/05, 12:07 AM|5/3/05, 0:07");
+            "05/03/2005, 00:07|3/5/2005, 12:07 AM|5/3/2005, 0:07");
   const std::tuple<const char*, bool, const char*> labels[] = {
       {"2024-03-05", true, "05 de março de 2024|March 05, 2024|05 de marzo de 2024"},
       {"2024-03-05", false, "05/03|03/05|5/3"},
