@@ -89,6 +89,19 @@ TEST_F(Notices, ALateReactionStaysWithItsOwnAnnouncement) {
   EXPECT_FALSE(ui().find(t("announcement.like")).checked);
 }
 
+TEST_F(Notices, ABannerThatAPollBringsWaitsForTheNextVisitOfTheDashboard) {
+  office.announce({.title = "Aviso A"});
+  start_signed_in();
+  const auto compare_at = ui().find(t("dashboard.compare.button")).rect;
+  office.announce({.title = "Aviso B"});
+  ui().advance(60s);
+  EXPECT_EQ(ui().find(t("dashboard.compare.button")).rect.y, compare_at.y);
+
+  ui().press(t("nav.customers"));
+  ui().press(t("nav.dashboard"));
+  EXPECT_GT(ui().find(t("dashboard.compare.button")).rect.y, compare_at.y);
+}
+
 TEST_F(Notices, ABannerOpensOnlyWebAddresses) {
   office.announce({.title = "A", .cta_label = "Abrir pasta", .cta_url = "file:///etc/passwd", .tap_action = "link"});
   office.announce({.title = "B", .cta_label = "Ver site", .cta_url = "https://example.com/a", .tap_action = "link"});

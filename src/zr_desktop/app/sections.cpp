@@ -73,7 +73,9 @@ Outcome enter(Sections& sections, Section section, const Env& env) {
   switch (section) {
     case Section::Customers: return lift<&Sections::customers>(customers::on_navigate(sections.customers, env));
     case Section::Products: return lift<&Sections::products>(products::on_navigate(sections.products, env));
-    case Section::Dashboard: return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
+    case Section::Dashboard:
+      sections.notices.renew_banners();
+      return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::enter(sections.reports, env));
     case Section::Settings: return lift<&Sections::settings>(settings::load(sections.settings, env));

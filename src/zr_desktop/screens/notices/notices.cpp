@@ -72,6 +72,7 @@ Outcome take_list(Notices& notices, Loaded& loaded, const Env& env) {
   if (!notices.request.finish(loaded.token)) return {};
   if (is_signed_out(loaded.result)) return ask::SignOut{};
   if (loaded.result) notices.announcements = std::move(*loaded.result);
+  if (loaded.result && !std::exchange(notices.listed, true)) notices.renew_banners();
   return load_pictures(notices, env) + announce(notices);
 }
 
@@ -161,6 +162,8 @@ void Notices::commit_deletions() {
   for (const auto& id : deletion->ids) add(marks.deleted, id);
   keep_marks();
 }
+
+void Notices::renew_banners() { banners = announcements; }
 
 void Notices::keep_marks() const {
   if (!marks_path) return;

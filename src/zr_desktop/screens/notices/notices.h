@@ -75,12 +75,18 @@ struct Notices {
   void close_panel();
   void commit_deletions();
   void keep_marks() const;
+  /// The dashboard's banners become the announcements as they are now. Between two visits a poll changes none of them,
+  /// so that the page does not move under the pointer.
+  void renew_banners();
 
   zr_session::NoticeMarks marks;
   /// Without it the marks last until sign-out.
   std::optional<std::filesystem::path> marks_path;
   std::vector<StockLine> lines;
   std::vector<Announcement> announcements;
+  std::vector<Announcement> banners;
+  /// The first list is shown as soon as it comes.
+  bool listed = false;
   Request request;
   std::optional<PendingDeletion> pending;
   /// Empty while a picture loads, and after it has failed.

@@ -119,7 +119,7 @@ Element panel_view(const Notices& notices, const ViewContext& ctx, const Send<Me
 
 Element banners_view(const Notices& notices, const ViewContext& ctx, const Send<Message>& send) {
   Elements cards;
-  for (const auto& announcement : notices.announcements)
+  for (const auto& announcement : notices.banners)
     if (announcement.channel != zr_api::AnnouncementChannel::Notification &&
         std::ranges::count(notices.marks.dismissed, announcement.id) == 0)
       cards.push_back(banner_card(announcement, notices, ctx, send));
