@@ -23,7 +23,10 @@ Element Inputs::field(Target target, Text label_key, Text placeholder_key) const
 }
 
 Element Inputs::labeled(Text label_key, Element control, Text path) const {
-  return labeled_field(t(label_key), std::move(control), error_text(path));
+  // From the first save on, errors come and go as the user types: each field keeps the place of its line, so that
+  // the fields below it do not move.
+  const OptionalText error = error_text(path);
+  return labeled_field(t(label_key), std::move(control), error || !form.save_attempted ? error : std::string());
 }
 
 }  // namespace zr_desktop::screens::customer_form
