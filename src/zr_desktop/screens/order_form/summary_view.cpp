@@ -18,8 +18,11 @@ Element choices(const OrderForm& form, const Translations& t) {
   Element rows = column().spacing(8);
   if (order.customer) rows.push(summary_row(t("orders.form.customer"), display_name(*order.customer)));
   if (order.branch) rows.push(summary_row(t("orders.form.branch"), branch_code(*order.branch)));
-  if (const auto* type = chosen_payment_type(form); type || form.bonus())
-    rows.push(summary_row(t("orders.form.paymentType"), form.bonus() ? t("orders.kind.bonus") : type->descricao));
+  // A sale keeps the row before its type is chosen, so that choosing it moves nothing below.
+  const auto* type = chosen_payment_type(form);
+  rows.push(summary_row(t("orders.form.paymentType"), form.bonus() ? t("orders.kind.bonus")
+                                                      : type       ? type->descricao
+                                                                   : "—"));
   return rows;
 }
 
@@ -32,7 +35,9 @@ std::string units_text(const std::vector<Line>& lines, const Translations& t) {
 
 Element minimum_rows(const OrderForm& form, const Translations& t) {
   const auto minimum = minimum_order(form);
-  if (!minimum) return {};
+  // Kept in a sale without a minimum too, for the same reason.
+  if (!minimum)
+    return form.bonus() ? Element{} : summary_row(t("orders.form.minimumOrder"), "—").color(color::muted_text);
   Element rows =
       column({summary_row(t("orders.form.minimumOrder"), format_money(*minimum)).color(color::muted_text)}).spacing(12);
   if (form.order.lines.empty() || missing_to_minimum(form) <= 0) return rows;

@@ -101,7 +101,9 @@ Element payment_footnote(const OrderForm& form, const ViewContext& ctx, const Se
   const auto& types = form.payment_types;
   if (types.error) return failed_state(ctx, *types.error, send(RetryPaymentTypes{})).padding(8);
   if (const auto* type = chosen_payment_type(form)) return muted(terms_line(*type, ctx.t));
-  return types.value && types.value->empty() ? danger_text(ctx.t("orders.form.noPaymentTypes")) : Element{};
+  if (types.value && types.value->empty()) return danger_text(ctx.t("orders.form.noPaymentTypes"));
+  // The place of the terms line, which a choice fills.
+  return types.value ? muted("") : Element{};
 }
 
 Element payment_card(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
