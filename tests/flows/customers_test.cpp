@@ -36,6 +36,7 @@ TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
   EXPECT_SHOWS(t("customerProposals.refusal.refused_by_office") + " A inscrição estadual está suspensa.");
 
   office.forget_received();
+  const float search_at = ui().find("page-search").rect.y;
   ui().press("page-search");
   for (const char* keys : {"c", "am", "pinas"}) {
     ui().type(keys);
@@ -46,6 +47,10 @@ TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
   EXPECT_EQ(last_input("customers.list")["search"], "campinas");
   EXPECT_EQ(last_input("customers.list")["sellableOnly"], false);
   EXPECT_SHOWS(t("customers.searchedBy.city"));
+  // The registrations in progress go only at the next visit, so that the field stays under the pointer.
+  EXPECT_EQ(ui().find("page-search").rect.y, search_at);
+  ui().press(t("nav.products"));
+  ui().press(t("nav.customers"));
   EXPECT_NOT_SHOWS("Cantina Nonna Amélia Ltda");
 
   search("nobody at all");

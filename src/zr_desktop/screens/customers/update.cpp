@@ -16,6 +16,7 @@ Outcome update_detail(CustomersSection& section, detail::Message message, const 
   if (!section.detail) return {};
   auto [outcome, closed] = detail::update(*section.detail, std::move(message), env);
   if (closed) section.detail.reset();
+  if (closed) section.narrowed_when_shown = section.finder.is_narrowed();
   return std::move(outcome);
 }
 
@@ -27,6 +28,7 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
     return std::move(outcome);
   }
   section.form.reset();
+  section.narrowed_when_shown = section.finder.is_narrowed();
   const auto navigation = std::exchange(section.pending_navigation, std::nullopt);
   switch (*ending) {
     case customer_form::Ending::Created:
@@ -39,6 +41,7 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
 }  // namespace
 
 Outcome on_navigate(CustomersSection& section, const Env& env) {
+  section.narrowed_when_shown = section.finder.is_narrowed();
   Outcome outcome = finder::open(section.finder, env);
   if (!section.proposals.loading() && !section.proposals.is_fresh()) outcome += load_proposals(section, env);
   return outcome;

@@ -54,7 +54,7 @@ Element proposal_row(const zr_api::Proposal& proposal, const Translations& t) {
 }
 
 Element proposals_card(const CustomersSection& section, const Translations& t) {
-  if (!section.proposals.value || section.finder.is_narrowed()) return {};
+  if (!section.proposals.value || section.narrowed_when_shown) return {};
   Elements rows;
   for (const auto& proposal : *section.proposals.value) {
     if (proposal.status == "created") continue;
