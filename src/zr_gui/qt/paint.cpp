@@ -168,8 +168,22 @@ class ScenePainter {
       shown = zr_base::text::encode(std::u32string(zr_base::text::char_count(shown), U'•'));
     painter_.setPen(color(node.text.empty() ? theme_.placeholder : ink));
     const bool one_line = node.kind == Kind::Input;
-    draw_text(painter_, shown, one_line ? node.font : with_natural_lines(node.font), one_line ? 1 : 0,
-              box.content_rect(), node.x.align, one_line ? Align::Center : Align::Start);
+    const Rect area = box.content_rect();
+    // A value longer than its field starts at its left and runs on under the edge, as the editor shows it when it
+    // takes the focus, and is not cut short with an ellipsis.
+    if (one_line && !node.text.empty()) {
+      const float natural = engine::measure_text(shown, node.font, engine::unbounded, 1).width;
+      if (natural > area.width) {
+        painter_.save();
+        painter_.setClipRect(to_qt(area), Qt::IntersectClip);
+        draw_text(painter_, shown, node.font, 1, {area.x, area.y, natural + 1, area.height}, Align::Start,
+                  Align::Center);
+        painter_.restore();
+        return;
+      }
+    }
+    draw_text(painter_, shown, one_line ? node.font : with_natural_lines(node.font), one_line ? 1 : 0, area,
+              node.x.align, one_line ? Align::Center : Align::Start);
   }
 
   void paint_canvas(const Box& box) {
