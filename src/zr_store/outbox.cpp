@@ -85,6 +85,10 @@ Stored<> mark_failed(Connection& connection, const std::string& id, const std::s
       {id, unix_now(), error});
 }
 
+Stored<> forget_synced_before(Connection& connection, std::int64_t seconds) {
+  return connection.execute("delete from local_outbox where status = 'synced' and processed_at < ?1", {seconds});
+}
+
 Stored<std::vector<RefusedDraft>> refused_drafts(Connection& connection) {
   return connection.rows(
       "select kept.key, kept.value from local_outbox entry join local_kv kept on kept.key = ?1 || entry.id "

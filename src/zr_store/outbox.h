@@ -45,6 +45,8 @@ Stored<std::vector<OutboxRow>> pending(Connection& connection);
 Stored<std::uint64_t> pending_count(Connection& connection);
 Stored<> mark_synced(Connection& connection, const std::string& id);
 Stored<> mark_failed(Connection& connection, const std::string& id, const std::string& error);
+/// Removes the entries that the server took before `seconds` (Unix time). Pending and failed ones stay.
+Stored<> forget_synced_before(Connection& connection, std::int64_t seconds);
 /// The drafts of the entries that failed, oldest first.
 Stored<std::vector<RefusedDraft>> refused_drafts(Connection& connection);
 

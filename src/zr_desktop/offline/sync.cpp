@@ -7,6 +7,7 @@
 #include "zr_desktop/offline/store.h"
 #include "zr_desktop/offline/user_store.h"
 #include "zr_platform/memory.h"
+#include "zr_store/outbox.h"
 #include "zr_store/pull.h"
 #include "zr_store/push.h"
 
@@ -17,6 +18,8 @@ using zr_api::ApiErrorClass;
 using zr_store::pull::PullReport;
 
 constexpr std::chrono::seconds longest_wait_for_drafts(10);
+/// How long an entry that the server took stays in the outbox, so that the store does not grow for ever.
+constexpr std::chrono::seconds synced_entries_kept = std::chrono::days(30);
 
 void take_push_failure(const zr_store::StoreError& error, SyncReport& report) {
   report.offline = error.error_class == ApiErrorClass::Unavailable;
@@ -34,6 +37,13 @@ void push(const Backend& backend, SyncReport& report) {
     if (std::ranges::count(report.refusals, refusal) == 0) report.refusals.push_back(std::move(refusal));
   }
   if (summary->interrupted) take_push_failure(*summary->interrupted, report);
+}
+
+void forget_old_entries(const Backend& backend) {
+  const auto forgotten = backend.store->database.run(zr_store::outbox::forget_synced_before,
+                                                     zr_store::unix_now() - synced_entries_kept.count());
+  if (!forgotten)
+    zr_base::log::warn("zr_desktop::offline", "the outbox kept its old entries", {{"error", forgotten.error().text}});
 }
 
 void pull(const Backend& backend, SyncReport& report) {
@@ -60,6 +70,7 @@ SyncReport sync_pass(const Backend& backend) {
   if (drafts_written) report.drafts_changed += drafts::restore_refused_orders(backend);
   if (goes_on()) pull(backend, report);
   if (goes_on()) report.drafts_changed += drafts::sync_drafts(backend);
+  forget_old_entries(backend);
   report.pending = pending_count(backend);
   return report;
 }

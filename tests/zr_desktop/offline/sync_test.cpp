@@ -182,6 +182,18 @@ TEST_F(Offline, AnOrderThatTheServerFailsOnEveryTimeComesBackAsADraftAndLetsTheO
   EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 0, false, false));
 }
 
+TEST_F(Offline, APassForgetsTheEntriesThatTheServerTookMoreThanThirtyDaysAgo) {
+  for (const auto id : {"old", "recent", "refused", "waiting"}) queue(id);
+  execute(database(),
+          "update local_outbox set status = 'synced', processed_at = unixepoch() - 31 * 86400 where id = 'old';"
+          "update local_outbox set status = 'synced', processed_at = unixepoch() - 29 * 86400 where id = 'recent';"
+          "update local_outbox set status = 'failed', processed_at = unixepoch() - 31 * 86400 where id = 'refused'");
+  office.go_down();
+  sync_pass(backend);
+  EXPECT_THAT(column(database(), "select id from local_outbox where operation = 'create_order' order by id"),
+              ElementsAre("recent", "refused", "waiting"));
+}
+
 TEST_F(Offline, APassOfANewSignInWaitsForTheOneThatOutlivedTheLast) {
   queue("order");
   office.forget_received();
