@@ -97,6 +97,7 @@ Answer<HttpResponse> ApiClient::fetch(std::string_view call, HttpRequest request
   auto response = send(request);
   if (!response) return failed(call, ApiError::unreachable(response.error()));
   if (!response->ok()) return failed(call, ApiError::with_status(response->status));
+  transport_->note_answered();
   return std::move(*response);
 }
 
@@ -131,6 +132,7 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   auto answers = split_answers(std::move(*body), procedures);
   if (is_gateway_status(response->status) && std::ranges::none_of(answers, is_trpc_answer))
     return failed(procedures.front(), ApiError::with_status(response->status));
+  transport_->note_answered();
   return answers;
 }
 

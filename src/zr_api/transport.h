@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -70,10 +71,15 @@ class Transport {
   /// Blocks until the answer is there, whatever its status. Nothing is retried.
   zr_base::Result<HttpResponse, TransportError> send(const HttpRequest& request, std::stop_token stop = {});
 
+  /// Counts the calls that the server answered itself, so that whoever waits for it to come back can tell.
+  void note_answered() { answered_.fetch_add(1, std::memory_order_relaxed); }
+  std::uint64_t answered() const { return answered_.load(std::memory_order_relaxed); }
+
  private:
   struct Pool;
   explicit Transport(std::unique_ptr<Pool> pool);
   std::unique_ptr<Pool> pool_;
+  std::atomic<std::uint64_t> answered_ = 0;
 };
 
 }  // namespace zr_api

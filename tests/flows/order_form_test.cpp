@@ -156,6 +156,25 @@ TEST_F(OrderForm, NamesAQueuedOrdersCustomerByTheTradeName) {
   EXPECT_NOT_SHOWS("José da Silva Presentes Ltda");
 }
 
+TEST_F(OrderForm, AQueuedOrderGoesAsSoonAsTheServerIsBackAndTheBannerWithIt) {
+  const auto waiting = t.plural("desktop.offline.waiting", 1);
+  // Once when a call answers again, once with nothing pressed at all.
+  for (const bool navigates : {true, false}) {
+    office.reset();
+    start();
+    office.go_down();
+    reach_items();
+    send_from_items();
+    ASSERT_TRUE(ui().shows(waiting));
+
+    office.come_back();
+    if (navigates) ui().key("Ctrl+4");
+    ui().advance(navigates ? 0s : 12s);
+    EXPECT_THAT(office.orders(), testing::SizeIs(1)) << navigates;
+    EXPECT_FALSE(ui().shows(waiting)) << navigates;
+  }
+}
+
 TEST_F(OrderForm, IsNotReportedQueuedWhenTheStoreCannotWriteIt) {
   reach_items();
   office.go_down();

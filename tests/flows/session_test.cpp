@@ -59,7 +59,8 @@ TEST_F(Session, TheTimedPassTellsWhyAQueuedOrderWasRefused) {
   start_offline_with_a_queued_order();
   office.come_back();
   office.refuse_next_push("a_code_of_tomorrow", "Credit is blocked");
-  ui().advance(10min);
+  // The pass that looks for the server while it seems away.
+  ui().advance(10s);
   EXPECT_SHOWS(t("desktop.offline.refused", {{"reason", "Credit is blocked"}}));
 }
 

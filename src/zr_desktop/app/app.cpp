@@ -76,6 +76,8 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
   const auto to_sections = send_to_sections(app, send);
   for (auto& timer : sections::timers(to_sections)) listeners.timers.push_back(std::move(timer));
   listeners.timers.push_back({"sync", 600s, send(SyncNow{})});
+  // Nothing else may call the server while it is away, so a pass looks for it, and pushes what waits once it answers.
+  if (app.signed_in->offline.unreachable) listeners.timers.push_back({"reconnect", 10s, send(SyncNow{})});
   // Looked at here, so that an idle window is not rebuilt every few seconds.
   const auto share_drafts = [&app, send] {
     if (app.signed_in && offline::is_draft_queued(app.signed_in->backend)) send.now(SyncNow{});
@@ -112,6 +114,8 @@ class Shell final : public zr_gui::Application<Message> {
 
   AppTask update(Message message) override {
     AppTask tasks = dispatch(app_, std::move(message));
+    // Whatever answered has come back as a message, so this is the moment to tell that the server is back.
+    tasks += sync_when_answered(app_);
     return std::move(tasks) + drive_tour(app_);
   }
 

@@ -44,6 +44,8 @@ AppTask on_file_drag(App& app, const zr_gui::FileDrag& drag);
 AppTask start_sync_pass(App& app);
 AppTask finish_sync_pass(App& app, PassDone done);
 AppTask offline_queued(App& app);
+/// A pass, when the server answered a call since the last one ended, while something waits for it or it seemed away.
+AppTask sync_when_answered(App& app);
 
 // window.cpp
 AppTask window_update(App& app, zr_ui::components::WindowMessage message);

@@ -31,6 +31,8 @@ struct OfflineState {
   Request pass;
   /// Something was queued while the pass ran, and so may be missing from its count.
   bool queued_meanwhile = false;
+  /// The number of calls that the server had answered when the last pass ended.
+  std::uint64_t answered_by_then = 0;
 };
 
 struct SignedIn {

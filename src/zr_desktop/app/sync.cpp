@@ -44,6 +44,7 @@ AppTask finish_sync_pass(App& app, PassDone done) {
   SignedIn& window = *app.signed_in;
   OfflineState& state = window.offline;
   if (!state.pass.finish(done.token)) return {};
+  state.answered_by_then = window.backend.api.transport()->answered();
   state.unreachable = done.report.offline;
   state.pending = done.report.pending.value_or(state.pending);
 
@@ -51,6 +52,15 @@ AppTask finish_sync_pass(App& app, PassDone done) {
   if (done.report.unauthorized) return std::move(tasks) + sign_out(app);
   if (state.queued_meanwhile) tasks += start_sync_pass(app);
   return std::move(tasks) + follow(app, sections::after_sync(*window.sections, done.report, app.env()));
+}
+
+AppTask sync_when_answered(App& app) {
+  if (!app.signed_in) return {};
+  const SignedIn& window = *app.signed_in;
+  const OfflineState& state = window.offline;
+  const bool waits = state.unreachable || state.pending > 0;
+  if (!waits || window.backend.api.transport()->answered() == state.answered_by_then) return {};
+  return start_sync_pass(app);
 }
 
 AppTask offline_queued(App& app) {
