@@ -7,3 +7,5 @@ endforeach()
 foreach(plugins platforms imageformats styles)
   file(COPY ${ZR_WINDOWS_PREFIX}/plugins/${plugins} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endforeach()
+# Qt's own texts, which the window looks for in a folder beside the program.
+file(COPY ${ZR_WINDOWS_PREFIX}/translations DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})

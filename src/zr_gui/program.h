@@ -91,6 +91,8 @@ class Program {
   virtual Subscriptions current_subscriptions() const = 0;
   virtual Theme theme() const = 0;
   virtual std::string title() const = 0;
+  /// The language of the toolkit's own texts, such as a field's context menu: "pt-BR", "en" or "es".
+  virtual std::string language() const { return "en"; }
 };
 
 /// One state, one update function, one view.

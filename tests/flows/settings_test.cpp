@@ -29,6 +29,19 @@ TEST_F(Settings, ALanguageAppliesAtOnceAndIsKept) {
   EXPECT_SHOWS(spanish);
 }
 
+TEST_F(Settings, TheToolkitsOwnTextsFollowTheLanguage) {
+  // As a field's context menu shows them.
+  const auto undo = [&] { return ui().toolkit_text("QLineEdit", "&Undo"); };
+  open("settings.sections.language");
+  EXPECT_EQ(undo(), "&Desfazer");
+  ui().press("Português");
+  ui().press("Español");
+  EXPECT_EQ(undo(), "&Deshacer");
+  ui().press("Español");
+  ui().press("English");
+  EXPECT_EQ(undo(), "&Undo");
+}
+
 TEST_F(Settings, KeepsTheFieldsOfASharedProduct) {
   open("settings.sections.general");
   ui().press(t("settings.sharing.field.brand"));

@@ -149,6 +149,7 @@ class Shell final : public zr_gui::Application<Message> {
     return zr_ui::theme_of(app_.is_dark() ? zr_ui::Palette::Dark : zr_ui::Palette::Light);
   }
   std::string title() const override { return app_.t("brand"); }
+  std::string language() const override { return std::string(zr_base::enum_name(app_.t.language())); }
 
  private:
   StartFlags flags_;

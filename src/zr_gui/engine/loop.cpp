@@ -112,6 +112,7 @@ void Loop::turn() {
     for (; !updates_.empty(); updates_.pop_front()) updates_.front()();
     if (changed) {
       subscribe();
+      host_.use_language(program_->language());
       host_.present(program_->current_view(), program_->theme(), program_->title());
     }
     for (const auto& action : std::exchange(when_shown_, {})) action();

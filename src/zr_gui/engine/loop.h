@@ -11,6 +11,8 @@ namespace zr_gui::engine {
 class Host : public Window {
  public:
   virtual void present(Element view, Theme theme, const std::string& title) = 0;
+  /// Of the toolkit's own texts; called after every update.
+  virtual void use_language(const std::string&) {}
   /// Asks for a call of Loop::turn on the GUI thread. May be called on any thread.
   virtual void wake() = 0;
   virtual void wake_after(Duration delay) = 0;

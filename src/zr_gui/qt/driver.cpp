@@ -241,6 +241,9 @@ std::uint32_t Driver::pixel(Point point) {
 }
 
 std::string Driver::clipboard() const { return QGuiApplication::clipboard()->text().toStdString(); }
+std::string Driver::toolkit_text(const char* context, const char* text) const {
+  return QCoreApplication::translate(context, text).toStdString();
+}
 const FileDialog& Driver::last_file_dialog() const { return parts_->last_dialog; }
 bool Driver::window_visible() const { return parts_->window->isVisible(); }
 bool Driver::ended() const { return parts_->ended; }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QTranslator>
 
 #include "zr_gui/qt/accessible.h"
 #include "zr_gui/qt/convert.h"

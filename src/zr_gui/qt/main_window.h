@@ -10,6 +10,7 @@
 #include "zr_gui/qt/surface.h"
 
 class QSystemTrayIcon;
+class QTranslator;
 
 namespace zr_gui::qt {
 
@@ -35,6 +36,7 @@ class MainWindow final : public QWidget, public engine::Host {
   void turn();
 
   void present(Element view, Theme theme, const std::string& title) override;
+  void use_language(const std::string& language) override;
   void wake() override;
   void wake_after(Duration delay) override;
 
@@ -81,6 +83,8 @@ class MainWindow final : public QWidget, public engine::Host {
   std::optional<bool> was_dark_;
   bool selecting_ = false;
   StandIns stand_ins_;
+  std::string language_;
+  std::unique_ptr<QTranslator> toolkit_texts_;
 };
 
 /// The application-wide settings that the window relies on.

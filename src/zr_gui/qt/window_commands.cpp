@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 #include <QWindow>
 
 #include "zr_gui/qt/convert.h"
@@ -110,6 +114,25 @@ void MainWindow::make_tray(const Tray& tray) {
     if (reason == QSystemTrayIcon::Trigger) open();
   });
   tray_->show();
+}
+
+void MainWindow::use_language(const std::string& language) {
+  if (language == language_) return;
+  language_ = language;
+  if (toolkit_texts_) QCoreApplication::removeTranslator(toolkit_texts_.get());
+  toolkit_texts_.reset();
+  // Qt's own texts are written in English.
+  if (language.empty() || language == "en") return;
+  const QLocale locale(QString::fromStdString(language).replace('-', '_'));
+  // Beside the program, as the Windows folder ships them, else where the system's Qt keeps them.
+  for (const QString& folder : {QDir(QCoreApplication::applicationDirPath()).filePath("translations"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    auto texts = std::make_unique<QTranslator>();
+    if (!texts->load(locale, "qtbase", "_", folder)) continue;
+    QCoreApplication::installTranslator(texts.get());
+    toolkit_texts_ = std::move(texts);
+    return;
+  }
 }
 
 }  // namespace zr_gui::qt

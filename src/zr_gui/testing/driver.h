@@ -83,6 +83,8 @@ class Driver {
   std::uint32_t pixel(Point point);
 
   std::string clipboard() const;
+  /// One of the toolkit's own texts, such as "&Undo" of "QLineEdit", as the window now shows it.
+  std::string toolkit_text(const char* context, const char* text) const;
   const FileDialog& last_file_dialog() const;
   bool window_visible() const;
   bool ended() const;
