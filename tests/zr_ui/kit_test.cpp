@@ -152,6 +152,7 @@ TEST(Texts, AreShortenedForPreviewsAndAvatars) {
   EXPECT_EQ(initials("  ângela  de souza "), "ÂS");
   EXPECT_EQ(initials(" "), "?");
   EXPECT_EQ(clip_text("a\r\nb\nc", 2), "a\nb…");
+  EXPECT_EQ(clip_text("a\n\nb", 2), "a…");
   EXPECT_EQ(clip_text(std::string(240, 'x') + "\n", 2), std::string(240, 'x'));
   EXPECT_EQ(clip_text(std::string(200, 'x') + "  " + std::string(99, 'y'), 2), std::string(200, 'x') + "…");
   EXPECT_EQ(parse_digits("NF 12.345/6789012"), 123456789u);

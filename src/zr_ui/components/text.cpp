@@ -20,7 +20,9 @@ std::string clip_text(std::string_view whole, std::size_t max_lines) {
   const std::string unix_lines = text::replace_all(whole, "\r\n", "\n");
   auto lines = text::split(unix_lines, '\n');
   if (lines.back().empty()) lines.pop_back();
-  const std::string joined = text::join({lines.begin(), lines.begin() + std::min(max_lines, lines.size())}, "\n");
+  // A blank line kept at the end would leave the ellipsis alone on it.
+  const std::string joined(
+      text::trim_end(text::join({lines.begin(), lines.begin() + std::min(max_lines, lines.size())}, "\n")));
   if (text::char_count(joined) <= max_characters) return lines.size() > max_lines ? joined + "…" : joined;
 
   auto kept = text::decode(text::first_chars(joined, max_characters));
