@@ -79,7 +79,7 @@ Element header(const ViewContext& ctx, double total, Text date, Elements actions
   const Element title = column({heading(format_money(total), narrow ? 24 : 30), muted(date)}).spacing(2);
   Element buttons = wrap(std::move(actions)).spacing(8).center_y().width(fill);
   return narrow ? column({title, buttons}).spacing(12)
-                : row({title, buttons.align_x(Align::End)}).spacing(16).center_y();
+                 : row({title, buttons.align_x(Align::End)}).spacing(16).center_y();
 }
 
 Element action_button(const ViewContext& ctx, Text label_key, Action action, std::optional<Icon> lead,
@@ -111,7 +111,7 @@ Element customer_block(const ViewContext& ctx, const zr_api::ContextCustomer& cu
       detail_grid({{t("orders.detail.code"), customer.code ? std::to_string(*customer.code) : ""},
                    {t("orders.detail.taxId"), zr_core::document::format_tax_id(customer.tax_id)},
                    {t("orders.detail.phone"), zr_core::document::format_phone(customer.phone).value_or("")},
-                   {t("orders.detail.email"), customer.email.value_or("")},
+                   {t("orders.detail.email"), breakable_address(customer.email.value_or(""))},
                    {t("orders.detail.city"), city_text(customer)}});
   const Element view_customer = open ? action_button(ctx, "orders.detail.viewCustomer", open) : Element{};
   return section_card(t("orders.detail.customer"), {},

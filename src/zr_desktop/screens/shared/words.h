@@ -19,4 +19,9 @@ inline std::string joined(std::vector<std::string> pieces, std::string_view sepa
 /// cell then wraps around it rather than inside it.
 inline std::string unbroken(std::string_view text) { return zr_base::text::replace_all(text, " ", "\u00a0"); }
 
+/// An e-mail address that a narrow cell breaks after its "@" or before a point, rather than before its last letter.
+inline std::string breakable_address(std::string_view address) {
+  return zr_base::text::replace_all(zr_base::text::replace_all(address, "@", "@\u200b"), ".", "\u200b.");
+}
+
 }  // namespace zr_desktop
