@@ -76,9 +76,12 @@ Element view(const DetailScreen& screen, const ViewContext& ctx, Send<Message> s
 
 Element header(const ViewContext& ctx, double total, Text date, Elements actions) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
+  // Beside the title the buttons have room for one line only in the widest windows; below them a line of their own
+  // keeps a last button from standing alone on a second one.
+  const bool stacked = ctx.width_class < WidthClass::Huge;
   const Element title = column({heading(format_money(total), narrow ? 24 : 30), muted(date)}).spacing(2);
   Element buttons = wrap(std::move(actions)).spacing(8).center_y().width(fill);
-  return narrow ? column({title, buttons}).spacing(12)
+  return stacked ? column({title, buttons}).spacing(12)
                  : row({title, buttons.align_x(Align::End)}).spacing(16).center_y();
 }
 
