@@ -109,6 +109,9 @@ class Element {
   Element& opaque();
   /// Tab passes it by.
   Element& skip_focus();
+  /// Takes the focus though nothing happens when it is pressed, as a point of a chart that is there to be read. The
+  /// arrows move among those of its role that stand together with it.
+  Element& focusable();
   Element& tooltip(Element tip, Side side = Side::Top, float gap = 8);
   /// A dialog or sheet. Wherever this element stands (but not in a windowed row), `layer` covers the nearest
   /// `overlay_host`, or the window, and takes all input. Call it again for a layer above that one.

@@ -37,6 +37,34 @@ TEST_F(Names, TheControlsOfAnOrderLineSayWhichProductTheyActOn) {
     EXPECT_NE(name_of(control(kind, mug)), name_of(control(kind, plate))) << kind;
 }
 
+TEST_F(Names, APickListIsNamedByItsLabelAndReadsItsChoice) {
+  begin_order();
+  choose_payment(cash);
+  const auto list = ui().find("payment-type");
+  EXPECT_EQ(list.name, t("orders.form.paymentType"));
+  EXPECT_EQ(list.value, cash);
+}
+
+TEST_F(Names, TheKeyboardReachesEveryPointOfTheSalesTrendByItsPeriodAndValue) {
+  std::vector<std::string> points;
+  for (int tabs = 0; tabs < 200 && points.empty(); ++tabs) {
+    ui().key("Tab");
+    if (const auto seen = ui().focused(); seen && seen->role == Role::Text) points.push_back(seen->name);
+  }
+  ASSERT_FALSE(points.empty()) << "no point of the chart takes the focus";
+  for (int step = 0; step < 40; ++step) {
+    ui().key("Right");
+    const std::string name = ui().focused()->name;
+    if (name == points.front()) break;
+    points.push_back(name);
+  }
+  EXPECT_GT(points.size(), 2u);
+  EXPECT_EQ(std::set(points.begin(), points.end()).size(), points.size()) << "each point its own name";
+  for (const auto& name : points) EXPECT_THAT(name, testing::MatchesRegex(".+, .+ R\\$.+")) << name;
+  ui().key("Left");
+  EXPECT_EQ(ui().focused()->name, points.back()) << "Left from the first goes round to the last";
+}
+
 TEST_F(Names, CalculatorKeysAreReadInWords) {
   begin_order();
   ui().press(t("calculator.title"));

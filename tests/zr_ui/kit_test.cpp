@@ -195,7 +195,12 @@ TEST(Charts, PlaceBarsLabelsAndTooltips) {
 
 /// Notes where the texts of a chart lie, as wide as the font makes them.
 struct LabelPlaces final : Canvas {
-  LabelPlaces(const Element& chart, Size room) : room(room) { chart.node()->extras().draw(*this); }
+  /// Of the chart's canvas, which may lie under what the keyboard reaches.
+  LabelPlaces(const Element& chart, Size room) : room(room) {
+    const engine::Node* node = chart.node();
+    while (!node->extras().draw) node = node->children.front().node();
+    node->extras().draw(*this);
+  }
 
   Size size() const override { return room; }
   std::optional<Point> pointer() const override { return {}; }

@@ -50,6 +50,13 @@ void collect(const Box& box, bool inside_button, std::vector<Item>& items) {
 
 }  // namespace
 
+std::string value_of(const Node& node) {
+  if (node.is_field()) return node.masked ? std::string() : node.text;
+  std::string shown;
+  if (node.is_button && node.extras().menu && !node.extras().label.empty()) append_texts(node, shown);
+  return shown;
+}
+
 std::vector<Item> items_of(const Box& layer) {
   std::vector<Item> items;
   collect(layer, false, items);

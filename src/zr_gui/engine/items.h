@@ -16,4 +16,8 @@ struct Item {
 /// In reading order.
 std::vector<Item> items_of(const Box& layer);
 
+/// What a screen reader reads beside the name: a field's text, unless it is masked, or a pick list's choice, when the
+/// list is named by a label of its own.
+std::string value_of(const Node& node);
+
 }  // namespace zr_gui::engine

@@ -93,6 +93,7 @@ struct Node {
   bool checked = false;
   bool masked = false;
   bool skips_focus = false;
+  bool focusable = false;
   bool keeps_offset = false;
   bool hides_scrollbar = false;
   /// It holds a scroll area, so it can give up height to its siblings.
@@ -105,7 +106,7 @@ struct Node {
   bool is_disabled() const {
     return is_field() ? !extras().on_input : is_button && !extras().on_press && !extras().menu;
   }
-  bool takes_focus() const { return (is_button || is_field()) && !is_disabled(); }
+  bool takes_focus() const { return (is_button || is_field() || focusable) && !is_disabled(); }
 };
 
 }  // namespace zr_gui::engine

@@ -51,7 +51,7 @@ class Scene {
 
   Identity focused() const { return focused_; }
   bool shows_focus_ring(const Box& box) const {
-    return focus_by_keyboard_ && box.identity == focused_ && box.node().is_button;
+    return focus_by_keyboard_ && box.identity == focused_ && (box.node().is_button || box.node().focusable);
   }
   bool focus_came_by_keyboard() const { return focus_by_keyboard_; }
   bool is_hovered(const Box& box) const;

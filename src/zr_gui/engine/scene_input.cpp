@@ -232,7 +232,9 @@ Trail group_of(const Trail& trail) {
   return {};
 }
 
-bool is_grouped(const Node& node) { return node.role == Role::Tab || node.role == Role::Radio; }
+bool is_grouped(const Node& node) {
+  return node.role == Role::Tab || node.role == Role::Radio || (node.focusable && !node.is_button);
+}
 
 }  // namespace
 

@@ -80,8 +80,14 @@ struct Driver::Parts {
 
   Seen seen(const Item& item) const {
     const engine::Node& node = item.box->node();
-    return {item.role,           item.name,    node.is_field() ? node.text : "",       item.box->rect,
-            !node.is_disabled(), node.checked, item.box->identity == scene().focused()};
+    // A masked field's text is still read here, for tests that check what it holds.
+    return {item.role,
+            item.name,
+            node.is_field() ? node.text : engine::value_of(node),
+            item.box->rect,
+            !node.is_disabled(),
+            node.checked,
+            item.box->identity == scene().focused()};
   }
 
   void mouse(QEvent::Type type, Point at) const {
@@ -211,6 +217,14 @@ std::vector<Seen> Driver::find_all(const std::string& name) const {
   std::vector<Seen> all;
   for (const auto& item : matches(parts_->scene().active_layer(), name, false)) all.push_back(parts_->seen(item));
   return all;
+}
+
+std::optional<Seen> Driver::focused() const {
+  const engine::Box* box = parts_->scene().find(parts_->scene().focused());
+  if (!box) return std::nullopt;
+  for (const auto& item : engine::items_of(parts_->scene().active_layer()))
+    if (item.box == box) return parts_->seen(item);
+  return parts_->seen({box, Role::None, "", false});
 }
 
 std::string Driver::screen_text() const {

@@ -74,6 +74,8 @@ class Driver {
   bool shows(std::string_view text) const;
   Seen find(const Target& target) const;
   std::vector<Seen> find_all(const std::string& name) const;
+  /// What has the focus, if anything does.
+  std::optional<Seen> focused() const;
   /// Every text, a line each, in reading order. Rows of a windowed list that are out of sight are not there.
   std::string screen_text() const;
   void screenshot(const std::filesystem::path& png);

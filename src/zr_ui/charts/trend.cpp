@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "zr_base/numbers.h"
 #include "zr_ui/charts/labels.h"
 #include "zr_ui/palette.h"
@@ -95,14 +97,31 @@ std::size_t label_step(const TrendChart& chart, float width) {
   return std::clamp<std::size_t>(step, 1, chart.points.size());
 }
 
+/// What the keyboard and screen readers reach of the chart: a stop over each point, read by its period and values. Tab
+/// comes to the first, and the arrows go on from there.
+Element point_stops(const TrendChart& chart) {
+  Element stops = row().width(fill).height(fill);
+  for (std::size_t index = 0; index < chart.points.size(); ++index) {
+    const TrendChartPoint& point = chart.points[index];
+    std::string name = point.title;
+    if (point.current_text) name += fmt::format(", {} {}", chart.current_name, *point.current_text);
+    if (chart.previous_name && point.previous_text)
+      name += fmt::format(", {} {}", *chart.previous_name, *point.previous_text);
+    Element stop = space(portion(1), fill).role(Role::Text).label(std::move(name)).focusable();
+    stops.push(index == 0 ? stop : stop.skip_focus());
+  }
+  return stops;
+}
+
 Element trend_chart(TrendChart chart) {
+  Element stops = point_stops(chart);
   const auto draw = [chart = std::move(chart)](Canvas& canvas) {
     const Plot plot(chart, canvas.size());
     draw_axes(canvas, plot);
     draw_series(canvas, plot);
     if (canvas.pointer() && !chart.points.empty()) draw_hover(canvas, plot, *canvas.pointer());
   };
-  return canvas(draw).cursor(Cursor::Crosshair);
+  return stack({canvas(draw).cursor(Cursor::Crosshair), std::move(stops)});
 }
 
 }  // namespace zr_ui::charts

@@ -86,6 +86,7 @@ Element sort_menu(const CustomersFilter& filter, const Translations& t, const Se
   const auto pick = [send](std::size_t index) { send.now(Sort{sorts[index]}); };
   return row({icon(Icon::ArrowUpDown, 16, color::muted_text),
               pick_list("", labels, static_cast<std::size_t>(filter.sort), pick)
+                  .label(t("customers.filters.sort"))
                   .width(sort_width)
                   .height(40)
                   .padding(0, 14)})

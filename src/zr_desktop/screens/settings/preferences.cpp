@@ -44,7 +44,7 @@ struct Pages {
       labels.push_back(label);
     }
     const auto pick = [=, send = send](std::size_t index) { send.now(set(preference, choices[index].value)); };
-    return pick_list(name, labels, selected, pick).width(fill).max_width(320);
+    return pick_list(name, labels, selected, pick).width(fill).max_width(320).label(std::string(name));
   }
 
   Element labelled(Text label_key, Element control, Text hint_key = {}) const {
