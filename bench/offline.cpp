@@ -1,6 +1,8 @@
 // The first pull and the offline searches, on an encrypted store that holds the stand-in's large data set.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "budget.h"
@@ -141,6 +143,43 @@ struct Goal {
   double warm_ms, cold_ms;
 };
 
+double resident_mb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(field)) return std::stod(line.substr(line.find(':') + 1)) / 1024;
+  return 0;
+}
+
+/// The peak of the whole program while a new store takes every resource of the large set, or of ten times it, from
+/// here on.
+void first_pull_memory(benchmark::State& state, bool tenfold) {
+  constexpr double budget_mb = 150;
+  std::optional<BackOffice> bigger;
+  std::optional<zr_api::ApiClient> bigger_api;
+  if (tenfold) {
+    bigger.emplace(Seed{.tenfold = true});
+    bigger_api = client_of(*bigger);
+    // The stand-in writes each answer once; this run makes them, the measured one reads them.
+    const TempDir warming;
+    pull(*bigger_api, must(open_keyed(warming / "warming.sqlite")), {"customers", "products", "prices", "inventory"});
+  }
+  const auto& api = tenfold ? *bigger_api : filled().api;
+  double floor = 0, peak = 0;
+  for (auto _ : state) {
+    const TempDir folder;
+    const auto store = must(open_keyed(folder / "first.sqlite"));
+    std::ofstream("/proc/self/clear_refs") << "5";
+    floor = resident_mb("VmRSS:");
+    pull(api, store, {"price-tables", "payment-types", "customers", "products", "prices", "inventory"});
+    peak = resident_mb("VmHWM:");
+  }
+  state.counters["floor_mb"] = floor;
+  state.counters["peak_mb"] = peak;
+  summarise({fmt::format("peak resident memory during the first pull{}", tenfold ? ", ten times the data" : ""),
+             fmt::format("{:.0f} MB", peak), fmt::format("{:.0f} MB", floor), fmt::format("{:.0f} MB", budget_mb),
+             peak <= budget_mb});
+}
+
 /// `search` gives the number of matches. Each run opens the store anew and searches twice: first with an empty cache,
 /// then with a warm one. The floor reads the whole table once on a store just opened.
 void measure_search(benchmark::State& state, const Goal& goal, const std::string& floor_query,
@@ -198,6 +237,7 @@ void as_search(benchmark::internal::Benchmark* benchmark) {
   benchmark->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK_CAPTURE(first_pull_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(first_pull_of_prices)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(products, by_word, "caneca", ProductSort::Name)->Apply(as_search);
 BENCHMARK_CAPTURE(products, by_one_letter, "a", ProductSort::Name)->Apply(as_search);
@@ -213,6 +253,9 @@ BENCHMARK_CAPTURE(generated_products_search, all_by_price, "", ProductSort::Pric
 BENCHMARK_CAPTURE(customers, by_name, "jose")->Apply(as_search);
 BENCHMARK_CAPTURE(customers, by_tax_id, "11.222.333")->Apply(as_search);
 BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);
+
+// Last: the stand-in then holds ten times the data.
+BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

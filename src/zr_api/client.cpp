@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_api/superjson.h"
+#include "zr_base/json_pieces.h"
 #include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_base/text.h"
@@ -101,9 +102,8 @@ Answer<HttpResponse> ApiClient::fetch(std::string_view call, HttpRequest request
   return std::move(*response);
 }
 
-Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vector<Call>& calls,
-                                                  std::uint64_t most_body_bytes) const {
-  if (calls.empty()) return {};
+HttpRequest ApiClient::batch_request(CallKind kind, const std::vector<Call>& calls,
+                                     std::uint64_t most_body_bytes) const {
   std::vector<std::string> procedures;
   Json inputs;
   for (const auto& [procedure, input] : calls) {
@@ -116,24 +116,63 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
                             ? HttpRequest{url.with_query("input", zr_base::json_text(inputs)).text()}
                             : HttpRequest{url.text(), zr_base::json_text(inputs)};
   request.most_body_bytes = most_body_bytes;
+  return authorize(request);
+}
 
-  const auto start = std::chrono::steady_clock::now();
-  const auto response = send(authorize(request));
+namespace {
+
+std::vector<std::string> procedures_of(const std::vector<Call>& calls) {
+  std::vector<std::string> procedures;
+  for (const auto& call : calls) procedures.push_back(call.procedure);
+  return procedures;
+}
+
+Answer<std::vector<Answer<Json>>> answers_of(const zr_base::Result<HttpResponse, TransportError>& response,
+                                             zr_base::Result<Json> body, const std::vector<std::string>& procedures,
+                                             std::chrono::steady_clock::time_point start) {
   if (!response) return failed(procedures.front(), ApiError::unreachable(response.error()));
   // A procedure's error comes with a status of its own, so the body is read whatever the status is.
-  auto body = zr_base::parse_json(response->body);
   if (!body)
     return failed(procedures.front(),
                   response->ok() ? ApiError::not_whole(response->status) : ApiError::with_status(response->status));
 
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  zr_base::log::debug("zr_api::client", "trpc",
-                      {{"paths", paths}, {"status", response->status}, {"elapsed_ms", elapsed.count()}});
+  zr_base::log::debug(
+      "zr_api::client", "trpc",
+      {{"paths", zr_base::text::join(procedures, ",")}, {"status", response->status}, {"elapsed_ms", elapsed.count()}});
   auto answers = split_answers(std::move(*body), procedures);
   if (is_gateway_status(response->status) && std::ranges::none_of(answers, is_trpc_answer))
     return failed(procedures.front(), ApiError::with_status(response->status));
   transport_->note_answered();
   return answers;
+}
+
+}  // namespace
+
+Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vector<Call>& calls,
+                                                  std::uint64_t most_body_bytes) const {
+  if (calls.empty()) return {};
+  const auto start = std::chrono::steady_clock::now();
+  const auto response = send(batch_request(kind, calls, most_body_bytes));
+  auto body = response ? zr_base::parse_json(response->body) : zr_base::Result<Json>(Json());
+  return answers_of(response, std::move(body), procedures_of(calls), start);
+}
+
+Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const std::vector<Call>& calls,
+                                                           std::uint64_t most_body_bytes,
+                                                           zr_base::JsonTaker& taker) const {
+  if (calls.empty()) return {};
+  const auto start = std::chrono::steady_clock::now();
+  zr_base::Result<Json> body = Json();
+  const auto response = transport_->send_streamed(
+      batch_request(kind, calls, most_body_bytes),
+      [&](BodyPieces& pieces) {
+        body =
+            zr_base::parse_json_pieces([&] { return pieces.next(); }, taker,
+                                       {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_answer_bytes});
+      },
+      stop_);
+  return answers_of(response, std::move(body), procedures_of(calls), start);
 }
 
 std::vector<Answer<Json>> split_answers(Json body, const std::vector<std::string>& procedures) {

@@ -5,6 +5,10 @@
 #include "zr_api/url.h"
 #include "zr_base/json.h"
 
+namespace zr_base {
+class JsonTaker;
+}
+
 namespace zr_api {
 
 enum class CallKind { Query, Mutation };
@@ -42,8 +46,14 @@ class ApiClient {
   /// An answer longer than `most_body_bytes` fails the batch.
   Answer<std::vector<Answer<zr_base::Json>>> call(CallKind kind, const std::vector<Call>& calls,
                                                   std::uint64_t most_body_bytes = most_answer_bytes) const;
+  /// As `call`, reading the answer as it arrives: what `taker` takes is handed to it, and not kept in the results.
+  Answer<std::vector<Answer<zr_base::Json>>> call_streamed(CallKind kind, const std::vector<Call>& calls,
+                                                           std::uint64_t most_body_bytes,
+                                                           zr_base::JsonTaker& taker) const;
 
  private:
+  HttpRequest batch_request(CallKind kind, const std::vector<Call>& calls, std::uint64_t most_body_bytes) const;
+
   ApiClient(Url base, std::shared_ptr<Transport> transport)
       : base_(std::move(base)), transport_(std::move(transport)) {}
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_api/superjson.h"
+#include "zr_base/json_pieces.h"
 #include "zr_base/match.h"
 #include "zr_base/record.h"
 
@@ -180,6 +181,49 @@ Answer<CheckedSheet> orders_check_import(const ApiClient& api, const zr_core::or
 
 Answer<PushAnswer> orders_sync_push(const ApiClient& api, const std::vector<PushOperation>& operations) {
   return mutate<PushAnswer>(api, "orders.syncPush", {{"operations", to_json(operations)}});
+}
+
+namespace {
+
+/// The records of a pull's deltas: "0.result.data.json.deltas.N.records.N", without the batch's place when the answer
+/// is not a list.
+class PulledRecords : public zr_base::JsonTaker {
+ public:
+  explicit PulledRecords(const PulledRecord& take) : take_(take) {}
+
+  bool takes(std::span<const std::string> path) override {
+    if (!path.empty() && path[0] == "0") path = path.subspan(1);
+    if (path.size() > 4 && path[0] == "result" && path[1] == "data" && path[2] == "meta" && path[3] == "values")
+      annotates_records |= std::ranges::any_of(
+          path.subspan(4), [](const std::string& step) { return step.find("records") != std::string::npos; });
+    constexpr std::string_view steps[] = {"result", "data", "json", "deltas", "", "records", ""};
+    if (path.size() != std::size(steps)) return false;
+    for (std::size_t at = 0; at < path.size(); ++at)
+      if (!steps[at].empty() && path[at] != steps[at]) return false;
+    return true;
+  }
+
+  zr_base::Result<> take(std::span<Json* const> open, Json value) override {
+    return take_(open[open.size() - 3]->size() - 1, *open[open.size() - 2], std::move(value));
+  }
+
+  bool annotates_records = false;
+
+ private:
+  const PulledRecord& take_;
+};
+
+}  // namespace
+
+Answer<PullAnswer> orders_sync_pull_streamed(const ApiClient& api, const PullRequest& request, const PulledRecord& take,
+                                             bool& records_annotated) {
+  constexpr auto procedure = "orders.syncPull";
+  PulledRecords taker(take);
+  const FreeJson envelope(superjson::envelope(to_json(request)));
+  auto answers = api.call_streamed(CallKind::Query, {{procedure, envelope}}, most_pull_bytes, taker);
+  records_annotated = taker.annotates_records;
+  if (!answers) return zr_base::fail(std::move(answers.error()));
+  return read_answer<PullAnswer>(std::move(answers->front()), procedure);
 }
 
 Answer<PullAnswer> orders_sync_pull(const ApiClient& api, const PullRequest& request) {

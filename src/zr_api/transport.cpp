@@ -1,6 +1,9 @@
 #include "zr_api/transport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -32,7 +35,7 @@ std::optional<std::string> proxy_for(const std::string& address) {
 }
 
 /// One request on its way. It lives on the stack of the worker that waits for it.
-class Transfer {
+class Transfer : public BodyPieces {
  public:
   Transfer(const HttpRequest& request, const TransportSettings& settings, std::stop_token stop)
       : stop(std::move(stop)), read_body_(request.read_body), most_body_bytes_(request.most_body_bytes) {
@@ -77,7 +80,37 @@ class Transfer {
     set(CURLOPT_HTTPHEADER, headers_);
   }
 
-  ~Transfer() {
+  /// The body goes to `next` rather than into the response. `multi` is woken when the connection may go on.
+  void stream(CURLM* multi) { multi_ = multi; }
+
+  std::string next() override {
+    std::unique_lock lock(pieces_mutex_);
+    arrived_.wait(lock, [&] { return !pieces_.empty() || is_finished_; });
+    if (pieces_.empty()) return {};
+    auto piece = std::move(pieces_.front());
+    pieces_.pop_front();
+    queued_ -= piece.size();
+    if (is_paused_ && queued_ <= most_queued / 2) {
+      is_paused_ = false;
+      resume_wanted = true;
+      curl_multi_wakeup(multi_);
+    }
+    return piece;
+  }
+
+  /// Told by the thread of the connections.
+  void end_pieces() {
+    const std::lock_guard lock(pieces_mutex_);
+    is_finished_ = true;
+    arrived_.notify_all();
+  }
+
+  bool is_finished() {
+    const std::lock_guard lock(pieces_mutex_);
+    return is_finished_;
+  }
+
+  ~Transfer() override {
     curl_easy_cleanup(handle);
     curl_slist_free_all(headers_);
   }
@@ -136,8 +169,19 @@ class Transfer {
 
   /// What libcurl hands over is already inflated, so this bounds what a small compressed answer can become.
   static std::size_t take_body(char* bytes, std::size_t, std::size_t count, Transfer* self) {
-    if (self->response_.body.size() + count > self->most_body_bytes_) return self->is_too_large_ = true, 0;
-    self->response_.body.append(bytes, count);
+    if (self->taken_ + count > self->most_body_bytes_) return self->is_too_large_ = true, 0;
+    if (!self->multi_) {
+      self->taken_ += count;
+      self->response_.body.append(bytes, count);
+      return count;
+    }
+    const std::lock_guard lock(self->pieces_mutex_);
+    // libcurl keeps the piece and hands it over again once the connection goes on.
+    if (self->queued_ >= most_queued) return self->is_paused_ = true, CURL_WRITEFUNC_PAUSE;
+    self->taken_ += count;
+    self->queued_ += count;
+    self->pieces_.emplace_back(bytes, count);
+    self->arrived_.notify_all();
     return count;
   }
 
@@ -163,7 +207,22 @@ class Transfer {
 
   const ReadBody read_body_;
   const std::uint64_t most_body_bytes_;
+  std::uint64_t taken_ = 0;
   bool is_too_large_ = false;
+
+  /// What arrived and is not yet read, when the body goes to `next`.
+  static constexpr std::size_t most_queued = 4 << 20;
+  CURLM* multi_ = nullptr;
+  std::mutex pieces_mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::string> pieces_;
+  std::size_t queued_ = 0;
+  bool is_paused_ = false;
+  bool is_finished_ = false;
+
+ public:
+  std::atomic<bool> resume_wanted = false;
+  std::atomic<bool> abandoned = false;
   curl_slist* headers_ = nullptr;
   char reason_[CURL_ERROR_SIZE] = "";
   HttpResponse response_;
@@ -186,6 +245,7 @@ struct Transport::Pool {
   void finish(Transfer* transfer, CURLcode code) {
     curl_multi_remove_handle(multi.get(), transfer->handle);
     std::erase(running, transfer);
+    transfer->end_pieces();
     // Moved out first: the worker destroys the transfer as soon as it is told.
     std::promise(std::move(transfer->done)).set_value(code);
   }
@@ -204,7 +264,9 @@ struct Transport::Pool {
     while (!closing.stop_requested()) {
       admit();
       for (Transfer* transfer : std::vector(running))
-        if (transfer->stop.stop_requested()) finish(transfer, CURLE_ABORTED_BY_CALLBACK);
+        if (transfer->stop.stop_requested() || transfer->abandoned) finish(transfer, CURLE_ABORTED_BY_CALLBACK);
+      for (Transfer* transfer : running)
+        if (transfer->resume_wanted.exchange(false)) curl_easy_pause(transfer->handle, CURLPAUSE_CONT);
       int count = 0;
       curl_multi_perform(multi.get(), &count);
       while (const CURLMsg* message = curl_multi_info_read(multi.get(), &count))
@@ -239,6 +301,27 @@ zr_base::Result<HttpResponse, TransportError> Transport::send(const HttpRequest&
   lock.unlock();
   pool_->wake();
   const std::stop_callback aborted(stop, [this] { pool_->wake(); });
+  return transfer.outcome(done.get());
+}
+
+zr_base::Result<HttpResponse, TransportError> Transport::send_streamed(const HttpRequest& request,
+                                                                       const std::function<void(BodyPieces&)>& read,
+                                                                       std::stop_token stop) {
+  Transfer transfer(request, pool_->settings, stop);
+  if (!transfer.handle || transfer.has_bad_header) return fail(TransportError{"the request cannot be built"});
+  transfer.stream(pool_->multi.get());
+
+  auto done = transfer.done.get_future();
+  std::unique_lock lock(pool_->mutex);
+  pool_->waiting.push_back(&transfer);
+  lock.unlock();
+  pool_->wake();
+  const std::stop_callback aborted(stop, [this] { pool_->wake(); });
+  read(transfer);
+  if (!transfer.is_finished()) {
+    transfer.abandoned = true;
+    pool_->wake();
+  }
   return transfer.outcome(done.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,14 @@ struct TransportSettings {
   std::chrono::milliseconds request_timeout{60'000};
 };
 
+/// The body of an answer as it arrives, for the worker that waits for it.
+class BodyPieces {
+ public:
+  virtual ~BodyPieces() = default;
+  /// The next piece, once it is there; empty once the body is whole or its request failed.
+  virtual std::string next() = 0;
+};
+
 /// HTTP over libcurl. One thread owns the connections; any number of workers may wait in `send`.
 class Transport {
  public:
@@ -70,6 +79,11 @@ class Transport {
 
   /// Blocks until the answer is there, whatever its status. Nothing is retried.
   zr_base::Result<HttpResponse, TransportError> send(const HttpRequest& request, std::stop_token stop = {});
+  /// As `send`, but the body goes to `read` on this thread as it arrives, and is not kept. The connection waits while
+  /// `read` is behind, and the request ends when `read` returns.
+  zr_base::Result<HttpResponse, TransportError> send_streamed(const HttpRequest& request,
+                                                              const std::function<void(BodyPieces&)>& read,
+                                                              std::stop_token stop = {});
 
   /// Counts the calls that the server answered itself, so that whoever waits for it to come back can tell.
   void note_answered() { answered_.fetch_add(1, std::memory_order_relaxed); }

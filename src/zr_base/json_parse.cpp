@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "zr_base/json_pieces.h"
 #include "zr_base/json_source.h"
 #include "zr_base/text.h"
 
@@ -51,6 +52,24 @@ std::vector<const char*> lone_surrogates(std::string_view text) {
     at += 6;
   }
   return found;
+}
+
+/// The parser's own message quotes the text, which may hold a secret.
+std::string reword(std::string_view message) {
+  const auto says = [&](std::string_view words) { return text::contains(message, words); };
+  if (says("number overflow")) return "number out of range";
+  if (message.ends_with("expected end of input")) return "trailing characters";
+  if (says("missing closing quote")) return "EOF while parsing a string";
+  if (says("unexpected end of input")) {
+    if (says("parsing object")) return "EOF while parsing an object";
+    return says("parsing array") ? "EOF while parsing a list" : "EOF while parsing a value";
+  }
+  if (says("parsing object separator")) return "expected `:`";
+  if (says("invalid string")) return "invalid string";
+  if (says("invalid number")) return "invalid number";
+  if (says("parsing object key")) return "key must be a string";
+  if (says("parsing object")) return "expected `,` or `}`";
+  return says("parsing array") ? "expected `,` or `]`" : "expected value";
 }
 
 /// Walks the text for the parser and tells how far it has come.
@@ -139,24 +158,6 @@ class TreeBuilder {
     return true;
   }
 
-  /// The parser's own message quotes the text, which may hold a secret.
-  std::string reword(std::string_view message) const {
-    const auto says = [&](std::string_view words) { return text::contains(message, words); };
-    if (says("number overflow")) return "number out of range";
-    if (message.ends_with("expected end of input")) return "trailing characters";
-    if (says("missing closing quote")) return "EOF while parsing a string";
-    if (says("unexpected end of input")) {
-      if (says("parsing object")) return "EOF while parsing an object";
-      return says("parsing array") ? "EOF while parsing a list" : "EOF while parsing a value";
-    }
-    if (says("parsing object separator")) return "expected `:`";
-    if (says("invalid string")) return "invalid string";
-    if (says("invalid number")) return "invalid number";
-    if (says("parsing object key")) return "key must be a string";
-    if (says("parsing object")) return "expected `,` or `}`";
-    return says("parsing array") ? "expected `,` or `]`" : "expected value";
-  }
-
   std::string_view text_;
   const char* reached_;
   JsonSource* source_;
@@ -167,10 +168,258 @@ class TreeBuilder {
   std::vector<const char*> mends_;
 };
 
+/// The pieces with every lone surrogate's digits made U+FFFD's, as `lone_surrogates` finds them; an escape that may
+/// go on in the next piece waits for it.
+class MendedPieces {
+ public:
+  explicit MendedPieces(const std::function<std::string()>& next_piece) : next_piece_(next_piece) {}
+
+  std::string next() {
+    while (!ended_) {
+      auto piece = next_piece_();
+      ended_ = piece.empty();
+      carried_ += piece;
+      if (auto given = mend(); !given.empty()) return given;
+    }
+    return std::exchange(carried_, {});
+  }
+
+ private:
+  std::string mend() {
+    std::string& text = carried_;
+    std::size_t cut = text.size();
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at)) {
+      if (!ended_ && text.size() - at < 12) {
+        cut = at;
+        break;
+      }
+      const auto unit = escaped_unit(text, at);
+      if (!unit || !(is_high(*unit) || is_low(*unit))) {
+        at += 2;
+        continue;
+      }
+      if (is_high(*unit)) {
+        const auto next = escaped_unit(text, at + 6);
+        if (next && is_low(*next)) {
+          at += 12;
+          continue;
+        }
+      }
+      text.replace(at + 2, replacement_digits.size(), replacement_digits);
+      at += 6;
+    }
+    auto given = text.substr(0, cut);
+    text.erase(0, cut);
+    return given;
+  }
+
+  const std::function<std::string()>& next_piece_;
+  std::string carried_;
+  bool ended_ = false;
+};
+
+/// Where the parser is in the pieces, for its messages and the bounds.
+struct PiecePlace {
+  MendedPieces pieces;
+  std::string piece;
+  std::size_t at = 0;
+  bool ended = false;
+  std::uint64_t offset = 0;
+  std::uint64_t line = 1;
+  std::uint64_t column = 0;
+
+  bool at_end() {
+    while (!ended && at == piece.size()) {
+      piece = pieces.next();
+      at = 0;
+      ended = piece.empty();
+    }
+    return ended;
+  }
+};
+
+struct PieceCursor {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = char;
+
+  PiecePlace* place;
+  bool is_end;
+
+  char operator*() const {
+    place->at_end();
+    const char byte = place->piece[place->at];
+    return byte == '\0' ? '\x01' : byte;
+  }
+  PieceCursor& operator++() {
+    place->at_end();
+    const char byte = place->piece[place->at++];
+    ++place->offset;
+    if (byte == '\n')
+      ++place->line, place->column = 0;
+    else
+      ++place->column;
+    return *this;
+  }
+  bool operator==(const PieceCursor& other) const {
+    if (is_end == other.is_end) return true;
+    return place->at_end();
+  }
+};
+
+class PieceBuilder {
+ public:
+  PieceBuilder(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds)
+      : place_{MendedPieces(next_piece)}, taker_(taker), bounds_(bounds) {}
+
+  Result<Json> build() {
+    const PieceCursor begin{&place_, false}, end{&place_, true};
+    if (!Json::sax_parse(begin, end, this)) {
+      if (taken_failure_) return fail(*taken_failure_);
+      return fail(fmt::format("{} at line {} column {}", failure_, place_.line, place_.column));
+    }
+    return std::move(root_);
+  }
+
+  bool null() { return add(nullptr); }
+  bool boolean(bool value) { return add(value); }
+  bool number_integer(std::int64_t value) { return add(value); }
+  bool number_unsigned(std::uint64_t value) { return add(value); }
+  bool number_float(double value, const std::string&) { return add(value); }
+  bool string(std::string& value) { return add(std::string(value)); }
+  bool binary(Json::binary_t&) { return false; }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool end_array() { return close(); }
+  bool end_object() { return close(); }
+
+  bool key(std::string& name) {
+    key_ = std::move(name);
+    return within_bounds();
+  }
+
+  bool parse_error(std::size_t, const std::string&, const std::exception& error) {
+    if (failure_.empty()) failure_ = reword(error.what());
+    return false;
+  }
+
+ private:
+  struct Open {
+    Json* value;
+    std::size_t count = 0;
+    /// Whether it has a step in `path_`.
+    bool stepped = false;
+  };
+
+  bool within_bounds() {
+    if (taken_) {
+      if (place_.offset - taken_from_ <= bounds_.most_taken_bytes) return true;
+      failure_ = fmt::format("a value is longer than {} bytes", bounds_.most_taken_bytes);
+      return false;
+    }
+    if (place_.offset - taken_bytes_ <= bounds_.most_kept_bytes) return true;
+    failure_ = fmt::format("the text is longer than {} bytes", bounds_.most_kept_bytes);
+    return false;
+  }
+
+  bool give(Json value) {
+    std::vector<Json*> around;
+    for (const auto& container : open_) around.push_back(container.value);
+    if (auto taken = taker_.take(around, std::move(value)); !taken) {
+      taken_failure_ = std::move(taken.error());
+      return false;
+    }
+    taken_bytes_ += place_.offset - taken_from_;
+    return true;
+  }
+
+  /// Places the value and gives it, or the container it goes into; none when it was handed over.
+  Json* place(Json&& value, bool is_container) {
+    if (open_.empty()) return &(root_ = std::move(value));
+    Open& parent = open_.back();
+    const std::string step = parent.value->is_array() ? std::to_string(parent.count) : key_;
+    ++parent.count;
+    if (!taken_) {
+      path_.push_back(step);
+      if (taker_.takes(path_)) {
+        taken_from_ = place_.offset;
+        if (!is_container) {
+          path_.pop_back();
+          give(std::move(value));
+          return nullptr;
+        }
+        taken_value_ = std::move(value);
+        taken_ = true;
+        open_.push_back({&taken_value_, 0, true});
+        return nullptr;
+      }
+      if (!is_container) path_.pop_back();
+    }
+    Json* placed = nullptr;
+    if (parent.value->is_array()) {
+      placed = &parent.value->emplace_back(std::move(value));
+    } else {
+      placed = &(*parent.value->get_ptr<Json::object_t*>())[step];
+      *placed = std::move(value);
+    }
+    if (is_container) open_.push_back({placed, 0, !taken_});
+    return placed;
+  }
+
+  bool add(Json value) {
+    if (!within_bounds()) return false;
+    place(std::move(value), false);
+    return !taken_failure_;
+  }
+
+  bool open(Json container) {
+    if (open_.size() == depth_limit) return failure_ = "recursion limit exceeded", false;
+    if (!within_bounds()) return false;
+    if (open_.empty()) {
+      root_ = std::move(container);
+      open_.push_back({&root_, 0, false});
+      return true;
+    }
+    place(std::move(container), true);
+    return !taken_failure_;
+  }
+
+  bool close() {
+    const Open closed = open_.back();
+    open_.pop_back();
+    if (closed.stepped) path_.pop_back();
+    if (taken_ && closed.value == &taken_value_) {
+      taken_ = false;
+      return give(std::move(taken_value_));
+    }
+    return within_bounds();
+  }
+
+  PiecePlace place_;
+  JsonTaker& taker_;
+  const PieceBounds bounds_;
+  Json root_;
+  std::vector<Open> open_;
+  std::vector<std::string> path_;
+  std::string key_;
+  bool taken_ = false;
+  Json taken_value_;
+  std::uint64_t taken_from_ = 0;
+  std::uint64_t taken_bytes_ = 0;
+  std::string failure_;
+  std::optional<std::string> taken_failure_;
+};
+
 }  // namespace
 
 Result<Json> parse_json(std::string_view text) { return TreeBuilder(text, nullptr).build(); }
 Result<Json> parse_json(std::string_view text, JsonSource& source) { return TreeBuilder(text, &source).build(); }
+
+Result<Json> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds) {
+  return PieceBuilder(next_piece, taker, bounds).build();
+}
 
 std::string position_suffix(std::string_view text, std::size_t offset) {
   const auto before = text.substr(0, offset);

@@ -126,6 +126,14 @@ Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table
   return count_rows(connection, table);
 }
 
+Stored<> write_records(Connection& connection, const PullTable& table, std::span<const zr_base::FreeJson> records) {
+  return upsert_records(connection, table, records);
+}
+
+Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids) {
+  return delete_records(connection, table, ids);
+}
+
 Stored<> clear_table(Connection& connection, const PullTable& table) {
   return connection.execute(fmt::format(R"(delete from "{}")", table.table));
 }

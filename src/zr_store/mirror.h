@@ -12,6 +12,9 @@ namespace zr_store::pull {
 Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table,
                                   std::span<const zr_base::FreeJson> records, std::span<const std::string> removed_ids);
 Stored<> clear_table(Connection& connection, const PullTable& table);
+/// The parts of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
+Stored<> write_records(Connection& connection, const PullTable& table, std::span<const zr_base::FreeJson> records);
+Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);
 
 }  // namespace zr_store::pull

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
@@ -40,6 +43,184 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
   return applied;
 }
 
+/// Rows written at once while an answer arrives.
+constexpr std::size_t slice_rows = 2000;
+
+/// A resource's answer, written into its table as it arrives: a whole table is never held in memory. It all happens
+/// in one transaction, so that a pull that fails or is cut off leaves the table as it was.
+class Streamed {
+ public:
+  /// Only a first answer, not that of a table asked for again, gives `server_time`.
+  Streamed(Connection& connection, const PullTable& table, const std::string& resource, const SyncState& state,
+           bool starts_over, std::optional<std::string>& server_time)
+      : connection_(connection),
+        table_(table),
+        resource_(resource),
+        state_(state),
+        starts_over_(starts_over),
+        server_time_(&server_time) {}
+
+  struct Outcome {
+    PullReport report;
+    /// The envelope changes records that were written as they came: the answer must be taken whole.
+    bool taken_whole = false;
+    /// The scope changed, and the table is asked for again whole.
+    bool asks_again = false;
+  };
+
+  Stored<Outcome> run(const ApiClient& api) {
+    bool records_annotated = false;
+    auto answer = zr_api::orders_sync_pull_streamed(
+        api, {{resource_}, starts_over_ ? std::nullopt : state_.cursor},
+        [&](std::size_t place, const zr_base::Json& delta, zr_base::Json record) { return take(place, delta, record); },
+        records_annotated);
+    if (failure_) return zr_base::fail(*failure_);
+    if (!answer) return zr_base::fail(StoreError::api(answer.error()));
+    if (!starts_over_) *server_time_ = answer->server_time;
+    if (records_annotated) return Outcome{.taken_whole = true};
+    return finish(std::move(*answer));
+  }
+
+ private:
+  enum class Way { Drop, Stream, Hold };
+
+  bool replaces_table(const zr_base::Json& delta) const {
+    return starts_over_ || state_.scope != delta["scope"].get_ref<const std::string&>();
+  }
+
+  Way way_for(std::size_t place, const zr_base::Json& delta) {
+    const bool names_itself = delta.contains("resource") && delta["resource"].is_string() && delta.contains("scope") &&
+                              delta["scope"].is_string();
+    if (!names_itself) return Way::Hold;
+    if (delta["resource"] != resource_ || (claimed_ && *claimed_ != place)) return Way::Drop;
+    claimed_ = place;
+    if (!replaces_table(delta)) return Way::Hold;
+    // A changed scope with a cursor is asked for again whole; these changes are not written.
+    return state_.cursor && !starts_over_ ? Way::Drop : Way::Stream;
+  }
+
+  zr_base::Result<> take(std::size_t place, const zr_base::Json& delta, zr_base::Json& record) {
+    if (place != place_) {
+      place_ = place;
+      way_ = way_for(place, delta);
+      if (way_ == Way::Stream && !cleared_) {
+        if (auto cleared = clear_table(connection_, table_); !cleared) return failed(cleared.error());
+        cleared_ = true;
+      }
+    }
+    if (way_ == Way::Drop) return {};
+    auto& rows = way_ == Way::Stream ? slice_ : held_[place];
+    rows.emplace_back(std::move(record));
+    if (way_ == Way::Stream) {
+      ++streamed_;
+      if (slice_.size() >= slice_rows) return write_slice();
+    }
+    return {};
+  }
+
+  zr_base::Result<> write_slice() {
+    auto written = write_records(connection_, table_, slice_);
+    slice_.clear();
+    return written ? zr_base::Result<>() : failed(written.error());
+  }
+
+  zr_base::Result<> failed(StoreError error) {
+    failure_ = std::move(error);
+    return zr_base::fail(failure_->text);
+  }
+
+  Stored<Outcome> finish(PullAnswer answer) {
+    Outcome outcome{{resource_}};
+    const auto found = std::ranges::find(answer.deltas, resource_, &zr_api::PullDelta::resource);
+    if (found == answer.deltas.end()) {
+      // A table that starts over stays empty until an answer brings it.
+      if (starts_over_) {
+        if (!cleared_) ZR_TRY(clear_table(connection_, table_));
+        outcome.report.removed = 1;
+      }
+      return outcome;
+    }
+    auto delta = std::move(*found);
+    const auto place = static_cast<std::size_t>(found - answer.deltas.begin());
+    if (!cleared_ && (starts_over_ || state_.scope != delta.scope)) {
+      if (state_.cursor && !starts_over_) {
+        outcome.asks_again = true;
+        return outcome;
+      }
+      ZR_TRY(clear_table(connection_, table_));
+      cleared_ = true;
+    }
+    std::uint64_t count = 0;
+    if (way_ == Way::Stream && claimed_ == place) {
+      if (!slice_.empty()) ZR_TRY(write_records(connection_, table_, slice_));
+      ZR_TRY(remove_records(connection_, table_, delta.deleted));
+      count = ZR_TRY(count_rows(connection_, table_));
+    } else {
+      delta.records = std::move(held_[place]);
+      streamed_ = delta.records.size();
+      count = ZR_TRY(apply_delta(connection_, table_, delta.records, delta.deleted));
+    }
+    ZR_TRY(sync_state::record_success(connection_, resource_, delta.cursor, count, delta.scope));
+    outcome.report.received = streamed_;
+    outcome.report.removed = std::max<std::uint64_t>(delta.deleted.size(), cleared_);
+    return outcome;
+  }
+
+  Connection& connection_;
+  const PullTable& table_;
+  const std::string& resource_;
+  const SyncState& state_;
+  const bool starts_over_;
+  std::optional<std::string>* server_time_;
+  std::optional<std::size_t> place_;
+  std::optional<std::size_t> claimed_;
+  Way way_ = Way::Hold;
+  bool cleared_ = false;
+  std::vector<zr_base::FreeJson> slice_;
+  std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
+  std::uint64_t streamed_ = 0;
+  std::optional<StoreError> failure_;
+};
+
+Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,
+                               const SyncState& state, PullAnswer answer);
+
+/// Asks for the resource and writes its answer as it arrives, holding the store for that time.
+Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const std::string& resource,
+                                 const SyncState& state, bool starts_over, std::optional<std::string>& server_time) {
+  const auto found = table_for(resource);
+  if (!found) {
+    auto answer = ZR_TRY(pull_resource(api, resource, starts_over ? std::nullopt : state.cursor));
+    if (!starts_over) server_time = answer.server_time;
+    return zr_base::fail(found.error());
+  }
+  const auto& table = *found;
+  auto outcome = store.run([&](Connection& connection) -> Stored<Streamed::Outcome> {
+    std::optional<Streamed::Outcome> result;
+    ZR_TRY(connection
+               .transaction([&]() -> Stored<> {
+                 result = ZR_TRY(Streamed(connection, table, resource, state, starts_over, server_time).run(api));
+                 // Undone, and taken again whole.
+                 if (result->taken_whole) return zr_base::fail(StoreError::task("taken whole"));
+                 return {};
+               })
+               .or_else([&](const StoreError& error) -> Stored<> {
+                 if (result && result->taken_whole) return {};
+                 return zr_base::fail(error);
+               }));
+    connection.release_memory();
+    return std::move(*result);
+  });
+  if (!outcome) return zr_base::fail(outcome.error());
+  if (outcome->taken_whole) {
+    auto whole = ZR_TRY(pull_resource(api, resource, starts_over ? std::nullopt : state.cursor));
+    if (!starts_over) server_time = whole.server_time;
+    return take_answer(api, store, resource, starts_over ? SyncState{} : state, std::move(whole));
+  }
+  if (outcome->asks_again) return pull_streamed(api, store, resource, state, true, server_time);
+  return outcome->report;
+}
+
 Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,
                                const SyncState& state, PullAnswer answer) {
   const auto table = ZR_TRY(table_for(resource));
@@ -48,8 +229,8 @@ Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const s
 
   const bool starts_over = state.scope != delta->scope;
   if (starts_over && state.cursor) {
-    auto whole = ZR_TRY(pull_resource(api, resource, std::nullopt));
-    delta = take_delta(std::move(whole), resource);
+    std::optional<std::string> second_time;
+    return pull_streamed(api, store, resource, state, true, second_time);
   }
   ZR_TRY(store.run(apply_pulled, table, delta, starts_over));
   return PullReport{.resource = resource,
@@ -73,17 +254,24 @@ std::optional<PullDelta> take_delta(PullAnswer answer, std::string_view resource
 PullSummary pull_all(std::span<const std::string> resources, const ApiClient& api, const Store& store) {
   std::vector<SyncState> states;
   for (const auto& resource : resources) states.push_back(store.run(sync_state::read, resource).value_or(SyncState{}));
-  // Without a cursor the answer is a whole table, and one of those in memory is enough.
+  // Without a cursor an answer is a whole table: each is written as it arrives, one after the other.
   const bool only_changes =
       std::ranges::all_of(states, [](const SyncState& state) { return state.cursor.has_value(); });
-  const std::size_t window = only_changes ? most_requests_in_flight : 1;
-  const auto launch = only_changes ? std::launch::async | std::launch::deferred : std::launch::deferred;
 
   PullSummary summary;
+  if (!only_changes) {
+    for (std::size_t index = 0; index < resources.size(); ++index) {
+      const auto& resource = resources[index];
+      const auto report = pull_streamed(api, store, resource, states[index], false, summary.server_time);
+      summary.reports.push_back(report ? *report : report_failure(store, resource, report.error()));
+    }
+    return summary;
+  }
   std::vector<std::future<Stored<PullAnswer>>> requests;
   for (std::size_t index = 0; index < resources.size(); ++index) {
-    for (auto next = requests.size(); next < std::min(resources.size(), index + window); ++next)
-      requests.push_back(std::async(launch, pull_resource, api, resources[next], states[next].cursor));
+    for (auto next = requests.size(); next < std::min(resources.size(), index + most_requests_in_flight); ++next)
+      requests.push_back(std::async(std::launch::async | std::launch::deferred, pull_resource, api, resources[next],
+                                    states[next].cursor));
 
     const auto& resource = resources[index];
     const auto report = requests[index].get().and_then([&](PullAnswer&& answer) {

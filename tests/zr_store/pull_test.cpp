@@ -135,5 +135,38 @@ TEST_F(Pull, ANewScopeReplacesTheTableOnlyOnceAllOfItHasCome) {
   EXPECT_NE(state().scope, scope);
 }
 
+/// A whole table is written as its answer arrives, in one transaction with the emptying of the table.
+TEST_F(Pull, AWholeTableThatBreaksOffLeavesTheTableAsItWas) {
+  pull();
+  const auto ids = column(store, "select id from sk_products order by id");
+  const auto forget_cursors = [&] { execute(store, "delete from sync_metadata; delete from zr_cursors;"); };
+  forget_cursors();
+  office.fault("orders.syncPull", {.drop = Drop::Midway});
+  const auto broken = pull();
+  EXPECT_FALSE(broken[0].ok());
+  EXPECT_THAT(column(store, "select id from sk_products order by id"), ContainerEq(ids));
+
+  // The keys that say which table the records go to come after them: the records wait for them.
+  const std::pair<const char*, std::vector<std::string>> answers[] = {
+      {R"({"deltas":[{"records":[{"id":"late","codigoProduto":7,"descricao":"Late","ativo":"S"}],
+          "resource":"products","cursor":"c1","scope":"s1"}],"serverTime":"2024-05-10T12:00:00.000Z"})",
+       {"late"}},
+      {R"({"deltas":[{"resource":"prices","cursor":"c","scope":"s","records":[{"id":"other","codigoProduto":8}]},
+          {"resource":"products","cursor":"c2","scope":"s2","records":[{"id":"first","codigoProduto":7,
+           "descricao":"First","ativo":"S"}],"deleted":["first"]},
+          {"resource":"products","cursor":"c3","scope":"s3","records":[{"id":"second","codigoProduto":9,
+           "descricao":"Second","ativo":"S"}]}],"serverTime":"2024-05-10T12:00:00.000Z"})",
+       {}},
+  };
+  for (const auto& [answer, expected] : answers) {
+    forget_cursors();
+    office.answer({"orders.syncPull", "products"}, answer);
+    const auto report = pull()[0];
+    EXPECT_TRUE(report.ok()) << answer;
+    EXPECT_THAT(column(store, "select id from sk_products"), ContainerEq(expected)) << answer;
+  }
+  EXPECT_EQ(state().cursor, "c2");
+}
+
 }  // namespace
 }  // namespace zr_store::pull

@@ -12,6 +12,8 @@ import { makeRandom } from './random.mjs';
 export const SIZES = {
   small: { products: 180, tables: 3, customers: 130, orders: 1600 },
   large: { products: 10_000, tables: 10, customers: 5000, orders: 5000 },
+  // Ten times the large set, for what must not grow with the data.
+  tenfold: { products: 100_000, tables: 10, customers: 50_000, orders: 50_000 },
 };
 
 /** Everything the back office knows. Each family draws from its own sequence, so only dates depend on the day. */
