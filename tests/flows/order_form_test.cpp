@@ -1,7 +1,11 @@
 #include "flows/order_form_flow.h"
+#include "support/orders.h"
 #include "support/store.h"
 #include "zr_api/auth.h"
+#include "zr_api/procedures.h"
+#include "zr_base/record.h"
 #include "zr_core/dates.h"
+#include "zr_desktop/drafts/drafts.h"
 
 namespace zr_test {
 namespace {
@@ -11,6 +15,20 @@ using testing::HasSubstr;
 class OrderForm : public OrderFormFlow {
  protected:
   void SetUp() override { start_signed_in(); }
+
+  zr_desktop::Backend backend() { return {client_of(office), user_store()}; }
+
+  /// As when the program ended after the server took the order in progress and before its answer came.
+  std::string sent_by_an_earlier_run() {
+    const auto kept = zr_desktop::drafts::read_in_progress(backend());
+    EXPECT_TRUE(kept);
+    const std::string id = kept ? kept->id : "";
+    const std::vector<zr_api::PushOperation> earlier{
+        {id, "create_order", zr_base::FreeJson(zr_base::to_json(order_of_mugs(id))), "2024-05-10T12:00:00.000Z"}};
+    const auto answer = zr_api::orders_sync_push(client_of(office), earlier);
+    EXPECT_TRUE(answer && answer->results.at(0).status == "accepted");
+    return id;
+  }
 };
 
 TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
@@ -242,6 +260,37 @@ TEST_F(OrderForm, OffersAnInterruptedOrderAgainAndAsksBeforeLeavingIt) {
   ui().press("back");
   ui().press(t("orders.leave.discard"));
   EXPECT_FALSE(form_is_open());
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+TEST_F(OrderForm, AKeptOrderThatTheServerHoldsIsOpenedInPlaceOfTheOffer) {
+  reach_items();
+  sent_by_an_earlier_run();
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadySent")));
+  EXPECT_TRUE(ui().shows(t("orders.detail.orderData")));
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsIsKeptAsADraftAndNeverReportedSent) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  office.fail("orders.get", 503);
+  start();
+  ui().press(t("orders.recovery.continue"));
+  ui().fill(control("quantity", mug), "5");
+  send_from_items();
+
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
+  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+  EXPECT_THAT(office.received("orders.syncPush"), testing::SizeIs(1));
+  const auto drafts = zr_desktop::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_NE(drafts[0].id, id);
+  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }

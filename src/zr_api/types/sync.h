@@ -36,6 +36,8 @@ struct PushResult {
   bool operator==(const PushResult&) const = default;
   bool is_rejected() const { return status == "rejected"; }
   bool is_queued() const { return status == "queued"; }
+  /// Made here too: nothing was sent, as the server already holds an order under this id.
+  bool is_known() const { return status == "known"; }
 };
 
 constexpr auto describe(Tag<PushResult>) {

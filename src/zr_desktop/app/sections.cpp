@@ -30,7 +30,7 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
   Sections& sections = *started.sections;
   if (folders) sections.notices = notices::Notices::load(zr_session::paths::notices_json(*folders));
   started.outcome += lift<&Sections::notices>(update(sections.notices, notices::Refresh{}, env));
-  orders::start(sections.orders, env);
+  started.outcome += lift<&Sections::orders>(orders::start(sections.orders, env));
   const auto marks_path = folders ? std::optional(zr_session::paths::stock_alerts_json(*folders)) : std::nullopt;
   started.outcome += lift<&Sections::stock_alerts>(stock_alerts::start(sections.stock_alerts, marks_path, env));
   sections.notices.take_lines(sections.stock_alerts.marks.lines);

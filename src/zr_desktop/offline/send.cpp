@@ -53,6 +53,21 @@ Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& loc
                        zr_base::clock::iso_timestamp(zr_base::clock::now()));
 }
 
+std::optional<bool> holds_order(const Backend& backend, const std::string& id) {
+  const auto detail = zr_api::orders_get(backend.api, id);
+  if (detail) return true;
+  if (detail.error().kind == zr_api::ApiError::Kind::Trpc && detail.error().code == zr_api::TrpcCode::NotFound)
+    return false;
+  call_failed(detail.error());
+  return std::nullopt;
+}
+
+Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
+                                     const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
+  if (holds_order(backend, order.local_order_id) == true) return PushResult{local_id, "known"};
+  return send_or_queue(backend, local_id, order, draft);
+}
+
 std::vector<outbox::OutboxRow> queued_orders(const Backend& backend) {
   if (!backend.store) return {};
   auto rows = backend.store->database.run(outbox::pending);

@@ -18,6 +18,14 @@ Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::str
 Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
                                           const zr_api::ProposalPayload& registration);
 
+/// Whether the server holds an order under this id; none when it cannot tell.
+std::optional<bool> holds_order(const Backend& backend, const std::string& id);
+
+/// For an order that an earlier run of the program may have sent before it ended: when the server already holds its
+/// id, nothing goes and the result `is_known()`, since the server would take it for a repeat and keep the first.
+Fetched<zr_api::PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
+                                             const zr_api::OrderPayload& order, const zr_api::Draft& draft);
+
 /// The pending "create_order" entries, oldest first; empty when the store cannot tell.
 std::vector<zr_store::outbox::OutboxRow> queued_orders(const Backend& backend);
 

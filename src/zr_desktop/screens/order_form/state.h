@@ -71,6 +71,8 @@ struct OrderForm {
   zr_api::Draft order;
   FormMode mode = FormMode::New;
   bool resumed_draft = false;
+  /// Recovered while the server could not be asked whether an earlier run had sent it.
+  bool may_be_at_server = false;
   std::vector<zr_api::RedoAdjustment> adjustments;
 
   FormStep step = FormStep::Customer;

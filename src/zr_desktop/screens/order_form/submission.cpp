@@ -52,12 +52,29 @@ Outcome confirm(OrderForm& form, const Env& env) {
   drafts::keep_in_progress(env.backend, draft);
   // The server knows the refused order's id as a finished operation, so a correction is an operation of its own.
   const std::string operation_id = draft.editing ? zr_base::new_uuid() : draft.id;
+  const bool ask_first = form.may_be_at_server && !draft.editing;
   return fetch<Submitted>(
       env, form.submission,
-      [operation_id, payload = payload_of(form, draft.updated_at), draft](const Backend& backend) {
+      [operation_id, payload = payload_of(form, draft.updated_at), draft, ask_first](const Backend& backend) {
         // Never abandoned halfway: that would look like a lost connection, and queue the order unseen.
-        return offline::send_or_queue({backend.api.until({}), backend.store}, operation_id, payload, draft);
+        const Backend whole{backend.api.until({}), backend.store};
+        return ask_first ? offline::send_unless_held(whole, operation_id, payload, draft)
+                         : offline::send_or_queue(whole, operation_id, payload, draft);
       });
+}
+
+/// The server holds the order as an earlier run sent it. What the representative sent now is kept as a draft of its
+/// own, so that nothing of it is lost and it never goes under the id that the server already holds.
+Updated keep_apart(OrderForm& form, const Env& env) {
+  zr_api::Draft changed = to_draft(form);
+  changed.id = zr_base::new_uuid();
+  if (!drafts::save_draft(env.backend, changed)) {
+    form.failure = env.t("orders.recovery.alreadyReceived");
+    return {};
+  }
+  drafts::clear_in_progress(env.backend);
+  form.dirty = false;
+  return {Outcome(ask::Toast{env.t("orders.recovery.alreadyReceived")}), Ending::Sent};
 }
 
 }  // namespace
@@ -95,6 +112,8 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
     form.failure = rejection_text(env.t, verdict->reason_code, verdict->reason);
     return {};
   }
+
+  if (verdict->is_known()) return keep_apart(form, env);
 
   drafts::clear_in_progress(env.backend);
   if (form.resumed_draft) drafts::delete_draft(env.backend, form.order.id);

@@ -34,6 +34,8 @@ struct OrdersScreen {
   std::optional<Command> pending_navigation;
   /// The order that was in progress when the program last ended, until the user has answered the offer of it.
   std::optional<zr_api::Draft> recovery;
+  /// The server could not be asked whether it holds the recovered order already.
+  bool recovery_unchecked = false;
 };
 
 struct NewOrder {};
@@ -48,6 +50,12 @@ struct RecoverOrder {
 };
 struct OpenRecovered {
   zr_api::Draft draft;
+  bool unchecked = false;
+};
+/// Whether the server holds the order that was in progress when the program ended; none when it could not tell.
+struct RecoveryLooked {
+  zr_api::Draft draft;
+  std::optional<bool> held;
 };
 struct RedoLoaded : Reply<zr_api::RedoDraft> {};
 struct CloseSubScreen {};
@@ -67,8 +75,8 @@ struct ForForm {
   order_form::Message message;
 };
 
-using Message = std::variant<NewOrder, OpenOrder, OpenDraft, RecoverOrder, OpenRecovered, RedoLoaded, CloseSubScreen,
-                             CloseDuplicatePicker, ForList, ForDetail, ForPicker, ForForm>;
+using Message = std::variant<NewOrder, OpenOrder, OpenDraft, RecoverOrder, OpenRecovered, RecoveryLooked, RedoLoaded,
+                             CloseSubScreen, CloseDuplicatePicker, ForList, ForDetail, ForPicker, ForForm>;
 using Outcome = OutcomeOf<Message>;
 
 template <class Wrapper>

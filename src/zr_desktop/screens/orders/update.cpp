@@ -4,6 +4,7 @@
 
 #include "zr_api/procedures.h"
 #include "zr_desktop/drafts/drafts.h"
+#include "zr_desktop/offline/send.h"
 
 namespace zr_desktop::screens::orders {
 namespace {
@@ -38,7 +39,24 @@ Outcome recover(OrdersScreen& screen, bool reopen, const Env& env) {
     return {};
   }
   // A turn later, since going to the section closes whatever is open in it.
-  return Outcome(ask::Go{command::Navigate{Section::Orders}}) + Task<Message>::done(OpenRecovered{std::move(*draft)});
+  return Outcome(ask::Go{command::Navigate{Section::Orders}}) +
+         Task<Message>::done(OpenRecovered{std::move(*draft), std::exchange(screen.recovery_unchecked, false)});
+}
+
+Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const Env& env) {
+  if (looked.held != true) {
+    screen.recovery = std::move(looked.draft);
+    screen.recovery_unchecked = !looked.held;
+    return {};
+  }
+  // The program ended after the server took the order and before its answer came. Offered back and sent again, a
+  // change would be taken for a repeat and dropped.
+  const auto kept = drafts::read_in_progress(env.backend);
+  if (kept && kept->id == looked.draft.id) drafts::clear_in_progress(env.backend);
+  Outcome told(ask::Toast{env.t("orders.recovery.alreadySent")});
+  if (!std::holds_alternative<std::monostate>(screen.sub_screen)) return told;
+  return std::move(told) + Outcome(ask::Go{command::Navigate{Section::Orders}}) +
+         Task<Message>::done(OpenOrder{std::move(looked.draft.id)});
 }
 
 Outcome request_redo(OrdersScreen& screen, zr_api::RedoRequest request, const Env& env) {
@@ -119,9 +137,20 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
 
 }  // namespace
 
-void start(OrdersScreen& screen, const Env& env) {
+Outcome start(OrdersScreen& screen, const Env& env) {
   auto interrupted = drafts::read_in_progress(env.backend);
-  if (interrupted && interrupted->customer) screen.recovery = std::move(interrupted);
+  if (!interrupted || !interrupted->customer) return {};
+  // A correction is sent under an id of its own, so only a new order's id tells whether the server has it.
+  if (interrupted->editing) {
+    screen.recovery = std::move(interrupted);
+    return {};
+  }
+  return Task<Message>::work([backend = env.backend, draft = std::move(*interrupted)](std::stop_token stop) {
+    Backend stoppable = backend;
+    stoppable.api = backend.api.until(stop);
+    auto held = offline::holds_order(stoppable, draft.id);
+    return Message{RecoveryLooked{draft, held}};
+  });
 }
 
 Outcome update(OrdersScreen& screen, Message message, const Env& env) {
@@ -131,8 +160,11 @@ Outcome update(OrdersScreen& screen, Message message, const Env& env) {
       [&](OpenDraft&& draft) { return open_draft(screen, draft.id, env); },
       [&](RecoverOrder&& answer) { return recover(screen, answer.reopen, env); },
       [&](OpenRecovered&& order) {
-        return show_form(screen, order_form::from_draft(std::move(order.draft), false, env));
+        auto opened = order_form::from_draft(std::move(order.draft), false, env);
+        opened.form.may_be_at_server = order.unchecked;
+        return show_form(screen, std::move(opened));
       },
+      [&](RecoveryLooked&& looked) { return take_recovery_look(screen, std::move(looked), env); },
       [&](RedoLoaded&& loaded) { return finish_redo(screen, std::move(loaded), env); },
       [&](CloseSubScreen&&) -> Outcome {
         close_all(screen);

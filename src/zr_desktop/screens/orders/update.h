@@ -6,7 +6,8 @@
 namespace zr_desktop::screens::orders {
 
 /// At sign-in. It asks nothing of the server.
-void start(OrdersScreen& screen, const Env& env);
+/// Offers back the order that was in progress when the program ended, unless the server holds it already.
+Outcome start(OrdersScreen& screen, const Env& env);
 
 Outcome update(OrdersScreen& screen, Message message, const Env& env);
 
