@@ -12,7 +12,7 @@ using zr_core::format::format_money;
 
 std::string city_text(const zr_api::ContextCustomer& customer) {
   if (!customer.city) return "";
-  return unbroken(customer.state ? *customer.city + " / " + *customer.state : *customer.city);
+  return customer.state ? *customer.city + " / " + *customer.state : *customer.city;
 }
 
 std::string item_details(const Item& item, const Translations& t) {

@@ -15,10 +15,6 @@ inline std::string joined(std::vector<std::string> pieces, std::string_view sepa
   return zr_base::text::join(pieces, separator);
 }
 
-/// Its spaces made no-break, for a short value that reads as one, such as a size or a city with its state: a narrow
-/// cell then wraps around it rather than inside it.
-inline std::string unbroken(std::string_view text) { return zr_base::text::replace_all(text, " ", "\u00a0"); }
-
 /// An e-mail address that a narrow cell breaks after its "@" or before a point, rather than before its last letter.
 inline std::string breakable_address(std::string_view address) {
   return zr_base::text::replace_all(zr_base::text::replace_all(address, "@", "@\u200b"), ".", "\u200b.");
