@@ -27,7 +27,7 @@ std::string facts(const Customer& customer, const Translations& t) {
       last_order ? t("orders.form.steps.lastOrder", {{"date", zr_core::dates::format_date(*last_order, t.language())}})
                  : t("orders.form.steps.noRecentOrder");
   return joined({zr_core::document::format_tax_id(customer.tax_id),
-                 joined({customer.city.value_or(""), customer.state.value_or("")}, " / "), last_purchase},
+                 place_text(customer.city.value_or(""), customer.state.value_or("")), last_purchase},
                 "  ·  ");
 }
 

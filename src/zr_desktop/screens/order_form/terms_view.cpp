@@ -10,7 +10,7 @@ namespace zr_desktop::screens::order_form {
 namespace {
 
 std::string place_of(const zr_api::Customer& record) {
-  return joined({record.city.value_or(""), record.state.value_or("")}, " / ");
+  return place_text(record.city.value_or(""), record.state.value_or(""));
 }
 
 std::string customer_details(const OrderForm& form, const Translations& t) {

@@ -15,6 +15,11 @@ inline std::string joined(std::vector<std::string> pieces, std::string_view sepa
   return zr_base::text::join(pieces, separator);
 }
 
+/// A city with its state, as one word of a longer line: the line breaks before it or after it, not inside it.
+inline std::string place_text(std::string city, std::string state) {
+  return zr_base::text::replace_all(joined({std::move(city), std::move(state)}, " / "), " ", "\u00a0");
+}
+
 /// An e-mail address that a narrow cell breaks after its "@" or before a point, rather than before its last letter.
 inline std::string breakable_address(std::string_view address) {
   return zr_base::text::replace_all(zr_base::text::replace_all(address, "@", "@\u200b"), ".", "\u200b.");
