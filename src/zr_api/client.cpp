@@ -143,7 +143,6 @@ Answer<std::vector<Answer<Json>>> answers_of(const zr_base::Result<HttpResponse,
   auto answers = split_answers(std::move(*body), procedures);
   if (is_gateway_status(response->status) && std::ranges::none_of(answers, is_trpc_answer))
     return failed(procedures.front(), ApiError::with_status(response->status));
-  transport_->note_answered();
   return answers;
 }
 
@@ -155,7 +154,9 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   const auto start = std::chrono::steady_clock::now();
   const auto response = send(batch_request(kind, calls, most_body_bytes));
   auto body = response ? zr_base::parse_json(response->body) : zr_base::Result<Json>(Json());
-  return answers_of(response, std::move(body), procedures_of(calls), start);
+  auto answers = answers_of(response, std::move(body), procedures_of(calls), start);
+  if (answers) transport_->note_answered();
+  return answers;
 }
 
 Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const std::vector<Call>& calls,
@@ -172,7 +173,9 @@ Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const 
                                        {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_answer_bytes});
       },
       stop_);
-  return answers_of(response, std::move(body), procedures_of(calls), start);
+  auto answers = answers_of(response, std::move(body), procedures_of(calls), start);
+  if (answers) transport_->note_answered();
+  return answers;
 }
 
 std::vector<Answer<Json>> split_answers(Json body, const std::vector<std::string>& procedures) {
