@@ -16,7 +16,7 @@ zr_api::ApiClient client_of(const BackOffice& office) {
 
 }  // namespace
 
-void Flow::start(std::optional<std::string> invitation) {
+void Flow::start(std::optional<std::string> invitation, bool settled) {
   driver_.reset();
   const zr_desktop::app::StartFlags flags{.client = client_of(office),
                                           .vault = vault,
@@ -28,7 +28,7 @@ void Flow::start(std::optional<std::string> invitation) {
                                           .release_key = release_key};
   t = zr_desktop::i18n::Translations(zr_core::parse_language(flags.preferences.language));
   driver_.emplace(zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags); });
-  ui().settle();
+  if (settled) ui().settle();
 }
 
 void Flow::start_signed_in(std::string_view email) {

@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 /// The whole application, driven as its user would, against a fresh stand-in and with folders of its own.
 class Flow : public testing::Test {
  protected:
-  /// Starts the program, or ends it and starts it again, and waits for what it loads.
-  void start(std::optional<std::string> invitation = {});
+  /// Starts the program, or ends it and starts it again, and unless told otherwise waits for what it loads.
+  void start(std::optional<std::string> invitation = {}, bool settled = true);
   /// With a kept session, as after an earlier sign-in.
   void start_signed_in(std::string_view email = seeded::rep);
   /// Through the login screen.

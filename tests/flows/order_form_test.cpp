@@ -12,6 +12,28 @@ namespace {
 
 using testing::HasSubstr;
 
+/// Hands out the store's key only when it is let, as a slow credential store would.
+class HeldKeys final : public zr_session::vault::MemoryVault {
+ public:
+  zr_session::vault::VaultResult<std::optional<std::string>> get(const std::string& name) override {
+    if (name.starts_with("store-key.")) {
+      std::unique_lock lock(mutex_);
+      let_.wait_for(lock, 3s, [&] { return !held_; });
+    }
+    return MemoryVault::get(name);
+  }
+  void hold(bool held) {
+    const std::lock_guard lock(mutex_);
+    held_ = held;
+    let_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable let_;
+  bool held_ = false;
+};
+
 class OrderForm : public OrderFormFlow {
  protected:
   void SetUp() override { start_signed_in(); }
@@ -293,6 +315,25 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsIsKeptAsADraftAndNeverRep
   EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+TEST_F(OrderFormFlow, ShowsTheWindowBeforeItsStoreOpensAndThenOffersTheInterruptedOrder) {
+  const auto keys = std::make_shared<HeldKeys>();
+  vault = keys;
+  start_signed_in();
+  reach_items();
+  ui().fill("order-notes", "Portão azul");
+  keys->hold(true);
+  start({}, false);
+  EXPECT_TRUE(ui().shows(t("nav.products"))) << "the signed-in window is up";
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title"))) << "before the store is open";
+  ui().key("Ctrl+3");
+
+  keys->hold(false);
+  ui().settle();
+  EXPECT_SHOWS(t("products.title")) << "the key pressed meanwhile is acted on";
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_EQ(ui().find("order-notes").value, "Portão azul");
 }
 
 TEST_F(OrderForm, IsNotOfferedAgainOnceLeftThroughAnotherSection) {

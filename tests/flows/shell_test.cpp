@@ -63,12 +63,16 @@ TEST_F(Shell, OneUsersLateAnswersChangeNothingForTheNext) {
     office.fault("core.account", {.hold = true, .status = status});
     ui().auto_settle = false;
     sign_in();
+    // The profile is asked for once the store has opened, which the window's loop hands on.
+    const auto asked = [&](std::size_t times) {
+      ui().wait_until([&] { return office.received("core.account").size() >= times; });
+    };
     ui().wait_for(t("chrome.signOut"));
-    office.wait_for("core.account");
+    asked(1);
     ui().press(t("chrome.signOut"));
     sign_in(seeded::sub_rep);
     ui().wait_for(t("chrome.signOut"));
-    office.wait_for("core.account", 2);
+    asked(2);
 
     office.heal();
     ui().settle();

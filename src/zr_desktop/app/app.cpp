@@ -98,14 +98,17 @@ class Shell final : public zr_gui::Application<Message> {
 
   AppTask boot() override {
     if (app_.desktop_integration) set_start_with_windows(app_.preferences.start_with_windows);
-    if (app_.desktop_integration && app_.folders) system_notice::register_identity(app_.folders->cache, icon_png());
 
     AppTask tasks = ask_the_window() + load_monitoring(app_) + AppTask::done(update_offer::Check{});
+    // It writes files, which the first frame need not wait for.
+    if (app_.desktop_integration && app_.folders)
+      tasks += zr_gui::in_background(
+          [cache = app_.folders->cache](std::stop_token) { system_notice::register_identity(cache, icon_png()); });
     tasks += note_version(app_);
     if (flags_.invite)
       tasks += signed_out_update(app_, screens::auth::OpenInvite{flags_.invite});
     else
-      tasks += flags_.session ? signed_in(app_, *flags_.session) : focus_login(app_);
+      tasks += flags_.session ? signed_in(app_, *flags_.session, true) : focus_login(app_);
     if (app_.tour) tasks += AppTask::done(TourTick{});
     // Nothing else could bring it back.
     if (flags_.start_hidden && !app_.has_tray) tasks += AppTask::done(ShowWindow{});
@@ -113,9 +116,14 @@ class Shell final : public zr_gui::Application<Message> {
   }
 
   AppTask update(Message message) override {
+    if (waits_for_the_store(app_, message)) {
+      waiting_.emplace_back(app_.signed_in->token, std::move(message));
+      return {};
+    }
     AppTask tasks = dispatch(app_, std::move(message));
     // Whatever answered has come back as a message, so this is the moment to tell that the server is back.
     tasks += sync_when_answered(app_);
+    if (!app_.signed_in || !app_.signed_in->opening) tasks += take_waiting();
     return std::move(tasks) + drive_tour(app_);
   }
 
@@ -152,8 +160,17 @@ class Shell final : public zr_gui::Application<Message> {
   std::string language() const override { return std::string(zr_base::enum_name(app_.t.language())); }
 
  private:
+  /// In their order, for the sign-in that they were meant for.
+  AppTask take_waiting() {
+    AppTask tasks;
+    for (auto& [sign_in, message] : std::exchange(waiting_, {}))
+      if (app_.signed_in && app_.signed_in->token == sign_in) tasks += AppTask::done(std::move(message));
+    return tasks;
+  }
+
   StartFlags flags_;
   App app_;
+  std::vector<std::pair<Token, Message>> waiting_;
 };
 
 }  // namespace

@@ -61,7 +61,8 @@ AppTask dispatch(App& app, Message message) {
       [&](ImageSaved&& saved) {
         return saved.result == SaveResult::Failed ? show_toast(app, app.t("products.image.failed"), true) : AppTask{};
       },
-      [&](TourTick&&) { return tour_tick(app); }, [&](Frame&& frame) { return tour_frame(app, frame.drawn_at); });
+      [&](TourTick&&) { return tour_tick(app); }, [&](Frame&& frame) { return tour_frame(app, frame.drawn_at); },
+      [&](StoreOpened&& opened) { return store_opened(app, std::move(opened)); });
 }
 
 }  // namespace zr_desktop::app

@@ -51,11 +51,17 @@ struct ToastExpired {
 struct ImageSaved {
   SaveResult result;
 };
+/// The signed-in user's store has opened, or failed to.
+struct StoreOpened {
+  Token sign_in;
+  std::shared_ptr<offline::UserStore> store;
+  std::uint64_t pending = 0;
+};
 
 /// The shell's own controls ask for things as the screens do.
 using Message = std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
                              zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ImageSaved,
-                             TourTick, Frame>;
+                             TourTick, Frame, StoreOpened>;
 using AppTask = Task<Message>;
 
 }  // namespace zr_desktop::app

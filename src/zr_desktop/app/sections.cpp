@@ -37,6 +37,8 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
   return started;
 }
 
+std::shared_ptr<Sections> not_started() { return std::make_shared<Sections>(); }
+
 void close_all(Sections& sections) {
   customers::reset(sections.customers);
   // Escape goes back to the section, and so closes its legend and filters too.

@@ -25,6 +25,8 @@ struct Started {
 };
 
 Started start(const Env& env, const std::optional<zr_session::paths::Folders>& folders);
+/// Each in its first state, loading nothing: what shows until they start.
+std::shared_ptr<Sections> not_started();
 
 /// Whether the order form holds the command back. It asks for it again if the user chooses to leave.
 bool holds_back(Sections& sections, const Command& command, const Env& env);

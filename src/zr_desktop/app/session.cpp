@@ -12,42 +12,64 @@ namespace log = zr_base::log;
 namespace paths = zr_session::paths;
 namespace vault = zr_session::vault;
 
-Backend open_backend(const App& app, const zr_api::Session& session) {
-  Backend backend{app.client.with_token(session.token)};
-  if (!app.folders) return backend;
-  const auto key = vault::store_key(*app.vault, session.user.id);
+/// Blocks: the key's vault, the migrations and the move of older files into the store all wait for the disk.
+StoreOpened open_store(Token sign_in, Backend backend, const std::shared_ptr<vault::Vault>& secrets,
+                       const paths::Folders& folders, const zr_api::AuthUser& user,
+                       const std::optional<std::string>& remembered_email) {
+  const auto key = vault::store_key(*secrets, user.id);
   if (!key) log::error(log_target, "the store key was not read", {{"error", key.error().text()}});
-  backend.store =
-      offline::open_store(paths::store_file(*app.folders, session.user.id), key ? std::optional(*key) : std::nullopt);
-
-  const auto& before = app.preferences.remembered;
-  drafts::migrate_kept_files(backend,
-                             {paths::order_in_progress_json(*app.folders), paths::order_drafts_json(*app.folders)},
-                             session.user.email, before ? std::optional(before->email) : std::nullopt);
-  return backend;
+  backend.store = offline::open_store(paths::store_file(folders, user.id), key ? std::optional(*key) : std::nullopt);
+  drafts::migrate_kept_files(backend, {paths::order_in_progress_json(folders), paths::order_drafts_json(folders)},
+                             user.email, remembered_email);
+  return {sign_in, backend.store, offline::pending_count(backend).value_or(0)};
 }
 
 }  // namespace
 
-AppTask signed_in(App& app, zr_api::Session session) {
-  if (const auto kept = vault::keep_session(*app.vault, session); !kept)
+AppTask signed_in(App& app, zr_api::Session session, bool kept) {
+  if (const auto written = kept ? vault::VaultResult<>() : vault::keep_session(*app.vault, session); !written)
     log::warn(log_target, "the session was not kept; it lasts until the window closes",
-              {{"error", kept.error().text()}});
+              {{"error", written.error().text()}});
   const zr_api::AuthUser& user = session.user;
   monitoring::set_user(user);
-  SignedIn& window = app.signed_in.emplace(SignedIn{.user = user, .backend = open_backend(app, session)});
-  window.branches = offline::account_branches(window.backend).value_or(window.branches);
-  window.offline.pending = offline::pending_count(window.backend).value_or(0);
+  const auto before = app.preferences.remembered;
+  SignedIn& window = app.signed_in.emplace(SignedIn{.user = user,
+                                                    .backend = {app.client.with_token(session.token)},
+                                                    .sections = sections::not_started(),
+                                                    .opening = true});
 
   app.preferences.remembered = {user.email, user.name.empty() ? std::nullopt : std::optional(user.name)};
   keep_preferences(app);
   app.auth = screens::auth::AuthScreens(app.preferences.remembered);
+
+  if (!app.folders) return store_opened(app, {window.token});
+  // On a worker, so that the window shows at once; the screens start when the store is there to fall back on.
+  return AppTask::work([sign_in = window.token, backend = window.backend, secrets = app.vault, folders = *app.folders,
+                        user, remembered = before ? std::optional(before->email) : std::nullopt](std::stop_token) {
+    return open_store(sign_in, backend, secrets, folders, user, remembered);
+  });
+}
+
+AppTask store_opened(App& app, StoreOpened opened) {
+  if (!app.signed_in || app.signed_in->token != opened.sign_in || !app.signed_in->opening) return {};
+  SignedIn& window = *app.signed_in;
+  window.opening = false;
+  window.backend.store = std::move(opened.store);
+  window.branches = offline::account_branches(window.backend).value_or(window.branches);
+  window.offline.pending = opened.pending;
 
   auto started = sections::start(app.env(), app.folders);
   window.sections = std::move(started.sections);
   started.outcome += sections::enter(*window.sections, window.section, app.env());
   AppTask tasks = load_account(app) + start_sync_pass(app);
   return std::move(tasks) + follow(app, std::move(started.outcome));
+}
+
+bool waits_for_the_store(const App& app, const Message& message) {
+  if (!app.signed_in || !app.signed_in->opening) return false;
+  const auto* asked = std::get_if<Ask>(&message);
+  return std::holds_alternative<SignedInMessage>(message) || std::holds_alternative<TourTick>(message) ||
+         (asked && (std::holds_alternative<ask::Go>(*asked) || std::holds_alternative<ask::Queued>(*asked)));
 }
 
 AppTask sign_out(App& app) {

@@ -25,7 +25,11 @@ AppTask follow(App& app, OutcomeOf<Child> outcome) {
 }
 
 // session.cpp
-AppTask signed_in(App& app, zr_api::Session session);
+/// `kept`: the session was read from the vault, and so needs no keeping.
+AppTask signed_in(App& app, zr_api::Session session, bool kept = false);
+AppTask store_opened(App& app, StoreOpened opened);
+/// While the store opens, what a signed-in user does waits for it.
+bool waits_for_the_store(const App& app, const Message& message);
 AppTask sign_out(App& app);
 AppTask signed_out_update(App& app, screens::auth::Message message);
 AppTask focus_login(const App& app);

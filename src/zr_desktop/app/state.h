@@ -46,6 +46,9 @@ struct SignedIn {
   Section section = Section::Dashboard;
   bool drawer_open = false;
   std::shared_ptr<sections::Sections> sections;
+  /// The store is being opened. Until it is, the window shows its sections as they start, and what the user does
+  /// waits: a load started now could not fall back on the store.
+  bool opening = false;
 };
 
 struct Toast {
