@@ -16,7 +16,32 @@ namespace engine {
 struct Node;
 }
 
-enum class Role { None, Text, Button, Link, Field, CheckBox, Switch, Radio, Tab, PickList, Picture, Dialog };
+enum class Role {
+  None,
+  Text,
+  Button,
+  Link,
+  Field,
+  CheckBox,
+  Switch,
+  Radio,
+  Tab,
+  PickList,
+  Picture,
+  Dialog,
+  List,
+  ListItem,
+  Table,
+  TableRow,
+  Cell,
+  ColumnHeader,
+  /// The title of a page, panel or dialog.
+  Heading,
+  /// Holds related controls under a name, such as radio buttons or filter pills.
+  Group,
+  /// Said as soon as it appears: a toast, a banner, a warning.
+  Alert,
+};
 enum class Cursor { Auto, Arrow, Hand, Text, Crosshair, ResizeVertical, ResizeHorizontal, ResizeRising, ResizeFalling };
 enum class Fit { Contain, Cover };
 enum class Scrolls { Down, Across, Both };
@@ -140,6 +165,11 @@ class Element {
   Element& label(std::string name);
   Element& role(Role role);
   Element& checked(bool on);
+  /// Said after the name, such as the error of a field that was refused.
+  Element& description(std::string words);
+  /// Marks what stands for one page. When another page comes into the window, or a dialog opens, the focus moves to its
+  /// first field, or to its heading when it has none. The innermost mark counts.
+  Element& page(std::string key);
 
  private:
   template <class Change>

@@ -121,6 +121,8 @@ class Application : public Program {
 
 /// The window has no system frame, and a request to close it only reaches `Subscriptions::close_requested`.
 struct WindowSettings {
+  /// What the system and screen readers call the program.
+  std::string_view name;
   Size size{1280, 820};
   Size min_size;
   bool visible = true;

@@ -186,21 +186,20 @@ TEST_F(Gui, EscapeLeavesAFieldOfThePageAndClosesADialogEvenFromItsFieldAndTheFoc
                    button(text("opener")).on_press(send([&] { open = true; })), button(text("after")).on_press({})})
         .overlay(open ? dialog : Element{});
   });
-  ui.key("Tab");
+  EXPECT_TRUE(ui.find("beneath").focused) << "a page starts at its first field";
+  ui.press("beneath");
   ui.key("Escape");
   EXPECT_FALSE(ui.find("beneath").focused) << "Escape leaves a field of the page";
   ui.key("Tab");
   EXPECT_TRUE(ui.find("opener").focused) << "Tab goes on from the field that was left";
   ui.key("Return");
   ASSERT_TRUE(open);
-  ui.key("Tab");
-  ASSERT_TRUE(ui.find("inside").focused);
+  EXPECT_TRUE(ui.find("inside").focused) << "a dialog starts at its first field";
   ui.key("Escape");
   EXPECT_FALSE(open) << "Escape in a dialog's field closes the dialog";
   EXPECT_TRUE(ui.find("opener").focused);
   ui.key("Return");
   ASSERT_TRUE(open) << "Enter presses the opener again";
-  ui.key("Tab");
   ui.key("Tab");
   ui.key("Escape");
   EXPECT_FALSE(open);
@@ -259,7 +258,6 @@ TEST_F(Gui, AButtonOffWhileItWorksGetsTheFocusBack) {
                    button(text("send")).on_press(busy ? Action{} : send([&] { busy = true; })),
                    button(text("done")).on_press(send([&] { busy = false; }))});
   });
-  ui.key("Tab");
   ui.key("Tab");
   ui.key("Return");
   ASSERT_TRUE(busy);

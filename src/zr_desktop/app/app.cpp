@@ -9,6 +9,7 @@
 #include "zr_desktop/perf.h"
 #include "zr_desktop/system_notice.h"
 #include "zr_platform/window_frame.h"
+#include "zr_session/paths.h"
 #include "zr_ui/palette.h"
 
 namespace zr_desktop::app {
@@ -176,7 +177,8 @@ class Shell final : public zr_gui::Application<Message> {
 }  // namespace
 
 zr_gui::WindowSettings window_settings(bool start_hidden) {
-  return {.size = {1280, 820},
+  return {.name = zr_session::paths::product_title,
+          .size = {1280, 820},
           .min_size = {360, 560},
           .visible = !start_hidden,
           .icon = icon_png(),

@@ -99,9 +99,12 @@ Element offline_banner(const OfflineState& state, const Translations& t, const S
   const std::string words = state.pending > 0
                                 ? t.plural("desktop.offline.waiting", static_cast<std::int64_t>(state.pending))
                                 : t("desktop.offline.noConnection");
-  return button(ButtonVariant::Outline, words, state.unreachable ? Icon::WifiOff : Icon::Refresh, ButtonSize::Compact)
-      .id("offline-banner")
-      .on_press(when(!state.pass.pending(), send(SyncNow{})));
+  return container(button(ButtonVariant::Outline, words, state.unreachable ? Icon::WifiOff : Icon::Refresh,
+                          ButtonSize::Compact)
+                       .id("offline-banner")
+                       .on_press(when(!state.pass.pending(), send(SyncNow{}))))
+      .role(Role::Alert)
+      .label(words);
 }
 
 Element theme_switch(const ViewContext& ctx, const Send<Message>& send) {
@@ -150,7 +153,8 @@ Element page_layout(const App& app, float width, const Send<Message>& send) {
   const SignedIn& window = *app.signed_in;
   const Element screen = container(sections::view(*window.sections, window.section, ctx, send_to_sections(app, send)))
                              .width(fill)
-                             .height(fill);
+                             .height(fill)
+                             .page("section-" + std::to_string(static_cast<int>(window.section)));
   return row({sidebar(window, ctx, send), column({top_bar(app, ctx, send), screen})})
       .overlay(drawer(window, ctx, send))
       .overlay(floating_layer(app, ctx, send));

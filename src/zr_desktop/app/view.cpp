@@ -18,7 +18,7 @@ Element toast_view(const std::optional<Toast>& toast) {
   if (!toast) return {};
   const Look look = toast->is_error ? style::floating(color::danger, 22, color::on_danger)
                                     : style::floating(color::text, 22, color::background);
-  return container(text(toast->text).center_x().max_width(640).padding(10, 20).look(look).id("toast"))
+  return container(text(toast->text).center_x().max_width(640).padding(10, 20).look(look).id("toast").role(Role::Alert))
       .width(fill)
       .height(fill)
       .padding(24, 16)

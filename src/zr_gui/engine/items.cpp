@@ -48,6 +48,18 @@ void collect(const Box& box, bool inside_button, std::vector<Item>& items) {
     collect(child, inside_button || node.is_button || speaks_for_content(node), items);
 }
 
+void collect_children(const Box& box, bool inside_button, std::vector<Item>& items) {
+  for (const auto& child : box.children) {
+    const Role role = role_of(child.node());
+    if (role == Role::Text && inside_button) continue;
+    if (role != Role::None) {
+      items.push_back({&child, role, name_of(child.node()), false});
+      continue;
+    }
+    collect_children(child, inside_button || child.node().is_button, items);
+  }
+}
+
 }  // namespace
 
 std::string value_of(const Node& node) {
@@ -61,6 +73,35 @@ std::vector<Item> items_of(const Box& layer) {
   std::vector<Item> items;
   collect(layer, false, items);
   return items;
+}
+
+Item item_of(const Box& box) { return {&box, role_of(box.node()), name_of(box.node()), false}; }
+
+bool holds_items(Role role) {
+  switch (role) {
+    case Role::Dialog:
+    case Role::List:
+    case Role::ListItem:
+    case Role::Table:
+    case Role::TableRow:
+    case Role::Cell:
+    case Role::ColumnHeader:
+    case Role::Group:
+    case Role::Alert: return true;
+    default: return false;
+  }
+}
+
+std::vector<Item> children_of(const Box& box) {
+  std::vector<Item> items;
+  collect_children(box, box.node().is_button && !holds_items(role_of(box.node())), items);
+  return items;
+}
+
+std::string texts_in(const Node& node) {
+  std::string texts;
+  append_texts(node, texts);
+  return texts;
 }
 
 }  // namespace zr_gui::engine

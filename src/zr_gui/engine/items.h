@@ -20,4 +20,17 @@ std::vector<Item> items_of(const Box& layer);
 /// list is named by a label of its own.
 std::string value_of(const Node& node);
 
+/// What a screen reader knows a box by, even one without a role.
+Item item_of(const Box& box);
+
+/// Whether it holds other items for a screen reader, rather than being named by the texts in it.
+bool holds_items(Role role);
+
+/// The items just beneath a box, in reading order, as a screen reader walks them: boxes without a role are passed
+/// through, and the texts in a button, which name it, are left out.
+std::vector<Item> children_of(const Box& box);
+
+/// The texts in it, joined by blanks, leaving out those of the buttons in it.
+std::string texts_in(const Node& node);
+
 }  // namespace zr_gui::engine

@@ -30,6 +30,8 @@ enum class Kind : std::uint8_t {
 struct Extras {
   std::string id;
   std::string label;
+  std::string description;
+  std::string page;
   Tint hovered, pressed, focused;
   float disabled_opacity = 1;
   Action on_press;

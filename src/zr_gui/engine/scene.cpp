@@ -58,6 +58,56 @@ void Scene::show(Element view, Size window) {
     focus(0, false);
   }
   restore_focus();
+  arrive_at_page();
+}
+
+namespace {
+
+/// The innermost page mark, and the first heading within it.
+void find_page(const Box& box, const Box*& page, const Box*& heading) {
+  if (!box.node().extras().page.empty()) page = &box, heading = nullptr;
+  if (!heading && box.node().role == Role::Heading) heading = &box;
+  for (const auto& child : box.children) find_page(child, page, heading);
+}
+
+const Box* first_field(const Box& box) {
+  const Node& node = box.node();
+  if (node.is_field() && node.takes_focus() && !node.skips_focus && !box.rect.within(box.clip).empty()) return &box;
+  for (const auto& child : box.children)
+    if (const Box* found = first_field(child)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+void Scene::arrive_at_page() {
+  const Box* overlay = topmost_overlay(root_);
+  const Box& layer = overlay ? *overlay : root_;
+  const Box* page = nullptr;
+  const Box* heading = nullptr;
+  find_page(layer, page, heading);
+  // The heading's place tells one screen of a section from another; its words may change with the language.
+  std::string key = std::to_string(layer.identity) + '/' + (page ? page->node().extras().page : "") + '/' +
+                    std::to_string(heading ? heading->identity : 0);
+  if (key == page_key_ && !landing_) return;
+  if (key != page_key_) {
+    page_key_ = std::move(key);
+    ++pages_shown_;
+    heading_ = 0;
+  }
+  landing_ = false;
+  const Box& area = page ? *page : layer;
+  Trail trail;
+  if (focused_ && extend_to(area, focused_, trail)) return;
+  if (const Box* field = first_field(area)) {
+    focus(field->identity, false);
+    landed_ = field->identity;
+    return;
+  }
+  focus(0, false);
+  if (heading) heading_ = tab_from_ = heading->identity;
+  // A page that is still loading lands on what comes first.
+  landing_ = !heading;
 }
 
 void Scene::restore_focus() {

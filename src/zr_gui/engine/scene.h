@@ -50,6 +50,10 @@ class Scene {
   void activate(const Box& button);
 
   Identity focused() const { return focused_; }
+  /// Counts the pages that have come into the window: another page mark or heading, or a dialog.
+  std::uint64_t pages_shown() const { return pages_shown_; }
+  /// The heading of a page without fields, where reading starts and Tab goes on from, while nothing has the focus.
+  Identity heading_read() const { return focused_ || tab_from_ != heading_ ? 0 : heading_; }
   bool shows_focus_ring(const Box& box) const {
     return focus_by_keyboard_ && box.identity == focused_ && (box.node().is_button || box.node().focusable);
   }
@@ -98,6 +102,8 @@ class Scene {
   void move_focus(bool backwards);
   /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again.
   void restore_focus();
+  /// When another page has come, puts the focus on its first field, or on its heading.
+  void arrive_at_page();
   /// Escape beside a field: what a press beside the topmost dialog does.
   bool dismiss_layer();
   bool scroll_by_key(Key key);
@@ -125,6 +131,12 @@ class Scene {
   std::vector<SetAside> set_aside_;
   /// Where Tab goes on from while nothing has the focus: the field that Escape left.
   Identity tab_from_ = 0;
+  std::string page_key_;
+  std::uint64_t pages_shown_ = 0;
+  bool landing_ = false;
+  /// The field that a page gave the focus to, until the focus moves.
+  Identity landed_ = 0;
+  Identity heading_ = 0;
   std::optional<ThumbDrag> drag_;
   Cursor cursor_ = Cursor::Arrow;
   bool over_scrollbar_ = false;

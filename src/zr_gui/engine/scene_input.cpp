@@ -30,6 +30,12 @@ void collect(const Box& box, Wanted wanted, Trail& found) {
   for (const auto& child : box.children) collect(child, wanted, found);
 }
 
+template <class Wanted>
+void collect_boxes(const Box& box, Wanted wanted, Trail& found) {
+  if (wanted(box)) found.push_back(&box);
+  for (const auto& child : box.children) collect_boxes(child, wanted, found);
+}
+
 /// Of a frame that shows a bare field's focus, and so counts as part of it.
 const Box* framed_field(const Box& box) {
   Trail fields;
@@ -171,6 +177,7 @@ void Scene::close_menu() {
 void Scene::focus(Identity identity, bool by_keyboard) {
   focus_by_keyboard_ = by_keyboard;
   tab_from_ = 0;
+  landed_ = 0;
   if (identity == focused_) return;
   const auto tell = [&](Identity whom, bool has_focus) {
     if (const Box* box = find(whom); box && box->node().extras().on_focus) box->node().extras().on_focus(has_focus);
@@ -181,13 +188,17 @@ void Scene::focus(Identity identity, bool by_keyboard) {
 }
 
 void Scene::move_focus(bool backwards) {
+  // Where it goes on from may be no stop of its own, such as the heading of a page.
+  const Identity from = focused_ ? focused_ : tab_from_;
+  const auto is_stop = [](const Box* box) { return box->node().takes_focus() && !box->node().skips_focus; };
   Trail stops;
-  collect(
-      active_layer(), [](const Node& node) { return node.takes_focus() && !node.skips_focus; }, stops);
-  if (stops.empty()) return;
+  collect_boxes(
+      active_layer(), [&](const Box& box) { return is_stop(&box) || (from && box.identity == from); }, stops);
   if (backwards) std::ranges::reverse(stops);
-  auto next = std::ranges::find(stops, focused_ ? focused_ : tab_from_, &Box::identity);
-  if (next == stops.end() || ++next == stops.end()) next = stops.begin();
+  const auto at = std::ranges::find(stops, from, &Box::identity);
+  auto next = at == stops.end() ? at : std::find_if(at + 1, stops.end(), is_stop);
+  if (next == stops.end()) next = std::ranges::find_if(stops, is_stop);
+  if (next == stops.end()) return;
   focus((*next)->identity, true);
   reveal(focused_);
 }
@@ -313,11 +324,14 @@ bool Scene::key(const KeyPress& press) {
       if (menu_) return close_menu(), true;
       if (box && box->node().is_field()) {
         const Identity field = box->identity;
+        const bool landed = field == landed_;
         focus(0, false);
         tab_from_ = field;
         // Inside a dialog the same Escape closes it, as it does in the programs of the system; a dialog that a press
-        // beside it does not close is left to the program's own Escape.
-        return &active_layer() == &root_ || dismiss_layer();
+        // beside it does not close is left to the program's own Escape. So is the Escape from a field of the page that
+        // the page gave the focus to, not the user.
+        if (&active_layer() != &root_) return dismiss_layer();
+        return !landed;
       }
       return dismiss_layer();
     case Key::Left:

@@ -1,6 +1,7 @@
 #include "zr_gui/qt/accessible.h"
 
 #include <QAccessibleWidget>
+#include <QLineEdit>
 
 #include "zr_gui/engine/items.h"
 #include "zr_gui/qt/convert.h"
@@ -9,60 +10,138 @@
 namespace zr_gui::qt {
 namespace {
 
+using engine::Box;
 using engine::Identity;
 using engine::Item;
 
+/// Marks the line edit that serves a masked field. It is set before the edit holds any text.
+constexpr const char* masked_property = "zr_masked";
+
+QAccessible::Role qt_role(Role role) {
+  switch (role) {
+    case Role::None: return QAccessible::NoRole;
+    case Role::Text: return QAccessible::StaticText;
+    case Role::Button: return QAccessible::Button;
+    case Role::Link: return QAccessible::Link;
+    case Role::Field: return QAccessible::EditableText;
+    case Role::CheckBox:
+    case Role::Switch: return QAccessible::CheckBox;
+    case Role::Radio: return QAccessible::RadioButton;
+    case Role::Tab: return QAccessible::PageTab;
+    case Role::PickList: return QAccessible::ComboBox;
+    case Role::Picture: return QAccessible::Graphic;
+    case Role::Dialog: return QAccessible::Dialog;
+    case Role::List: return QAccessible::List;
+    case Role::ListItem: return QAccessible::ListItem;
+    case Role::Table: return QAccessible::Table;
+    case Role::TableRow: return QAccessible::Row;
+    case Role::Cell: return QAccessible::Cell;
+    case Role::ColumnHeader: return QAccessible::ColumnHeader;
+    case Role::Heading: return QAccessible::Heading;
+    case Role::Group: return QAccessible::Grouping;
+    case Role::Alert: return QAccessible::AlertMessage;
+  }
+  return QAccessible::NoRole;
+}
+
+const Box* first_heading(const Box& box) {
+  if (box.node().role == Role::Heading) return &box;
+  for (const auto& child : box.children)
+    if (const Box* found = first_heading(child)) return found;
+  return nullptr;
+}
+
+/// A dialog or group is named by its title; a cell, row or alert without a label by the texts in it.
+std::string name_of(const Item& item) {
+  if (!item.name.empty() || !engine::holds_items(item.role)) return item.name;
+  if (item.role == Role::Dialog || item.role == Role::Group) {
+    const Box* title = first_heading(*item.box);
+    return title ? title->node().text : std::string();
+  }
+  return engine::texts_in(item.box->node());
+}
+
+/// What a screen reader is told of when it changes.
+struct Facts {
+  Role role = Role::None;
+  std::string name, description, value;
+  bool checked = false, expanded = false, disabled = false;
+};
+
+class AccessibleWindow;
+
 /// Holds only the identity: the element behind it is made anew with every view.
-class AccessibleElement final : public QAccessibleInterface, public QAccessibleActionInterface {
+class AccessibleElement final : public QAccessibleInterface,
+                                public QAccessibleActionInterface,
+                                public QAccessibleTextInterface {
  public:
   AccessibleElement(MainWindow& window, Identity identity) : window_(window), identity_(identity) {}
 
   bool isValid() const override { return box() != nullptr; }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return window_.windowHandle(); }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&window_); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int index) const override;
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  int childCount() const override { return box() ? static_cast<int>(engine::children_of(*box()).size()) : 0; }
+  int indexOfChild(const QAccessibleInterface* child) const override;
   void setText(QAccessible::Text, const QString&) override {}
   Identity identity() const { return identity_; }
 
   QString text(QAccessible::Text kind) const override {
     if (!box()) return {};
-    if (kind == QAccessible::Name) return to_qt(item().name);
-    return kind == QAccessible::Value && box()->node().is_field() && !box()->node().masked ? to_qt(box()->node().text)
-                                                                                           : QString();
+    switch (kind) {
+      case QAccessible::Name: return to_qt(name_of(item()));
+      case QAccessible::Description: return to_qt(box()->node().extras().description);
+      case QAccessible::Value: return to_qt(value());
+      default: return {};
+    }
   }
 
   QRect rect() const override {
     return box() ? to_qt(box()->rect).toRect().translated(window_.mapToGlobal(QPoint())) : QRect();
   }
 
-  QAccessible::Role role() const override {
-    constexpr QAccessible::Role roles[] = {QAccessible::NoRole,   QAccessible::StaticText,   QAccessible::Button,
-                                           QAccessible::Link,     QAccessible::EditableText, QAccessible::CheckBox,
-                                           QAccessible::CheckBox, QAccessible::RadioButton,  QAccessible::PageTab,
-                                           QAccessible::ComboBox, QAccessible::Graphic,      QAccessible::Dialog};
-    return roles[box() ? static_cast<int>(item().role) : 0];
-  }
+  QAccessible::Role role() const override { return box() ? qt_role(item().role) : QAccessible::NoRole; }
 
   QAccessible::State state() const override {
     QAccessible::State state;
     if (!box()) return state;
     const engine::Node& node = box()->node();
+    const engine::Scene& scene = window_.scene();
+    const Role role = item().role;
     state.disabled = node.is_disabled();
-    state.focusable = node.takes_focus();
-    state.focused = window_.scene().focused() == identity_;
-    state.checkable = node.role == Role::CheckBox || node.role == Role::Switch || node.role == Role::Radio;
-    state.checked = state.selected = node.checked;
+    state.focusable = node.takes_focus() || scene.heading_read() == identity_;
+    state.focused = scene.focused() == identity_ || scene.heading_read() == identity_;
+    state.checkable = role == Role::CheckBox || role == Role::Switch || role == Role::Radio;
+    state.checked = state.checkable && node.checked;
+    state.selected = node.checked;
+    state.selectable = role == Role::Tab || role == Role::Radio || role == Role::ListItem;
     state.passwordEdit = node.masked;
+    state.editable = node.is_field() && !node.is_disabled();
+    state.modal = role == Role::Dialog;
+    if (node.extras().menu) {
+      state.expandable = true;
+      state.expanded = scene.is_open(*box());
+      state.collapsed = !state.expanded;
+    }
     state.offscreen = box()->rect.within(box()->clip).empty();
     return state;
   }
 
+  Facts facts() const {
+    const Item seen = item();
+    const QAccessible::State now = state();
+    return {seen.role,          name_of(seen),     box()->node().extras().description, value(), bool(now.checked),
+            bool(now.expanded), bool(now.disabled)};
+  }
+
   void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    // A masked field has no text to give, and so no events that could carry it.
+    if (type == QAccessible::TextInterface && box() && box()->node().is_field() && !box()->node().masked)
+      return static_cast<QAccessibleTextInterface*>(this);
+    return nullptr;
   }
 
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -74,20 +153,42 @@ class AccessibleElement final : public QAccessibleInterface, public QAccessibleA
 
   void doAction(const QString& name) override {
     if (!actionNames().contains(name) || !window_.scene().is_reachable(identity_)) return;
-    if (name == pressAction())
+    if (name == pressAction()) {
       window_.scene().activate(*box());
-    else
+    } else {
+      // Focus given by a screen reader brings its control into sight, as Tab does.
       window_.scene().focus(identity_, true);
+      window_.scene().reveal(identity_);
+    }
     window_.wake();
+  }
+
+  // The text of a field that is painted, not edited: the edited one is the line edit's.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return static_cast<int>(field_text().size()); }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return field_text().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(field_text().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
   }
 
  private:
   const engine::Box* box() const { return window_.scene().find(identity_); }
+  Item item() const { return engine::item_of(*box()); }
+  AccessibleWindow& accessible_window() const;
 
-  Item item() const {
-    auto items = engine::items_of(*box());
-    return !items.empty() && items.front().box == box() ? std::move(items.front()) : Item{box(), Role::None};
-  }
+  std::string value() const { return engine::value_of(box()->node()); }
+  QString field_text() const { return box() ? to_qt(value()) : QString(); }
 
   MainWindow& window_;
   Identity identity_;
@@ -108,34 +209,29 @@ class AccessibleWindow final : public QAccessibleWidget {
     return index >= 0 && index < std::ssize(all) ? element(all[index].box->identity) : nullptr;
   }
 
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    const auto* wanted = dynamic_cast<const AccessibleElement*>(child);
-    const auto all = items();
-    const auto found =
-        std::ranges::find_if(all, [&](const Item& item) { return wanted && item.box->identity == wanted->identity(); });
-    return found == all.end() ? -1 : static_cast<int>(found - all.begin());
-  }
+  int indexOfChild(const QAccessibleInterface* child) const override { return index_in(items(), child); }
 
   QAccessibleInterface* focusChild() const override {
     if (QWidget* editing = window_.editor().widget()) return QAccessible::queryAccessibleInterface(editing);
-    return window_.scene().focused() ? element(window_.scene().focused()) : nullptr;
+    const Identity reading = window_.scene().focused() ? window_.scene().focused() : window_.scene().heading_read();
+    return reading ? element(reading) : nullptr;
   }
 
-  void announce() {
-    std::erase_if(known_, [&](const auto& entry) {
-      return !window_.scene().find(entry.first) && (QAccessible::deleteAccessibleInterface(entry.second), true);
-    });
-    if (std::exchange(announced_focus_, window_.scene().focused()) == announced_focus_ || !announced_focus_) return;
-    // A field's own widget announces itself.
-    if (window_.editor().widget()) return;
-    QAccessibleEvent moved(element(announced_focus_), QAccessible::Focus);
-    QAccessible::updateAccessibility(&moved);
+  static int index_in(const std::vector<Item>& items, const QAccessibleInterface* child) {
+    const auto* wanted = dynamic_cast<const AccessibleElement*>(child);
+    const auto found = std::ranges::find_if(
+        items, [&](const Item& item) { return wanted && item.box->identity == wanted->identity(); });
+    return found == items.end() ? -1 : static_cast<int>(found - items.begin());
   }
 
- private:
+  /// The window's own children: the active layer's, and the alerts that it covers, which are still said.
   std::vector<Item> items() const {
-    auto all = engine::items_of(window_.scene().active_layer());
-    std::erase_if(all, [](const Item& item) { return item.inside_button || item.role == Role::None; });
+    const engine::Scene& scene = window_.scene();
+    const engine::Box& layer = scene.active_layer();
+    auto all = engine::children_of(layer);
+    if (&layer != &scene.root())
+      for (const auto& item : engine::items_of(scene.root()))
+        if (item.role == Role::Alert && !scene.is_reachable(item.box->identity)) all.push_back(item);
     return all;
   }
 
@@ -145,18 +241,147 @@ class AccessibleWindow final : public QAccessibleWidget {
     return QAccessible::accessibleInterface(entry->second);
   }
 
+  void announce() {
+    std::erase_if(known_, [&](const auto& entry) {
+      return !window_.scene().find(entry.first) && (QAccessible::deleteAccessibleInterface(entry.second), true);
+    });
+    std::unordered_map<Identity, Facts> now;
+    gather(items(), now);
+    for (const auto& [identity, facts] : now) tell_changes(identity, facts);
+    facts_ = std::move(now);
+    announce_focus();
+  }
+
+ private:
+  void gather(const std::vector<Item>& items, std::unordered_map<Identity, Facts>& facts) const {
+    for (const auto& item : items) {
+      const auto* seen = static_cast<AccessibleElement*>(element(item.box->identity));
+      facts.emplace(item.box->identity, seen->facts());
+      gather(engine::children_of(*item.box), facts);
+    }
+  }
+
+  static void send(QAccessibleInterface* about, QAccessible::Event kind) {
+    QAccessibleEvent event(about, kind);
+    QAccessible::updateAccessibility(&event);
+  }
+
+  static void send_state(QAccessibleInterface* about, QAccessible::State changed) {
+    QAccessibleStateChangeEvent event(about, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+
+  void tell_changes(Identity identity, const Facts& now) {
+    QAccessibleInterface* about = element(identity);
+    const auto before = facts_.find(identity);
+    const bool is_new = before == facts_.end() || before->second.role != now.role;
+    if (now.role == Role::Alert && (is_new || before->second.name != now.name)) {
+      // Qt's bridge to AT-SPI passes no Alert event on: an alert that shows is what screen readers speak there.
+      send(about, QAccessible::ObjectShow);
+      send(about, QAccessible::Alert);
+    }
+    if (is_new) return;
+    const Facts& was = before->second;
+    if (was.name != now.name) send(about, QAccessible::NameChanged);
+    if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
+    QAccessible::State changed;
+    changed.checked = was.checked != now.checked;
+    changed.expanded = changed.collapsed = was.expanded != now.expanded;
+    changed.disabled = was.disabled != now.disabled;
+    if (changed.checked || changed.expanded || changed.disabled) send_state(about, changed);
+    if (was.checked != now.checked && (now.role == Role::Tab || now.role == Role::Radio || now.role == Role::ListItem))
+      send(about, now.checked ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+    // The field being edited tells of its changes through its line edit.
+    if (was.value != now.value && window_.scene().focused() != identity) {
+      QAccessibleTextUpdateEvent updated(about, 0, to_qt(was.value), to_qt(now.value));
+      QAccessible::updateAccessibility(&updated);
+      QAccessibleValueChangeEvent value(about, to_qt(now.value));
+      QAccessible::updateAccessibility(&value);
+    }
+  }
+
+  void announce_focus() {
+    const engine::Scene& scene = window_.scene();
+    const Identity reading = scene.focused() ? scene.focused() : scene.heading_read();
+    const bool new_page = std::exchange(pages_, scene.pages_shown()) != pages_;
+    const bool moved = std::exchange(announced_focus_, reading) != reading;
+    if (!reading || (!moved && !new_page)) return;
+    if (new_page) send(this, QAccessible::ObjectReorder);
+    if (QWidget* editing = window_.editor().widget()) {
+      // A line edit that has just taken the focus announces itself.
+      if (!moved) send(QAccessible::queryAccessibleInterface(editing), QAccessible::Focus);
+      return;
+    }
+    send(element(reading), QAccessible::Focus);
+  }
+
   MainWindow& window_;
   mutable std::unordered_map<Identity, QAccessible::Id> known_;
+  std::unordered_map<Identity, Facts> facts_;
   Identity announced_focus_ = 0;
+  std::uint64_t pages_ = 0;
+};
+
+AccessibleWindow& AccessibleElement::accessible_window() const {
+  return *static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
+}
+
+QAccessibleInterface* AccessibleElement::parent() const {
+  AccessibleWindow& top = accessible_window();
+  const engine::Scene& scene = window_.scene();
+  const engine::Trail trail = scene.trail_to(identity_);
+  const engine::Box* layer = &scene.active_layer();
+  if (trail.size() < 2 || std::ranges::find(trail, layer) == trail.end()) return &top;
+  for (auto outer = trail.rbegin() + 1; outer != trail.rend() && *outer != layer; ++outer)
+    if (engine::item_of(**outer).role != Role::None) return top.element((*outer)->identity);
+  return &top;
+}
+
+QAccessibleInterface* AccessibleElement::child(int index) const {
+  if (!box()) return nullptr;
+  const auto all = engine::children_of(*box());
+  return index >= 0 && index < std::ssize(all) ? accessible_window().element(all[index].box->identity) : nullptr;
+}
+
+int AccessibleElement::indexOfChild(const QAccessibleInterface* child) const {
+  return box() ? AccessibleWindow::index_in(engine::children_of(*box()), child) : -1;
+}
+
+/// The line edit of a masked field: a named, focusable edit that holds no text for anyone to read.
+class MaskedLine final : public QAccessibleWidget {
+ public:
+  explicit MaskedLine(QLineEdit* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Value ? QString() : QAccessibleWidget::text(kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.passwordEdit = true;
+    state.editable = true;
+    state.focusable = true;
+    return state;
+  }
 };
 
 }  // namespace
 
 void install_accessibility() {
   QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+    if (auto* line = qobject_cast<QLineEdit*>(object); line && line->property(masked_property).toBool())
+      return new MaskedLine(line);
     auto* window = dynamic_cast<MainWindow*>(object);
     return window ? new AccessibleWindow(*window) : nullptr;
   });
+}
+
+void mark_masked(QLineEdit& line) {
+  line.setProperty(masked_property, true);
+  // An interface made before the mark would still read the text out.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&line);
+      made && !dynamic_cast<MaskedLine*>(made))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void announce_changes(MainWindow& window) {

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 
+#include "zr_gui/qt/accessible.h"
 #include "zr_gui/qt/convert.h"
 #include "zr_gui/qt/text.h"
 
@@ -44,6 +45,10 @@ QRect widget_area(const engine::Box& field) {
   return {QPoint(area.x(), top_of_line(inner.y + font.size * with_natural_lines(font).line_height / 2)), area.size()};
 }
 
+QLineEdit::EchoMode echo_mode(const engine::Node& field) {
+  return field.masked ? QLineEdit::Password : QLineEdit::Normal;
+}
+
 /// What is pasted from a spreadsheet or an e-mail brings line ends and tabs.
 QString on_one_line(const QString& text) {
   static const QRegularExpression breaks("[\r\n\t]");
@@ -71,7 +76,8 @@ void Editor::follow(const Theme& theme) {
   if (!box || !box->node().is_field()) return close_widget();
   const engine::Node& field = box->node();
 
-  const bool is_new = box->identity != field_ || (field.kind == engine::Kind::Input) != bool(line_);
+  const bool is_new = box->identity != field_ || (field.kind == engine::Kind::Input) != bool(line_) ||
+                      (line_ && line_->echoMode() != echo_mode(field));
   if (is_new) open(field);
   field_ = box->identity;
   take_look(field, theme);
@@ -94,7 +100,11 @@ void Editor::follow(const Theme& theme) {
 void Editor::open(const engine::Node& field) {
   close_widget();
   if (field.kind == engine::Kind::Input) {
-    line_ = new QLineEdit(to_qt(field.text), this);
+    line_ = new QLineEdit(this);
+    // Qt's own line edit would send each typed character of a password to screen readers.
+    if (field.masked) mark_masked(*line_);
+    line_->setEchoMode(echo_mode(field));
+    line_->setText(to_qt(field.text));
     line_->setFrame(false);
     auto* style = new PlainStyle;
     style->setParent(line_);
@@ -138,7 +148,6 @@ void Editor::take_look(const engine::Node& field, const Theme& theme) {
   if (widget()->palette() != colors) widget()->setPalette(colors);
   widget()->setFont(font_of(field.font));
   if (!line_) return;
-  line_->setEchoMode(field.masked ? QLineEdit::Password : QLineEdit::Normal);
   const auto side = field.x.align == Align::Center ? Qt::AlignHCenter
                     : field.x.align == Align::End  ? Qt::AlignRight
                                                    : Qt::AlignLeft;

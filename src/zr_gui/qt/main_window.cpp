@@ -75,6 +75,8 @@ void tell(const Listener& listener, Values... values) {
 
 void prepare_application(const WindowSettings& settings) {
   QApplication::setQuitOnLastWindowClosed(false);
+  // Not the display name, which Qt would add to every window title.
+  if (!settings.name.empty()) QGuiApplication::setApplicationName(to_qt(settings.name));
   QFont font = QApplication::font();
   const auto installed = std::ranges::find_if(settings.font_families,
                                               [](const auto& name) { return QFontDatabase::hasFamily(to_qt(name)); });

@@ -15,7 +15,8 @@ Element empty_state(Text title, Text description) {
 Element card(Element content) { return container(std::move(content)).padding(16).look(style::card); }
 
 Element section_card(Text title, const OptionalText& description, Element content) {
-  const Element header = column({heading(title), description ? muted(*description) : Element{}}).spacing(6);
+  const Element header =
+      column({heading(title).role(Role::Heading), description ? muted(*description) : Element{}}).spacing(6);
   return column({header, std::move(content)}).spacing(20).width(fill).padding(20).look(style::card);
 }
 

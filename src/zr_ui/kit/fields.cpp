@@ -11,8 +11,10 @@ Element text_area(Text placeholder, Text value, float height) {
 }
 
 Element labeled_field(Text label, Element field, const OptionalText& error) {
-  return column({muted(label).medium().padding(0, 4), field.label(std::string(label)),
-                 error ? text(*error).size(12).medium().color(color::danger).padding(0, 4) : Element{}})
+  // The error is said as it appears, and again with the field whenever the field is reached.
+  return column(
+             {muted(label).medium().padding(0, 4), field.label(std::string(label)).description(error ? *error : ""),
+              error ? text(*error).size(12).medium().color(color::danger).padding(0, 4).role(Role::Alert) : Element{}})
       .spacing(8);
 }
 

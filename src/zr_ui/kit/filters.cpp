@@ -27,7 +27,9 @@ Element segment(Text label, bool selected, Action action) {
 }
 
 Element filter_group(Text title, Elements options) {
-  return column({heading(title, 14), wrap(std::move(options)).spacing(8)}).spacing(10);
+  return column({heading(title, 14).role(Role::Heading), wrap(std::move(options)).spacing(8)})
+      .spacing(10)
+      .role(Role::Group);
 }
 
 }  // namespace zr_ui::kit

@@ -19,9 +19,10 @@ Element modal(Modal dialog) {
       icon_button(ButtonVariant::Ghost, Icon::X).label(std::string(dialog.close_label)).on_press(dialog.close);
   const Padding sides{0, dialog.padding, 0, dialog.padding};
   // The body's padding lies inside the scroll area, so that the scrollbar runs in the margin.
-  Element panel = column({row({heading(dialog.title).width(fill), close}).spacing(16).center_y().padding(sides),
-                          scroll(std::move(dialog.body)).width(fill).padding(sides),
-                          dialog.footer ? container(std::move(dialog.footer)).width(fill).padding(sides) : Element{}});
+  Element panel =
+      column({row({heading(dialog.title).width(fill).role(Role::Heading), close}).spacing(16).center_y().padding(sides),
+              scroll(std::move(dialog.body)).width(fill).padding(sides),
+              dialog.footer ? container(std::move(dialog.footer)).width(fill).padding(sides) : Element{}});
   panel.spacing(16).padding(dialog.padding, 0).width(fill).max_width(static_cast<float>(dialog.size));
   return on_backdrop(panel.look(style::dialog_panel).role(Role::Dialog), std::move(dialog.close));
 }

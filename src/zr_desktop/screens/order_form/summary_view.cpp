@@ -43,9 +43,10 @@ Element minimum_rows(const OrderForm& form, const Translations& t) {
   if (form.order.lines.empty() || missing_to_minimum(form) <= 0) return rows;
   const std::string missing = format_money(missing_to_minimum(form));
   rows.push(summary_row(t("orders.form.stillMissing"), missing, 14, Weight::Semibold).color(color::danger));
-  return rows.push(danger_text(
-      t("orders.form.belowMinimum",
-        {{"minimum", format_money(*minimum)}, {"missing", missing}, {"type", chosen_payment_type(form)->descricao}})));
+  return rows.push(danger_text(t("orders.form.belowMinimum", {{"minimum", format_money(*minimum)},
+                                                              {"missing", missing},
+                                                              {"type", chosen_payment_type(form)->descricao}}))
+                       .role(Role::Alert));
 }
 
 }  // namespace

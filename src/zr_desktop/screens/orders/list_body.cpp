@@ -34,10 +34,14 @@ const std::array<ListColumn, 6> columns{{{"orders.columns.customer", portion(5)}
                                          {"orders.columns.status", portion(3)},
                                          {"orders.columns.actions", 108, Align::End}}};
 
-Element table_line(const Elements& cells) {
-  Element line = row().center_y().padding({.right = 20});
+Element table_line(const Elements& cells, Role cell_role) {
+  Element line = row().center_y().padding({.right = 20}).role(Role::TableRow);
   for (std::size_t index = 0; index < columns.size(); ++index)
-    line.push(container(cells[index]).width(columns[index].width).align_x(columns[index].align).padding({.left = 20}));
+    line.push(container(cells[index])
+                  .width(columns[index].width)
+                  .align_x(columns[index].align)
+                  .padding({.left = 20})
+                  .role(cell_role));
   return line;
 }
 
@@ -45,7 +49,7 @@ Element table_header(const ViewContext& ctx) {
   Elements labels;
   for (const auto& column : columns)
     labels.push_back(muted(zr_base::text::to_upper(ctx.t(column.label_key)), 12).medium().one_line());
-  return table_line(labels).height(47);
+  return table_line(labels, Role::ColumnHeader).height(47);
 }
 
 /// Builds the rows as they come into sight.
@@ -91,7 +95,8 @@ struct RowBuilder {
     return table_line({text(rows::customer_text(order, ctx.t)).medium().lines(2),
                        muted(order.sankhya_order_number.value_or(ctx.t("common.dash"))).one_line(),
                        rows::total_text(order.total), muted(local_date(order.created_at, ctx.language())).one_line(),
-                       badges(order, Align::Start), export_buttons(order)})
+                       badges(order, Align::Start), export_buttons(order)},
+                      Role::Cell)
         .height(table_row_height)
         .style(style::row_button(color::subtle, color::hover))
         .on_press(open(order));
@@ -115,6 +120,7 @@ struct RowBuilder {
         .center_y()
         .height(card_height(ctx))
         .style(style::list_row_button())
+        .role(Role::ListItem)
         .on_press(open(order));
   }
 };
@@ -164,10 +170,12 @@ Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Mess
   };
   const Element lines = windowed(list.row_count(), table ? table_row_height : card_height(ctx), build)
                             .spacing(table ? 0 : card_gap)
-                            .on_visible(send.with<RowsShown>());
+                            .on_visible(send.with<RowsShown>())
+                            .role(table ? Role::None : Role::List);
   const Element scrolled =
       scroll(column({lines, footer(list, ctx)}).padding({.bottom = 16})).height(fill).id(scroll_id).keep_offset();
-  return table ? column({table_header(ctx), rule(color::border), scrolled}).look(style::top_card) : scrolled;
+  return table ? column({table_header(ctx), rule(color::border), scrolled}).look(style::top_card).role(Role::Table)
+               : scrolled;
 }
 
 Element drafts_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {

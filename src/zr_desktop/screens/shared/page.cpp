@@ -22,7 +22,9 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content) 
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
   const Element titles =
-      column({heading(title, narrow ? 24 : 30), subtitle.empty() ? Element{} : muted(subtitle)}).spacing(4).width(fill);
+      column({heading(title, narrow ? 24 : 30).role(Role::Heading), subtitle.empty() ? Element{} : muted(subtitle)})
+          .spacing(4)
+          .width(fill);
   std::erase_if(actions, std::logical_not());
   if (actions.empty()) return titles;
   const Element buttons = wrap(std::move(actions)).spacing(8).center_y();
@@ -94,10 +96,12 @@ Element side_panel(const ViewContext& ctx, SidePanel wanted) {
   constexpr Padding sides{0, 24, 0, 24};
   const Element close =
       icon_button(ButtonVariant::Ghost, Icon::X).label(ctx.t("desktop.window.close")).on_press(wanted.close);
-  Element panel =
-      column({row({heading(wanted.title).width(fill), wanted.action, close}).spacing(16).center_y().padding(sides),
-              scroll(wanted.body.width(fill)).height(fill).padding(sides),
-              wanted.footer ? container(wanted.footer).padding(sides) : Element{}});
+  Element panel = column({row({heading(wanted.title).width(fill).role(Role::Heading), wanted.action, close})
+                              .spacing(16)
+                              .center_y()
+                              .padding(sides),
+                          scroll(wanted.body.width(fill)).height(fill).padding(sides),
+                          wanted.footer ? container(wanted.footer).padding(sides) : Element{}});
   panel.spacing(24).padding(24, 0).width(ctx.width_class == WidthClass::Phone ? fill : 448);
   panel.look(style::floating(color::surface, {24, 0, 0, 24})).role(Role::Dialog);
   return on_backdrop(std::move(panel), std::move(wanted.close)).padding(0).align_x(Align::End);
