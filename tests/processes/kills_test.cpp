@@ -94,8 +94,14 @@ class Machine {
   }
 
   void script_faults() {
-    const Fault faults[] = {
-        {.status = 503}, {.drop = Drop::BeforeTaking}, {.drop = Drop::AfterTaking}, {.drop = Drop::Midway}, {}};
+    // What a gateway answers while the server is down, answers cut short or stalled past the time-out, and none.
+    const Fault faults[] = {{.status = 503},
+                            {.status = 502, .body = R"({"message":"Bad Gateway"})"},
+                            {.drop = Drop::BeforeTaking},
+                            {.drop = Drop::AfterTaking},
+                            {.drop = Drop::Midway},
+                            {.drip = true},
+                            {}};
     office_.heal();
     for (const char* target : {"orders.syncPush", "orders.syncPull"})
       for (int count = 0; count < 10; ++count) office_.fault(target, faults[random_() % std::size(faults)]);
@@ -131,7 +137,8 @@ class Machine {
     for (const auto& order : office_.orders()) taken.insert(order.id);
     for (const auto& draft : drafts::list_drafts(backend)) saved.insert(draft.id);
 
-    for (const auto& id : told_["sent"]) EXPECT_THAT(taken, Contains(id));
+    for (const char* told : {"sent", "known"})
+      for (const auto& id : told_[told]) EXPECT_THAT(taken, Contains(id));
     for (const auto& id : told_["saved"]) EXPECT_THAT(saved, Contains(id));
     for (const auto& id : told_["queued"]) {
       const bool refused = id.starts_with("refusable");
@@ -145,7 +152,7 @@ class Machine {
           EXPECT_EQ(pushed.at("localId"), pushed.at("payload").at("localOrderId"));
         }
 
-    for (const char* report : {"sent", "queued", "refused", "failed", "saved"})
+    for (const char* report : {"sent", "known", "queued", "refused", "failed", "saved"})
       figures[fmt::format("reported {}", report)] += told_[report].size();
     figures["orders at the server"] += taken.size();
   }

@@ -1,7 +1,8 @@
 // Takes orders, saves drafts and syncs as the order form and the shell do, until it is killed.
 // Usage: order_taker STORE KEY URL TOKEN SEED CUE TIMES GRACE
 //
-// It prints what the user would have been told: "sent ID", "queued ID", "refused ID", "failed ID" or "saved ID".
+// It prints what the user would have been told: "sent ID", "queued ID", "refused ID", "failed ID", "saved ID", or
+// "known ID" for an order that an earlier run had sent before it was killed.
 // When SQL that holds CUE is about to run for the TIMES-th time it prints "now", and GRACE statements later it stands
 // still. So the kill falls near the cue however late the killer wakes.
 
@@ -64,19 +65,25 @@ void save(const Backend& backend, const zr_api::Draft& draft) {
   if (drafts::save_draft(backend, draft) && backend.store->kept->flush(std::chrono::minutes(1))) say("saved", draft.id);
 }
 
-void confirm(const Backend& backend, const zr_api::Draft& draft, bool resumed) {
+void confirm(const Backend& backend, const zr_api::Draft& draft, bool resumed, bool recovered = false) {
   auto order = zr_test::order_of_mugs(draft.id);
   order.customer.sankhya_customer_code = draft.customer->code;
   drafts::keep_in_progress(backend, draft);
-  const auto verdict = offline::send_or_queue(backend, draft.id, order, draft);
+  // As the window does with an order that it offers back: an earlier run may have sent it.
+  const auto verdict = recovered ? offline::send_unless_held(backend, draft.id, order, draft)
+                                 : offline::send_or_queue(backend, draft.id, order, draft);
   if (!verdict) return say("failed", draft.id);
-  say(verdict->is_rejected() ? "refused" : verdict->is_queued() ? "queued" : "sent", draft.id);
+  say(verdict->is_rejected() ? "refused"
+      : verdict->is_queued() ? "queued"
+      : verdict->is_known()  ? "known"
+                             : "sent",
+      draft.id);
   drafts::clear_in_progress(backend);
   if (resumed && !verdict->is_rejected()) drafts::delete_draft(backend, draft.id);
 }
 
 void take_order(const Backend& backend, const std::string& number, std::mt19937& random) {
-  if (const auto recovered = drafts::read_in_progress(backend)) return confirm(backend, *recovered, false);
+  if (const auto recovered = drafts::read_in_progress(backend)) return confirm(backend, *recovered, false, true);
   const bool refusable = random() % 4 == 0;
   auto draft = new_draft((refusable ? "refusable-" : "order-") + number);
   if (refusable) draft.customer->code = inactive_customer;
@@ -103,7 +110,10 @@ int run(const std::vector<std::string>& arguments) {
   cue.grace = std::stoi(arguments.at(grace));
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch_statements));
 
-  const auto api = zr_api::ApiClient::create(zr_api::Url::parse(arguments[url]).value());
+  // Short, so that an answer that stalls meets its time-out within the test.
+  const zr_api::TransportSettings settings{.user_agent = std::string(zr_api::user_agent),
+                                           .request_timeout = std::chrono::seconds(3)};
+  const auto api = zr_api::ApiClient::create(zr_api::Url::parse(arguments[url]).value(), settings);
   const auto store = offline::open_store(zr_base::to_path(arguments[store_path]), arguments[key]);
   if (!api || !store || !store->kept) return EXIT_FAILURE;
   say("opened");
