@@ -65,6 +65,27 @@ TEST_F(PictureCache, OnlyA404IsNotTriedAgainAndHalfAPictureIsNeverKept) {
   EXPECT_EQ(downloads(), 2u);
 }
 
+/// The header of a 24-bit BMP of that size: what a picture declares of itself before it is decoded. The stand-in
+/// sends a body as UTF-8 text, so each byte of the sides must be below 0x80.
+std::string bitmap_header(std::uint16_t width, std::uint16_t height) {
+  std::string header("BM\x36\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18);
+  for (const std::uint16_t side : {width, height}) header += {char(side & 0xff), char(side >> 8), '\0', '\0'};
+  return header + std::string("\1\0\x18\0", 4) + std::string(24, '\0');
+}
+
+TEST_F(PictureCache, APictureLargerThanAnyScreenDrawsIsRefusedBeforeItIsDecoded) {
+  ASSERT_TRUE(zr_gui::Picture::from_bytes(bitmap_header(16191, 16191))) << "the header does not read";
+  for (const auto& [width, height, shown] : {std::tuple{16191, 16191, false}, {4096, 4097, false}, {1024, 768, true}}) {
+    office.fault(pictures, {.status = 200, .body = bitmap_header(width, height)});
+    const ImageKey key{mug.code, fmt::format("{}x{}", width, height), mug.size};
+    ask_for({key});
+    ask_for({key});
+    EXPECT_EQ(images.handle(key) != nullptr, shown) << width << "x" << height;
+    EXPECT_EQ(exists(*images.cache_file(key)), shown) << width << "x" << height;
+  }
+  EXPECT_EQ(downloads(), 3u);
+}
+
 TEST_F(PictureCache, AFullCacheLetsGoOfWhatWasWantedLongestAgo) {
   ask_for({mug});
   const zr_gui::Picture picture = *images.handle(mug);
