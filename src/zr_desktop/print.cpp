@@ -14,9 +14,13 @@ namespace {
 
 constexpr auto log_target = "zr_desktop::print";
 
+zr_base::Result<std::filesystem::path> print_folder() {
+  return zr_platform::private_temp_folder(zr_session::paths::product_title);
+}
+
 zr_base::Result<std::filesystem::path> write_temporary(std::string_view bytes, std::string name) {
   if (!zr_base::text::ascii_lower(name).ends_with(".pdf")) name += ".pdf";
-  const auto file = ZR_TRY(zr_platform::private_temp_folder(zr_session::paths::product_title)) / zr_base::to_path(name);
+  const auto file = ZR_TRY(print_folder()) / zr_base::to_path(name);
   ZR_TRY(zr_platform::write_file(file, bytes));
   return file;
 }
@@ -37,6 +41,15 @@ Printed print_pdf(std::string_view bytes, std::string_view proposed_name) {
   }
   if (launch(*file, zr_platform::DocumentVerb::Print)) return Printed::Sent;
   return launch(*file, zr_platform::DocumentVerb::Open) ? Printed::Opened : Printed::Failed;
+}
+
+void remove_printed() {
+  const auto folder = print_folder();
+  if (!folder) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
+    if (entry.is_regular_file(error) && !std::filesystem::remove(entry.path(), error))
+      zr_base::log::warn(log_target, "a printed file was not removed", {{"error", error.message()}});
 }
 
 }  // namespace zr_desktop::print

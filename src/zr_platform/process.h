@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -22,6 +23,10 @@ struct Command {
 
 /// Waits for the program's end, and gives its exit code.
 zr_base::Result<int> run_process(const Command& command);
+
+/// Waits for the program's end as long as `patience`, and gives its exit code; none when it still runs by then, and
+/// it then goes its own way.
+zr_base::Result<std::optional<int>> run_process_for(const Command& command, std::chrono::milliseconds patience);
 
 /// The program goes its own way, and outlives this one.
 zr_base::Result<> start_process(const Command& command);

@@ -71,6 +71,15 @@ TEST(Print, HandsOverOnlyAPdfAndOpensItWhenNothingPrints) {
   EXPECT_THAT(log.take(), ElementsAre("the order's PDF was not written to print"));
 }
 
+TEST(Print, WhatEarlierPrintsLeftIsRemovedAtTheNextStart) {
+  const zr_test::ScopedTempFolder temp;
+  const FakeDesktop desktop;
+  for (const char* name : {"a.pdf", "b.pdf"}) EXPECT_EQ(print::print_pdf("%PDF", name), print::Printed::Sent);
+  ASSERT_TRUE(exists(temp / "Corvanta Derara/a.pdf"));
+  print::remove_printed();
+  EXPECT_TRUE(is_empty(temp / "Corvanta Derara"));
+}
+
 TEST(Links, OnlyWebAddressesAreOpenedAndInTheirNormalForm) {
   const FakeDesktop desktop;
   LogCapture log;

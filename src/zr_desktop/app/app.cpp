@@ -7,6 +7,7 @@
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/offline/store.h"
 #include "zr_desktop/perf.h"
+#include "zr_desktop/print.h"
 #include "zr_desktop/system_notice.h"
 #include "zr_platform/window_frame.h"
 #include "zr_session/paths.h"
@@ -106,6 +107,7 @@ class Shell final : public zr_gui::Application<Message> {
       tasks += zr_gui::in_background(
           [cache = app_.folders->cache](std::stop_token) { system_notice::register_identity(cache, icon_png()); });
     tasks += note_version(app_);
+    if (app_.desktop_integration) tasks += zr_gui::in_background([](std::stop_token) { print::remove_printed(); });
     if (flags_.invite)
       tasks += signed_out_update(app_, screens::auth::OpenInvite{flags_.invite});
     else

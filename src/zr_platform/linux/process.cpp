@@ -42,16 +42,35 @@ Result<pid_t> spawn(const Command& command, const posix_spawn_file_actions_t* ac
   return id;
 }
 
-int wait_for(pid_t id) {
+int exit_code_of(int status) {
   constexpr int ended_by_signal = 128;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : ended_by_signal + WTERMSIG(status);
+}
+
+int wait_for(pid_t id) {
   int status = 0;
   TEMP_FAILURE_RETRY(waitpid(id, &status, 0));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : ended_by_signal + WTERMSIG(status);
+  return exit_code_of(status);
 }
 
 }  // namespace
 
 Result<int> run_process(const Command& command) { return spawn(command).map(wait_for); }
+
+Result<std::optional<int>> run_process_for(const Command& command, std::chrono::milliseconds patience) {
+  constexpr std::chrono::milliseconds poll{10};
+  const pid_t id = ZR_TRY(spawn(command));
+  for (const auto deadline = std::chrono::steady_clock::now() + patience;;) {
+    int status = 0;
+    const pid_t ended = TEMP_FAILURE_RETRY(waitpid(id, &status, WNOHANG));
+    if (ended == id) return exit_code_of(status);
+    if (ended < 0) return zr_base::fail(error_text());
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(poll);
+  }
+  std::thread(wait_for, id).detach();
+  return std::nullopt;
+}
 
 Result<> start_process(const Command& command) {
   std::thread(wait_for, ZR_TRY(spawn(command))).detach();

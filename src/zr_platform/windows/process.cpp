@@ -88,6 +88,12 @@ Result<Pipe> pipe_to_child(Handle Pipe::*childs_end) {
 
 Result<int> run_process(const Command& command) { return wait_for(ZR_TRY(spawn(command))); }
 
+Result<std::optional<int>> run_process_for(const Command& command, std::chrono::milliseconds patience) {
+  const Handle process = ZR_TRY(spawn(command));
+  if (WaitForSingleObject(process.get(), static_cast<DWORD>(patience.count())) == WAIT_TIMEOUT) return std::nullopt;
+  return wait_for(process);
+}
+
 Result<> start_process(const Command& command) {
   ZR_TRY(spawn(command));
   return {};

@@ -105,12 +105,15 @@ TEST(Notifications, TheirTextsAreNeitherOptionsNorMarkup) {
   EXPECT_THAT(notifier.started().arguments, ElementsAre(testing::_, "--", "--help", "&lt;b&gt; &amp; c"));
 }
 
-TEST(Launch, ARefusedPrintIsToldFromOneThatWasTaken) {
-  const zr_test::StandIn printer("lp");
-  EXPECT_EQ(launch_document("/a $b.pdf", DocumentVerb::Print), true);
-  EXPECT_THAT(printer.started().arguments, ElementsAre("/a $b.pdf"));
-  const ScopedVariable refusing("ZR_TEST_EXIT", "1");
-  EXPECT_EQ(launch_document("/a $b.pdf", DocumentVerb::Print), false);
+TEST(Launch, ARefusedPrintOrOpeningIsToldFromOneThatWasTaken) {
+  for (const auto& [program, verb] : {std::pair{"lp", DocumentVerb::Print}, {"xdg-open", DocumentVerb::Open}}) {
+    const zr_test::StandIn opener(program);
+    EXPECT_EQ(launch_document("/a $b.pdf", verb), true) << program;
+    EXPECT_THAT(opener.started().arguments, ElementsAre("/a $b.pdf"));
+    // xdg-open ends with 4 when no application took the file.
+    const ScopedVariable refusing("ZR_TEST_EXIT", "4");
+    EXPECT_EQ(launch_document("/a $b.pdf", verb), false) << program;
+  }
 }
 
 }  // namespace
