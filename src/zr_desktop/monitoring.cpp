@@ -157,8 +157,10 @@ void note_graphics(const std::string& backend, const std::string& adapter) {
   change_scope([&](Json& scope) {
     scope["tags"].update({{"graphics.backend", backend}, {"graphics.adapter", adapter}});
   });
-  if (backend == software_renderer)
+  if (backend == software_renderer && zr_platform::system_name() == "Windows")
     return log::error(log_target, "the window draws on the CPU: no DirectX 12 (KI-047)", {{"adapter", adapter}});
+  // Elsewhere there is no DirectX to miss, and a window without a graphics context draws on the CPU as a rule.
+  if (backend == software_renderer) return log::info(log_target, "the window draws on the CPU", {{"adapter", adapter}});
   log::info(log_target, "the window draws on the GPU", {{"backend", backend}, {"adapter", adapter}});
 }
 

@@ -10,6 +10,7 @@
 #include "zr_api/releases.h"
 #include "zr_desktop/failures.h"
 #include "zr_desktop/sentry.h"
+#include "zr_platform/environment.h"
 
 namespace zr_desktop::monitoring {
 namespace {
@@ -61,7 +62,8 @@ TEST_F(Monitoring, SigningOutTakesAwayTheUserButNotTheGraphics) {
   auto sub_rep = user;
   sub_rep.sub_rep_id = "3";
   set_user(sub_rep);
-  note_graphics("software", "processor");
+  note_graphics("opengl", "card");
+  log_error("signed in");
   set_user(std::nullopt);
   for (int step = 1; step <= 120; ++step) zr_base::log::warn("test", std::to_string(step));
   log_error("later");
@@ -71,8 +73,20 @@ TEST_F(Monitoring, SigningOutTakesAwayTheUserButNotTheGraphics) {
   EXPECT_EQ(reports[0]["tags"]["role"], "sub_rep");
   EXPECT_FALSE(reports[1].contains("user"));
   EXPECT_EQ(reports[1]["tags"],
-            (Json{{"client", "desktop"}, {"graphics.backend", "software"}, {"graphics.adapter", "processor"}}));
+            (Json{{"client", "desktop"}, {"graphics.backend", "opengl"}, {"graphics.adapter", "card"}}));
   EXPECT_EQ(reports[1]["breadcrumbs"]["values"][0]["message"], "21");
+}
+
+TEST(Graphics, DrawingOnTheCpuIsAnErrorOnlyWhereDirectXIsMissed) {
+  std::vector<std::pair<zr_base::log::Level, std::string>> logged;
+  zr_base::log::observe([&](const zr_base::log::Event& event) { logged.emplace_back(event.level, event.message); });
+  note_graphics("software", "processor");
+  zr_base::log::observe({});
+  using enum zr_base::log::Level;
+  using Logged = std::pair<zr_base::log::Level, std::string>;
+  EXPECT_THAT(logged, ElementsAre(zr_platform::system_name() == "Windows"
+                                      ? Logged{Error, "the window draws on the CPU: no DirectX 12 (KI-047)"}
+                                      : Logged{Info, "the window draws on the CPU"}));
 }
 
 TEST_F(Monitoring, TurnedOffByTheServerItStaysOff) {
