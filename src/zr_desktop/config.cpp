@@ -6,14 +6,18 @@
 
 namespace zr_desktop::config {
 
-zr_api::Url api_base_url(bool on_tour) {
+zr_api::Url api_base_url(bool on_tour, bool for_users) {
   constexpr std::string_view development_address = "http://127.0.0.1:3000";
 
   const auto named = on_tour ? zr_platform::environment("ZR_API_URL") : std::nullopt;
   const auto candidate = named.value_or(std::string(build_settings::api_url));
-  if (const auto url = zr_api::Url::parse(candidate)) return *url;
-  zr_base::log::warn("zr_desktop::config", "ZR_API_URL is not a URL",
-                     {{"error", "it has no scheme or no host"}, {"text", candidate}});
+  const auto url = zr_api::Url::parse(candidate);
+  if (url && (!for_users || url->origin.starts_with("https://"))) return *url;
+  if (url)
+    zr_base::log::warn("zr_desktop::config", "ZR_API_URL is not an HTTPS address", {{"text", candidate}});
+  else
+    zr_base::log::warn("zr_desktop::config", "ZR_API_URL is not a URL",
+                       {{"error", "it has no scheme or no host"}, {"text", candidate}});
   // A tour may place an order, so a slip of the pen must not send it to the real back office.
   return *zr_api::Url::parse(development_address);
 }

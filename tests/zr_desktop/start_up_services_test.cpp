@@ -79,9 +79,13 @@ TEST(Tour, NeedsAnAccountAndAloneMayNameAnotherServer) {
   const ScopedVariable address("ZR_API_URL", "https://other.example.com/base");
   EXPECT_EQ(config::api_base_url(true).text(), "https://other.example.com/base");
   EXPECT_THAT(config::api_base_url(false).text(), StartsWith(std::string(build_settings::api_url)));
+  // Nothing a tour places leaves this machine in the clear, nor by a slip of the pen.
+  const ScopedVariable in_clear("ZR_API_URL", "http://office.example.com");
+  EXPECT_EQ(config::api_base_url(true, false).text(), "http://office.example.com");
+  EXPECT_THAT(config::api_base_url(true, true).text(), StartsWith("http://127.0.0.1:3000"));
   const ScopedVariable slip("ZR_API_URL", "plain words");
   EXPECT_THAT(config::api_base_url(true).text(), StartsWith("http://127.0.0.1:3000"));
-  EXPECT_THAT(log.take(), ElementsAre("ZR_API_URL is not a URL"));
+  EXPECT_THAT(log.take(), ElementsAre("ZR_API_URL is not an HTTPS address", "ZR_API_URL is not a URL"));
 }
 
 struct PerfLog : testing::Test {
