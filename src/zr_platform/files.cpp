@@ -3,13 +3,10 @@
 namespace zr_platform {
 
 zr_base::Result<> replace_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::error_code error;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return zr_base::fail(error.message());
-
+  if (path.has_parent_path()) ZR_TRY(make_private_folders(path.parent_path()));
   auto partial = path;
   partial += ".partial";
-  ZR_TRY(write_file(partial, bytes));
+  ZR_TRY(write_file(partial, bytes, Readers::TheUser));
   return move_file(partial, path);
 }
 

@@ -13,14 +13,25 @@ namespace zr_platform {
 /// None when there is no such file.
 zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path);
 
+enum class Readers {
+  Everyone,
+  /// Where the system has other users that could read it, only the user (on Linux, a file of mode 0600).
+  TheUser,
+};
+
 /// Creates the file or replaces its content in place, and waits until the disk has it.
-zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes);
+zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes,
+                             Readers readers = Readers::Everyone);
+
+/// Makes the folder and its missing parents, those for the user alone (on Linux, of mode 0700).
+zr_base::Result<> make_private_folders(const std::filesystem::path& path);
 
 /// Moves a file over another in one step that survives a power cut.
 zr_base::Result<> move_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// Makes the missing folders, writes the name followed by ".partial", and moves that over the file. Whatever happens,
-/// the file holds either all of the old bytes or all of the new.
+/// the file holds either all of the old bytes or all of the new. The program keeps its own files this way, so the
+/// file and the folders it makes are for the user alone.
 zr_base::Result<> replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace zr_platform

@@ -1,8 +1,10 @@
 #include "zr_store/store.h"
 
 #include <chrono>
+#include <tuple>
 
 #include "zr_base/log.h"
+#include "zr_platform/files.h"
 #include "zr_store/encryption.h"
 #include "zr_store/migrations.h"
 
@@ -34,8 +36,8 @@ void log_outcome(EncryptionOutcome outcome, bool has_key, std::chrono::steady_cl
 }  // namespace
 
 Stored<Store> Store::open(const std::filesystem::path& path, const std::optional<StoreKey>& key) {
-  std::error_code shows_when_opening;
-  std::filesystem::create_directories(path.parent_path(), shows_when_opening);
+  // A failure shows when the file is opened.
+  std::ignore = zr_platform::make_private_folders(path.parent_path());
 
   const auto started = std::chrono::steady_clock::now();
   auto [connection, outcome] = ZR_TRY(encryption::prepare(path, key));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "support/store.h"
+#include "zr_platform/environment.h"
 #include "zr_store/migrations.h"
 #include "zr_store/resources.h"
 
@@ -50,6 +51,16 @@ TEST_F(Opening, ANewStoreIsEncryptedAndHasTheWholeSchema) {
     EXPECT_THAT(column(store, "select name from pragma_table_info('" + std::string(table.table) + "')"),
                 UnorderedElementsAreArray(pulled));
   }
+}
+
+TEST(Store, ItsFilesAndFolderAreForTheUserAlone) {
+  if (zr_platform::system_name() != "Linux")
+    GTEST_SKIP() << "the user's folders on Windows are private by their rights";
+  const zr_test::TempDir folder;
+  execute(must(open_keyed(folder / "new/u.sqlite")), "insert into local_kv values ('a', 'b', 0)");
+  EXPECT_EQ(fs::status(folder / "new").permissions(), fs::perms::owner_all);
+  for (const auto& entry : fs::directory_iterator(folder / "new"))
+    EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
 }
 
 TEST_F(Opening, APlainStoreIsConvertedWithItsRows) {

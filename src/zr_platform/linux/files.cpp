@@ -1,6 +1,7 @@
 #include "zr_platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <array>
 
@@ -24,8 +25,9 @@ zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::pat
   return bytes;
 }
 
-zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes) {
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes, Readers readers) {
+  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                             readers == Readers::TheUser ? S_IRUSR | S_IWUSR : 0666));
   if (!file) return fail(error_text());
   while (!bytes.empty()) {
     const auto count = TEMP_FAILURE_RETRY(write(file.get(), bytes.data(), bytes.size()));
@@ -33,6 +35,15 @@ zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view
     bytes.remove_prefix(count);
   }
   if (fsync(file.get()) != 0) return fail(error_text());
+  return {};
+}
+
+zr_base::Result<> make_private_folders(const std::filesystem::path& path) {
+  std::filesystem::path made;
+  for (const auto& part : path) {
+    made /= part;
+    if (mkdir(made.c_str(), S_IRWXU) != 0 && errno != EEXIST) return fail(error_text());
+  }
   return {};
 }
 

@@ -23,7 +23,8 @@ zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::pat
   return fail(error_text());
 }
 
-zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes) {
+// The user's own folders are the user's alone by the rights that their files inherit.
+zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view bytes, Readers) {
   const auto file = own(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return fail(error_text());
@@ -31,6 +32,13 @@ zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view
     if (!WriteFile(file.get(), bytes.data(), std::min<std::size_t>(bytes.size(), MAXLONG), &count, nullptr))
       return fail(error_text());
   if (!FlushFileBuffers(file.get())) return fail(error_text());
+  return {};
+}
+
+zr_base::Result<> make_private_folders(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) return fail(error.message());
   return {};
 }
 

@@ -1,4 +1,5 @@
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "zr_base/random.h"
 #include "zr_platform/autostart.h"
+#include "zr_platform/files.h"
 #include "zr_platform/folders.h"
 #include "zr_platform/instance_channel.h"
 #include "zr_platform/launch.h"
@@ -103,6 +105,21 @@ TEST(Notifications, TheirTextsAreNeitherOptionsNorMarkup) {
   const zr_test::StandIn notifier("notify-send");
   ASSERT_TRUE(show_notification("id", {"--help", "<b> & c"}));
   EXPECT_THAT(notifier.started().arguments, ElementsAre(testing::_, "--", "--help", "&lt;b&gt; &amp; c"));
+}
+
+TEST(Files, ThoseTheProgramKeepsAreForTheUserAlone) {
+  const zr_test::TempDir temp;
+  const auto was = umask(022);
+  ASSERT_TRUE(replace_file(temp / "made/by/it.json", "{}"));
+  ASSERT_TRUE(write_file(temp / "chosen.pdf", "%PDF"));
+  umask(was);
+  using std::filesystem::perms;
+  for (const auto& [path, mode] :
+       {std::pair{temp / "made", perms::owner_all},
+        {temp / "made/by", perms::owner_all},
+        {temp / "made/by/it.json", perms::owner_read | perms::owner_write},
+        {temp / "chosen.pdf", perms::owner_read | perms::owner_write | perms::group_read | perms::others_read}})
+    EXPECT_EQ(status(path).permissions(), mode) << path;
 }
 
 TEST(Launch, ARefusedPrintOrOpeningIsToldFromOneThatWasTaken) {
