@@ -11,6 +11,7 @@
 #include "support/stage.h"
 #include "zr_base/log.h"
 #include "zr_base/text.h"
+#include "zr_gui/engine/items.h"
 
 namespace zr_gui {
 namespace {
@@ -321,6 +322,18 @@ Picture large_red_picture() {
   bitmap.resize(header + data_bytes);
   for (std::size_t red = header + 2; red < bitmap.size(); red += 3) bitmap[red] = '\xff';
   return Picture::from_bytes(reencode_picture(bitmap, {}).value()).value();
+}
+
+TEST_F(Gui, APictureIsReadByItsNameOrNotAtAll) {
+  show([](auto&) { return space(); });
+  const Picture red = large_red_picture();
+  const engine::Box laid_out =
+      engine::lay_out(row({picture(red).square(40), picture(red).square(40).label("Caneca"), text("after")}),
+                      {400, true}, {100, true}, 0, 0);
+  std::vector<std::pair<Role, std::string>> read;
+  for (const auto& item : engine::items_of(laid_out)) read.emplace_back(item.role, item.name);
+  EXPECT_THAT(
+      read, ElementsAre(std::pair{Role::Picture, std::string("Caneca")}, std::pair{Role::Text, std::string("after")}));
 }
 
 TEST_F(Gui, APictureIsPaintedOnItsBackdropUntilItIsDecodedThenOnceMore) {

@@ -34,6 +34,8 @@ std::string name_of(const Node& node) {
 }
 
 Role role_of(const Node& node) {
+  // A picture that has no name is left to the eyes: a screen reader would only say that a picture is there.
+  if (node.kind == Kind::Picture && node.extras().label.empty() && !node.extras().tooltip) return Role::None;
   if (node.role != Role::None) return node.role;
   if (node.is_button) return node.extras().menu ? Role::PickList : Role::Button;
   const bool named = node.kind == Kind::Text || node.extras().tooltip || !node.extras().label.empty();
