@@ -12,8 +12,8 @@ namespace {
 using namespace zr_bench;
 using namespace zr_test;
 
-/// The bound of an answer, and a little for the rest of the call.
-constexpr double allowance_mb = (zr_api::most_answer_bytes >> 20) + 16;
+/// The body up to its bound, and as much again while it last grew.
+constexpr double allowance_mb = 2 * (zr_api::most_answer_bytes >> 20);
 
 double resident_mb(const char* field) {
   std::ifstream status("/proc/self/status");

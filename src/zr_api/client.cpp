@@ -159,6 +159,9 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   return answers;
 }
 
+/// What a streamed answer keeps besides what it hands over: room for the removed ids of a whole table.
+constexpr std::uint64_t most_kept_bytes = std::uint64_t{64} << 20;
+
 Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const std::vector<Call>& calls,
                                                            std::uint64_t most_body_bytes,
                                                            zr_base::JsonTaker& taker) const {
@@ -168,9 +171,8 @@ Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const 
   const auto response = transport_->send_streamed(
       batch_request(kind, calls, most_body_bytes),
       [&](BodyPieces& pieces) {
-        body =
-            zr_base::parse_json_pieces([&] { return pieces.next(); }, taker,
-                                       {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_answer_bytes});
+        body = zr_base::parse_json_pieces([&] { return pieces.next(); }, taker,
+                                          {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_kept_bytes});
       },
       stop_);
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);

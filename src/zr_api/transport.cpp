@@ -172,7 +172,11 @@ class Transfer : public BodyPieces {
     if (self->taken_ + count > self->most_body_bytes_) return self->is_too_large_ = true, 0;
     if (!self->multi_) {
       self->taken_ += count;
-      self->response_.body.append(bytes, count);
+      // Grown as usual, but never beyond the bound: a copy of twice the bound would be resident while it is made.
+      auto& body = self->response_.body;
+      if (body.size() + count > body.capacity())
+        body.reserve(std::min<std::uint64_t>(self->most_body_bytes_, std::max(body.size() + count, 2 * body.capacity())));
+      body.append(bytes, count);
       return count;
     }
     const std::lock_guard lock(self->pieces_mutex_);

@@ -15,7 +15,7 @@
 namespace zr_api {
 
 /// Far above any answer but a pull's or a download's, which name their own bound.
-inline constexpr std::uint64_t most_answer_bytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t most_answer_bytes = std::uint64_t{32} << 20;
 /// Room for a whole table of ten times the largest catalogue that a firm's representatives have, once inflated.
 inline constexpr std::uint64_t most_pull_bytes = std::uint64_t{512} << 20;
 /// An installer of the program.

@@ -77,7 +77,7 @@ TEST_F(Wire, RefusesAnAnswerLongerThanItsBound) {
     EXPECT_EQ(error.error_class, Other);
   }
   office.fault("core.account", {.status = 200, .flood_bytes = most_answer_bytes + 1, .flood_gzip = true});
-  EXPECT_EQ(error_of(core_account(api)).text, "the answer is longer than 64 MB");
+  EXPECT_EQ(error_of(core_account(api)).text, "the answer is longer than 32 MB");
 }
 
 TEST_F(Wire, ARefusedConnectionIsUnavailable) {
