@@ -9,12 +9,18 @@ namespace text = zr_base::text;
 namespace requests = zr_api::auth;
 using zr_api::ApiClient;
 
-/// These requests have errors of their own, which are not classified or logged on the way.
-template <class Answer, class Call>
-Task<Answer> ask_server(const ApiClient& api, Request& request, Call call) {
-  return Task<Answer>::work([api, token = request.start(), call](std::stop_token stop) {
-    return Answer{token, call(api.until(stop))};
-  });
+/// These requests have errors of their own, which are not classified or logged on the way. One that throws fails as
+/// the server's failure.
+template <class Answer, class Error, class Call>
+Task<Answer> ask_server(const ApiClient& api, Request& request, Error server_failure, Call call) {
+  const Token token = request.start();
+  return Task<Answer>::work(
+      [api, token, call](std::stop_token stop) {
+        return Answer{token, call(api.until(stop))};
+      },
+      [token, server_failure] {
+        return Answer{token, zr_base::fail(server_failure)};
+      });
 }
 
 template <class Error>
@@ -41,10 +47,11 @@ Updated request_reset(forgot::ForgotScreen& screen, const ApiClient& api) {
     return {};
   }
   screen.status.reset();
-  return {ask_server<forgot::ResetFinished>(
-      api, screen.request, [email = screen.asked, language = screen.language](const ApiClient& client) {
-        return requests::request_password_reset(client, email, language);
-      })};
+  return {
+      ask_server<forgot::ResetFinished>(api, screen.request, ResetError{ResetError::Kind::Server},
+                                        [email = screen.asked, language = screen.language](const ApiClient& client) {
+                                          return requests::request_password_reset(client, email, language);
+                                        })};
 }
 
 Updated finish_reset(forgot::ForgotScreen& screen, forgot::ResetFinished& answer) {
@@ -67,8 +74,9 @@ Updated read_invitation(invite::InviteScreen& screen, const ApiClient& api) {
   screen.link_invalid = !token;
   if (!token) return {};
   screen.token = *token;
-  return {ask_server<invite::Loaded>(
-      api, screen.reading, [token](const ApiClient& client) { return requests::get_invitation(client, *token); })};
+  return {ask_server<invite::Loaded>(api, screen.reading, InviteError::Server, [token](const ApiClient& client) {
+    return requests::get_invitation(client, *token);
+  })};
 }
 
 Updated accept_invitation(invite::InviteScreen& screen, const ApiClient& api) {
@@ -77,7 +85,7 @@ Updated accept_invitation(invite::InviteScreen& screen, const ApiClient& api) {
       text::char_count(screen.password) >= invite::least_password_length && screen.confirmation == screen.password;
   if (!is_sound || screen.accepting.pending()) return {};
   screen.submit_error.reset();
-  return {ask_server<invite::Accepted>(api, screen.accepting,
+  return {ask_server<invite::Accepted>(api, screen.accepting, InviteError::Server,
                                        [token = screen.token, password = screen.password](const ApiClient& client) {
                                          return requests::accept_invitation(client, token, password);
                                        })};
@@ -118,7 +126,7 @@ Updated sign_in(AuthScreens& screens, const ApiClient& api) {
   screens.show_required = text::is_blank(screens.email) || screens.password.empty();
   if (screens.show_required || screens.request.pending()) return {};
   screens.error.reset();
-  return {ask_server<LoginFinished>(api, screens.request,
+  return {ask_server<LoginFinished>(api, screens.request, SignInError::Server,
                                     [email = screens.email, password = screens.password](const ApiClient& client) {
                                       return requests::sign_in(client, email, password);
                                     })};
