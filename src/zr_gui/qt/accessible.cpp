@@ -51,14 +51,20 @@ const Box* first_heading(const Box& box) {
   return nullptr;
 }
 
-/// A dialog or group is named by its title; a cell, row or alert without a label by the texts in it.
+/// A dialog, group, list or table is named by its title; a cell, row, list item or alert without a label by the texts
+/// in it.
 std::string name_of(const Item& item) {
   if (!item.name.empty() || !engine::holds_items(item.role)) return item.name;
-  if (item.role == Role::Dialog || item.role == Role::Group) {
-    const Box* title = first_heading(*item.box);
-    return title ? title->node().text : std::string();
+  switch (item.role) {
+    case Role::Dialog:
+    case Role::Group:
+    case Role::List:
+    case Role::Table: {
+      const Box* title = first_heading(*item.box);
+      return title ? title->node().text : std::string();
+    }
+    default: return engine::texts_in(item.box->node());
   }
-  return engine::texts_in(item.box->node());
 }
 
 /// What a screen reader is told of when it changes.
@@ -245,8 +251,10 @@ class AccessibleWindow final : public QAccessibleWidget {
     std::erase_if(known_, [&](const auto& entry) {
       return !window_.scene().find(entry.first) && (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
+    // All that is shown, and not only the active layer: what a menu or dialog covers may change beneath it.
     std::unordered_map<Identity, Facts> now;
-    gather(items(), now);
+    gather(engine::children_of(window_.scene().root()), now);
+    if (const auto& menu = window_.scene().menu()) gather(engine::children_of(*menu), now);
     for (const auto& [identity, facts] : now) tell_changes(identity, facts);
     facts_ = std::move(now);
     announce_focus();
@@ -306,10 +314,9 @@ class AccessibleWindow final : public QAccessibleWidget {
     const bool new_page = std::exchange(pages_, scene.pages_shown()) != pages_;
     const bool moved = std::exchange(announced_focus_, reading) != reading;
     if (!reading || (!moved && !new_page)) return;
-    if (new_page) send(this, QAccessible::ObjectReorder);
     if (QWidget* editing = window_.editor().widget()) {
-      // A line edit that has just taken the focus announces itself.
-      if (!moved) send(QAccessible::queryAccessibleInterface(editing), QAccessible::Focus);
+      // A line edit that has just taken the focus announces itself, but only in the active window.
+      if (!moved || !window_.isActiveWindow()) send(QAccessible::queryAccessibleInterface(editing), QAccessible::Focus);
       return;
     }
     send(element(reading), QAccessible::Focus);

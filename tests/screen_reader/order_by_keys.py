@@ -1,0 +1,318 @@
+"""Takes an order by keys alone and checks, through AT-SPI, what a screen reader hears on the way.
+
+Usage (inside the session that tests/screen_reader/run prepares): order_by_keys.py PROGRAM NODE [--dump]
+"""
+
+import json
+import os
+import subprocess
+import sys
+import time
+import urllib.request
+
+import pyatspi
+from gi.repository import GLib
+
+PROGRAM, NODE = sys.argv[1], sys.argv[2]
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EMAIL, PASSWORD = "rep@example.com", "demo-password"
+
+failures = []
+events = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def listen(event):
+    try:
+        source = event.source
+        name, role = source.name, source.getRoleName()
+    except Exception:
+        name, role = "", ""
+    data = event.any_data
+    if not isinstance(data, (str, int, float, bool)):
+        data = ""
+    events.append({"type": event.type, "name": name, "role": role, "detail1": event.detail1, "data": data})
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(condition, seconds=20):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pump(0.05)
+        found = condition()
+        if found:
+            return found
+    return None
+
+
+def key(name, times=1):
+    """An X key press, such as "Tab", "Return" or "ctrl+n", as the keyboard gives it."""
+    for _ in range(times):
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+        pump(0.2)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+    pump(0.3)
+
+
+def walk(node, depth=0, into=None):
+    into = [] if into is None else into
+    try:
+        into.append((depth, node))
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                walk(child, depth + 1, into)
+    except Exception:
+        pass
+    return into
+
+
+def dump(application, controls_only=False):
+    for depth, node in walk(application):
+        try:
+            states = node.getState().getStates()
+            focused = " *" if pyatspi.STATE_FOCUSED in states else ""
+            if controls_only and node.getRoleName() == "label" and not focused:
+                continue
+            print("  " * depth + f"[{node.getRoleName()}] {node.name!r}{focused}")
+        except Exception:
+            pass
+
+
+def find_application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        application = desktop.getChildAtIndex(index)
+        if application is not None and application.name == "Corvanta Derara":
+            return application
+    return None
+
+
+def start_office():
+    office = subprocess.Popen([NODE, os.path.join(SOURCE, "tools/backoffice/server.mjs"), "--port", "3000",
+                               "--exit-with-stdin"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    line = office.stdout.readline()
+    address = line[line.index("http"):].split()[0].rstrip("/")
+    return office, address
+
+
+def control(address, name, body=None):
+    request = urllib.request.Request(f"{address}/control/{name}", data=json.dumps(body or {}).encode(),
+                                     headers={"content-type": "application/json"}, method="POST")
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return answer.read().decode()
+
+
+def main():
+    office, address = start_office()
+    environment = dict(os.environ, ZR_LOG="warn")
+    client = subprocess.Popen([PROGRAM], env=environment)
+    try:
+        pyatspi.Registry.registerEventListener(
+            listen, "focus:", "object:state-changed:focused", "object:state-changed:showing",
+            "object:property-change:accessible-name", "object:text-changed", "object:children-changed")
+        application = wait_for(find_application, 30)
+        check(application is not None, 'the program is on the accessibility bus as "Corvanta Derara"')
+        if application is None:
+            return
+        pump(2)
+        if "--dump" in sys.argv:
+            dump(application)
+            return
+        take_an_order(application, address)
+    finally:
+        client.terminate()
+        try:
+            client.wait(10)
+        except subprocess.TimeoutExpired:
+            client.kill()
+        office.stdin.close()
+        office.wait(10)
+
+
+def since(mark, kind=None):
+    return [event for event in events[mark:] if kind is None or event["type"].startswith(kind)]
+
+
+def focused_names(mark):
+    return [event["name"] for event in since(mark, "object:state-changed:focused") if event["detail1"] == 1]
+
+
+def focus_now(field="name"):
+    names = [event[field] for event in events if event["type"] == "object:state-changed:focused"
+             and event["detail1"] == 1]
+    return names[-1] if names else None
+
+
+def tab_to_role(role, most=30):
+    for _ in range(most):
+        if focus_now("role") == role:
+            return True
+        key("Tab")
+    return focus_now("role") == role
+
+
+def tab_to(name, backwards=False, most=60):
+    """Tabs until the focus is on a control whose name starts so, as a user listening to each does."""
+    for _ in range(most):
+        if (focus_now() or "").startswith(name):
+            return True
+        key("shift+Tab" if backwards else "Tab")
+    return (focus_now() or "").startswith(name)
+
+
+def explore(application, label):
+    print(f"--- {label}")
+    dump(application, True)
+
+
+def page_change(what, keys):
+    """Runs the keys, and checks that the focus was told to be somewhere new after them."""
+    mark = len(events)
+    keys()
+    arrived = wait_for(lambda: focused_names(mark), 10)
+    check(bool(arrived), f"a focus event after {what}: {arrived[-1] if arrived else 'none'}")
+    pump(0.5)
+
+
+def alert_after(mark, words, seconds=10):
+    def said():
+        return [event for event in since(mark, "object:state-changed:showing")
+                if event["role"] == "alert" and event["detail1"] == 1 and words in event["name"]]
+    return wait_for(said, seconds)
+
+
+def nodes(application, role):
+    return [node for _, node in walk(application) if node.getRoleName() == role]
+
+
+def line_controls(application):
+    """The controls of the order lines on the items step: those between its heading and the notes."""
+    inside, controls = False, []
+    for _, node in walk(application):
+        name, role = node.name or "", node.getRoleName()
+        if role == "heading":
+            if inside:
+                break
+            inside = name.startswith("Itens")
+        elif inside and role in ("push button", "text"):
+            controls.append(name)
+    return controls
+
+
+def sign_in():
+    type_text(EMAIL)
+    key("Tab")
+    mark = len(events)
+    type_text(PASSWORD)
+    typed = since(mark)
+    check(not any(PASSWORD[:4] in str(event["data"]) for event in events),
+          "no event carries the typed password")
+    check(not any(event["type"].startswith("object:text-changed") and event["role"] == "password text"
+                  for event in typed), "typing the password sends no text change")
+    field = next(iter(nodes(find_application(), "password text")), None)
+    readable = field is not None and (PASSWORD in (field.name or "") or PASSWORD in (field.description or ""))
+    try:
+        readable = readable or PASSWORD in field.queryText().getText(0, -1)
+    except Exception:
+        pass
+    check(field is not None and not readable, "the password field is there and gives no text")
+    key("Return")
+
+
+def take_an_order(application, address):
+    page_change("signing in", sign_in)
+    page_change("starting an order", lambda: key("ctrl+n"))
+    type_text("Emporio")
+    pump(1.5)
+
+    def pick_customer():
+        tab_to("Empório")
+        key("Return")
+    page_change("picking the customer", pick_customer)
+
+    tab_to("Tipo de pagamento")
+    key("Return")
+    pump(0.5)
+    key("Down", 2)
+    key("Return")
+    page_change("going on to the products", lambda: (tab_to("Continuar"), key("Return")))
+    type_text("Caneca")
+    pump(1.5)
+    tab_to("Aumentar quantidade")
+    key("Return")
+    key("Tab")
+    tab_to("Aumentar quantidade")
+    key("Return")
+    pump(0.5)
+    page_change("going on to the lines", lambda: (tab_to("Continuar"), key("Return")))
+    controls = line_controls(application)
+    print(f"     the lines' controls: {controls}")
+    check(len(controls) >= 8 and len(set(controls)) == len(controls),
+          "the controls of two order lines have distinct names")
+    mark = len(events)
+    key("ctrl+a")
+    type_text("10")
+    pump(1)
+    page_change("going on to the review", lambda: (tab_to("Revisar pedido"), key("Return")))
+
+    control(address, "outage", {"fault": {"drop": "before"}})
+    mark = len(events)
+    page_change("sending offline", lambda: (tab_to("Confirmar e enviar"), key("Return")))
+    check(bool(alert_after(mark, "Salvo neste computador")), "an alert says that the order was queued")
+    control(address, "heal")
+    mark = len(events)
+    check(tab_to("1 envio", backwards=True), "Tab reaches the offline banner")
+    key("Return")
+    check(bool(alert_after(mark, "1 envio pendente concluído")), "an alert says that the queued order was sent")
+
+    # Sending has brought the orders page.
+    tables = nodes(application, "table")
+    rows = [child for table in tables for child in (table.getChildAtIndex(i) for i in range(table.childCount))
+            if child is not None and child.getRoleName() == "table row"]
+    headers = [node.name for table in tables for _, node in walk(table)
+               if node.getRoleName() == "table column header"]
+    print(f"     {len(rows)} rows, headers {headers}")
+    check(len(tables) == 1 and len(rows) > 2 and "CLIENTE" in headers and "TOTAL" in headers,
+          "the orders page holds a table with rows and column headers")
+
+    page_change("going to the settings", lambda: key("ctrl+6"))
+    tab_to("Idioma")
+    key("Return")
+    pump(1)
+    check(tab_to_role("combo box"), "Tab reaches the language's pick list")
+    key("Return")
+    pump(0.5)
+    mark = len(events)
+    # The menu opens on the language in use; English is the next.
+    key("Down")
+    key("Return")
+    renamed = wait_for(lambda: [event for event in since(mark, "object:property-change:accessible-name")
+                                if event["name"] == "Dashboard"], 10)
+    if not renamed:
+        print([e["name"] for e in since(mark, "object:property-change:accessible-name")][:20], focus_now())
+    check(bool(renamed), "a name change tells that the dashboard's button now says Dashboard")
+    check(not any(PASSWORD[:4] in str(event["data"]) or PASSWORD in event["name"] for event in events),
+          "no event of the whole run carries the password")
+
+
+main()
+if failures:
+    print(f"{len(failures)} checks failed")
+    sys.exit(1)
