@@ -105,6 +105,9 @@ TEST_F(OrdersList, AQueuedOrderComesFirstAndGivesWayToTheServers) {
   EXPECT_EQ(screen.find("R$"), screen.find(total));
   search("Guanabara");
   EXPECT_EQ(rows_of(total), 0u);
+  // Found by the trade name that its row shows, as by its tax id.
+  search("Empório São");
+  EXPECT_GT(rows_of(total), 0u);
   search("11.222.333/0001-81");
   const std::size_t mentions = rows_of(total);
   EXPECT_GT(mentions, 0u);

@@ -34,14 +34,13 @@ std::optional<std::string> customer_code(const Json& customer) {
   return text_at(customer, "sankhyaCustomerCode");
 }
 
-/// By the trade name, as everywhere else, which the order's kept draft holds and the order itself does not.
-std::optional<std::string> customer_name(const zr_store::outbox::OutboxRow& entry,
-                                         const std::optional<std::string>& company_name) {
-  if (!entry.draft) return company_name;
+/// The trade name that the order's kept draft holds and the order itself does not.
+std::optional<std::string> kept_trade_name(const zr_store::outbox::OutboxRow& entry) {
+  if (!entry.draft) return std::nullopt;
   const auto draft = zr_base::from_json_text<zr_api::Draft>(*entry.draft);
-  if (!draft || !draft->customer) return company_name;
+  if (!draft || !draft->customer) return std::nullopt;
   const auto& trade_name = draft->customer->trade_name;
-  return trade_name && !zr_base::text::is_blank(*trade_name) ? trade_name : company_name;
+  return trade_name && !zr_base::text::is_blank(*trade_name) ? trade_name : std::nullopt;
 }
 
 std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) {
@@ -55,9 +54,11 @@ std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) 
   const Json& customer = member(payload, "customer");
   const Json& total = member(payload, "total");
   const auto company_name = text_at(customer, "companyName");
+  // By the trade name, as everywhere else; a search finds the order by the name that its row shows.
+  const auto kept = kept_trade_name(entry);
   const zr_api::OrderRow row{.key = std::string(key_prefix) + *id,
                              .kind = text_at(payload, "kind").value_or("sale"),
-                             .customer_name = customer_name(entry, company_name),
+                             .customer_name = kept ? kept : company_name,
                              .customer_code = customer_code(customer),
                              .status = "queued",
                              .total = total.is_number() ? total.get<double>() : 0,
@@ -67,7 +68,7 @@ std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) 
                      {.status = row.status,
                       .branch = zr_base::enum_named<zr_core::Branch>(row.branch.value_or("")),
                       .company_name = company_name.value_or(""),
-                      .trade_name = text_at(customer, "tradeName").value_or(""),
+                      .trade_name = text_at(customer, "tradeName").value_or(kept.value_or("")),
                       .customer_code = row.customer_code.value_or(""),
                       .tax_id = text_at(customer, "taxId").value_or(""),
                       .total = row.total,
