@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <future>
 
 #include "zr_base/log.h"
 #include "zr_desktop/app/app.h"
@@ -54,19 +55,23 @@ zr_base::Result<> run() {
 
   const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
                             : std::make_shared<vault::KeyringVault>();
-  const app::StartFlags flags{.client = *client,
-                              .vault = secrets,
-                              .folders = folders,
-                              .preferences = folders ? json_file::load_preferences(paths::preferences_json(*folders))
-                                                     : zr_session::Preferences{},
-                              .monitoring = monitoring_config,
-                              .session = kept_session(*secrets),
-                              .invite = invite,
-                              .tour = tour,
-                              .release_key = std::string(build_settings::release_key),
-                              .desktop_integration = !tour,
-                              .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
-  return zr_gui::run(app::window_settings(flags.start_hidden), [&] { return app::make_program(flags); });
+  // The secret store answers over the system's message bus; meanwhile the window is made. Boot waits for the answer.
+  auto session = std::async(std::launch::async, [secrets] { return kept_session(*secrets); });
+  app::StartFlags flags{.client = *client,
+                        .vault = secrets,
+                        .folders = folders,
+                        .preferences = folders ? json_file::load_preferences(paths::preferences_json(*folders))
+                                               : zr_session::Preferences{},
+                        .monitoring = monitoring_config,
+                        .invite = invite,
+                        .tour = tour,
+                        .release_key = std::string(build_settings::release_key),
+                        .desktop_integration = !tour,
+                        .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
+  return zr_gui::run(app::window_settings(flags.start_hidden), [&] {
+    flags.session = session.get();
+    return app::make_program(flags);
+  });
 }
 
 }  // namespace

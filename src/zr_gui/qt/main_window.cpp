@@ -153,8 +153,8 @@ void MainWindow::paint(QPainter& painter, QRect area) {
               {float(area.x()), float(area.y()), float(area.width()), float(area.height())});
   if (!loop_ || !loop_->subscriptions().frame) return;
   loop_->subscriptions().frame(now());
-  // Nothing else paces the software renderer.
-  QTimer::singleShot(frame_period, this, &MainWindow::turn);
+  // Nothing else paces the software renderer. The first frame is told of at once, as a start is timed by it.
+  QTimer::singleShot(std::exchange(told_of_a_frame_, true) ? frame_period : Duration::zero(), this, &MainWindow::turn);
 }
 
 bool MainWindow::event(QEvent* event) {

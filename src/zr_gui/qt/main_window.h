@@ -82,6 +82,7 @@ class MainWindow final : public QWidget, public engine::Host {
   Cursor cursor_ = Cursor::Arrow;
   std::optional<bool> was_dark_;
   bool selecting_ = false;
+  bool told_of_a_frame_ = false;
   StandIns stand_ins_;
   std::string language_;
   std::unique_ptr<QTranslator> toolkit_texts_;
