@@ -12,7 +12,7 @@
 
 namespace zr_bench {
 
-inline constexpr double scroll_budget_ms = 8;
+inline constexpr double scroll_budget_ms = 4;
 /// One frame at 60 Hz.
 inline constexpr double frame_budget_ms = 1000.0 / 60;
 inline constexpr int frames = 600;

@@ -1,6 +1,7 @@
 // The real program under a virtual display, beside an empty Qt window started the same way: how soon each shows its
-// first frame, what each holds once idle, and what each does while idle. The program takes its tour of the screens
-// against the stand-in's large data set.
+// first frame, what each holds once idle, and what each does while idle. For its first frame the program starts as a
+// user starts it, signed in from the session that the system's secret store keeps; to be idle it takes its tour of the
+// screens against the stand-in's large data set.
 
 #include <unistd.h>
 
@@ -15,8 +16,10 @@
 #include "budget.h"
 #include "support/backoffice.h"
 #include "support/files.h"
+#include "zr_api/auth.h"
 #include "zr_base/path.h"
 #include "zr_platform/process.h"
+#include "zr_session/vault.h"
 
 namespace {
 
@@ -24,8 +27,8 @@ using namespace std::chrono_literals;
 using namespace zr_bench;
 using zr_platform::Child;
 
-constexpr double start_budget_in_floors = 3;
-constexpr double memory_budget_in_floors = 4;
+constexpr double start_budget_in_floors = 2;
+constexpr double memory_budget_in_floors = 2.5;
 constexpr auto settling = 2s;
 constexpr auto idle_span = 5s;
 /// A thread that runs longer than this in the idle span is busy.
@@ -198,16 +201,38 @@ Idle idle_of(pid_t id) {
   return idle;
 }
 
+/// Through a launcher that does nothing else, from just before it asks for the program to its first frame.
+double launched_ms(const std::filesystem::path& program, std::map<std::string, std::string> environment) {
+  environment.insert({{"DISPLAY", display().name}, {"QT_QPA_PLATFORM", "xcb"}, {"ZR_PERF", "/dev/stdout"}});
+  auto launcher = Child::start({ZR_LAUNCHER, {program.string()}, std::move(environment)}).value();
+  const auto line = launcher.read_line();
+  if (launcher.wait() != 0 || !line) throw std::runtime_error(program.string() + " ended before its first frame");
+  return std::stod(*line);
+}
+
 /// Each run starts both anew, one after the other, so that both meet the same machine.
 void start_to_first_frame(benchmark::State& state) {
+  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(large_office().url()).value()).value();
+  const auto session = zr_api::auth::sign_in(client, zr_test::seeded::rep, large_office().password()).value();
+  zr_session::vault::KeyringVault secrets;
+  // Its own name, so that it hands itself over to no other instance on this machine.
+  const auto user = fmt::format("bench{}", getpid());
   std::vector<double> floors, starts;
   for (auto _ : state) {
-    floors.push_back(start_floor().first_frame_ms);
-    // Each time as at the first start, with folders that hold nothing yet.
-    starts.push_back(Tour{large_office()}.start().first_frame_ms);
+    floors.push_back(launched_ms(ZR_FLOOR_PROGRAM, {}));
+    if (!zr_session::vault::keep_session(secrets, session))
+      return state.SkipWithError("no secret store answers: run it through scripts/bench");
+    // Each time as at the first start on this machine, with folders that hold nothing yet.
+    const zr_test::TempDir home;
+    const auto folder = [&](const char* name) { return zr_base::to_utf8(home.path() / name); };
+    starts.push_back(launched_ms(ZR_PROGRAM, {{"HOME", folder("")},
+                                              {"XDG_CONFIG_HOME", folder("config")},
+                                              {"XDG_DATA_HOME", folder("data")},
+                                              {"XDG_CACHE_HOME", folder("cache")},
+                                              {"USERNAME", user}}));
   }
   const double floor = state.counters["floor_ms"] = median(floors), measured = state.counters["ms"] = median(starts);
-  summarise({"start to first frame", milliseconds(measured), milliseconds(floor),
+  summarise({"start to first frame, signed in", milliseconds(measured), milliseconds(floor),
              fmt::format("{} × floor", start_budget_in_floors), measured <= start_budget_in_floors * floor});
 }
 
@@ -242,7 +267,7 @@ void idle_after_the_tour(benchmark::State& state) {
   }
 }
 
-BENCHMARK(start_to_first_frame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(start_to_first_frame)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(idle_after_the_tour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
