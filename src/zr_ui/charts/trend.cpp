@@ -97,20 +97,29 @@ std::size_t label_step(const TrendChart& chart, float width) {
   return std::clamp<std::size_t>(step, 1, chart.points.size());
 }
 
-/// What the keyboard and screen readers reach of the chart: a stop over each point, read by its period and values. Tab
-/// comes to the first, and the arrows go on from there.
+/// What the keyboard and screen readers reach of the chart: a stop over each point, read by its period and values, as
+/// wide as the distance between two points so that the focus ring stands around its point. Tab comes to the first, and
+/// the arrows go on from there.
 Element point_stops(const TrendChart& chart) {
-  Element stops = row().width(fill).height(fill);
-  for (std::size_t index = 0; index < chart.points.size(); ++index) {
-    const TrendChartPoint& point = chart.points[index];
+  std::vector<std::string> names;
+  for (const TrendChartPoint& point : chart.points) {
     std::string name = point.title;
     if (point.current_text) name += fmt::format(", {} {}", chart.current_name, *point.current_text);
     if (chart.previous_name && point.previous_text)
       name += fmt::format(", {} {}", *chart.previous_name, *point.previous_text);
-    Element stop = space(portion(1), fill).role(Role::Text).label(std::move(name)).focusable();
-    stops.push(index == 0 ? stop : stop.skip_focus());
+    names.push_back(std::move(name));
   }
-  return stops;
+  return responsive([chart, names = std::move(names)](Size room) {
+    const Plot plot(chart, room);
+    const std::size_t count = names.size();
+    const float step = count > 1 ? plot.x(1) - plot.x(0) : plot.area.width;
+    Element stops = row().width(fill).height(fill).padding({.left = std::max(plot.x(0) - step / 2, 0.0f)});
+    for (std::size_t index = 0; index < count; ++index) {
+      Element stop = space(step, fill).role(Role::Text).label(names[index]).focusable();
+      stops.push(index == 0 ? stop : stop.skip_focus());
+    }
+    return stops;
+  });
 }
 
 Element trend_chart(TrendChart chart) {
