@@ -98,8 +98,9 @@ bool counts_nothing(const std::string& key) {
 }
 
 TEST(Locales, GiveEveryCountedWordItsPluralForms) {
-  // A count followed by a word, not by another number, a symbol or a bracket.
-  const std::regex counted_word(R"(\{\{(count|total|formatted|days|customers)\}\} [^\s0-9{(:\-\xC2\xE2])");
+  // A count followed by a word, not by another number, a symbol, a bracket or the unit's abbreviation "un".
+  const std::regex counted_word(
+      R"(\{\{(count|total|formatted|days|customers|quantity)\}\} (?!un\b)[^\s0-9{(:\-\xC2\xE2])");
   for (const auto language : {Language::PtBr, Language::En, Language::Es}) {
     SCOPED_TRACE(zr_base::enum_name(language));
     const auto texts = texts_of(language);
