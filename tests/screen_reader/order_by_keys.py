@@ -216,14 +216,18 @@ def line_controls(application):
     return controls
 
 
+def inserted_text():
+    """What the text changes inserted, joined: a field's events carry one typed character each."""
+    return "".join(str(event["data"]) for event in events if event["type"].startswith("object:text-changed:insert"))
+
+
 def sign_in():
     type_text(EMAIL)
     key("Tab")
     mark = len(events)
     type_text(PASSWORD)
     typed = since(mark)
-    check(not any(PASSWORD[:4] in str(event["data"]) for event in events),
-          "no event carries the typed password")
+    check(PASSWORD not in inserted_text(), "no event carries the typed password")
     check(not any(event["type"].startswith("object:text-changed") and event["role"] == "password text"
                   for event in typed), "typing the password sends no text change")
     field = next(iter(nodes(find_application(), "password text")), None)
@@ -308,7 +312,7 @@ def take_an_order(application, address):
     if not renamed:
         print([e["name"] for e in since(mark, "object:property-change:accessible-name")][:20], focus_now())
     check(bool(renamed), "a name change tells that the dashboard's button now says Dashboard")
-    check(not any(PASSWORD[:4] in str(event["data"]) or PASSWORD in event["name"] for event in events),
+    check(PASSWORD not in inserted_text() and not any(PASSWORD in event["name"] for event in events),
           "no event of the whole run carries the password")
 
 
