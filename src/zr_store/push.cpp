@@ -1,6 +1,7 @@
 #include "zr_store/push.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "zr_api/procedures.h"
 #include "zr_store/outbox.h"
@@ -53,18 +54,24 @@ Stored<> mark_poisoned(const Store& store, const OutboxRow& row, const zr_api::A
 }
 
 /// After a push that failed as a whole for a reason other than the server being away or the sign-in refused.
+/// When every entry of a batch of several fails alone too, the fault is the server's and not an entry's: all of them
+/// stay pending, as after any failed push, to go once the server is mended.
 Stored<> push_one_by_one(const zr_api::ApiClient& api, const Store& store, const std::vector<OutboxRow>& batch,
                          PushSummary& summary) {
+  std::vector<std::pair<const OutboxRow*, zr_api::ApiError>> failed_alone;
   for (const auto& row : batch) {
-    const auto answer = send(api, {row});
+    auto answer = send(api, {row});
     if (answer) {
       ZR_TRY(record_verdicts(store, {row}, *answer, summary));
     } else if (answer.error().error_class == zr_api::ApiErrorClass::Other) {
-      ZR_TRY(mark_poisoned(store, row, answer.error(), summary));
+      failed_alone.emplace_back(&row, std::move(answer.error()));
     } else {
       return zr_base::fail(StoreError::api(answer.error()));
     }
   }
+  if (batch.size() > 1 && failed_alone.size() == batch.size())
+    return zr_base::fail(StoreError::api(failed_alone.front().second));
+  for (const auto& [row, error] : failed_alone) ZR_TRY(mark_poisoned(store, *row, error, summary));
   return {};
 }
 

@@ -24,7 +24,8 @@ struct PushSummary {
 
 /// Sends the oldest pending entries in one request and marks those that the server answers. When that request fails
 /// for a reason other than the server being away or the sign-in refused, each entry goes on its own, and one that
-/// fails alone is marked failed and reported as refused with the code "server_error".
+/// fails alone is marked failed and reported as refused with the code "server_error", unless every entry of a batch
+/// of several fails alone: then none is marked.
 Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store);
 
 }  // namespace zr_store::push

@@ -158,6 +158,21 @@ TEST_F(Push, AnEntryThatFailsEveryPushIsMarkedAloneAndHoldsBackNoOther) {
   EXPECT_THAT(office.received("orders.syncPush"), IsEmpty());
 }
 
+TEST_F(Push, AServerThatFailsEveryEntryAloneMarksNoneOfThem) {
+  for (const auto id : {"order-a", "order-b", "order-c"})
+    must(store.run(outbox::enqueue,
+                   outbox::new_entry(id, zr_api::OutboxOperation::CreateOrder, zr_base::to_json(order_of_mugs(id)))));
+  office.answer_error("orders.syncPush", "INTERNAL_SERVER_ERROR", always);
+
+  const auto summary = must(push::push_outbox(api, store));
+  ASSERT_TRUE(summary.interrupted);
+  EXPECT_THAT(summary.interrupted->text, HasSubstr("InternalServerError"));
+  EXPECT_THAT(summary.refused, IsEmpty());
+  EXPECT_EQ(summary.sent, 0u);
+  EXPECT_THAT(column(store, "select concat_ws(' ', id, status, attempts) from local_outbox order by id"),
+              ElementsAre("order-a pending 0", "order-b pending 0", "order-c pending 0"));
+}
+
 TEST_F(Push, ReportsTheRefusalsThatWereMarkedBeforeAMarkFailed) {
   for (const auto id : {"a", "b"}) must(enqueue(id));
   break_writes(store, "update on local_outbox when new.id = 'b'");
