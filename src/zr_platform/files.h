@@ -26,6 +26,10 @@ zr_base::Result<> write_file(const std::filesystem::path& path, std::string_view
 /// Makes the folder and its missing parents, those for the user alone (on Linux, of mode 0700).
 zr_base::Result<> make_private_folders(const std::filesystem::path& path);
 
+/// Takes from others the rights to a file or folder that exists, which leaves its user's own rights as they are (on
+/// Linux, clears the group's and others' bits). A missing path is no failure.
+zr_base::Result<> keep_from_others(const std::filesystem::path& path);
+
 /// Moves a file over another in one step that survives a power cut.
 zr_base::Result<> move_file(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -38,6 +38,12 @@ void log_outcome(EncryptionOutcome outcome, bool has_key, std::chrono::steady_cl
 Stored<Store> Store::open(const std::filesystem::path& path, const std::optional<StoreKey>& key) {
   // A failure shows when the file is opened.
   std::ignore = zr_platform::make_private_folders(path.parent_path());
+  // Earlier builds made the store and its folder readable by all; a journal takes the mode of its store.
+  for (const auto* suffix : {"", "-wal", "-shm", "-journal"}) {
+    auto file = path;
+    std::ignore = zr_platform::keep_from_others(file += suffix);
+  }
+  std::ignore = zr_platform::keep_from_others(path.parent_path());
 
   const auto started = std::chrono::steady_clock::now();
   auto [connection, outcome] = ZR_TRY(encryption::prepare(path, key));

@@ -63,6 +63,25 @@ TEST(Store, ItsFilesAndFolderAreForTheUserAlone) {
     EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
 }
 
+TEST(Store, OneThatOthersCouldReadIsForTheUserAloneOnceOpened) {
+  if (zr_platform::system_name() != "Linux")
+    GTEST_SKIP() << "the user's folders on Windows are private by their rights";
+  const zr_test::TempDir folder;
+  const auto path = folder / "old/u.sqlite";
+  execute(must(open_keyed(path)), "insert into local_kv values ('a', 'b', 0)");
+  // As an earlier build left them.
+  for (const auto& entry : fs::directory_iterator(folder / "old"))
+    fs::permissions(entry.path(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder / "old", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+
+  execute(must(open_keyed(path)), "insert into local_kv values ('c', 'd', 0)");
+  EXPECT_EQ(fs::status(folder / "old").permissions(), fs::perms::owner_all);
+  for (const auto& entry : fs::directory_iterator(folder / "old"))
+    EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+}
+
 TEST_F(Opening, APlainStoreIsConvertedWithItsRows) {
   write_secret(no_key, path);
   ASSERT_THAT(read_file(path), StartsWith("SQLite format 3"));

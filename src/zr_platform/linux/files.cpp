@@ -47,6 +47,17 @@ zr_base::Result<> make_private_folders(const std::filesystem::path& path) {
   return {};
 }
 
+zr_base::Result<> keep_from_others(const std::filesystem::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? zr_base::Result<>() : fail(error_text());
+  // A link's own mode means nothing, and what it points to is not the program's to change.
+  if (S_ISLNK(status.st_mode)) return {};
+  const auto others = S_IRWXG | S_IRWXO;
+  if ((status.st_mode & others) == 0) return {};
+  if (chmod(path.c_str(), status.st_mode & 07777 & ~others) != 0) return fail(error_text());
+  return {};
+}
+
 zr_base::Result<> move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (rename(from.c_str(), to.c_str()) != 0) return fail(error_text());
   // The move has happened; some file systems merely cannot flush a folder.

@@ -42,6 +42,9 @@ zr_base::Result<> make_private_folders(const std::filesystem::path& path) {
   return {};
 }
 
+// The user's own folders are the user's alone by the rights that their files inherit.
+zr_base::Result<> keep_from_others(const std::filesystem::path&) { return {}; }
+
 zr_base::Result<> move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail(error_text());
