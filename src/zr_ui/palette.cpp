@@ -50,7 +50,8 @@ double luminance(std::uint32_t rgb) {
 }  // namespace
 
 double contrast_ratio(std::uint32_t first, std::uint32_t second) {
-  const auto [darker, lighter] = std::minmax(luminance(first), luminance(second));
+  // Taken by value: std::minmax of two values hands back references to them, which would outlive the temporaries.
+  const auto [darker, lighter] = std::minmax({luminance(first), luminance(second)});
   return (lighter + 0.05) / (darker + 0.05);
 }
 

@@ -1,5 +1,7 @@
 #include "flows/order_form_flow.h"
 
+#include <regex>
+
 namespace zr_test {
 namespace {
 
@@ -108,7 +110,10 @@ TEST_F(Names, AnExportButtonOfAnOrderWithoutANumberNamesItsCustomerAndDay) {
   ui().press(t("nav.orders"));
   const auto unnumbered = names_from("Exportar o pedido de ");
   ASSERT_FALSE(unnumbered.empty()) << ui().screen_text();
-  EXPECT_THAT(unnumbered.front(), testing::MatchesRegex(R"(Exportar o pedido de .+ de [0-9/]+ em (PDF|Excel))"));
+  // The regular expressions of GoogleTest on Windows know no classes nor alternatives, so the standard library's read
+  // it.
+  EXPECT_TRUE(std::regex_match(unnumbered.front(), std::regex("Exportar o pedido de .+ de [0-9/]+ em (PDF|Excel)")))
+      << unnumbered.front();
 }
 
 }  // namespace
