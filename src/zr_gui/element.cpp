@@ -93,6 +93,7 @@ Element& Element::line_height(float factor) { return edit([&](Node& n) { n.font.
 Element& Element::struck() { return edit([&](Node& n) { n.font.struck = true; }); }
 Element& Element::lines(int count) { return edit([&](Node& n) { n.max_lines = count; }); }
 Element& Element::one_line() { return lines(1); }
+Element& Element::keeps_line() { return edit([](Node& n) { n.keeps_line = true; }); }
 
 Element& Element::on_press(Action action) { return edit([&](Node& n) { n.is_button = true, extras(n).on_press = std::move(action); }); }
 Element& Element::menu(Element popup) { return edit([&](Node& n) { n.is_button = true, extras(n).menu = std::move(popup); }); }

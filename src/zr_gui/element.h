@@ -123,6 +123,9 @@ class Element {
   /// At most this many lines; what does not fit ends in an ellipsis.
   Element& lines(int count);
   Element& one_line();
+  /// Of a text that fills in a row: it stays on one line while the texts beside it can make room for it by wrapping at
+  /// their spaces, and wraps only where the row cannot hold it so.
+  Element& keeps_line();
 
   /// Makes any element a button, which may hold other buttons. An empty action disables it.
   Element& on_press(Action action);

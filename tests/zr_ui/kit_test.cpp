@@ -40,6 +40,28 @@ TEST_F(Kit, TheLastRowOfAGridLinesUp) {
   EXPECT_EQ(ui.find("e").rect, (Rect{205, 33, 190, 18}));
 }
 
+TEST_F(Kit, ADetailValueKeepsItsLineWhileTheLabelCanWrapAtItsSpaces) {
+  struct Case {
+    const char* label;
+    const char* value;
+    float width;
+    int label_lines, value_lines;
+  };
+  const Case cases[] = {
+      {"Dimensões da embalagem (altura × largura × profundidade)", "28 × 16 × 16 cm", 300, 3, 1},
+      {"Cidade", "São Paulo / SP", 300, 1, 1},
+      {"Observação", "uma observação muito longa que não cabe inteira em uma linha da grade", 300, 1, 3},
+  };
+  for (const auto& [label, value, width, label_lines, value_lines] : cases) {
+    auto& ui = show([&](auto&) { return container(detail_grid({{label, value}})).width(width); });
+    const auto lines = [](int count) { return std::round(14 * 1.3f * static_cast<float>(count)); };
+    const auto shown_label = ui.find(label), shown_value = ui.find(value);
+    EXPECT_EQ(shown_label.rect.height, lines(label_lines)) << label;
+    EXPECT_EQ(shown_value.rect.height, lines(value_lines)) << value;
+    EXPECT_EQ(shown_value.rect.right(), width) << value;
+  }
+}
+
 TEST_F(Kit, ATallModalScrollsUnderItsHeaderAndClosesOnlyFromOutside) {
   int closed = 0, beneath = 0;
   auto& ui = show([&](auto& send) {

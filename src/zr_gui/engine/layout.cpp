@@ -195,6 +195,35 @@ class Arranger {
     return free;
   }
 
+  /// A text's longest word, the narrowest it can be without breaking inside one; what is not a text cannot be told.
+  static float narrowest(const Node& node) {
+    if (node.kind != Kind::Text) return unbounded;
+    float widest = 0;
+    for (std::size_t start = 0; start <= node.text.size();) {
+      const std::size_t end = std::min(node.text.find_first_of(" \n", start), node.text.size());
+      if (end > start)
+        widest = std::max(widest, measure_text(node.text.substr(start, end - start), node.font, unbounded, 1).width);
+      start = end + 1;
+    }
+    return widest + node.padding.left + node.padding.right;
+  }
+
+  /// The room that the children which can be narrower may share: all but the line of a text that keeps it, when they
+  /// can wrap into the rest at their spaces.
+  float room_beside_kept_line(const std::vector<std::size_t>& filling, const std::vector<std::size_t>& flexible,
+                              float free) const {
+    for (const auto index : filling) {
+      const Node& kept = item(index);
+      if (!kept.keeps_line || kept.kind != Kind::Text) continue;
+      const float line =
+          measure_text(kept.text, kept.font, unbounded, kept.max_lines).width + kept.padding.left + kept.padding.right;
+      float beside = 0;
+      for (const auto other : flexible) beside += narrowest(item(other));
+      return line + beside <= free ? free - line : free;
+    }
+    return free;
+  }
+
   /// Those with the tightest limit first, so that what they cannot take goes to the others.
   void share_out(std::vector<std::size_t> indices, float free) {
     float shares = 0;
@@ -228,7 +257,8 @@ class Arranger {
         free -= length(box_.children[index]);
       }
     }
-    free = squeeze(std::move(flexible), free);
+    const float shared = horizontal ? room_beside_kept_line(filling, flexible, free) : free;
+    free -= shared - squeeze(std::move(flexible), shared);
     share_out(std::move(filling), free);
     return line_up(gaps);
   }

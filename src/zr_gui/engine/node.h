@@ -98,6 +98,8 @@ struct Node {
   bool focusable = false;
   bool keeps_offset = false;
   bool hides_scrollbar = false;
+  /// A text that fills in a row, but leaves its siblings only the room it does not need on one line.
+  bool keeps_line = false;
   /// It holds a scroll area, so it can give up height to its siblings.
   bool yields_height = false;
 

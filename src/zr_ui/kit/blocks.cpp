@@ -54,7 +54,7 @@ Element detail_grid(const std::vector<DetailRow>& rows) {
     const Weight weight = strong ? Weight::Semibold : Weight::Normal;
     if (&label != &rows.front().label) lines.push(rule(color::border));
     lines.push(row({text(label).weight(weight).color(strong ? color::text : color::muted_text),
-                    text(value.empty() ? "—" : value).weight(weight).width(fill).align_x(Align::End)})
+                    text(value.empty() ? "—" : value).weight(weight).width(fill).align_x(Align::End).keeps_line()})
                    .spacing(16)
                    .padding(8, 0));
   }

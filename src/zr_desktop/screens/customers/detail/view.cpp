@@ -6,6 +6,7 @@
 #include "zr_desktop/screens/customers/legends.h"
 #include "zr_desktop/screens/customers/texts.h"
 #include "zr_desktop/screens/orders/rows.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::customers::detail {
 namespace {
@@ -32,6 +33,8 @@ Element facts(const Translations& t, const std::vector<Fact>& listed) {
   for (const auto& [key, value] : listed) rows.push_back({label(t, key), value.value_or("")});
   return detail_grid(rows);
 }
+
+std::string address_of(const OptionalText& email) { return breakable_address(email.value_or("")); }
 
 Element facts_card(const Translations& t, Text title_key, const std::vector<Fact>& listed) {
   return section_card(label(t, title_key), {}, facts(t, listed));
@@ -61,7 +64,7 @@ Elements data_cards(const CustomerRecord& record, const Translations& t) {
                       {"taxId", zr_core::document::format_tax_id(customer.tax_id)},
                       {"stateRegistration", state_registration(t, record.state_registration)},
                       {"tradeName", customer.trade_name},
-                      {"email", customer.email},
+                      {"email", address_of(customer.email)},
                       {"phone", format_phone(customer.phone)}}),
           facts_card(t, "commercial",
                      {{"businessSegment", named(record.business_segment)},
@@ -95,7 +98,7 @@ Element contacts_card(const std::vector<zr_api::Contact>& contacts, const Transl
         column({heading(contact.name, 14), contact.role.value_or("").empty() ? Element{} : muted(*contact.role, 12),
                 facts(t, {{"phone", format_phone(contact.phone)},
                           {"mobile", format_phone(contact.mobile)},
-                          {"email", contact.email}})})
+                          {"email", address_of(contact.email)}})})
             .spacing(2));
   }
   return section_card(title, {}, list);
@@ -103,7 +106,7 @@ Element contacts_card(const std::vector<zr_api::Contact>& contacts, const Transl
 
 Elements contact_cards(const CustomerRecord& record, const Translations& t) {
   return {facts_card(t, "customerContact",
-                     {{"phone", format_phone(record.customer.phone)}, {"email", record.customer.email}}),
+                     {{"phone", format_phone(record.customer.phone)}, {"email", address_of(record.customer.email)}}),
           contacts_card(record.contacts, t)};
 }
 
