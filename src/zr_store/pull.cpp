@@ -1,6 +1,8 @@
 #include "zr_store/pull.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <map>
 
@@ -46,23 +48,46 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
 /// Rows written at once while an answer arrives.
 constexpr std::size_t slice_rows = 2000;
 
-/// A resource's answer, written into its table as it arrives: a whole table is never held in memory. It all happens
-/// in one transaction, so that a pull that fails or is cut off leaves the table as it was.
+/// Where a whole table's records wait while its answer arrives, each pull's by its number. They are written in short
+/// steps, so that the store is never held for the time of a download, and moved into the table in one transaction
+/// once the answer is whole.
+constexpr std::string_view arriving_sql =
+    "create table if not exists pull_arriving (pull integer not null, record text not null)";
+
+std::int64_t next_pull_number() {
+  static std::atomic<std::int64_t> last{
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count()};
+  return ++last;
+}
+
+/// A resource's answer, kept in the store as it arrives: a whole table is never held in memory. The table itself
+/// changes in one transaction once the answer is whole, so that a pull that fails or is cut off leaves it as it was.
 class Streamed {
  public:
   /// Only a first answer, not that of a table asked for again, gives `server_time`.
-  Streamed(Connection& connection, const PullTable& table, const std::string& resource, const SyncState& state,
+  Streamed(const Store& store, const PullTable& table, const std::string& resource, const SyncState& state,
            bool starts_over, std::optional<std::string>& server_time)
-      : connection_(connection),
+      : store_(store),
         table_(table),
         resource_(resource),
         state_(state),
         starts_over_(starts_over),
         server_time_(&server_time) {}
 
+  ~Streamed() {
+    if (!arriving_) return;
+    std::ignore = store_.run([&](Connection& connection) {
+      return connection.execute("delete from pull_arriving where pull = ?1", {number_});
+    });
+  }
+
+  Streamed(const Streamed&) = delete;
+  Streamed& operator=(const Streamed&) = delete;
+
   struct Outcome {
     PullReport report;
-    /// The envelope changes records that were written as they came: the answer must be taken whole.
+    /// The envelope changes records that were kept as they came: the answer must be taken whole.
     bool taken_whole = false;
     /// The scope changed, and the table is asked for again whole.
     bool asks_again = false;
@@ -78,7 +103,15 @@ class Streamed {
     if (!answer) return zr_base::fail(StoreError::api(answer.error()));
     if (!starts_over_) *server_time_ = answer->server_time;
     if (records_annotated) return Outcome{.taken_whole = true};
-    return finish(std::move(*answer));
+    return store_.run([&](Connection& connection) -> Stored<Outcome> {
+      std::optional<Outcome> outcome;
+      ZR_TRY(connection.transaction([&]() -> Stored<> {
+        outcome = ZR_TRY(finish(connection, std::move(*answer)));
+        return {};
+      }));
+      connection.release_memory();
+      return std::move(*outcome);
+    });
   }
 
  private:
@@ -103,25 +136,34 @@ class Streamed {
     if (place != place_) {
       place_ = place;
       way_ = way_for(place, delta);
-      if (way_ == Way::Stream && !cleared_) {
-        if (auto cleared = clear_table(connection_, table_); !cleared) return failed(cleared.error());
-        cleared_ = true;
-      }
+      if (way_ == Way::Stream) replaces_ = true;
     }
     if (way_ == Way::Drop) return {};
-    auto& rows = way_ == Way::Stream ? slice_ : held_[place];
-    rows.emplace_back(std::move(record));
-    if (way_ == Way::Stream) {
-      ++streamed_;
-      if (slice_.size() >= slice_rows) return write_slice();
+    if (way_ == Way::Hold) {
+      held_[place].emplace_back(std::move(record));
+      return {};
     }
-    return {};
+    slice_.push_back(zr_base::json_text(record));
+    ++streamed_;
+    return slice_.size() >= slice_rows ? keep_slice() : zr_base::Result<>();
   }
 
-  zr_base::Result<> write_slice() {
-    auto written = write_records(connection_, table_, slice_);
+  /// Holds the store only for the writing of one slice.
+  zr_base::Result<> keep_slice() {
+    auto kept = store_.run([&](Connection& connection) -> Stored<> {
+      return connection.transaction([&]() -> Stored<> {
+        if (!arriving_) {
+          ZR_TRY(connection.execute(arriving_sql));
+          number_ = next_pull_number();
+          arriving_ = true;
+        }
+        auto* insert = ZR_TRY(connection.cached("insert into pull_arriving (pull, record) values (?1, ?2)"));
+        for (auto& record : slice_) ZR_TRY(insert->run({number_, std::move(record)}));
+        return {};
+      });
+    });
     slice_.clear();
-    return written ? zr_base::Result<>() : failed(written.error());
+    return kept ? zr_base::Result<>() : failed(kept.error());
   }
 
   zr_base::Result<> failed(StoreError error) {
@@ -129,44 +171,64 @@ class Streamed {
     return zr_base::fail(failure_->text);
   }
 
-  Stored<Outcome> finish(PullAnswer answer) {
+  /// Writes what was kept, and then the slice that had not yet been, in the order they came.
+  Stored<> write_streamed(Connection& connection) {
+    std::int64_t after = 0;
+    while (arriving_) {
+      std::vector<zr_base::FreeJson> records;
+      ZR_TRY(connection.execute(
+          "select rowid, record from pull_arriving where pull = ?1 and rowid > ?2 order by rowid limit ?3",
+          {number_, after, static_cast<std::int64_t>(slice_rows)}, [&](Row& row) {
+            after = row.integer(0);
+            if (auto record = zr_base::parse_json(row.text(1))) records.emplace_back(std::move(*record));
+          }));
+      if (records.empty()) break;
+      ZR_TRY(write_records(connection, table_, records));
+    }
+    std::vector<zr_base::FreeJson> rest;
+    for (const auto& record : slice_)
+      if (auto parsed = zr_base::parse_json(record)) rest.emplace_back(std::move(*parsed));
+    return write_records(connection, table_, rest);
+  }
+
+  Stored<Outcome> finish(Connection& connection, PullAnswer answer) {
     Outcome outcome{{resource_}};
     const auto found = std::ranges::find(answer.deltas, resource_, &zr_api::PullDelta::resource);
     if (found == answer.deltas.end()) {
       // A table that starts over stays empty until an answer brings it.
       if (starts_over_) {
-        if (!cleared_) ZR_TRY(clear_table(connection_, table_));
+        ZR_TRY(clear_table(connection, table_));
         outcome.report.removed = 1;
       }
       return outcome;
     }
     auto delta = std::move(*found);
     const auto place = static_cast<std::size_t>(found - answer.deltas.begin());
-    if (!cleared_ && (starts_over_ || state_.scope != delta.scope)) {
+    if (!replaces_ && (starts_over_ || state_.scope != delta.scope)) {
       if (state_.cursor && !starts_over_) {
         outcome.asks_again = true;
         return outcome;
       }
-      ZR_TRY(clear_table(connection_, table_));
-      cleared_ = true;
+      replaces_ = true;
     }
+    if (replaces_) ZR_TRY(clear_table(connection, table_));
     std::uint64_t count = 0;
     if (way_ == Way::Stream && claimed_ == place) {
-      if (!slice_.empty()) ZR_TRY(write_records(connection_, table_, slice_));
-      ZR_TRY(remove_records(connection_, table_, delta.deleted));
-      count = ZR_TRY(count_rows(connection_, table_));
+      ZR_TRY(write_streamed(connection));
+      ZR_TRY(remove_records(connection, table_, delta.deleted));
+      count = ZR_TRY(count_rows(connection, table_));
     } else {
       delta.records = std::move(held_[place]);
       streamed_ = delta.records.size();
-      count = ZR_TRY(apply_delta(connection_, table_, delta.records, delta.deleted));
+      count = ZR_TRY(apply_delta(connection, table_, delta.records, delta.deleted));
     }
-    ZR_TRY(sync_state::record_success(connection_, resource_, delta.cursor, count, delta.scope));
+    ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, count, delta.scope));
     outcome.report.received = streamed_;
-    outcome.report.removed = std::max<std::uint64_t>(delta.deleted.size(), cleared_);
+    outcome.report.removed = std::max<std::uint64_t>(delta.deleted.size(), replaces_);
     return outcome;
   }
 
-  Connection& connection_;
+  const Store& store_;
   const PullTable& table_;
   const std::string& resource_;
   const SyncState& state_;
@@ -175,8 +237,10 @@ class Streamed {
   std::optional<std::size_t> place_;
   std::optional<std::size_t> claimed_;
   Way way_ = Way::Hold;
-  bool cleared_ = false;
-  std::vector<zr_base::FreeJson> slice_;
+  bool replaces_ = false;
+  bool arriving_ = false;
+  std::int64_t number_ = 0;
+  std::vector<std::string> slice_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
   std::uint64_t streamed_ = 0;
   std::optional<StoreError> failure_;
@@ -185,7 +249,7 @@ class Streamed {
 Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,
                                const SyncState& state, PullAnswer answer);
 
-/// Asks for the resource and writes its answer as it arrives, holding the store for that time.
+/// Asks for the resource and writes its answer once it is whole, holding the store only while it writes.
 Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const std::string& resource,
                                  const SyncState& state, bool starts_over, std::optional<std::string>& server_time) {
   const auto found = table_for(resource);
@@ -194,23 +258,13 @@ Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const
     if (!starts_over) server_time = answer.server_time;
     return zr_base::fail(found.error());
   }
-  const auto& table = *found;
-  auto outcome = store.run([&](Connection& connection) -> Stored<Streamed::Outcome> {
-    std::optional<Streamed::Outcome> result;
-    ZR_TRY(connection
-               .transaction([&]() -> Stored<> {
-                 result = ZR_TRY(Streamed(connection, table, resource, state, starts_over, server_time).run(api));
-                 // Undone, and taken again whole.
-                 if (result->taken_whole) return zr_base::fail(StoreError::task("taken whole"));
-                 return {};
-               })
-               .or_else([&](const StoreError& error) -> Stored<> {
-                 if (result && result->taken_whole) return {};
-                 return zr_base::fail(error);
-               }));
-    connection.release_memory();
-    return std::move(*result);
-  });
+  const auto outcome = [&]() -> Stored<Streamed::Outcome> {
+    try {
+      return Streamed(store, *found, resource, state, starts_over, server_time).run(api);
+    } catch (const std::exception& fault) {
+      return zr_base::fail(StoreError::task(fault.what()));
+    }
+  }();
   if (!outcome) return zr_base::fail(outcome.error());
   if (outcome->taken_whole) {
     auto whole = ZR_TRY(pull_resource(api, resource, starts_over ? std::nullopt : state.cursor));

@@ -1,10 +1,13 @@
 #include "zr_store/pull.h"
 
+#include <future>
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include "support/store.h"
 #include "zr_store/mirror.h"
+#include "zr_store/outbox.h"
 #include "zr_store/sync_state.h"
 
 namespace zr_store::pull {
@@ -166,6 +169,36 @@ TEST_F(Pull, AWholeTableThatBreaksOffLeavesTheTableAsItWas) {
     EXPECT_THAT(column(store, "select id from sk_products"), ContainerEq(expected)) << answer;
   }
   EXPECT_EQ(state().cursor, "c2");
+}
+
+/// An order queued while a whole table is on its way is written at once, not after the download.
+TEST_F(Pull, AnOrderIsQueuedWhileAWholeTableIsOnItsWay) {
+  office.hold({"orders.syncPull", "products"});
+  auto pulling = std::async(std::launch::async, [&] { return pull(); });
+  office.wait_for({"orders.syncPull", "products"});
+  auto queueing = std::async(std::launch::async, [&] {
+    return store.run(outbox::enqueue, outbox::new_entry("local-1", zr_api::OutboxOperation::CreateOrder, {{"a", 1}}));
+  });
+  const bool queued_at_once = queueing.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  office.release();
+  EXPECT_TRUE(queued_at_once);
+  EXPECT_TRUE(queueing.get());
+  EXPECT_TRUE(pulling.get()[0].ok());
+  EXPECT_THAT(column(store, "select count(*) from local_outbox"), ElementsAre("1"));
+
+  // More rows than are written at once: those kept as they came reach the table in their order, and nothing stays.
+  std::string records;
+  for (int code = 1; code <= 4500; ++code)
+    records += fmt::format(R"({}{{"id":"p{}","codigoProduto":{},"descricao":"P{}","ativo":"S"}})", code > 1 ? "," : "",
+                           code % 4000, code, code);
+  execute(store, "delete from sync_metadata; delete from zr_cursors;");
+  office.answer({"orders.syncPull", "products"},
+                R"({"deltas":[{"resource":"products","cursor":"c","scope":"s","records":[)" + records +
+                    R"(],"deleted":["p7"]}],"serverTime":"2024-05-10T12:00:00.000Z"})");
+  EXPECT_TRUE(pull()[0].ok());
+  EXPECT_THAT(product_count(), ElementsAre("3999"));
+  EXPECT_THAT(column(store, "select codigo_produto from sk_products where id = 'p1'"), ElementsAre("4001"));
+  EXPECT_THAT(column(store, "select count(*) from pull_arriving"), ElementsAre("0"));
 }
 
 }  // namespace
