@@ -82,6 +82,16 @@ TEST(Store, OneThatOthersCouldReadIsForTheUserAloneOnceOpened) {
     EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
 }
 
+TEST_F(Opening, DropsWhatAPullCutOffByTheEndOfTheProcessHadKept) {
+  {
+    const auto store = must(open_keyed(path));
+    execute(store, "create table pull_arriving (pull integer not null, record text not null)");
+    execute(store, "insert into pull_arriving values (1, '{}')");
+  }
+  EXPECT_THAT(column(must(open_keyed(path)), "select count(*) from sqlite_master where name = 'pull_arriving'"),
+              ElementsAre("0"));
+}
+
 TEST_F(Opening, APlainStoreIsConvertedWithItsRows) {
   write_secret(no_key, path);
   ASSERT_THAT(read_file(path), StartsWith("SQLite format 3"));
