@@ -51,8 +51,9 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
 
   ZR_TRY(connection.batch(settings));
   ZR_TRY(migrate(connection, migration_files()));
-  // What a pull cut off by the end of the process had kept of its answer: no pull runs while the store opens.
-  ZR_TRY(connection.batch("drop table if exists pull_arriving"));
+  // What a pull cut off by the end of the process had kept of its answer. A store that is busy keeps it until the
+  // next opening, rather than not opening.
+  std::ignore = connection.batch("drop table if exists pull_arriving");
   return Store(std::move(connection));
 }
 
