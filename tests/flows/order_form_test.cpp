@@ -3,6 +3,7 @@
 #include "support/store.h"
 #include "zr_api/auth.h"
 #include "zr_api/procedures.h"
+#include "zr_base/random.h"
 #include "zr_base/record.h"
 #include "zr_core/dates.h"
 #include "zr_desktop/drafts/drafts.h"
@@ -295,6 +296,31 @@ TEST_F(OrderForm, AKeptOrderThatTheServerHoldsIsOpenedInPlaceOfTheOffer) {
   EXPECT_TRUE(ui().shows(t("orders.detail.orderData")));
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+TEST_F(OrderForm, AKeptCorrectionThatTheServerTookIsOpenedInPlaceOfTheOffer) {
+  ui().key("Ctrl+4");
+  search("9003");
+  ui().press("Empório São José");
+  ui().press(t("orders.detail.edit"));
+  ui().press("back");
+  ui().press(t("orders.leave.stay"));
+  ui().fill(control("quantity", mug), "5");
+  ASSERT_TRUE(zr_desktop::drafts::read_in_progress(backend()));
+  start();
+  EXPECT_TRUE(ui().shows(t("orders.recovery.editTitle")));
+  // The earlier run's correction went under an id of its own, and the server put it in the refused order's place.
+  const std::vector<zr_api::PushOperation> earlier{
+      {zr_base::new_uuid(), "create_order",
+       zr_base::FreeJson(zr_base::to_json(order_of_mugs(std::string(seeded::refused_order)))),
+       "2024-05-10T12:00:00.000Z"}};
+  const auto answer = zr_api::orders_sync_push(client_of(office), earlier);
+  ASSERT_TRUE(answer && answer->results.at(0).status == "accepted");
+
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.editTitle")));
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadySent")));
+  EXPECT_TRUE(ui().shows(t("orders.detail.orderData")));
 }
 
 TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsIsKeptAsADraftAndNeverReportedSent) {

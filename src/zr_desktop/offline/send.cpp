@@ -62,6 +62,13 @@ std::optional<bool> holds_order(const Backend& backend, const std::string& id) {
   return std::nullopt;
 }
 
+std::optional<bool> holds_correction(const Backend& backend, const std::string& order_id) {
+  const auto detail = zr_api::orders_get(backend.api, order_id);
+  if (detail) return !detail->correctable;
+  call_failed(detail.error());
+  return std::nullopt;
+}
+
 Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
                                      const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
   if (holds_order(backend, order.local_order_id) == true) return PushResult{local_id, "known"};

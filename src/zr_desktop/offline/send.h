@@ -21,6 +21,10 @@ Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::str
 /// Whether the server holds an order under this id; none when it cannot tell.
 std::optional<bool> holds_order(const Backend& backend, const std::string& id);
 
+/// Whether the server took a correction of the refused order `order_id` already: the order is no longer one to
+/// correct. None when it cannot tell.
+std::optional<bool> holds_correction(const Backend& backend, const std::string& order_id);
+
 /// For an order that an earlier run of the program may have sent before it ended: when the server already holds its
 /// id, nothing goes and the result `is_known()`, since the server would take it for a repeat and keep the first.
 Fetched<zr_api::PushResult> send_unless_held(const Backend& backend, const std::string& local_id,

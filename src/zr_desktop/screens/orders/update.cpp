@@ -56,7 +56,7 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   Outcome told(ask::Toast{env.t("orders.recovery.alreadySent")});
   if (!std::holds_alternative<std::monostate>(screen.sub_screen)) return told;
   return std::move(told) + Outcome(ask::Go{command::Navigate{Section::Orders}}) +
-         Task<Message>::done(OpenOrder{std::move(looked.draft.id)});
+         Task<Message>::done(OpenOrder{looked.draft.editing.value_or(looked.draft.id)});
 }
 
 Outcome request_redo(OrdersScreen& screen, zr_api::RedoRequest request, const Env& env) {
@@ -137,18 +137,15 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
 
 }  // namespace
 
-Outcome start(OrdersScreen& screen, const Env& env) {
+Outcome start(OrdersScreen& /*screen*/, const Env& env) {
   auto interrupted = drafts::read_in_progress(env.backend);
   if (!interrupted || !interrupted->customer) return {};
-  // A correction is sent under an id of its own, so only a new order's id tells whether the server has it.
-  if (interrupted->editing) {
-    screen.recovery = std::move(interrupted);
-    return {};
-  }
   return Task<Message>::work([backend = env.backend, draft = std::move(*interrupted)](std::stop_token stop) {
     Backend stoppable = backend;
     stoppable.api = backend.api.until(stop);
-    auto held = offline::holds_order(stoppable, draft.id);
+    // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
+    auto held = draft.editing ? offline::holds_correction(stoppable, *draft.editing)
+                              : offline::holds_order(stoppable, draft.id);
     return Message{RecoveryLooked{draft, held}};
   });
 }
