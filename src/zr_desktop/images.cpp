@@ -21,9 +21,9 @@ constexpr std::size_t max_bytes_held = 48 << 20;
 /// of a few bytes that decodes into gigabytes, so it is refused on its header alone.
 constexpr float max_pixels = 4096.0f * 4096.0f;
 
-/// Whether the screens can draw it.
-bool fits(const Picture& picture) {
-  if (picture.size().width * picture.size().height <= max_pixels) return true;
+/// Whether the screens can draw it, when it is to be drawn.
+bool fits(const Picture& picture, PictureUse use) {
+  if (use == PictureUse::Saved || picture.size().width * picture.size().height <= max_pixels) return true;
   zr_base::log::debug(log_target, "a picture is too large to show",
                       {{"width", picture.size().width}, {"height", picture.size().height}});
   return false;
@@ -32,9 +32,9 @@ bool fits(const Picture& picture) {
 }  // namespace
 
 ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem::path>& file,
-                       const zr_api::ApiClient& api) {
+                       const zr_api::ApiClient& api, PictureUse use) {
   if (auto kept = file ? zr_platform::read_file(*file).value_or(std::nullopt) : std::nullopt)
-    if (auto picture = Picture::from_bytes(std::move(*kept)); picture && fits(*picture)) return {key, picture};
+    if (auto picture = Picture::from_bytes(std::move(*kept)); picture && fits(*picture, use)) return {key, picture};
 
   auto bytes = zr_api::files::product_image(api, key.code, key.hash, key.size);
   if (!bytes) {
@@ -45,7 +45,7 @@ ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem:
   }
   const auto picture = Picture::from_bytes(std::move(*bytes));
   // The same picture would come again each time: it is taken for one the server does not have.
-  if (picture && !fits(*picture)) return {key, std::nullopt, true};
+  if (picture && !fits(*picture, use)) return {key, std::nullopt, true};
   if (const auto written = picture && file ? zr_platform::replace_file(*file, picture->bytes()) : zr_base::Result<>();
       !written)
     zr_base::log::debug(log_target, "a picture was not kept on disk", {{"error", written.error()}});

@@ -58,8 +58,15 @@ class Images {
   std::size_t bytes_held_ = 0;
 };
 
+enum class PictureUse {
+  /// Decoded for a screen, which a picture larger than any screen draws is refused for.
+  Drawn,
+  /// Written to a file as it came, never decoded.
+  Saved,
+};
+
 /// Blocks: the kept file if there is one, else the server's picture, which is then kept.
 ImageLoaded load_image(const ImageKey& key, const std::optional<std::filesystem::path>& file,
-                       const zr_api::ApiClient& api);
+                       const zr_api::ApiClient& api, PictureUse use = PictureUse::Drawn);
 
 }  // namespace zr_desktop

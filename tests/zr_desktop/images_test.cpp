@@ -86,6 +86,15 @@ TEST_F(PictureCache, APictureLargerThanAnyScreenDrawsIsRefusedBeforeItIsDecoded)
   EXPECT_EQ(downloads(), 3u);
 }
 
+TEST_F(PictureCache, APictureTooLargeToDrawIsStillSavedAsItCame) {
+  office.fault(pictures, {.status = 200, .body = bitmap_header(16191, 16191)});
+  const ImageKey key{mug.code, "original", ImageSize::Full};
+  const auto saved = load_image(key, images.cache_file(key), api, PictureUse::Saved).picture;
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->bytes(), bitmap_header(16191, 16191));
+  EXPECT_EQ(downloads(), 1u);
+}
+
 TEST_F(PictureCache, AFullCacheLetsGoOfWhatWasWantedLongestAgo) {
   ask_for({mug});
   const zr_gui::Picture picture = *images.handle(mug);

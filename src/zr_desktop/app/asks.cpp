@@ -18,7 +18,7 @@ AppTask tell_saved(App& app, SaveResult result) {
 AppTask save_picture(const App& app, const ask::SavePicture& wanted) {
   const auto fetch_bytes = [key = wanted.key, file = app.images.cache_file(wanted.key),
                             api = app.client](std::stop_token stop) {
-    const auto picture = load_image(key, file, api.until(stop)).picture;
+    const auto picture = load_image(key, file, api.until(stop), PictureUse::Saved).picture;
     return picture ? std::optional(picture->bytes()) : std::nullopt;
   };
   return save_file({"", wanted.file_name, "JPEG", {"jpg", "jpeg"}}, fetch_bytes).map<Message>([](SaveResult result) {
