@@ -263,6 +263,11 @@ std::vector<Question> questions() {
                        branch_sets[(index + variant) % std::size(branch_sets)], variant % 2 ? 7u : 50u,
                        variant == 3 ? 14u : 0u});
       }
+  // Deep pages of the price sorts, which end among the products without a price or begin past the priced ones.
+  for (const auto sort : {ProductSort::PriceLow, ProductSort::PriceHigh})
+    for (const auto& search : {std::optional<std::string>(), std::optional<std::string>("123")})
+      for (std::uint32_t offset = 0; offset < 600; offset += 37)
+        all.push_back({search, {.sort = sort}, "1", {Sadik, Wmb, Twb}, 40, offset});
   return all;
 }
 

@@ -167,6 +167,84 @@ struct Placed {
   std::array<double, 3> stocks{};
 };
 
+/// What the page query reads of a product in the order of the search.
+std::string placed_columns(const std::vector<std::string>& stocks) {
+  return fmt::format("s.codigo_produto, {}", text::join(stocks, ", "));
+}
+
+Placed placed_from_row(Row& row) { return Placed{row.integer(0), {row.real(1), row.real(2), row.real(3)}}; }
+
+/// The rows of a page that is read in parts, one query for each part in the order of the page.
+struct PageParts {
+  std::uint64_t skip, wanted;
+  std::vector<Placed> placed;
+
+  /// Reads the part's rows that fall on the page; `sql` ends where its limit and offset are written.
+  Stored<std::size_t> take(Connection& connection, std::string_view sql, const Values& values) {
+    if (wanted == 0) return std::size_t{0};
+    const auto rows =
+        ZR_TRY(connection.rows(fmt::format("{} limit {} offset {}", sql, wanted, skip), values, placed_from_row));
+    if (!rows.empty()) skip = 0;
+    wanted -= rows.size();
+    placed.insert(placed.end(), rows.begin(), rows.end());
+    return rows.size();
+  }
+};
+
+/// The price sorts: the product with the typed code, then the products with a price in the table in the order of
+/// their price, which the index of the table's prices by value gives so that reading stops at the page, and last
+/// those without a price, by name. Equal prices go by name.
+Stored<std::vector<Placed>> placed_by_price(Connection& connection, std::string_view where,
+                                            const std::vector<std::string>& stocks, std::optional<std::int64_t> code,
+                                            bool descending, const std::string& price_table, Values& values,
+                                            std::uint32_t limit, std::uint32_t offset) {
+  const auto table = placeholder(values, price_table);
+  const auto columns = placed_columns(stocks);
+  PageParts page{offset, limit, {}};
+  std::string others = std::string(where);
+  if (code) {
+    const auto first = ZR_TRY(connection.rows(
+        fmt::format("select {} from product_search s where {} and s.codigo_produto = {}", columns, where, *code),
+        values, placed_from_row));
+    for (const auto& product : first) {
+      if (page.skip > 0) {
+        --page.skip;
+      } else if (page.wanted > 0) {
+        page.placed.push_back(product);
+        --page.wanted;
+      }
+    }
+    others = fmt::format("{} and s.codigo_produto <> {}", where, *code);
+  }
+  // A product's price is its lowest positive unit price: its row of that price, the first of them if units tie.
+  const auto priced = fmt::format(
+      "from sk_prices pr join product_search s on s.codigo_produto = pr.codigo_produto where pr.codigo_tabela = {0} "
+      "and pr.valor_unitario > 0 and not exists (select 1 from sk_prices q where q.codigo_tabela = {0} "
+      "and q.codigo_produto = pr.codigo_produto and q.valor_unitario > 0 and (q.valor_unitario < pr.valor_unitario "
+      "or (q.valor_unitario = pr.valor_unitario and q.rowid < pr.rowid))) and {1}",
+      table, others);
+  const auto skipped = page.skip;
+  const auto taken = ZR_TRY(page.take(connection,
+                                      fmt::format("select {} {} order by pr.valor_unitario{}, s.name collate nocase",
+                                                  columns, priced, descending ? " desc" : ""),
+                                      values));
+  if (page.wanted == 0) return std::move(page.placed);
+  // The page begins past the priced products: skip the rest of it among those without a price.
+  if (taken == 0 && skipped > 0) {
+    std::uint64_t count = 0;
+    ZR_TRY(connection.execute(fmt::format("select count(*) {}", priced), values,
+                              [&](Row& row) { count = static_cast<std::uint64_t>(row.integer(0)); }));
+    page.skip -= std::min(page.skip, count);
+  }
+  ZR_TRY(page.take(connection,
+                   fmt::format("select {} from product_search s where {} and not exists (select 1 from sk_prices pr "
+                               "where pr.codigo_tabela = {} and pr.codigo_produto = s.codigo_produto "
+                               "and pr.valor_unitario > 0) order by s.name collate nocase",
+                               columns, others, table),
+                   values));
+  return std::move(page.placed);
+}
+
 /// The page's products, with their prices: these are looked up for the page's rows alone.
 Stored<std::vector<zr_api::ProductRow>> page_rows(Connection& connection, const std::vector<Placed>& placed,
                                                   const std::optional<std::string>& price_table) {
@@ -218,14 +296,19 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
         page.total = page_total(row.integer(0));
         page.by_barcode = row.optional_integer(1) == 1;
       }));
-  auto order = ordering(query.filters.sort, stocks, price_table, values);
-  if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
-  const auto placed = ZR_TRY(connection.rows(
-      fmt::format("select s.codigo_produto, {} from product_search s where {} order by {} limit {} offset {}",
-                  text::join(stocks, ", "), where, order, query.limit, query.offset),
-      values, [](Row& row) {
-        return Placed{row.integer(0), {row.real(1), row.real(2), row.real(3)}};
-      }));
+  const auto sort = query.filters.sort;
+  std::vector<Placed> placed;
+  if (price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh)) {
+    placed = ZR_TRY(placed_by_price(connection, where, stocks, match.code, sort == ProductSort::PriceHigh, *price_table,
+                                    values, query.limit, query.offset));
+  } else {
+    auto order = ordering(sort, stocks, price_table, values);
+    if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
+    placed =
+        ZR_TRY(connection.rows(fmt::format("select {} from product_search s where {} order by {} limit {} offset {}",
+                                           placed_columns(stocks), where, order, query.limit, query.offset),
+                               values, placed_from_row));
+  }
   page.items = ZR_TRY(page_rows(connection, placed, price_table));
   return page;
 }
