@@ -92,7 +92,7 @@ TEST_F(Names, ACustomerRowReadsItsBadgesAsTheirLegendsWords) {
   search("Empório Alecrim");
   // Only the row's own name holds the customer's name and the badge's words together.
   const zr_gui::testing::Seen row = ui().find("Empório Alecrim " + t("legends.customer.quarter"));
-  EXPECT_EQ(row.role, Role::Button);
+  EXPECT_EQ(row.role, Role::TableRow);
   EXPECT_THAT(row.name, Not(HasSubstr(" CT")));
 }
 

@@ -227,6 +227,18 @@ std::optional<Seen> Driver::focused() const {
   return parts_->seen({box, Role::None, "", false});
 }
 
+namespace {
+
+std::vector<Reading> readings_in(const engine::Box& box) {
+  std::vector<Reading> readings;
+  for (const auto& item : engine::children_of(box)) readings.push_back({item.role, item.name, readings_in(*item.box)});
+  return readings;
+}
+
+}  // namespace
+
+std::vector<Reading> Driver::readings() const { return readings_in(parts_->scene().active_layer()); }
+
 std::string Driver::screen_text() const {
   std::string lines;
   const auto add = [&](const engine::Box& layer) {

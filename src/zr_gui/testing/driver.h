@@ -30,6 +30,13 @@ struct Seen {
   bool focused;
 };
 
+/// One item as a screen reader walks the window, with the items beneath it.
+struct Reading {
+  Role role;
+  std::string name;
+  std::vector<Reading> within;
+};
+
 /// Runs a program in the real loop and the real window, without a display, and acts as its user would.
 /// Timers run only by `advance`. An act whose target is missing throws, with all that is on the screen in the message.
 class Driver {
@@ -76,6 +83,8 @@ class Driver {
   std::vector<Seen> find_all(const std::string& name) const;
   /// What has the focus, if anything does.
   std::optional<Seen> focused() const;
+  /// What a screen reader finds beneath the window, or beneath the dialog on top.
+  std::vector<Reading> readings() const;
   /// Every text, a line each, in reading order. Rows of a windowed list that are out of sight are not there.
   std::string screen_text() const;
   void screenshot(const std::filesystem::path& png);

@@ -29,7 +29,8 @@ Element segment(Text label, bool selected, Action action) {
 Element filter_group(Text title, Elements options) {
   return column({heading(title, 14).role(Role::Heading), wrap(std::move(options)).spacing(8)})
       .spacing(10)
-      .role(Role::Group);
+      .role(Role::Group)
+      .label(std::string(title));
 }
 
 }  // namespace zr_ui::kit

@@ -21,9 +21,10 @@ OptionalText shown_if(bool wrong, std::string message) {
 
 /// A title with its introduction, then the blocks, each 32 from the last.
 Element form_page(Text title, Text intro, Elements blocks) {
-  const Element header = column({heading(title, 30).center_x(), intro.empty() ? Element{} : muted(intro).center_x()})
-                             .spacing(6)
-                             .center_x();
+  const Element header =
+      column({heading(title, 30).center_x().role(Role::Heading), intro.empty() ? Element{} : muted(intro).center_x()})
+          .spacing(6)
+          .center_x();
   blocks.insert(blocks.begin(), header);
   return column(std::move(blocks)).spacing(32).center_x().width(fill).max_width(384);
 }

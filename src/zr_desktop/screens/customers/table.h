@@ -21,7 +21,7 @@ inline bool fits(const ViewContext& ctx) { return ctx.width_class >= WidthClass:
 /// With the line under it.
 Element header(Columns columns, const Translations& t);
 /// One cell for each column.
-Element line(Columns columns, Elements cells);
+Element line(Columns columns, Elements cells, Role cell_role = Role::Cell);
 Element pressable_line(Columns columns, Elements cells, Action open);
 /// The header and the lines in one card.
 Element whole(Columns columns, const Translations& t, Elements lines);

@@ -84,6 +84,7 @@ Element compact_row(const Customer& customer, const Translations& t, Action open
       .height(card_height)
       .padding(0, 16)
       .style(style::list_row_button())
+      .role(Role::ListItem)
       .on_press(std::move(open));
 }
 
@@ -102,7 +103,8 @@ Element rows(const PagedList<zr_api::CustomerPage>& list, const ViewContext& ctx
   };
   const Element built = windowed(list.size(), wide ? table::row_height : card_height, build_row)
                             .spacing(wide ? 0 : 10)
-                            .on_visible(send.with<RowsShown>());
+                            .on_visible(send.with<RowsShown>())
+                            .role(wide ? Role::None : Role::List);
   return column({wide ? table::whole(columns, ctx.t, {built}) : built, footer(list, ctx.t)});
 }
 

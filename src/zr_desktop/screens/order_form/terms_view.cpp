@@ -65,6 +65,7 @@ Element branch_picker(const OrderForm& form, const ViewContext& ctx, const Send<
   }
   const auto preferred = form.order.customer ? form.order.customer->preferred_branch : std::nullopt;
   const bool offered = preferred && std::ranges::count(ctx.branches, *preferred) > 0;
+  choices.role(Role::Group).label(ctx.t("orders.form.branch"));
   return column({choices, offered
                               ? muted(ctx.t("orders.form.preferredBranch", {{"branch", branch_code(*preferred)}}), 12)
                               : Element{}})
@@ -126,8 +127,11 @@ Element payment_card(const OrderForm& form, const ViewContext& ctx, const Send<M
 
 Element terms_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const Translations& t = ctx.t;
-  const Element kinds =
-      row({kind_option(false, form, t, send), kind_option(true, form, t, send)}).spacing(8).align_y(Align::Stretch);
+  const Element kinds = row({kind_option(false, form, t, send), kind_option(true, form, t, send)})
+                            .spacing(8)
+                            .align_y(Align::Stretch)
+                            .role(Role::Group)
+                            .label(t("orders.kind.label"));
   Elements cards{section_card(t("orders.kind.label"), {}, kinds),
                  section_card(t("orders.form.branch"), {}, branch_picker(form, ctx, send))};
   Element choices =

@@ -49,6 +49,7 @@ Element pick_dialog(const TablePick& pick, const ViewContext& ctx, const Send<Me
   Element tables = column().spacing(4);
   for (std::size_t index = 0; index < pick.entries.size(); ++index)
     tables.push(table_row(pick.entries[index], index == pick.selected, ctx, send(ChooseTable{index})));
+  tables.role(Role::Group).label(ctx.t("products.share.pickTitle"));
   const Element always =
       column({checkbox(ctx.t("products.share.alwaysUse"), pick.always_use, send(AlwaysUse{!pick.always_use})),
               muted(ctx.t("products.share.alwaysUseHint"), 12)})

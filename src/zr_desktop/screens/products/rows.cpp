@@ -27,14 +27,16 @@ struct GridShape {
 
 bool is_grid(const ViewContext& ctx) { return ctx.preferences.products_layout == zr_session::ProductsLayout::Grid; }
 
-Element table_line(Element picture, Element product, Element code, Element unit, Element price) {
-  const auto cell = [](Element content, Length width) {
-    return container(std::move(content)).width(width).padding(0, 20);
+Element table_line(Element picture, Element product, Element code, Element unit, Element price,
+                   Role cell_role = Role::Cell) {
+  const auto cell = [cell_role](Element content, Length width) {
+    return container(std::move(content)).width(width).padding(0, 20).role(cell_role);
   };
-  return row({container(std::move(picture)).width(76).padding({.left = 20}), cell(std::move(product), fill),
-              cell(std::move(code), 120), cell(std::move(unit), 110),
-              container(std::move(price)).width(170).padding({.right = 20}).align_x(Align::End)})
-      .center_y();
+  return row({container(std::move(picture)).width(76).padding({.left = 20}).role(cell_role),
+              cell(std::move(product), fill), cell(std::move(code), 120), cell(std::move(unit), 110),
+              container(std::move(price)).width(170).padding({.right = 20}).align_x(Align::End).role(cell_role)})
+      .center_y()
+      .role(Role::TableRow);
 }
 
 Element card_content(Element picture, Element name, Element code, Element price) {
@@ -83,6 +85,7 @@ struct Lines {
         .height(narrow_row_height)
         .padding(0, 16)
         .style(style::raised_card_button(color::subtle, color::hover))
+        .role(Role::ListItem)
         .on_press(open(index));
   }
 
@@ -95,6 +98,7 @@ struct Lines {
                         muted(code_text(shown.sankhya_product_code), 12), price_line(ctx, price(index)))
         .width(shape.card_width)
         .look(card_look)
+        .role(Role::ListItem)
         .on_press(open(index));
   }
 
@@ -138,7 +142,7 @@ Element table_header(const ProductsSection& section, const ViewContext& ctx) {
   const auto title = [](Text label) { return muted(label, 12).medium().one_line(); };
   return table_line(space(), title(ctx.t("products.columns.product")), title(ctx.t("products.columns.code")),
                     title(ctx.t("products.columns.unit")),
-                    title(price_heading(section, ctx.t)).lines(2).align_x(Align::End))
+                    title(price_heading(section, ctx.t)).lines(2).align_x(Align::End), Role::ColumnHeader)
       .height(47)
       .look(style::top_card);
 }
@@ -169,14 +173,16 @@ Element rows_view(const ProductsSection& section, const ViewContext& ctx, const 
       const GridShape shape(room.width);
       const auto build = [lines, shape](std::size_t line) { return lines.cards(line, shape); };
       return lines.window(fmt::format("product-cards-{}", shape.columns), shape.columns, shape.card_height, build)
-          .spacing(card_gap);
+          .spacing(card_gap)
+          .role(Role::List);
     }));
   if (ctx.width_class < WidthClass::Large)
-    return scrolling(
-        lines.window("product-rows", 1, narrow_row_height, std::bind_front(&Lines::narrow, lines)).spacing(10));
+    return scrolling(lines.window("product-rows", 1, narrow_row_height, std::bind_front(&Lines::narrow, lines))
+                         .spacing(10)
+                         .role(Role::List));
   const Element table = lines.window("product-table", 1, wide_row_height, std::bind_front(&Lines::wide, lines));
-  return column(
-      {table_header(section, ctx), rule(color::border), scrolling(container(table).look(style::bottom_card))});
+  return column({table_header(section, ctx), rule(color::border), scrolling(container(table).look(style::bottom_card))})
+      .role(Role::Table);
 }
 
 Element rows_skeleton(const ViewContext& ctx) {

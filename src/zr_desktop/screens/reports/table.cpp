@@ -29,11 +29,12 @@ constexpr float least_table_width = 880;
 constexpr float plain_row_height = 40;
 constexpr float detailed_row_height = 56;
 
-Element table_row(Element label, Elements values) {
-  Element cells = row({container(std::move(label)).width(fill)});
+Element table_row(Element label, Elements values, Role cell_role = Role::Cell) {
+  Element cells = row({container(std::move(label)).width(fill).role(cell_role)});
   for (std::size_t index = 0; index < values.size(); ++index)
-    cells.push(container(std::move(values[index])).width(value_columns[index].width).align_x(Align::End));
-  return cells.center_y().padding(0, 16);
+    cells.push(
+        container(std::move(values[index])).width(value_columns[index].width).align_x(Align::End).role(cell_role));
+  return cells.center_y().padding(0, 16).role(Role::TableRow);
 }
 
 Element header_cell(Text name, std::optional<ReportSortKey> key, Arrangement arrangement, const Send<Message>& send) {
@@ -53,7 +54,7 @@ Element header_row(const Table& table, Arrangement arrangement, const Translatio
   for (const auto& column : value_columns)
     titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, send));
   return table_row(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, send),
-                   std::move(titles))
+                   std::move(titles), Role::ColumnHeader)
       .padding(12, 16);
 }
 
@@ -123,7 +124,7 @@ Element table_view(const Table& table, Arrangement arrangement, const ViewContex
           : column({sales_rows(table, ctx.t, send), totals_row(table, ctx.t)});
   Element all = column({header_row(table, arrangement, ctx.t, send), body}).width(fill);
   if (ctx.content_width < least_table_width) all = scroll(all.width(least_table_width), Scrolls::Across).width(fill);
-  return container(all).look(style::card);
+  return container(all).look(style::card).role(Role::Table);
 }
 
 }  // namespace zr_desktop::screens::reports

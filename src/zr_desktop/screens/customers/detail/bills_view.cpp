@@ -85,7 +85,8 @@ Element bill_card(const Bill& bill, Text today, const Translations& t) {
   std::string line = t(key("bill"), {{"number", number_text(bill, t)}}) + " · " + due_date_text(bill, t);
   if (bill.tipo_titulo_descricao) line += " · " + *bill.tipo_titulo_descricao;
   return compact_row(note_text(bill, t), line, bill.valor, state_cell(bill, today, t).align_x(Align::End))
-      .background(color::surface, 16);
+      .background(color::surface, 16)
+      .role(Role::ListItem);
 }
 
 Element listed(const BillsTab& tab, const ViewContext& ctx, const Send<Message>& send) {
@@ -96,7 +97,7 @@ Element listed(const BillsTab& tab, const ViewContext& ctx, const Send<Message>&
   const bool wide = table::fits(ctx);
   Elements rows;
   for (const Bill& bill : answer.items) rows.push_back((wide ? table_row : bill_card)(bill, answer.today, ctx.t));
-  return wide ? table::whole(columns, ctx.t, std::move(rows)) : column(std::move(rows)).spacing(8);
+  return wide ? table::whole(columns, ctx.t, std::move(rows)) : column(std::move(rows)).spacing(8).role(Role::List);
 }
 
 Element summary(const zr_api::BillSummary& totals, const ViewContext& ctx) {

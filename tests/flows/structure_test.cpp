@@ -1,0 +1,107 @@
+#include <span>
+
+#include "flows/order_form_flow.h"
+
+namespace zr_test {
+namespace {
+
+using zr_gui::Role;
+using zr_gui::testing::Reading;
+
+/// One level of what a screen reader walks into; an empty name stands for any.
+struct Step {
+  Role role;
+  std::string name;
+};
+using Path = std::vector<Step>;
+
+/// Whether the first step is found anywhere, and each further step just beneath the one before.
+bool holds(const std::vector<Reading>& readings, std::span<const Step> path, bool anywhere = true) {
+  for (const Reading& reading : readings) {
+    const bool here = reading.role == path[0].role && (path[0].name.empty() || reading.name == path[0].name);
+    if (here && (path.size() == 1 || holds(reading.within, path.subspan(1), false))) return true;
+    if (anywhere && holds(reading.within, path)) return true;
+  }
+  return false;
+}
+
+class Structure : public OrderFormFlow {};
+
+TEST_F(Structure, ListsTablesGroupsAndHeadingsReachAScreenReader) {
+  const Path table_headers{{Role::Table}, {Role::TableRow}, {Role::ColumnHeader}};
+  const Path table_cells{{Role::Table}, {Role::TableRow}, {Role::Cell}};
+  const Path list_items{{Role::List}, {Role::ListItem}};
+  const auto grid = [](zr_session::Preferences& preferences) {
+    preferences.products_layout = zr_session::ProductsLayout::Grid;
+  };
+  struct Case {
+    const char* screen;
+    std::function<void(zr_session::Preferences&)> preferences;
+    std::function<void()> reach;
+    std::vector<std::function<Path(const zr_desktop::i18n::Translations&)>> paths;
+  };
+  const auto fixed = [](Path path) { return [path](const auto&) { return path; }; };
+  const Case cases[] = {
+      {"customers", {}, [this] { ui().press(t("nav.customers")); }, {fixed(table_headers), fixed(table_cells)}},
+      {"products", {}, [this] { ui().press(t("nav.products")); }, {fixed(table_headers), fixed(table_cells)}},
+      {"product cards", grid, [this] { ui().press(t("nav.products")); }, {fixed(list_items)}},
+      {"reports", {}, [this] { ui().key("Ctrl+5"); }, {fixed(table_headers), fixed(table_cells)}},
+      {"bills",
+       {},
+       [this] {
+         ui().press(t("nav.customers"));
+         search("Empório São José");
+         ui().press("#1001");
+         ui().press(t("customers.detail.tabs.bills"));
+       },
+       {fixed(table_headers), fixed(table_cells)}},
+      {"order filters",
+       {},
+       [this] {
+         ui().press(t("nav.orders"));
+         ui().press(t("orders.filters.button"));
+       },
+       {[](const auto& t) {
+         return Path{{Role::Group, t("orders.filters.period")}};
+       }}},
+      {"order terms",
+       {},
+       [this] { begin_order(); },
+       {[](const auto& t) {
+          return Path{{Role::Group, t("orders.kind.label")}, {Role::Radio}};
+        },
+        [](const auto& t) {
+          return Path{{Role::Group, t("orders.form.branch")}, {Role::Radio}};
+        }}},
+  };
+  for (const auto& [screen, preferences, reach, paths] : cases) {
+    if (preferences) prefer(preferences);
+    start_signed_in();
+    reach();
+    for (const auto& path : paths) {
+      const Path wanted = path(t);
+      EXPECT_TRUE(holds(ui().readings(), wanted)) << screen << ": no " << static_cast<int>(wanted.front().role)
+                                                  << " holding " << static_cast<int>(wanted.back().role) << "\n"
+                                                  << ui().screen_text();
+    }
+    if (preferences) prefer([](auto& kept) { kept = {}; });
+  }
+}
+
+TEST_F(Structure, TheSignInTitleIsAHeading) {
+  start();
+  const Reading* found = nullptr;
+  const std::function<void(const std::vector<Reading>&)> look = [&](const auto& readings) {
+    for (const Reading& reading : readings) {
+      if (!found && reading.role == Role::Heading) found = &reading;
+      look(reading.within);
+    }
+  };
+  const auto readings = ui().readings();
+  look(readings);
+  ASSERT_NE(found, nullptr) << ui().screen_text();
+  EXPECT_FALSE(found->name.empty());
+}
+
+}  // namespace
+}  // namespace zr_test
