@@ -175,7 +175,8 @@ class Transfer : public BodyPieces {
       // Grown as usual, but never beyond the bound: a copy of twice the bound would be resident while it is made.
       auto& body = self->response_.body;
       if (body.size() + count > body.capacity())
-        body.reserve(std::min<std::uint64_t>(self->most_body_bytes_, std::max(body.size() + count, 2 * body.capacity())));
+        body.reserve(
+            std::min<std::uint64_t>(self->most_body_bytes_, std::max(body.size() + count, 2 * body.capacity())));
       body.append(bytes, count);
       return count;
     }
