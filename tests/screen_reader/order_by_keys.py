@@ -126,7 +126,8 @@ def main():
     try:
         pyatspi.Registry.registerEventListener(
             listen, "focus:", "object:state-changed:focused", "object:state-changed:showing",
-            "object:property-change:accessible-name", "object:text-changed", "object:children-changed")
+            "object:property-change", "object:value-changed", "object:text-changed",
+            "object:children-changed")
         application = wait_for(find_application, 30)
         check(application is not None, 'the program is on the accessibility bus as "Corvanta Derara"')
         if application is None:
@@ -182,8 +183,11 @@ def explore(application, label):
     dump(application, True)
 
 
-def page_change(what, keys):
-    """Runs the keys, and checks that the focus was told to be somewhere new after them."""
+def page_change(what, keys, reach=None):
+    """Reaches the control that changes the page, runs the keys, and checks that the focus was told to be somewhere
+    new after them: the focus events of the Tabs that reached the control do not count."""
+    if reach:
+        reach()
     mark = len(events)
     keys()
     arrived = wait_for(lambda: focused_names(mark), 10)
@@ -237,26 +241,22 @@ def sign_in():
     except Exception:
         pass
     check(field is not None and not readable, "the password field is there and gives no text")
-    key("Return")
 
 
 def take_an_order(application, address):
-    page_change("signing in", sign_in)
+    page_change("signing in", lambda: key("Return"), sign_in)
     page_change("starting an order", lambda: key("ctrl+n"))
     type_text("Emporio")
     pump(1.5)
 
-    def pick_customer():
-        tab_to("Empório")
-        key("Return")
-    page_change("picking the customer", pick_customer)
+    page_change("picking the customer", lambda: key("Return"), lambda: tab_to("Empório"))
 
     tab_to("Tipo de pagamento")
     key("Return")
     pump(0.5)
     key("Down", 2)
     key("Return")
-    page_change("going on to the products", lambda: (tab_to("Continuar"), key("Return")))
+    page_change("going on to the products", lambda: key("Return"), lambda: tab_to("Continuar"))
     type_text("Caneca")
     pump(1.5)
     tab_to("Aumentar quantidade")
@@ -265,7 +265,7 @@ def take_an_order(application, address):
     tab_to("Aumentar quantidade")
     key("Return")
     pump(0.5)
-    page_change("going on to the lines", lambda: (tab_to("Continuar"), key("Return")))
+    page_change("going on to the lines", lambda: key("Return"), lambda: tab_to("Continuar"))
     controls = line_controls(application)
     print(f"     the lines' controls: {controls}")
     check(len(controls) >= 8 and len(set(controls)) == len(controls),
@@ -274,11 +274,11 @@ def take_an_order(application, address):
     key("ctrl+a")
     type_text("10")
     pump(1)
-    page_change("going on to the review", lambda: (tab_to("Revisar pedido"), key("Return")))
+    page_change("going on to the review", lambda: key("Return"), lambda: tab_to("Revisar pedido"))
 
     control(address, "outage", {"fault": {"drop": "before"}})
     mark = len(events)
-    page_change("sending offline", lambda: (tab_to("Confirmar e enviar"), key("Return")))
+    page_change("sending offline", lambda: key("Return"), lambda: tab_to("Confirmar e enviar"))
     check(bool(alert_after(mark, "Salvo neste computador")), "an alert says that the order was queued")
     control(address, "heal")
     mark = len(events)
@@ -312,7 +312,8 @@ def take_an_order(application, address):
     if not renamed:
         print([e["name"] for e in since(mark, "object:property-change:accessible-name")][:20], focus_now())
     check(bool(renamed), "a name change tells that the dashboard's button now says Dashboard")
-    check(PASSWORD not in inserted_text() and not any(PASSWORD in event["name"] for event in events),
+    check(PASSWORD not in inserted_text() and
+          not any(PASSWORD in event["name"] or PASSWORD in str(event["data"]) for event in events),
           "no event of the whole run carries the password")
 
 

@@ -207,6 +207,37 @@ TEST_F(Gui, EscapeLeavesAFieldOfThePageAndClosesADialogEvenFromItsFieldAndTheFoc
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(Gui, AMessageFromBehindLeavesTheFocusWhereTheUserPutIt) {
+  // A poll or a sync shows a notice while the user types: on a page with a heading and a field, and on one that has
+  // neither yet, in a field of the page and in one beside it.
+  for (const bool whole_page : {true, false})
+    for (const char* where : {"on the page", "beside"}) {
+      if (!whole_page && std::string(where) != "beside") continue;
+      SCOPED_TRACE(fmt::format("{} page, field {}", whole_page ? "whole" : "bare", where));
+      bool notice = false;
+      first.clear(), second.clear();
+      Action arrives;
+      auto& ui = show([&](auto& send) {
+        arrives = send([&] { notice = !notice; });
+        const Element body = whole_page ? column({notice ? text("Sincronizado").role(Role::Heading) : Element{},
+                                                  text("Pedidos").role(Role::Heading),
+                                                  input("on the page", first).on_input(kept_in(first, send))})
+                                        : column({button(text("later")).on_press({})});
+        return column({input("beside", second).on_input(kept_in(second, send)), container(body).page("list"),
+                       notice ? text("Sincronizado").role(Role::Alert) : Element{}});
+      });
+      ui.press(where);
+      ui.type("ab");
+      for (int message = 0; message < 3; ++message) {
+        arrives();
+        ui.settle();
+        ui.type("c");
+      }
+      EXPECT_TRUE(ui.find(where).focused);
+      EXPECT_EQ(std::string(where) == "beside" ? second : first, "abccc");
+    }
+}
+
 TEST_F(Gui, ArrowsMoveWithinATabBarOrARadioGroupAndCtrlTabGoesRoundTheTabs) {
   int tab = 0, choice = 0;
   auto& ui = show([&](auto& send) {

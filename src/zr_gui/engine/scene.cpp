@@ -87,11 +87,13 @@ void Scene::arrive_at_page() {
   const Box* heading = nullptr;
   find_page(layer, page, heading);
   // The heading's place tells one screen of a section from another; its words may change with the language.
-  std::string key = std::to_string(layer.identity) + '/' + (page ? page->node().extras().page : "") + '/' +
-                    std::to_string(heading ? heading->identity : 0);
+  std::string place = std::to_string(layer.identity) + '/' + (page ? page->node().extras().page : "");
+  std::string key = place + '/' + std::to_string(heading ? heading->identity : 0);
   if (key == page_key_ && !landing_) return;
+  const bool same_place = place == page_place_;
   if (key != page_key_) {
     page_key_ = std::move(key);
+    page_place_ = std::move(place);
     ++pages_shown_;
     heading_ = 0;
   }
@@ -99,6 +101,9 @@ void Scene::arrive_at_page() {
   const Box& area = page ? *page : layer;
   Trail trail;
   if (focused_ && extend_to(area, focused_, trail)) return;
+  // What a message from behind changes in the same page, a notice above its heading or the heading of a page that
+  // has loaded, leaves the field where the user types beside the page alone.
+  if (const Box* box = find(focused_); same_place && box && box->node().is_field() && is_reachable(focused_)) return;
   if (const Box* field = first_field(area)) {
     focus(field->identity, false);
     landed_ = field->identity;

@@ -132,6 +132,8 @@ class Scene {
   /// Where Tab goes on from while nothing has the focus: the field that Escape left.
   Identity tab_from_ = 0;
   std::string page_key_;
+  /// The layer and page mark of the page shown, without its heading.
+  std::string page_place_;
   std::uint64_t pages_shown_ = 0;
   bool landing_ = false;
   /// The field that a page gave the focus to, until the focus moves.
