@@ -25,7 +25,6 @@ namespace text = zr_base::text;
 
 /// The ERP's locations whose goods can be sold.
 constexpr std::string_view stock_locations = "'10100', '10400', '11200'";
-constexpr std::size_t most_code_digits = 9;
 
 std::string available_at(Branch branch, std::string_view product_code) {
   return fmt::format(
@@ -63,32 +62,13 @@ std::string containing_pattern(std::string_view typed) {
   return pattern + '%';
 }
 
-/// Every code that is written with these digits first.
-std::string code_begins_with(std::string_view digits, std::int64_t code, Values& values) {
-  const auto most_added = digits.starts_with('0') ? 0 : most_code_digits - digits.size();
-  std::vector<std::string> ranges;
-  std::int64_t scale = 1;
-  for (std::size_t added = 0; added <= most_added; ++added, scale *= 10) {
-    const auto low = placeholder(values, code * scale);
-    ranges.push_back(
-        fmt::format("p.codigo_produto between {} and {}", low, placeholder(values, (code + 1) * scale - 1)));
-  }
-  return any_of(ranges);
-}
-
-/// Six or seven digits are a barcode's end; more may stand anywhere in it.
-std::optional<std::string> barcode_pattern(std::string_view digits) {
-  if (digits.size() < 6 || digits.size() > 14) return std::nullopt;
-  return fmt::format("%{}{}", digits, digits.size() >= 8 ? "%" : "");
-}
-
 TextMatch match_text(std::string_view typed, Values& values) {
   TextMatch match;
   std::vector alternatives{
       fmt::format(R"(unicode_lower(p.descricao) like {} escape '\')", placeholder(values, containing_pattern(typed)))};
   if (is_all_digits(typed)) {
     if (typed.size() <= most_code_digits) match.code = text::parse_integer(typed);
-    if (match.code) alternatives.push_back(code_begins_with(typed, *match.code, values));
+    if (match.code) alternatives.push_back(code_begins_with(typed, *match.code, "p.codigo_produto", values));
     if (const auto pattern = barcode_pattern(typed))
       alternatives.push_back(match.by_barcode = "trim(p.referencia) like " + placeholder(values, *pattern));
   }
@@ -321,6 +301,7 @@ TEST(ProductSearch, IsFilledFromWhatAnEarlierStoreHolds) {
     execute(earlier, R"sql(
       drop table product_search;
       drop table product_words;
+      drop view product_search_source;
       drop trigger product_search_product_added;
       drop trigger product_search_product_changed;
       drop trigger product_search_product_removed;

@@ -19,18 +19,21 @@ create index product_search_by_name on product_search (name collate nocase);
 -- Words are found by any three characters of the lowered name.
 create virtual table product_words using fts5(name_key, tokenize = 'trigram case_sensitive 1');
 --> statement-breakpoint
+-- A product's row of the search as its product and stock rows give it, in the columns of the table.
+create view product_search_source as
+select p.codigo_produto, coalesce(p.deleted_at is null and p.ativo = 'S', 0) as listed, p.descricao as name,
+       unicode_lower(p.descricao) as name_key, trim(p.referencia) as barcode, coalesce(p.lancamento = 1, 0) as launch,
+       coalesce(p.outlet = 1, 0) as outlet,
+       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
+                     and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0) as stock_sadik,
+       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
+                     and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0) as stock_wmb,
+       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
+                     and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0) as stock_twb
+from sk_products p;
+--> statement-breakpoint
 create trigger product_search_product_added after insert on sk_products begin
-  insert or replace into product_search (codigo_produto, listed, name, name_key, barcode, launch, outlet, stock_sadik,
-                                         stock_wmb, stock_twb)
-  values (new.codigo_produto, coalesce(new.deleted_at is null and new.ativo = 'S', 0), new.descricao,
-          unicode_lower(new.descricao), trim(new.referencia), coalesce(new.lancamento = 1, 0),
-          coalesce(new.outlet = 1, 0),
-          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                        and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                        and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                        and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0));
+  insert or replace into product_search select * from product_search_source where codigo_produto = new.codigo_produto;
   delete from product_words where rowid = new.codigo_produto;
   insert into product_words (rowid, name_key) values (new.codigo_produto, unicode_lower(new.descricao));
 end;
@@ -38,17 +41,7 @@ end;
 create trigger product_search_product_changed after update on sk_products begin
   delete from product_search where codigo_produto = old.codigo_produto;
   delete from product_words where rowid = old.codigo_produto;
-  insert or replace into product_search (codigo_produto, listed, name, name_key, barcode, launch, outlet, stock_sadik,
-                                         stock_wmb, stock_twb)
-  values (new.codigo_produto, coalesce(new.deleted_at is null and new.ativo = 'S', 0), new.descricao,
-          unicode_lower(new.descricao), trim(new.referencia), coalesce(new.lancamento = 1, 0),
-          coalesce(new.outlet = 1, 0),
-          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                        and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                        and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-          max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                        and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0));
+  insert or replace into product_search select * from product_search_source where codigo_produto = new.codigo_produto;
   delete from product_words where rowid = new.codigo_produto;
   insert into product_words (rowid, name_key) values (new.codigo_produto, unicode_lower(new.descricao));
 end;
@@ -59,49 +52,27 @@ create trigger product_search_product_removed after delete on sk_products begin
 end;
 --> statement-breakpoint
 create trigger product_search_stock_added after insert on sk_inventory begin
-  update product_search set
-    stock_sadik = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                                and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-    stock_wmb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                              and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-    stock_twb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = new.codigo_produto
-                              and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
+  update product_search set (stock_sadik, stock_wmb, stock_twb) =
+    (select stock_sadik, stock_wmb, stock_twb from product_search_source s
+     where s.codigo_produto = product_search.codigo_produto)
   where codigo_produto = new.codigo_produto;
 end;
 --> statement-breakpoint
 create trigger product_search_stock_changed after update on sk_inventory begin
-  update product_search set
-    stock_sadik = max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = product_search.codigo_produto
-                                and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-    stock_wmb = max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = product_search.codigo_produto
-                              and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-    stock_twb = max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = product_search.codigo_produto
-                              and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
+  update product_search set (stock_sadik, stock_wmb, stock_twb) =
+    (select stock_sadik, stock_wmb, stock_twb from product_search_source s
+     where s.codigo_produto = product_search.codigo_produto)
   where codigo_produto in (old.codigo_produto, new.codigo_produto);
 end;
 --> statement-breakpoint
 create trigger product_search_stock_removed after delete on sk_inventory begin
-  update product_search set
-    stock_sadik = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = old.codigo_produto
-                                and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-    stock_wmb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = old.codigo_produto
-                              and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-    stock_twb = max(coalesce((select sum(qtd_disponivel) from sk_inventory where codigo_produto = old.codigo_produto
-                              and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
+  update product_search set (stock_sadik, stock_wmb, stock_twb) =
+    (select stock_sadik, stock_wmb, stock_twb from product_search_source s
+     where s.codigo_produto = product_search.codigo_produto)
   where codigo_produto = old.codigo_produto;
 end;
 --> statement-breakpoint
-insert into product_search (codigo_produto, listed, name, name_key, barcode, launch, outlet, stock_sadik, stock_wmb,
-                            stock_twb)
-select p.codigo_produto, coalesce(p.deleted_at is null and p.ativo = 'S', 0), p.descricao, unicode_lower(p.descricao),
-       trim(p.referencia), coalesce(p.lancamento = 1, 0), coalesce(p.outlet = 1, 0),
-       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
-                     and codigo_empresa = 1 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
-                     and codigo_empresa = 2 and codigo_local in ('10100', '10400', '11200')), 0), 0),
-       max(coalesce((select sum(qtd_disponivel) from sk_inventory i where i.codigo_produto = p.codigo_produto
-                     and codigo_empresa = 4 and codigo_local in ('10100', '10400', '11200')), 0), 0)
-from sk_products p;
+insert into product_search select * from product_search_source;
 --> statement-breakpoint
 insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search;
 --> statement-breakpoint

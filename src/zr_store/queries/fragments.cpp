@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 
 namespace zr_store::queries {
@@ -59,5 +61,21 @@ std::optional<std::string_view> search_text(const std::optional<std::string>& ty
 bool is_all_digits(std::string_view text) { return std::ranges::all_of(text, text::is_ascii_digit); }
 
 std::uint32_t page_total(std::int64_t count) { return std::min<std::int64_t>(count, UINT32_MAX); }
+
+std::string code_begins_with(std::string_view digits, std::int64_t code, std::string_view column, Values& values) {
+  const auto most_added = digits.starts_with('0') ? 0 : most_code_digits - digits.size();
+  std::vector<std::string> ranges;
+  std::int64_t scale = 1;
+  for (std::size_t added = 0; added <= most_added; ++added, scale *= 10) {
+    const auto low = placeholder(values, code * scale);
+    ranges.push_back(fmt::format("{} between {} and {}", column, low, placeholder(values, (code + 1) * scale - 1)));
+  }
+  return any_of(ranges);
+}
+
+std::optional<std::string> barcode_pattern(std::string_view digits) {
+  if (digits.size() < 6 || digits.size() > 14) return std::nullopt;
+  return fmt::format("%{}{}", digits, digits.size() >= 8 ? "%" : "");
+}
 
 }  // namespace zr_store::queries

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 
 #include "zr_core/catalogue.h"
 #include "zr_core/orders.h"
@@ -34,6 +36,13 @@ std::string all_of(const std::vector<std::string>& conditions);
 /// Of the search box: none when it is blank.
 std::optional<std::string_view> search_text(const std::optional<std::string>& typed);
 bool is_all_digits(std::string_view text);
+
+/// The most digits of a product's code.
+inline constexpr std::size_t most_code_digits = 9;
+/// Every code in `column` that is written with these digits first.
+std::string code_begins_with(std::string_view digits, std::int64_t code, std::string_view column, Values& values);
+/// The LIKE pattern of a barcode that these digits find: six or seven are its end, more may stand anywhere in it.
+std::optional<std::string> barcode_pattern(std::string_view digits);
 std::uint32_t page_total(std::int64_t count);
 
 }  // namespace zr_store::queries

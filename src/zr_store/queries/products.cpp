@@ -20,7 +20,6 @@ using zr_core::Branch;
 
 /// The ERP's locations whose goods can be sold.
 constexpr std::string_view stock_locations = "'10100', '10400', '11200'";
-constexpr std::size_t most_code_digits = 9;
 
 std::string available_at(Branch branch, std::string_view product_code) {
   return fmt::format(
@@ -73,31 +72,12 @@ std::string name_contains(std::string_view typed, Values& values) {
   return fmt::format("s.codigo_produto in (select rowid from product_words where name_key glob {})", bound);
 }
 
-/// Every code that is written with these digits first.
-std::string code_begins_with(std::string_view digits, std::int64_t code, Values& values) {
-  const auto most_added = digits.starts_with('0') ? 0 : most_code_digits - digits.size();
-  std::vector<std::string> ranges;
-  std::int64_t scale = 1;
-  for (std::size_t added = 0; added <= most_added; ++added, scale *= 10) {
-    const auto low = placeholder(values, code * scale);
-    ranges.push_back(
-        fmt::format("s.codigo_produto between {} and {}", low, placeholder(values, (code + 1) * scale - 1)));
-  }
-  return any_of(ranges);
-}
-
-/// Six or seven digits are a barcode's end; more may stand anywhere in it.
-std::optional<std::string> barcode_pattern(std::string_view digits) {
-  if (digits.size() < 6 || digits.size() > 14) return std::nullopt;
-  return fmt::format("%{}{}", digits, digits.size() >= 8 ? "%" : "");
-}
-
 TextMatch match_text(std::string_view typed, Values& values) {
   TextMatch match;
   std::vector alternatives{name_contains(typed, values)};
   if (is_all_digits(typed)) {
     if (typed.size() <= most_code_digits) match.code = text::parse_integer(typed);
-    if (match.code) alternatives.push_back(code_begins_with(typed, *match.code, values));
+    if (match.code) alternatives.push_back(code_begins_with(typed, *match.code, "s.codigo_produto", values));
     if (const auto pattern = barcode_pattern(typed))
       alternatives.push_back(match.by_barcode = "s.barcode like " + placeholder(values, *pattern));
   }
