@@ -263,6 +263,31 @@ struct Transport::Pool {
     }
   }
 
+  /// Hands the request to the thread of the connections and waits for its end. With `read`, the body goes to it on
+  /// this thread as it arrives, and the request ends when `read` returns.
+  zr_base::Result<HttpResponse, TransportError> carry(const HttpRequest& request,
+                                                      const std::function<void(BodyPieces&)>* read,
+                                                      std::stop_token stop) {
+    Transfer transfer(request, settings, stop);
+    if (!transfer.handle || transfer.has_bad_header) return fail(TransportError{"the request cannot be built"});
+    if (read) transfer.stream(multi.get());
+
+    auto done = transfer.done.get_future();
+    std::unique_lock lock(mutex);
+    waiting.push_back(&transfer);
+    lock.unlock();
+    wake();
+    const std::stop_callback aborted(stop, [this] { wake(); });
+    if (read) {
+      (*read)(transfer);
+      if (!transfer.is_finished()) {
+        transfer.abandoned = true;
+        wake();
+      }
+    }
+    return transfer.outcome(done.get());
+  }
+
   void run(std::stop_token closing) {
     constexpr int idle_wait_ms = 3'600'000;
     const std::stop_callback woken(closing, [this] { wake(); });
@@ -297,37 +322,13 @@ zr_base::Result<std::shared_ptr<Transport>> Transport::create(TransportSettings 
 }
 
 zr_base::Result<HttpResponse, TransportError> Transport::send(const HttpRequest& request, std::stop_token stop) {
-  Transfer transfer(request, pool_->settings, stop);
-  if (!transfer.handle || transfer.has_bad_header) return fail(TransportError{"the request cannot be built"});
-
-  auto done = transfer.done.get_future();
-  std::unique_lock lock(pool_->mutex);
-  pool_->waiting.push_back(&transfer);
-  lock.unlock();
-  pool_->wake();
-  const std::stop_callback aborted(stop, [this] { pool_->wake(); });
-  return transfer.outcome(done.get());
+  return pool_->carry(request, nullptr, stop);
 }
 
 zr_base::Result<HttpResponse, TransportError> Transport::send_streamed(const HttpRequest& request,
                                                                        const std::function<void(BodyPieces&)>& read,
                                                                        std::stop_token stop) {
-  Transfer transfer(request, pool_->settings, stop);
-  if (!transfer.handle || transfer.has_bad_header) return fail(TransportError{"the request cannot be built"});
-  transfer.stream(pool_->multi.get());
-
-  auto done = transfer.done.get_future();
-  std::unique_lock lock(pool_->mutex);
-  pool_->waiting.push_back(&transfer);
-  lock.unlock();
-  pool_->wake();
-  const std::stop_callback aborted(stop, [this] { pool_->wake(); });
-  read(transfer);
-  if (!transfer.is_finished()) {
-    transfer.abandoned = true;
-    pool_->wake();
-  }
-  return transfer.outcome(done.get());
+  return pool_->carry(request, &read, stop);
 }
 
 }  // namespace zr_api
