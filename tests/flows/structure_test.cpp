@@ -64,6 +64,33 @@ TEST_F(Structure, ListsTablesGroupsAndHeadingsReachAScreenReader) {
        {[](const auto& t) {
          return Path{{Role::Group, t("orders.filters.period")}};
        }}},
+      {"stock alerts",
+       {},
+       [this] {
+         office.add_stock_alerts({seeded::mug_at_10}, "low");
+         ui().advance(300s);
+         ui().press(t("nav.products"));
+         ui().press(t("stockAlerts.title"));
+       },
+       {fixed(list_items),
+        [](const auto& t) {
+          return Path{{Role::Heading, t("stockAlerts.title")}};
+        }}},
+      {"places",
+       {},
+       [this] {
+         ui().press(t("nav.customers"));
+         ui().press(t("customers.filters.state"));
+       },
+       {fixed({{Role::List}, {Role::ListItem}, {Role::CheckBox}})}},
+      {"notices",
+       {},
+       [this] {
+         office.announce({.title = "Aviso A", .channel = "notification"});
+         ui().advance(60s);
+         ui().press(t("notifications.open"));
+       },
+       {fixed({{Role::List}, {Role::ListItem, "Aviso A"}})}},
       {"order terms",
        {},
        [this] { begin_order(); },
@@ -86,6 +113,15 @@ TEST_F(Structure, ListsTablesGroupsAndHeadingsReachAScreenReader) {
     }
     if (preferences) prefer([](auto& kept) { kept = {}; });
   }
+}
+
+TEST_F(Structure, TheTitleOfTheShownWelcomeSlideIsAHeadingAndTheSignInKeepsItsOwn) {
+  start();
+  const auto readings = ui().readings();
+  EXPECT_TRUE(holds(readings, Path{{Role::Heading, t("onboarding.welcomeTitle")}})) << ui().screen_text();
+  EXPECT_TRUE(ui().find("login-email").focused) << "the sign-in page still starts in its first field";
+  ui().advance(6s);
+  EXPECT_TRUE(holds(ui().readings(), Path{{Role::Heading, t("onboarding.catalogTitle")}}));
 }
 
 TEST_F(Structure, TheSignInTitleIsAHeading) {

@@ -157,7 +157,7 @@ Element slides_panel(std::size_t shown, const Translations& t, const Send<Messag
   };
   const Element slide =
       column({container(icon(slides[shown].second, 36)).square(80).center().background(white.faded(0.25f), 24),
-              space(0, 32), heading(words(shown, "Title"), 30), space(0, 12),
+              space(0, 32), heading(words(shown, "Title"), 30).role(Role::Heading), space(0, 12),
               text(words(shown, "Desc")).size(16).line_height(1.6f).color(style::slide_ink.faded(0.75f))})
           .max_width(448)
           .height(fill)
@@ -180,8 +180,11 @@ Element view(const AuthScreens& screens, const Translations& t, float width, Sen
   const Element shown = screens.invite   ? invite_view(*screens.invite, t, send)
                         : screens.forgot ? forgot_view(*screens.forgot, t, send)
                                          : login_view(screens, t, send);
-  const Element panel =
-      container(scroll(container(shown).width(fill).center_x().padding(40, 16))).height(fill).center_y();
+  // The page is the sign-in form: the slides' headings beside it are not where reading starts.
+  const Element panel = container(scroll(container(shown).width(fill).center_x().padding(40, 16)))
+                            .height(fill)
+                            .center_y()
+                            .page("sign-in");
   const bool wide = width >= 1024;
   return row({wide ? slides_panel(screens.slide, t, send) : Element{}, panel}).spacing(12).padding(wide ? 12 : 0);
 }

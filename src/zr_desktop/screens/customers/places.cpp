@@ -73,9 +73,11 @@ Element entry_list(const PlacesPicker& picker, const CustomersFilter& filter, co
         .spacing(12)
         .center_y()
         .height(row_height)
-        .padding({0, 16, 0, 4});
+        .padding({0, 16, 0, 4})
+        .label(entry.label)
+        .role(Role::ListItem);
   };
-  return scroll(windowed(found.size(), row_height, entry_row)).height(fill);
+  return scroll(windowed(found.size(), row_height, entry_row).role(Role::List)).height(fill);
 }
 
 Element sort_menu(const CustomersFilter& filter, const Translations& t, const Send<Message>& send) {

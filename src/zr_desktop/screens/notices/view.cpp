@@ -34,6 +34,7 @@ Element notice_row(const NoticeItem& item, bool read, const Translations& t, con
       .spacing(8)
       .padding(12)
       .style(style::list_row_button(8, color::border))
+      .role(Role::ListItem)
       .on_press(send(Open{item.id}));
 }
 
@@ -56,12 +57,16 @@ Element notice_list(const Notices& notices, const Translations& t, const Send<Me
 
   Element list = column({Element(actions).spacing(16)}).spacing(8).width(fill);
   if (cleared) list.push(undo_toast(t.plural("notifications.clearedAll", std::ssize(notices.pending->ids)), t, send));
+  // The undo toast of one notice stands in its place among the others.
+  Element entries = column().spacing(8).width(fill).label(t("notifications.title")).role(Role::List);
+  bool any_entry = false;
   for (const auto& item : items) {
     if (!notices.is_being_deleted(item.id))
-      list.push(notice_row(item, notices.is_read(item.id), t, send));
+      entries.push(notice_row(item, notices.is_read(item.id), t, send)), any_entry = true;
     else if (!cleared)
-      list.push(undo_toast(t("notifications.deleted"), t, send));
+      entries.push(undo_toast(t("notifications.deleted"), t, send)), any_entry = true;
   }
+  if (any_entry) list.push(entries);
   if (cleared ? !any_left : items.empty())
     list.push(empty_state(t("notifications.emptyTitle"), t("notifications.emptyDescription")));
   return list;

@@ -48,7 +48,8 @@ Element alert_row(const StockAlerts& state, const Alert& alert, const ViewContex
                       .center_y()
                       .height(row_height)
                       .padding(0, 16)
-                      .style(style::raised_card_button(color::subtle, color::hover));
+                      .style(style::raised_card_button(color::subtle, color::hover))
+                      .role(Role::ListItem);
   return state.product(code) ? entry.on_press(send(OpenProduct{code})) : entry;
 }
 
@@ -59,7 +60,11 @@ Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Messag
   const auto build = [&state, ctx, send](std::size_t index) {
     return alert_row(state, state.listed[index], ctx, send);
   };
-  const Element rows = windowed(state.listed.size(), row_height, build).spacing(8).on_visible(send.with<RowsShown>());
+  const Element rows = windowed(state.listed.size(), row_height, build)
+                           .spacing(8)
+                           .on_visible(send.with<RowsShown>())
+                           .label(ctx.t("stockAlerts.title"))
+                           .role(Role::List);
   return scroll(container(rows).padding({.bottom = 24})).height(fill).id(list_id);
 }
 
@@ -68,8 +73,9 @@ Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Messag
 Element view(const StockAlerts& state, const ViewContext& ctx, const Send<Message>& send) {
   if (!state.filter) return {};
   return fixed_page(
-      ctx, column({back_link(ctx.t("products.title"), send(Close{})), heading(ctx.t("stockAlerts.title"), 20),
-                   kind_chips(*state.filter, ctx, send), muted(day_line(*state.filter, ctx)), body(state, ctx, send)})
+      ctx, column({back_link(ctx.t("products.title"), send(Close{})),
+                   heading(ctx.t("stockAlerts.title"), 20).role(Role::Heading), kind_chips(*state.filter, ctx, send),
+                   muted(day_line(*state.filter, ctx)), body(state, ctx, send)})
                .spacing(12));
 }
 
