@@ -113,6 +113,37 @@ TEST_F(Kit, APickListOpenGoesToItsEndsAndToTheTypedLetter) {
   }
 }
 
+TEST_F(Kit, AClosedPickListTakesArrowsEndsAndTypedLettersAsTheListsOfTheSystemDo) {
+  // From "Ceará"; "pause" waits longer than letters typed together.
+  const std::pair<std::vector<std::string>, std::optional<std::size_t>> cases[] = {
+      {{"Home"}, 0},   {{"End"}, 5},
+      {{"Up"}, 0},     {{"Up", "Up"}, 0},
+      {{"Down"}, 2},   {{"End", "Down"}, 5},
+      {{"g"}, 2},      {{"g", "g"}, 3},
+      {{"g", "ó"}, 3}, {{"p", "a", "r", "a", "í"}, 5},
+      {{"p", "b"}, 4}, {{"p", "pause", "b"}, 0},
+      {{"x"}, 1},      {{"c"}, 1}};
+  for (const auto& [keys, wanted] : cases) {
+    std::optional<std::size_t> chosen = 1;
+    int picks = 0;
+    auto& ui = show([&](auto& send) {
+      return column({input("before", "").on_input([](auto) {}),
+                     pick_list("State", {"Bahia", "Ceará", "Goiás", "Góis", "Pará", "Paraíba"}, chosen,
+                               [&, send](auto index) { send.now([&, index] { chosen = index, ++picks; }); })});
+    });
+    ui.key("Tab");
+    for (const auto& key : keys) {
+      if (key == "pause")
+        ui.advance(std::chrono::seconds(2));
+      else
+        key == "Home" || key == "End" || key == "Up" || key == "Down" ? ui.key(key) : ui.type(key);
+    }
+    EXPECT_EQ(chosen, wanted) << ::testing::PrintToString(keys);
+    EXPECT_FALSE(ui.shows("Bahia") && chosen != 0u) << "the list stays closed";
+    EXPECT_EQ(picks > 0, wanted != 1u) << "a key that leaves the choice as it is picks nothing";
+  }
+}
+
 TEST(Palette, TheFocusRingStandsOutOnEveryBackdropInBothPalettes) {
   const std::pair<const char*, zr_gui::Color> backdrops[] = {
       {"page", color::background},

@@ -23,6 +23,8 @@ void append_texts(const Node& node, std::string& name) {
   }
 }
 
+}  // namespace
+
 std::string name_of(const Node& node) {
   const Extras& extras = node.extras();
   if (!extras.label.empty()) return extras.label;
@@ -32,6 +34,8 @@ std::string name_of(const Node& node) {
   if (name.empty() && extras.tooltip) append_texts(*extras.tooltip.node(), name);
   return name;
 }
+
+namespace {
 
 Role role_of(const Node& node) {
   // A picture that has no name is left to the eyes: a screen reader would only say that a picture is there.

@@ -20,6 +20,9 @@ std::vector<Item> items_of(const Box& layer);
 /// list is named by a label of its own.
 std::string value_of(const Node& node);
 
+/// What a screen reader knows an element by, laid out or not.
+std::string name_of(const Node& node);
+
 /// What a screen reader knows a box by, even one without a role.
 Item item_of(const Box& box);
 

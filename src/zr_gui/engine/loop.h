@@ -35,6 +35,8 @@ class Loop final : public Runtime {
   /// With the manual clock.
   void advance(Duration time);
   bool has_workers() const;
+  /// The manual clock's time, or the real one.
+  Instant time() const;
   const Subscriptions& subscriptions() const { return subscriptions_; }
 
   void spawn(std::stop_token stop, std::function<Action(std::stop_token)> work) override;
@@ -46,7 +48,6 @@ class Loop final : public Runtime {
  private:
   struct Mailbox;
 
-  Instant time() const;
   void run_due_timers();
   void subscribe();
   void tick(const std::string& id, std::stop_token stop);

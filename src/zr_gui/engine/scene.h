@@ -41,8 +41,8 @@ class Scene {
   void pointer_released(Point position);
   void cancel_press() { pressed_ = 0; }
   void wheel(Point position, Point distance);
-  /// Whether it took the key.
-  bool key(const KeyPress& key);
+  /// Whether it took the key. The time tells letters typed together from those typed apart.
+  bool key(const KeyPress& key, Instant at);
 
   void focus(Identity identity, bool by_keyboard);
   void scroll_to(Identity area, Point offset);
@@ -111,7 +111,11 @@ class Scene {
   bool move_in_group(const Box& from, bool forwards);
   /// Ctrl+Tab: the tab after the chosen one in the tab bar that has the focus, or else the first bar.
   bool switch_tab(bool backwards);
-  bool move_in_menu(const KeyPress& press);
+  bool move_in_menu(const KeyPress& press, Instant at);
+  /// Keys on a closed pick list choose from it, as arrows and letters do in the lists of the system.
+  bool choose_in_closed_list(const Box& list, const KeyPress& press, Instant at);
+  /// The letters typed so far into this list, with this key's.
+  std::string type_ahead(Identity list, const KeyPress& press, Instant at);
 
   Box root_ = lay_out(space(), {}, {}, 0, 0);
   Size size_;
@@ -140,6 +144,9 @@ class Scene {
   Identity landed_ = 0;
   Identity heading_ = 0;
   std::optional<ThumbDrag> drag_;
+  std::string typed_;
+  Identity typed_into_ = 0;
+  Instant typed_at_{};
   Cursor cursor_ = Cursor::Arrow;
   bool over_scrollbar_ = false;
   bool changed_ = false;

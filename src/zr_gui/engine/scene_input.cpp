@@ -284,27 +284,64 @@ bool Scene::switch_tab(bool backwards) {
   return true;
 }
 
-bool Scene::move_in_menu(const KeyPress& press) {
+namespace {
+
+/// Letters typed within this of each other make one word.
+constexpr Duration type_ahead_pause{1000};
+
+/// The entry that the typed letters choose, from the names in lower case, going on from the chosen one. One letter, or
+/// the same letter again and again, goes round those that begin with it; a word stays on the chosen entry while it
+/// begins so, and else goes to the next that does.
+std::optional<std::size_t> typed_choice(const std::vector<std::string>& names, std::optional<std::size_t> chosen,
+                                        const std::string& typed) {
+  const std::string_view letter = zr_base::text::first_chars(typed, 1);
+  bool one_letter = !letter.empty() && typed.size() % letter.size() == 0;
+  for (std::size_t at = 0; one_letter && at < typed.size(); at += letter.size())
+    one_letter = std::string_view(typed).substr(at, letter.size()) == letter;
+  const std::string_view wanted = one_letter ? letter : std::string_view(typed);
+  const std::size_t start = !chosen ? 0 : one_letter ? *chosen + 1 : *chosen;
+  for (std::size_t step = 0; step < names.size(); ++step) {
+    const std::size_t index = (start + step) % names.size();
+    if (names[index].starts_with(wanted)) return index;
+  }
+  return std::nullopt;
+}
+
+bool is_letter(const KeyPress& press) { return press.key == Key::Character && !zr_base::text::is_blank(press.text); }
+
+/// The entries of a pick list's menu, which is not laid out while it is closed.
+void collect_entries(const Node& node, std::vector<const Node*>& entries) {
+  if (node.takes_focus()) entries.push_back(&node);
+  for (const auto& child : node.children)
+    if (child) collect_entries(*child.node(), entries);
+}
+
+}  // namespace
+
+std::string Scene::type_ahead(Identity list, const KeyPress& press, Instant at) {
+  if (list != typed_into_ || at - typed_at_ > type_ahead_pause) typed_.clear();
+  typed_into_ = list;
+  typed_at_ = at;
+  return typed_ += zr_base::text::to_lower(press.text);
+}
+
+bool Scene::move_in_menu(const KeyPress& press, Instant at) {
   Trail entries;
   collect(*menu_, std::mem_fn(&Node::takes_focus), entries);
   if (entries.empty()) return false;
   const Box* chosen = nullptr;
   if (press.key == Key::Home) chosen = entries.front();
   if (press.key == Key::End) chosen = entries.back();
-  if (press.key == Key::Character && !zr_base::text::is_blank(press.text)) {
-    // The next entry that begins with the typed letter, as menus of the system go round them.
-    const std::string letter = zr_base::text::to_lower(press.text);
+  if (is_letter(press)) {
     const auto items = items_of(*menu_);
-    const auto name_of = [&](const Box* box) {
-      const auto item = std::ranges::find(items, box, &Item::box);
-      return item == items.end() ? std::string() : zr_base::text::to_lower(item->name);
-    };
-    const auto at = std::ranges::find(entries, focused_, &Box::identity);
-    const std::size_t start = at == entries.end() ? 0 : static_cast<std::size_t>(at - entries.begin()) + 1;
-    for (std::size_t step = 0; step < entries.size() && !chosen; ++step) {
-      const Box* entry = entries[(start + step) % entries.size()];
-      if (name_of(entry).starts_with(letter)) chosen = entry;
+    std::vector<std::string> names;
+    for (const Box* entry : entries) {
+      const auto item = std::ranges::find(items, entry, &Item::box);
+      names.push_back(item == items.end() ? std::string() : zr_base::text::to_lower(item->name));
     }
+    const auto at_focus = std::ranges::find(entries, focused_, &Box::identity);
+    const auto from = at_focus == entries.end() ? std::nullopt : std::optional<std::size_t>(at_focus - entries.begin());
+    if (const auto index = typed_choice(names, from, type_ahead(menu_owner_, press, at))) chosen = entries[*index];
   }
   if (!chosen) return press.key != Key::Character;
   focus(chosen->identity, true);
@@ -312,11 +349,41 @@ bool Scene::move_in_menu(const KeyPress& press) {
   return true;
 }
 
-bool Scene::key(const KeyPress& press) {
+bool Scene::choose_in_closed_list(const Box& list, const KeyPress& press, Instant at) {
+  std::vector<const Node*> entries;
+  collect_entries(*list.node().extras().menu.node(), entries);
+  if (entries.empty()) return true;
+  const auto checked = std::ranges::find_if(entries, &Node::checked);
+  const std::optional<std::size_t> chosen =
+      checked == entries.end() ? std::nullopt : std::optional<std::size_t>(checked - entries.begin());
+  std::optional<std::size_t> next;
+  const std::size_t last = entries.size() - 1;
+  switch (press.key) {
+    case Key::Home: next = 0; break;
+    case Key::End: next = last; break;
+    case Key::Up: next = chosen ? (*chosen > 0 ? *chosen - 1 : 0) : 0; break;
+    case Key::Down: next = chosen ? std::min(*chosen + 1, last) : 0; break;
+    default: {
+      std::vector<std::string> names;
+      for (const Node* entry : entries) names.push_back(zr_base::text::to_lower(name_of(*entry)));
+      next = typed_choice(names, chosen, type_ahead(list.identity, press, at));
+    }
+  }
+  // The choice is made as a press in the open list makes it, and is heard as the list's new value.
+  if (next && next != chosen) run(entries[*next]->extras().on_press);
+  changed_ = true;
+  return true;
+}
+
+bool Scene::key(const KeyPress& press, Instant at) {
   if (press.key == Key::Tab && press.ctrl && !press.alt && !press.meta) return switch_tab(press.shift);
   if (press.ctrl || press.alt || press.meta) return false;
   const Box* box = find(focused_);
   if (box && shows_focus_ring(*box) && (press.key == Key::Enter || press.text == " ")) return activate(*box), true;
+  const bool on_closed_list = !menu_ && box && box->node().extras().menu && !box->node().is_disabled();
+  if (on_closed_list && (is_letter(press) || press.key == Key::Home || press.key == Key::End || press.key == Key::Up ||
+                         press.key == Key::Down))
+    return choose_in_closed_list(*box, press, at);
 
   switch (press.key) {
     case Key::Tab: return move_focus(press.shift), true;
@@ -346,11 +413,11 @@ bool Scene::key(const KeyPress& press) {
       return scroll_by_key(press.key);
     case Key::Home:
     case Key::End:
-      if (menu_) return move_in_menu(press);
+      if (menu_) return move_in_menu(press, at);
       [[fallthrough]];
     case Key::PageUp:
     case Key::PageDown: return scroll_by_key(press.key);
-    case Key::Character: return menu_ && move_in_menu(press);
+    case Key::Character: return menu_ && move_in_menu(press, at);
     default: return false;
   }
 }

@@ -238,7 +238,7 @@ void MainWindow::mouse_event(QMouseEvent& event) {
 
 void MainWindow::key_event(const QKeyEvent& event) {
   const KeyPress press = key_press(event);
-  if (!scene_.key(press)) tell(loop_->subscriptions().key, press);
+  if (!scene_.key(press, loop_->time())) tell(loop_->subscriptions().key, press);
 }
 
 void MainWindow::drag_event(QDropEvent& event, FileDrag::Kind kind) {
