@@ -1,6 +1,7 @@
 // The product search against the way it was first written: the same statement over the mirrored tables, summing the
 // stock and looking up the prices of every product that it looks at. Both must give the same page for every question.
 #include <random>
+#include <set>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -170,7 +171,7 @@ void fill(const Store& store, int products, std::uint32_t seed) {
   const auto pick = [&](int count) { return static_cast<int>(random() % count); };
   const char* words[] = {"Caneca", "CANECA", "caneca", "Xícara", "XÍCARA", "Prato",    "Açucareiro", "AÇÚCAR", "Vaso",
                          "azul",   "Azul",   "50%",    "a_b",    "a*b",    "C:\\temp", "Café",       "café",   "CAFÉ",
-                         "Ǆemper", "İzmir",  "straße", "Ølen",   "Bule",   "ca",       "a"};
+                         "Ǆemper", "İzmir",  "straße", "Ølen",   "Bule",   "ca",       "a",          "15\"",   "Tela"};
   const char* levels[][3] = {{"Mesa", "Canecas", "Verão"}, {"Mesa", "Pratos", "Inverno"}, {"Jardim", "Vasos", "Verão"}};
   std::string sql = "begin;";
   for (int index = 0; index < products; ++index) {
@@ -222,10 +223,10 @@ struct Question {
 std::vector<Question> questions() {
   using enum Branch;
   const std::optional<std::string> searches[] = {
-      std::nullopt,     "",       "  ",    "a",       "A",        "ca",     "caneca",
-      "CANECA AZUL",    "xícara", "AÇÚ",   "50%",     "a_b",      "a*b",    "[",
-      "c:\\temp",       "123",    "0123",  "1230",    "30001",    "789100", "7891000003",
-      "78910000030001", "ǅ",      "i̇zmir", "STRASSE", "' or 1 --"};
+      std::nullopt,     "",       "  ",    "a",       "A",         "ca",       "caneca",
+      "CANECA AZUL",    "xícara", "AÇÚ",   "50%",     "a_b",       "a*b",      "[",
+      "c:\\temp",       "123",    "0123",  "1230",    "30001",     "789100",   "7891000003",
+      "78910000030001", "ǅ",      "i̇zmir", "STRASSE", "' or 1 --", "15\" tela"};
   const ProductsFilter filters[] = {{},
                                     {.segments = {"Mesa"}},
                                     {.categories = {"Canecas", "Vasos"}, .collections = {"Verão"}},
@@ -254,7 +255,10 @@ std::vector<Question> questions() {
 TEST(ProductSearch, GivesTheSamePagesAsTheSearchOverTheMirroredTables) {
   const Store store = must(Store::open(":memory:", std::nullopt));
   fill(store, 700, 20);
+  // Names that few products hold are found through the index of their pieces, the others by reading every product.
+  std::set<NameSearch> ways;
   for (const auto& question : questions()) {
+    if (const auto typed = search_text(question.search)) ways.insert(must(store.run(name_search, *typed)));
     const zr_api::ProductsQuery query{question.filter, question.search, question.limit, question.offset};
     const auto described =
         fmt::format("\"{}\" sort {} table {} branches {} filter {}", question.search.value_or("(none)"),
@@ -264,6 +268,7 @@ TEST(ProductSearch, GivesTheSamePagesAsTheSearchOverTheMirroredTables) {
               page_of(store.run(search_by_scan, query, question.price_table, question.branches)))
         << described;
   }
+  EXPECT_THAT(ways, UnorderedElementsAre(NameSearch::ByPieces, NameSearch::ByReading));
 }
 
 /// The search's table follows every write to the products and their stock, whoever makes it.

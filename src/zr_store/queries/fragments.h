@@ -45,4 +45,9 @@ std::string code_begins_with(std::string_view digits, std::int64_t code, std::st
 std::optional<std::string> barcode_pattern(std::string_view digits);
 std::uint32_t page_total(std::int64_t count);
 
+/// How the products search finds the names that hold a typed text: by the index of their three-character pieces, which
+/// looks each one up, or by reading every product, which is sooner once many hold it.
+enum class NameSearch { ByPieces, ByReading };
+Stored<NameSearch> name_search(Connection& connection, std::string_view typed);
+
 }  // namespace zr_store::queries

@@ -30,8 +30,10 @@ std::string available_at(Branch branch, std::string_view product_code) {
 
 /// What `product_search` holds of each branch's stock.
 constexpr std::string_view stock_columns[] = {"s.stock_sadik", "s.stock_wmb", "s.stock_twb"};
-/// A name shorter than this, in characters, is not found through the index of its words.
+/// A typed text shorter than this, in characters, has no piece that the index of three-character pieces holds.
 constexpr std::size_t indexed_length = 3;
+/// Looking a product up by its code costs about as much as reading five products in a row.
+constexpr std::int64_t lookup_in_reads = 5;
 
 /// One for each branch; "0" for a branch that is not searched.
 std::vector<std::string> stock_expressions(std::span<const Branch> searched) {
@@ -55,26 +57,27 @@ struct TextMatch {
   std::optional<std::int64_t> code;
 };
 
+/// The lowered text as one phrase of the index of three-character pieces, which then finds it anywhere in a name.
+std::string phrase_of(std::string_view lowered) { return "\"" + text::replace_all(lowered, "\"", "\"\"") + "\""; }
+
 /// The lowered name holds the typed text anywhere. GLOB compares exactly, as LIKE does once both sides are lowered.
-std::string name_contains(std::string_view typed, Values& values) {
+std::string name_contains(std::string_view typed, NameSearch way, Values& values) {
   const auto lowered = text::to_lower(typed);
+  if (way == NameSearch::ByPieces)
+    return fmt::format("s.codigo_produto in (select rowid from product_words where product_words match {})",
+                       placeholder(values, phrase_of(lowered)));
   std::string pattern = "*";
-  bool has_wildcard = false;
   for (const char byte : lowered) {
     const bool is_wildcard = byte == '*' || byte == '?' || byte == '[';
-    has_wildcard |= is_wildcard;
     pattern += is_wildcard ? fmt::format("[{}]", byte) : std::string(1, byte);
   }
   pattern += '*';
-  const auto bound = placeholder(values, std::move(pattern));
-  // The index of three-character pieces answers a longer text that it can split into pieces.
-  if (has_wildcard || text::char_count(lowered) < indexed_length) return fmt::format("s.name_key glob {}", bound);
-  return fmt::format("s.codigo_produto in (select rowid from product_words where name_key glob {})", bound);
+  return fmt::format("s.name_key glob {}", placeholder(values, std::move(pattern)));
 }
 
-TextMatch match_text(std::string_view typed, Values& values) {
+TextMatch match_text(std::string_view typed, NameSearch way, Values& values) {
   TextMatch match;
-  std::vector alternatives{name_contains(typed, values)};
+  std::vector alternatives{name_contains(typed, way, values)};
   if (is_all_digits(typed)) {
     if (typed.size() <= most_code_digits) match.code = text::parse_integer(typed);
     if (match.code) alternatives.push_back(code_begins_with(typed, *match.code, "s.codigo_produto", values));
@@ -259,12 +262,27 @@ Stored<std::vector<zr_api::ProductRow>> page_rows(Connection& connection, const 
 
 }  // namespace
 
+Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
+  const auto lowered = text::to_lower(typed);
+  if (text::char_count(lowered) < indexed_length) return NameSearch::ByReading;
+  // Each name the index finds is looked up by its code; reading every product costs the same once a fifth of them
+  // hold the text, and less beyond.
+  std::int64_t holding = 0, products = 0;
+  ZR_TRY(connection.execute(
+      "select (select count(*) from product_words where product_words match ?1), (select count(*) from sk_products)",
+      {phrase_of(lowered)}, [&](Row& row) {
+        holding = row.integer(0);
+        products = row.integer(1);
+      }));
+  return holding * lookup_in_reads <= products ? NameSearch::ByPieces : NameSearch::ByReading;
+}
+
 Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api::ProductsQuery& query,
                                             const std::optional<std::string>& price_table,
                                             std::span<const Branch> branches) {
   Values values;
   const auto typed = search_text(query.search);
-  const auto match = typed ? match_text(*typed, values) : TextMatch{};
+  const auto match = typed ? match_text(*typed, ZR_TRY(name_search(connection, *typed)), values) : TextMatch{};
   const auto stocks = stock_expressions(branches);
   const auto where = all_of({"s.listed = 1", match.condition, marked_as(query.filters.marks),
                              classified_as(query.filters, values), in_stock(stocks)});
