@@ -337,8 +337,9 @@ TEST_F(Gui, AFieldScrolledAwayIsNeitherSeenNorPressed) {
 }
 
 /// A red picture, large enough that decoding and scaling it take a while.
-Picture large_red_picture() {
-  constexpr int side = 2400, row_bytes = side * 3, data_bytes = row_bytes * side;
+/// An uncompressed 24-bit BMP of a red square.
+std::string red_bitmap(int side) {
+  const int row_bytes = (side * 3 + 3) / 4 * 4, data_bytes = row_bytes * side;
   const auto little = [](std::string& bytes, std::uint32_t value, int count) {
     for (int byte = 0; byte < count; ++byte) bytes += static_cast<char>(value >> (8 * byte) & 0xff);
   };
@@ -351,8 +352,39 @@ Picture large_red_picture() {
   little(bitmap, 0, 16);
   const std::size_t header = bitmap.size();
   bitmap.resize(header + data_bytes);
-  for (std::size_t red = header + 2; red < bitmap.size(); red += 3) bitmap[red] = '\xff';
-  return Picture::from_bytes(reencode_picture(bitmap, {}).value()).value();
+  for (int row = 0; row < side; ++row)
+    for (int column = 0; column < side; ++column) bitmap[header + row * row_bytes + column * 3 + 2] = '\xff';
+  return bitmap;
+}
+
+Picture large_red_picture() { return Picture::from_bytes(reencode_picture(red_bitmap(2400), {}).value()).value(); }
+
+TEST_F(Gui, EveryKindOfPictureReadsAndDecodesAndOtherBytesDoNot) {
+  using Format = zr_gui::Encoding::Format;
+  const std::string bitmap = red_bitmap(7);
+  // One red pixel of each.
+  const std::string gif(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,"
+      "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+      "D\x01\x00;",
+      35);
+  const std::string webp(
+      "RIFF\x1a\x00\x00\x00WEBPVP8L\x0d\x00\x00\x00\x2f\x00\x00\x00\x10\x07\x10\x11\x11\x88\x88\xfe\x07\x00", 34);
+  for (const auto& [kind, bytes, side] :
+       {std::tuple{"PNG", reencode_picture(bitmap, {.format = Format::Png}).value(), 7},
+        {"JPEG", reencode_picture(bitmap, {.format = Format::Jpeg}).value(), 7},
+        {"BMP", bitmap, 7},
+        {"GIF", gif, 1},
+        {"WebP", webp, 1}}) {
+    const auto picture = Picture::from_bytes(bytes);
+    ASSERT_TRUE(picture) << kind;
+    EXPECT_EQ(picture->size(), (Size{float(side), float(side)})) << kind;
+    EXPECT_TRUE(reencode_picture(bytes, {.format = Format::Png})) << kind;
+  }
+  for (const std::string bytes : {"", "RIFF", "RIFF\x04\x00\x00\x00WEB", "\x89PNG\r\n\x1a\n", "\xff\xd8\xff"}) {
+    EXPECT_FALSE(Picture::from_bytes(bytes)) << bytes.size();
+    EXPECT_FALSE(reencode_picture(bytes, {})) << bytes.size();
+  }
 }
 
 TEST_F(Gui, APictureIsReadByItsNameOrNotAtAll) {

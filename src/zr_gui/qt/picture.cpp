@@ -10,11 +10,25 @@
 namespace zr_gui {
 namespace {
 
+/// The format that the first bytes plainly name. Told it, Qt takes that one handler; left to guess, it loads every
+/// picture plugin there is to ask each, and the first frame waits for them.
+QByteArray format_of(std::string_view bytes) {
+  using namespace std::string_view_literals;
+  if (bytes.starts_with("\x89PNG\r\n\x1a\n"sv)) return "png";
+  if (bytes.starts_with("\xff\xd8\xff"sv)) return "jpeg";
+  if (bytes.size() >= 12 && bytes.starts_with("RIFF"sv) && bytes.substr(8, 4) == "WEBP"sv) return "webp";
+  if (bytes.starts_with("GIF87a"sv) || bytes.starts_with("GIF89a"sv)) return "gif";
+  return {};
+}
+
 template <class Read>
 auto with_reader(std::string_view bytes, Read read) {
   QByteArray data = QByteArray::fromRawData(bytes.data(), std::ssize(bytes));
   QBuffer buffer(&data);
-  QImageReader reader(&buffer);
+  const QByteArray format = format_of(bytes);
+  QImageReader reader(&buffer, format);
+  // Else Qt still asks every plugin whether it reads this format better than its own handler.
+  reader.setAutoDetectImageFormat(format.isEmpty());
   reader.setAutoTransform(true);
   return read(reader);
 }
