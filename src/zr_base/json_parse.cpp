@@ -31,11 +31,17 @@ std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
 bool is_high(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-/// Where the four digits of each escaped UTF-16 surrogate without its partner begin. JavaScript writes one for a
-/// text cut in the middle of an emoji, and the parser would refuse the whole text for it: it reads as U+FFFD.
-std::vector<const char*> lone_surrogates(std::string_view text) {
-  std::vector<const char*> found;
-  for (std::size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+/// The backslash of the next escaped UTF-16 surrogate without its partner, from `at` on; none when there is no more.
+/// JavaScript writes one for a text cut in the middle of an emoji, and the parser would refuse the whole text for it:
+/// it reads as U+FFFD. Given `waits`, an escape that may go on past the end of the text ends the walk, and `waits`
+/// takes its place.
+std::size_t next_lone_surrogate(std::string_view text, std::size_t at, std::size_t* waits = nullptr) {
+  constexpr std::size_t pair_length = 12;
+  for (at = text.find('\\', at); at != std::string_view::npos; at = text.find('\\', at)) {
+    if (waits && text.size() - at < pair_length) {
+      *waits = at;
+      return std::string_view::npos;
+    }
     const auto unit = escaped_unit(text, at);
     if (!unit || !(is_high(*unit) || is_low(*unit))) {
       at += 2;  // An escape of one character, the escaped backslash included, or one the parser will refuse.
@@ -44,13 +50,20 @@ std::vector<const char*> lone_surrogates(std::string_view text) {
     if (is_high(*unit)) {
       const auto next = escaped_unit(text, at + 6);
       if (next && is_low(*next)) {
-        at += 12;
+        at += pair_length;
         continue;
       }
     }
-    found.push_back(text.data() + at + 2);
-    at += 6;
+    return at;
   }
+  return at;
+}
+
+/// Where the four digits of each lone surrogate begin.
+std::vector<const char*> lone_surrogates(std::string_view text) {
+  std::vector<const char*> found;
+  for (auto at = next_lone_surrogate(text, 0); at != std::string_view::npos; at = next_lone_surrogate(text, at + 6))
+    found.push_back(text.data() + at + 2);
   return found;
 }
 
@@ -72,14 +85,17 @@ std::string reword(std::string_view message) {
   return says("parsing array") ? "expected `,` or `]`" : "expected value";
 }
 
-/// Walks the text for the parser and tells how far it has come.
-struct Cursor {
+/// What the parser asks of an iterator over the text.
+struct CharInput {
   using iterator_category = std::input_iterator_tag;
   using value_type = char;
   using difference_type = std::ptrdiff_t;
   using pointer = const char*;
   using reference = char;
+};
 
+/// Walks the text for the parser and tells how far it has come.
+struct Cursor : CharInput {
   const char* at;
   const char** reached;
   /// Digits of lone surrogates not yet passed, ending with the end of the text.
@@ -98,7 +114,43 @@ struct Cursor {
   bool operator==(const Cursor& other) const { return at == other.at; }
 };
 
-class TreeBuilder {
+/// The parser's events, which both builders take alike: a value goes to the builder's `add`, a container to its `open`
+/// and `close`, and a fault of the text is kept in this program's words. Each builder takes the keys in its own way.
+template <class Builder>
+class SaxEvents {
+ public:
+  bool null() { return self().add(nullptr); }
+  bool boolean(bool value) { return self().add(value); }
+  bool number_integer(std::int64_t value) { return self().add(value); }
+  bool number_unsigned(std::uint64_t value) { return self().add(value); }
+  bool number_float(double value, const std::string&) { return self().add(value); }
+  bool string(std::string& value) { return self().add(std::string(value)); }
+  bool binary(Json::binary_t&) { return false; }
+  bool start_array(std::size_t) { return self().open(Json::array()); }
+  bool start_object(std::size_t) { return self().open(Json::object()); }
+  bool end_array() { return self().close(); }
+  bool end_object() { return self().close(); }
+
+  bool parse_error(std::size_t, const std::string&, const std::exception& error) {
+    if (failure_.empty()) failure_ = reword(error.what());
+    return false;
+  }
+
+ protected:
+  /// Whether a container inside `open` others is one too many; the text then fails.
+  bool too_deep(std::size_t open) {
+    if (open < depth_limit) return false;
+    failure_ = "recursion limit exceeded";
+    return true;
+  }
+
+  std::string failure_;
+
+ private:
+  Builder& self() { return static_cast<Builder&>(*this); }
+};
+
+class TreeBuilder : public SaxEvents<TreeBuilder> {
  public:
   TreeBuilder(std::string_view text, JsonSource* source) : text_(text), reached_(text.data()), source_(source) {}
 
@@ -106,26 +158,9 @@ class TreeBuilder {
     const char* const end_of_text = text_.data() + text_.size();
     mends_ = lone_surrogates(text_);
     mends_.push_back(end_of_text);
-    const Cursor begin{text_.data(), &reached_, mends_.data()}, end{end_of_text, &reached_};
+    const Cursor begin{{}, text_.data(), &reached_, mends_.data()}, end{{}, end_of_text, &reached_};
     if (!Json::sax_parse(begin, end, this)) return fail(failure_ + position_suffix(text_, offset()));
     return std::move(root_);
-  }
-
-  bool null() { return add(nullptr); }
-  bool boolean(bool value) { return add(value); }
-  bool number_integer(std::int64_t value) { return add(value); }
-  bool number_unsigned(std::uint64_t value) { return add(value); }
-  bool number_float(double value, const std::string&) { return add(value); }
-  bool string(std::string& value) { return add(std::string(value)); }
-  bool binary(Json::binary_t&) { return false; }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool end_array() { return close(); }
-  bool end_object() { return close(); }
-
-  bool start_object(std::size_t) {
-    if (!open(Json::object())) return false;
-    if (source_) source_->keys[entries()].clear();
-    return true;
   }
 
   bool key(std::string& name) {
@@ -134,12 +169,9 @@ class TreeBuilder {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const std::exception& error) {
-    failure_ = reword(error.what());
-    return false;
-  }
-
  private:
+  friend class SaxEvents<TreeBuilder>;
+
   std::size_t offset() const { return reached_ - text_.data(); }
   Json::object_t* entries() const { return open_.back()->get_ptr<Json::object_t*>(); }
 
@@ -153,8 +185,9 @@ class TreeBuilder {
   bool close() { return open_.pop_back(), true; }
 
   bool open(Json container) {
-    if (open_.size() == depth_limit) return failure_ = "recursion limit exceeded", false;
+    if (too_deep(open_.size())) return false;
     open_.push_back(&place(std::move(container)));
+    if (source_ && open_.back()->is_object()) source_->keys[entries()].clear();
     return true;
   }
 
@@ -164,7 +197,6 @@ class TreeBuilder {
   Json root_;
   std::vector<Json*> open_;
   Json* member_ = nullptr;
-  std::string failure_;
   std::vector<const char*> mends_;
 };
 
@@ -188,26 +220,10 @@ class MendedPieces {
   std::string mend() {
     std::string& text = carried_;
     std::size_t cut = text.size();
-    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at)) {
-      if (!ended_ && text.size() - at < 12) {
-        cut = at;
-        break;
-      }
-      const auto unit = escaped_unit(text, at);
-      if (!unit || !(is_high(*unit) || is_low(*unit))) {
-        at += 2;
-        continue;
-      }
-      if (is_high(*unit)) {
-        const auto next = escaped_unit(text, at + 6);
-        if (next && is_low(*next)) {
-          at += 12;
-          continue;
-        }
-      }
+    auto* const waits = ended_ ? nullptr : &cut;
+    for (auto at = next_lone_surrogate(text, 0, waits); at != std::string::npos;
+         at = next_lone_surrogate(text, at + 6, waits))
       text.replace(at + 2, replacement_digits.size(), replacement_digits);
-      at += 6;
-    }
     auto given = text.substr(0, cut);
     text.erase(0, cut);
     return given;
@@ -238,13 +254,7 @@ struct PiecePlace {
   }
 };
 
-struct PieceCursor {
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = char;
-
+struct PieceCursor : CharInput {
   PiecePlace* place;
   bool is_end;
 
@@ -269,13 +279,13 @@ struct PieceCursor {
   }
 };
 
-class PieceBuilder {
+class PieceBuilder : public SaxEvents<PieceBuilder> {
  public:
   PieceBuilder(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds)
       : place_{MendedPieces(next_piece)}, taker_(taker), bounds_(bounds) {}
 
   Result<Json> build() {
-    const PieceCursor begin{&place_, false}, end{&place_, true};
+    const PieceCursor begin{{}, &place_, false}, end{{}, &place_, true};
     if (!Json::sax_parse(begin, end, this)) {
       if (taken_failure_) return fail(*taken_failure_);
       return fail(fmt::format("{} at line {} column {}", failure_, place_.line, place_.column));
@@ -283,29 +293,14 @@ class PieceBuilder {
     return std::move(root_);
   }
 
-  bool null() { return add(nullptr); }
-  bool boolean(bool value) { return add(value); }
-  bool number_integer(std::int64_t value) { return add(value); }
-  bool number_unsigned(std::uint64_t value) { return add(value); }
-  bool number_float(double value, const std::string&) { return add(value); }
-  bool string(std::string& value) { return add(std::string(value)); }
-  bool binary(Json::binary_t&) { return false; }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool end_array() { return close(); }
-  bool end_object() { return close(); }
-
   bool key(std::string& name) {
     key_ = std::move(name);
     return within_bounds();
   }
 
-  bool parse_error(std::size_t, const std::string&, const std::exception& error) {
-    if (failure_.empty()) failure_ = reword(error.what());
-    return false;
-  }
-
  private:
+  friend class SaxEvents<PieceBuilder>;
+
   struct Open {
     Json* value;
     std::size_t count = 0;
@@ -375,8 +370,7 @@ class PieceBuilder {
   }
 
   bool open(Json container) {
-    if (open_.size() == depth_limit) return failure_ = "recursion limit exceeded", false;
-    if (!within_bounds()) return false;
+    if (too_deep(open_.size()) || !within_bounds()) return false;
     if (open_.empty()) {
       root_ = std::move(container);
       open_.push_back({&root_, 0, false});
@@ -408,7 +402,6 @@ class PieceBuilder {
   Json taken_value_;
   std::uint64_t taken_from_ = 0;
   std::uint64_t taken_bytes_ = 0;
-  std::string failure_;
   std::optional<std::string> taken_failure_;
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "zr_base/json_pieces.h"
+
 namespace zr_base {
 namespace {
 
@@ -120,6 +122,11 @@ TEST(Records, AreWrittenInDeclaredOrderAsTextAndSortedAsATree) {
             R"({"code":1,"colours":["blue"],"count":2,"name":"ç\"\n\u0001/","price":null,"stock":{"x":3.0}})");
 }
 
+struct NothingTaken : JsonTaker {
+  bool takes(std::span<const std::string>) override { return false; }
+  Result<> take(std::span<Json* const>, Json) override { return {}; }
+};
+
 TEST(Json, ReadsALoneSurrogateEscapeAsTheReplacementCharacter) {
   // What JavaScript writes for a text cut in the middle of an emoji.
   const std::pair<const char*, const char*> cases[] = {
@@ -134,6 +141,19 @@ TEST(Json, ReadsALoneSurrogateEscapeAsTheReplacementCharacter) {
     const auto value = parse_json(text);
     ASSERT_TRUE(value) << text << ": " << value.error();
     EXPECT_EQ(value->at(0).get<std::string>(), read) << text;
+    // Read piece by piece, as an answer arrives, an escape may be cut anywhere.
+    for (const std::size_t size : {1, 2, 5}) {
+      std::string_view rest = text;
+      const auto next_piece = [&] {
+        std::string piece(rest.substr(0, size));
+        rest.remove_prefix(piece.size());
+        return piece;
+      };
+      NothingTaken taker;
+      const auto pieced = parse_json_pieces(next_piece, taker, {1 << 20, 1 << 20});
+      ASSERT_TRUE(pieced) << text << ": " << pieced.error();
+      EXPECT_EQ(*pieced, *value) << text << " in pieces of " << size;
+    }
   }
   EXPECT_EQ(from_json_text<Item>(R"({"name":"\udc00","code":1})")->name, "\uFFFD");
   // A failure is told at the same place as for any other escape.
