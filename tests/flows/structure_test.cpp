@@ -1,6 +1,8 @@
+#include <ranges>
 #include <span>
 
 #include "flows/order_form_flow.h"
+#include "zr_base/text.h"
 
 namespace zr_test {
 namespace {
@@ -112,6 +114,53 @@ TEST_F(Structure, ListsTablesGroupsAndHeadingsReachAScreenReader) {
                                                   << ui().screen_text();
     }
     if (preferences) prefer([](auto& kept) { kept = {}; });
+  }
+}
+
+TEST_F(Structure, TablesGiveTheirRowsColumnsCellsAndHeadersToAScreenReader) {
+  struct Case {
+    const char* screen;
+    std::function<void()> reach;
+    std::string header;
+    /// Shown in a row under that header.
+    std::string value;
+  };
+  const auto upper = [this](const char* key) { return zr_base::text::to_upper(t(key)); };
+  const auto customer_tab = [this](const char* tab) {
+    return [this, tab] {
+      ui().press(t("nav.customers"));
+      search("Empório São José");
+      ui().press("#1001");
+      ui().press(t(fmt::format("customers.detail.tabs.{}", tab)));
+    };
+  };
+  const Case cases[] = {
+      {"customers", [this] { ui().press(t("nav.customers")); }, upper("customers.columns.company"),
+       "Armazém Aconchego"},
+      {"products", [this] { ui().press(t("nav.products")); }, t("products.columns.product"), "Bule Aurora Rosé"},
+      {"orders", [this] { ui().press(t("nav.orders")); }, upper("orders.columns.customer"), ""},
+      {"reports", [this] { ui().key("Ctrl+5"); }, t("reports.columns.orders"), ""},
+      {"bills", customer_tab("bills"), upper("customers.detail.bills.columns.type"), "Boleto"},
+      {"purchases", customer_tab("purchases"), upper("orders.columns.number"), "Nº 9007"},
+  };
+  start_signed_in();
+  for (const auto& [screen, reach, header, value] : cases) {
+    ui().key("Ctrl+1");
+    reach();
+    const auto tables = ui().tables();
+    ASSERT_EQ(tables.size(), 1u) << screen << "\n" << ui().screen_text();
+    const auto& table = tables.front();
+    EXPECT_GE(table.columns, 3) << screen;
+    EXPECT_GE(table.rows, 1) << screen;
+    EXPECT_TRUE(table.cells_know_their_place) << screen;
+    EXPECT_EQ(std::ssize(table.headers), table.columns) << screen << ": a header for each column";
+    EXPECT_TRUE(std::ranges::all_of(table.headers | std::views::drop(1), [](auto& name) { return !name.empty(); }))
+        << screen << ": " << ::testing::PrintToString(table.headers);
+    const auto column = std::ranges::find(table.headers, header) - table.headers.begin();
+    ASSERT_LT(column, table.columns) << screen << ": no column " << header;
+    EXPECT_TRUE(std::ranges::any_of(
+        table.cells, [&](const auto& cells) { return value.empty() || zr_base::text::contains(cells[column], value); }))
+        << screen << ": " << value << " under " << header;
   }
 }
 

@@ -104,6 +104,48 @@ std::vector<Item> children_of(const Box& box) {
   return items;
 }
 
+namespace {
+
+void collect_rows(const Box& box, TableShape& shape) {
+  for (const auto& item : children_of(box)) {
+    if (item.role == Role::Table) continue;
+    if (item.role != Role::TableRow) {
+      collect_rows(*item.box, shape);
+      continue;
+    }
+    std::vector<const Box*> cells, headers;
+    for (const auto& cell : children_of(*item.box)) {
+      if (cell.role == Role::Cell) cells.push_back(cell.box);
+      if (cell.role == Role::ColumnHeader) headers.push_back(cell.box);
+    }
+    if (cells.empty() && !headers.empty() && shape.headers.empty())
+      shape.headers = std::move(headers);
+    else if (!cells.empty())
+      shape.rows.push_back(std::move(cells));
+  }
+}
+
+}  // namespace
+
+std::size_t TableShape::columns() const {
+  std::size_t most = headers.size();
+  for (const auto& cells : rows) most = std::max(most, cells.size());
+  return most;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> TableShape::place_of(const Box* cell) const {
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    if (const auto at = std::ranges::find(rows[row], cell); at != rows[row].end())
+      return std::pair{row, static_cast<std::size_t>(at - rows[row].begin())};
+  return std::nullopt;
+}
+
+TableShape table_of(const Box& table) {
+  TableShape shape;
+  collect_rows(table, shape);
+  return shape;
+}
+
 std::string texts_in(const Node& node) {
   std::string texts;
   append_texts(node, texts);

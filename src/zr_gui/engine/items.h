@@ -33,6 +33,19 @@ bool holds_items(Role role);
 /// through, and the texts in a button, which name it, are left out.
 std::vector<Item> children_of(const Box& box);
 
+/// A table as a screen reader counts it: the cells of its header row, and the cells of each other row, of the rows that
+/// are laid out.
+struct TableShape {
+  std::vector<const Box*> headers;
+  std::vector<std::vector<const Box*>> rows;
+
+  std::size_t columns() const;
+  /// Where a cell stands, if it is one of this table's.
+  std::optional<std::pair<std::size_t, std::size_t>> place_of(const Box* cell) const;
+};
+
+TableShape table_of(const Box& table);
+
 /// The texts in it, joined by blanks, leaving out those of the buttons in it.
 std::string texts_in(const Node& node);
 

@@ -63,6 +63,13 @@ std::string name_of(const Item& item) {
       const Box* title = first_heading(*item.box);
       return title ? title->node().text : std::string();
     }
+    case Role::ColumnHeader: {
+      // A header that sorts its column holds a button that says what the column is.
+      std::string texts = engine::texts_in(item.box->node());
+      for (const auto& within : texts.empty() ? engine::children_of(*item.box) : std::vector<Item>{})
+        texts.append(texts.empty() || within.name.empty() ? "" : " ").append(within.name);
+      return texts;
+    }
     default: return engine::texts_in(item.box->node());
   }
 }
@@ -79,7 +86,9 @@ class AccessibleWindow;
 /// Holds only the identity: the element behind it is made anew with every view.
 class AccessibleElement final : public QAccessibleInterface,
                                 public QAccessibleActionInterface,
-                                public QAccessibleTextInterface {
+                                public QAccessibleTextInterface,
+                                public QAccessibleTableInterface,
+                                public QAccessibleTableCellInterface {
  public:
   AccessibleElement(MainWindow& window, Identity identity) : window_(window), identity_(identity) {}
 
@@ -147,6 +156,10 @@ class AccessibleElement final : public QAccessibleInterface,
     // A masked field has no text to give, and so no events that could carry it.
     if (type == QAccessible::TextInterface && box() && box()->node().is_field() && !box()->node().masked)
       return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::TableInterface && box() && item().role == Role::Table)
+      return static_cast<QAccessibleTableInterface*>(this);
+    if (type == QAccessible::TableCellInterface && box() && item().role == Role::Cell && table_box())
+      return static_cast<QAccessibleTableCellInterface*>(this);
     return nullptr;
   }
 
@@ -188,12 +201,81 @@ class AccessibleElement final : public QAccessibleInterface,
     return {};
   }
 
+  // A table, by the rows that are laid out: those of a long list that are out of sight are not there to count.
+  int rowCount() const override { return box() ? static_cast<int>(engine::table_of(*box()).rows.size()) : 0; }
+  int columnCount() const override { return box() ? static_cast<int>(engine::table_of(*box()).columns()) : 0; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (!box()) return nullptr;
+    const auto shape = engine::table_of(*box());
+    if (shape.rows.empty()) return nullptr;
+    // Qt's bridge to AT-SPI reads a cell's own interface from whatever this gives, unchecked: a place beside the table
+    // gives the nearest cell rather than none.
+    const auto& cells = shape.rows[std::clamp<std::size_t>(std::max(row, 0), 0, shape.rows.size() - 1)];
+    return element(cells[std::clamp<std::size_t>(std::max(column, 0), 0, cells.size() - 1)]);
+  }
+  QString columnDescription(int column) const override {
+    const auto shape = box() ? engine::table_of(*box()) : engine::TableShape{};
+    return column >= 0 && column < std::ssize(shape.headers) ? to_qt(engine::item_of(*shape.headers[column]).name)
+                                                             : QString();
+  }
+  QString rowDescription(int) const override { return {}; }
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  int selectedCellCount() const override { return 0; }
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+  // A cell of a table.
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override {
+    const engine::Box* table = table_box();
+    if (!table) return {};
+    const auto shape = engine::table_of(*table);
+    const auto place = shape.place_of(box());
+    if (!place || place->second >= shape.headers.size()) return {};
+    return {element(shape.headers[place->second])};
+  }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return cell_place().second; }
+  int rowIndex() const override { return cell_place().first; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override {
+    const engine::Box* table = table_box();
+    return table ? element(table) : nullptr;
+  }
+
  private:
   const engine::Box* box() const { return window_.scene().find(identity_); }
   Item item() const { return engine::item_of(*box()); }
   AccessibleWindow& accessible_window() const;
 
   std::string value() const { return engine::value_of(box()->node()); }
+  QAccessibleInterface* element(const engine::Box* of) const;
+
+  /// The table that this cell is in.
+  const engine::Box* table_box() const {
+    const engine::Trail trail = window_.scene().trail_to(identity_);
+    const auto table = std::find_if(trail.rbegin(), trail.rend(),
+                                    [](const engine::Box* box) { return engine::item_of(*box).role == Role::Table; });
+    return table == trail.rend() ? nullptr : *table;
+  }
+
+  std::pair<int, int> cell_place() const {
+    const engine::Box* table = table_box();
+    const auto place = table ? engine::table_of(*table).place_of(box()) : std::nullopt;
+    return place ? std::pair{static_cast<int>(place->first), static_cast<int>(place->second)} : std::pair{-1, -1};
+  }
   QString field_text() const { return box() ? to_qt(value()) : QString(); }
 
   MainWindow& window_;
@@ -331,6 +413,10 @@ class AccessibleWindow final : public QAccessibleWidget {
 
 AccessibleWindow& AccessibleElement::accessible_window() const {
   return *static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
+}
+
+QAccessibleInterface* AccessibleElement::element(const engine::Box* of) const {
+  return accessible_window().element(of->identity);
 }
 
 QAccessibleInterface* AccessibleElement::parent() const {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -238,6 +239,43 @@ std::vector<Reading> readings_in(const engine::Box& box) {
 }  // namespace
 
 std::vector<Reading> Driver::readings() const { return readings_in(parts_->scene().active_layer()); }
+
+namespace {
+
+TableReading read_table(QAccessibleInterface& table) {
+  QAccessibleTableInterface& shape = *table.tableInterface();
+  TableReading reading{shape.rowCount(), shape.columnCount()};
+  for (int row = 0; row < reading.rows; ++row) {
+    auto& cells = reading.cells.emplace_back();
+    for (int column = 0; column < reading.columns; ++column) {
+      QAccessibleInterface* cell = shape.cellAt(row, column);
+      QAccessibleTableCellInterface* place = cell ? cell->tableCellInterface() : nullptr;
+      cells.push_back(cell ? cell->text(QAccessible::Name).toStdString() : "");
+      reading.cells_know_their_place &=
+          place && place->rowIndex() == row && place->columnIndex() == column && place->table() == &table;
+      if (row == 0 && place) {
+        const auto headers = place->columnHeaderCells();
+        reading.headers.push_back(headers.empty() ? "" : headers.front()->text(QAccessible::Name).toStdString());
+      }
+    }
+  }
+  return reading;
+}
+
+void find_tables(QAccessibleInterface& node, std::vector<TableReading>& found) {
+  if (node.tableInterface()) found.push_back(read_table(node));
+  for (int index = 0; index < node.childCount(); ++index)
+    if (QAccessibleInterface* child = node.child(index)) find_tables(*child, found);
+}
+
+}  // namespace
+
+std::vector<TableReading> Driver::tables() const {
+  std::vector<TableReading> found;
+  if (QAccessibleInterface* window = QAccessible::queryAccessibleInterface(parts_->window.get()))
+    find_tables(*window, found);
+  return found;
+}
 
 std::string Driver::screen_text() const {
   std::string lines;

@@ -37,6 +37,18 @@ struct Reading {
   std::vector<Reading> within;
 };
 
+/// A table as its accessible interface gives it to a screen reader.
+struct TableReading {
+  int rows = 0;
+  int columns = 0;
+  /// The name of each column's header, as the cells of the first row give it.
+  std::vector<std::string> headers;
+  /// The names of the cells, by row and column.
+  std::vector<std::vector<std::string>> cells;
+  /// Whether every cell tells the row and column that it was asked by, and its table.
+  bool cells_know_their_place = true;
+};
+
 /// Runs a program in the real loop and the real window, without a display, and acts as its user would.
 /// Timers run only by `advance`. An act whose target is missing throws, with all that is on the screen in the message.
 class Driver {
@@ -85,6 +97,8 @@ class Driver {
   std::optional<Seen> focused() const;
   /// What a screen reader finds beneath the window, or beneath the dialog on top.
   std::vector<Reading> readings() const;
+  /// The tables that a screen reader finds beneath the window, in reading order.
+  std::vector<TableReading> tables() const;
   /// Every text, a line each, in reading order. Rows of a windowed list that are out of sight are not there.
   std::string screen_text() const;
   void screenshot(const std::filesystem::path& png);
