@@ -1,5 +1,6 @@
 #include "flows/flow.h"
 
+#include "flows/order_acts.h"
 #include "zr_desktop/app/app.h"
 #include "zr_desktop/offline/store.h"
 #include "zr_session/json_file.h"
@@ -57,8 +58,7 @@ void Flow::prefer(const std::function<void(zr_session::Preferences&)>& change) {
 }
 
 void Flow::search(std::string_view text, const zr_gui::testing::Target& field) {
-  ui().fill(field, text);
-  ui().advance(300ms);
+  order_acts::search(ui(), text, field);
 }
 
 void Flow::while_held(const Target& call, const std::function<void()>& act) {

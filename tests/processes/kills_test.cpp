@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "processes/kills.h"
 #include "support/orders.h"
 #include "support/store.h"
 #include "zr_base/path.h"
@@ -13,7 +14,6 @@
 #include "zr_desktop/offline/store.h"
 #include "zr_desktop/offline/sync.h"
 #include "zr_desktop/offline/user_store.h"
-#include "zr_platform/environment.h"
 #include "zr_platform/process.h"
 #include "zr_store/migrations.h"
 
@@ -26,28 +26,10 @@ namespace outbox = zr_store::outbox;
 using Ids = std::set<std::string>;
 using Figures = std::map<std::string, std::size_t>;
 
-/// A kill falls shortly after one of the first `within` statements that hold `sql`.
-struct Moment {
-  const char* name;
-  const char* sql;
-  unsigned within;
-  bool while_opening = false;
-};
+using namespace kills;
 
-constexpr Moment conversion{"encrypting the store", "sqlcipher_export", 1, true};
-constexpr Moment migration{"migrating", "insert into zr_migrations", 6, true};
-constexpr Moment pull{"pulling", "on conflict(\"id\")", 300};
-constexpr Moment queueing{"queueing", "insert into local_outbox", 6};
-constexpr Moment verdict{"recording a verdict", "update local_outbox", 6};
-constexpr Moment keeping{"keeping a value", "into local_kv", 20};
-constexpr Moment anywhere{"anywhere", "", 600};
 constexpr Moment moments_of_a_machine[] = {conversion, migration, migration, pull,     queueing,
                                            verdict,    keeping,   pull,      queueing, anywhere};
-
-unsigned setting(const char* name, unsigned otherwise) {
-  const auto text = zr_platform::environment(name);
-  return text ? std::stoul(*text) : otherwise;
-}
 
 /// One store, from an earlier version's plain file through its kills to the last sync.
 class Machine {
@@ -56,16 +38,18 @@ class Machine {
 
   void kill_at(const Moment& moment) {
     SCOPED_TRACE(moment.name);
-    script_faults();
+    office_.heal();
+    script_faults(office_, random_, {"orders.syncPush", "orders.syncPull"});
     office_.new_scope();
     auto taker = start_taker(moment);
-    told_.erase("now");
-    told_.erase("opened");
-    while (!told_.contains("now")) ASSERT_TRUE(listen(taker)) << "the order taker ended by itself";
-    std::this_thread::sleep_for(std::chrono::microseconds(random_() % 2000));
-    taker.kill();
-    while (listen(taker)) continue;
-    EXPECT_FALSE(moment.while_opening && told_.contains("opened"));
+    bool opened = false;
+    ASSERT_TRUE(kill_after_cue(taker, random_, std::chrono::microseconds(2000),
+                               [&](const std::string& word, const std::string& id) {
+                                 opened = opened || word == "opened";
+                                 told_[word].insert(id);
+                               }))
+        << "the order taker ended by itself";
+    EXPECT_FALSE(moment.while_opening && opened);
   }
 
   void sync_and_check(Figures& figures) {
@@ -74,12 +58,7 @@ class Machine {
     ASSERT_TRUE(backend.store);
     const auto& database = backend.store->database;
     sync_until_empty(backend);
-    EXPECT_THAT(column(database, "select * from pragma_integrity_check"), ElementsAre("ok"));
-    EXPECT_THAT(must(database.run([](zr_store::Connection& connection) {
-                  return connection.rows("pragma cipher_integrity_check", {},
-                                         [](zr_store::Row& row) { return row.text(0); });
-                })),
-                IsEmpty());
+    expect_whole(database);
     check_orders_and_drafts(backend, figures);
     check_catalogue(database);
   }
@@ -93,43 +72,12 @@ class Machine {
     told_["queued"].insert("older");
   }
 
-  void script_faults() {
-    // What a gateway answers while the server is down, answers cut short or stalled past the time-out, and none.
-    const Fault faults[] = {{.status = 503},
-                            {.status = 502, .body = R"({"message":"Bad Gateway"})"},
-                            {.drop = Drop::BeforeTaking},
-                            {.drop = Drop::AfterTaking},
-                            {.drop = Drop::Midway},
-                            {.drip = true},
-                            {}};
-    office_.heal();
-    for (const char* target : {"orders.syncPush", "orders.syncPull"})
-      for (int count = 0; count < 10; ++count) office_.fault(target, faults[random_() % std::size(faults)]);
-  }
-
   zr_platform::Child start_taker(const Moment& moment) {
     constexpr unsigned longest_grace = 12;
     return must(zr_platform::Child::start(
         {zr_base::to_path(ZR_PROGRAM),
          {zr_base::to_utf8(path_), store_key_digits, office_.url(), office_.token(), std::to_string(random_()),
           moment.sql, std::to_string(1 + random_() % moment.within), std::to_string(random_() % longest_grace)}}));
-  }
-
-  bool listen(zr_platform::Child& taker) {
-    const auto line = taker.read_line();
-    if (!line) return false;
-    const auto blank = line->find(' ');
-    told_[line->substr(0, blank)].insert(line->substr(blank + 1));
-    return true;
-  }
-
-  static void sync_until_empty(const Backend& backend) {
-    constexpr int most_passes = 20;
-    for (int pass = 0; pass < most_passes; ++pass) {
-      offline::sync_pass(backend);
-      if (!offline::is_draft_queued(backend) && must(backend.store->database.run(outbox::pending)).empty()) return;
-    }
-    ADD_FAILURE() << "the outbox never emptied";
   }
 
   void check_orders_and_drafts(const Backend& backend, Figures& figures) {

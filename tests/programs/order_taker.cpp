@@ -6,15 +6,12 @@
 // When SQL that holds CUE is about to run for the TIMES-th time it prints "now", and GRACE statements later it stands
 // still. So the kill falls near the cue however late the killer wakes.
 
-#include <sqlite3.h>
-
-#include <cstdio>
 #include <random>
 
+#include "programs/cue.h"
 #include "support/orders.h"
 #include "zr_base/clock.h"
 #include "zr_base/path.h"
-#include "zr_base/text.h"
 #include "zr_desktop/drafts/drafts.h"
 #include "zr_desktop/offline/send.h"
 #include "zr_desktop/offline/store.h"
@@ -25,37 +22,10 @@
 namespace zr_desktop {
 namespace {
 
+using zr_test::cue::say;
+
 constexpr int most_turns = 200;
 constexpr std::int64_t inactive_customer = 1003;
-
-struct {
-  std::string text;
-  std::atomic<int> times_left;
-  int grace = 0;
-} cue;
-
-void say(std::string_view what, std::string_view id = {}) {
-  std::fputs(fmt::format("{} {}\n", what, id).c_str(), stdout);
-  std::fflush(stdout);
-}
-
-/// The input ends only if the killer has died first.
-[[noreturn]] void stand_still() {
-  std::getchar();
-  std::_Exit(EXIT_FAILURE);
-}
-
-int before_statement(unsigned, void*, void*, void* sql) {
-  if (cue.times_left > 0 && !zr_base::text::contains(static_cast<const char*>(sql), cue.text)) return 0;
-  const int left = --cue.times_left;
-  if (left == 0) say("now");
-  if (left <= -cue.grace) stand_still();
-  return 0;
-}
-
-int watch_statements(sqlite3* database, char**, const sqlite3_api_routines*) {
-  return sqlite3_trace_v2(database, SQLITE_TRACE_STMT, before_statement, nullptr);
-}
 
 zr_api::Draft new_draft(const std::string& id) {
   return zr_test::draft_of_mugs(id, zr_base::clock::iso_timestamp(zr_base::clock::now()));
@@ -105,10 +75,7 @@ void work(const Backend& backend, const std::string& seed) {
 
 int run(const std::vector<std::string>& arguments) {
   enum { store_path = 1, key, url, token, seed, cue_text, times, grace };
-  cue.text = arguments.at(cue_text);
-  cue.times_left = std::stoi(arguments.at(times));
-  cue.grace = std::stoi(arguments.at(grace));
-  sqlite3_auto_extension(reinterpret_cast<void (*)()>(watch_statements));
+  zr_test::cue::watch(arguments.at(cue_text), std::stoi(arguments.at(times)), std::stoi(arguments.at(grace)));
 
   // Short, so that an answer that stalls meets its time-out within the test.
   const zr_api::TransportSettings settings{.user_agent = std::string(zr_api::user_agent),

@@ -1,0 +1,215 @@
+// Takes orders in the whole application's window, as its user does, until it is killed.
+// Usage: window_taker HOME VAULT URL SEED CUE TIMES GRACE POISONED
+//
+// HOME holds the user's folders, VAULT the file of the stand-in secret store. Each line is a word and the order's
+// notes, which name it, then its lines as CODExQUANTITY joined by commas. What the user was told: "sent", "queued",
+// "refused", "failed", "kept-apart" (the server holds the order as first sent, and the change was kept as a draft),
+// "held" (the kept order was at the server and was opened in place of the offer) and "offered" (the recovery dialog).
+// For the killer's accounts: "stuck" with what went wrong, "kept" (the order in progress at the start), "confirming",
+// "discarded" and "passed" with the text of a sync pass's toast. With POISONED set, the first order is named
+// "poisoned-" and its seed. CUE, TIMES and GRACE are as for the order taker; a CUE of "confirming" counts the presses
+// of the confirm button.
+
+#include <random>
+
+#include "flows/order_acts.h"
+#include "programs/cue.h"
+#include "support/fake_desktop.h"
+#include "support/file_vault.h"
+#include "zr_base/path.h"
+#include "zr_base/text.h"
+#include "zr_desktop/app/app.h"
+#include "zr_desktop/app/state.h"
+#include "zr_desktop/drafts/drafts.h"
+#include "zr_desktop/offline/store.h"
+#include "zr_desktop/offline/user_store.h"
+#include "zr_platform/environment.h"
+#include "zr_session/json_file.h"
+#include "zr_session/paths.h"
+
+namespace zr_test {
+namespace {
+
+using namespace order_acts;
+using cue::say;
+using zr_desktop::i18n::Translations;
+
+constexpr int most_turns = 300;
+constexpr std::int64_t products[] = {seeded::mug_at_10, seeded::plate_at_25_50};
+
+/// The lines of an order as the killer compares them with what the server holds.
+std::string content_of(const zr_api::Draft& draft) {
+  std::vector<std::string> lines;
+  for (const auto& line : draft.lines) lines.push_back(fmt::format("{}x{}", line.sankhya_product_code, line.quantity));
+  return zr_base::text::join(lines, ",");
+}
+
+class Taker {
+ public:
+  Taker(Driver& ui, const Translations& t, unsigned seed) : ui_(ui), t_(t), random_(seed), seed_(seed) {}
+
+  void recover(const std::optional<zr_api::Draft>& kept) {
+    if (!kept || !kept->customer) return;
+    say("kept", fmt::format("{} {}", kept->notes, content_of(*kept)));
+    if (ui_.shows(t_("orders.recovery.alreadySent"))) return say("held", kept->notes);
+    if (!ui_.shows(t_("orders.recovery.title"))) return say("unoffered", kept->notes);
+    say("offered", kept->notes);
+    ui_.press(t_("orders.recovery.continue"));
+    reach_items_of_recovered();
+    // A change after recovery, to an order that the earlier run may have sent.
+    if (random_() % 2 == 0) ui_.fill(control("quantity", products[0]), std::to_string(1 + random_() % 9));
+    auto note = ui_.find("order-notes").value;
+    if (!note.ends_with('.')) ui_.fill("order-notes", note = new_note());
+    confirm(note);
+  }
+
+  void work(bool poisoned) {
+    if (poisoned) take_order(fmt::format("poisoned-{}.", seed_));
+    for (turn_ = 0; turn_ < most_turns; ++turn_) {
+      switch (random_() % 6) {
+        case 0: wait_for_passes(); break;
+        default: take_order(new_note());
+      }
+    }
+  }
+
+ private:
+  /// Whole only with its full stop.
+  std::string new_note() { return fmt::format("k{}-{}.", seed_, named_++); }
+
+  /// The lines of the order on screen, as `content_of` writes them.
+  std::string content() const {
+    std::vector<std::string> lines;
+    for (const auto code : products)
+      if (!ui_.find_all(control("quantity", code)).empty())
+        lines.push_back(fmt::format("{}x{}", code, ui_.find(control("quantity", code)).value));
+    return zr_base::text::join(lines, ",");
+  }
+
+  /// An order kept before its lines were all there has them added.
+  void reach_items_of_recovered() {
+    if (!ui_.find_all("order-notes").empty() && !content().empty()) return;
+    while (ui_.find_all("page-search").empty()) next(ui_);
+    for (const auto code : products) take(ui_, code, std::to_string(1 + random_() % 9));
+    next(ui_);
+  }
+
+  void take_order(const std::string& note) {
+    // Lets the toast of the order before go, and leaves the order that it sent.
+    ui_.advance(4s);
+    ui_.key("Ctrl+1");
+    reach_products(ui_);
+    for (const auto code : products) take(ui_, code, std::to_string(1 + random_() % 9));
+    next(ui_);
+    ui_.fill("order-notes", note);
+    confirm(note);
+  }
+
+  /// From the items, through the review.
+  void confirm(const std::string& note) {
+    const bool poisoned = note.starts_with("poisoned");
+    const auto told_of = fmt::format("{} {}", note, content());
+    next(ui_);
+    for (int attempt = 0;; ++attempt) {
+      say("confirming", told_of);
+      // The poisoned order is taken first, before any cue, so that it reaches the outbox.
+      if (!poisoned) cue::passing("confirming");
+      ui_.press("order-confirm");
+      const auto told = verdict();
+      say(told, told_of);
+      if (told == "failed" && !poisoned && attempt < 20) {
+        ui_.advance(12s);
+        continue;
+      }
+      if (told == "refused" || told == "failed") discard(note);
+      return;
+    }
+  }
+
+  std::string verdict() const {
+    if (ui_.shows(t_("desktop.offline.queued"))) return "queued";
+    if (ui_.shows(t_("orders.recovery.alreadyReceived"))) return "kept-apart";
+    if (!form_is_open(ui_, t_)) return "sent";
+    if (ui_.shows(t_("orders.rejection.customer_unavailable"))) return "refused";
+    if (ui_.shows(t_("orders.form.failed")) || ui_.shows(t_("login.errors.offline"))) return "failed";
+    return "puzzled";
+  }
+
+  void discard(const std::string& note) {
+    ui_.key("Ctrl+1");
+    if (ui_.shows(t_("orders.leave.discard"))) ui_.press(t_("orders.leave.discard"));
+    say("discarded", note);
+  }
+
+  /// As a user who leaves the window alone: the passes of a server that is back, and the ten-minute one.
+  void wait_for_passes() {
+    ui_.advance(random_() % 2 ? 12s : 10min);
+    for (int count = 1; count <= 10; ++count)
+      if (ui_.shows(t_.plural("desktop.offline.sent", count))) say("passed", t_.plural("desktop.offline.sent", count));
+    const auto refused = t_("desktop.offline.refused", {{"reason", ""}});
+    if (ui_.shows(refused)) say("passed", refused);
+  }
+
+  Driver& ui_;
+  const Translations& t_;
+  std::mt19937 random_;
+  unsigned seed_;
+  int turn_ = 0;
+  int named_ = 0;
+};
+
+/// The order in progress as the store holds it, read before the program opens the store itself.
+std::optional<zr_api::Draft> kept_order(zr_session::vault::Vault& vault, const zr_session::paths::Folders& folders,
+                                        const zr_api::ApiClient& api) {
+  const auto session = zr_session::vault::read_session(vault);
+  if (!session || !*session) return std::nullopt;
+  const auto& user = (*session)->user.id;
+  const auto key = zr_session::vault::store_key(vault, user);
+  if (!key) return std::nullopt;
+  const zr_desktop::Backend backend{
+      api, zr_desktop::offline::open_store(zr_session::paths::store_file(folders, user), *key)};
+  return backend.store ? zr_desktop::drafts::read_in_progress(backend) : std::nullopt;
+}
+
+int run(const std::vector<std::string>& arguments) {
+  enum { home = 1, vault_file, url, seed, cue_text, times, grace, poisoned };
+  cue::watch(arguments.at(cue_text), std::stoi(arguments.at(times)), std::stoi(arguments.at(grace)));
+
+  const FakeDesktop desktop;
+  const auto vault = std::make_shared<FileVault>(zr_base::to_path(arguments[vault_file]));
+  const auto folders = zr_session::paths::Folders::under(zr_base::to_path(arguments[home]));
+  // Short, so that an answer that stalls meets its time-out within the test.
+  const zr_api::TransportSettings settings{.user_agent = std::string(zr_api::user_agent),
+                                           .request_timeout = std::chrono::seconds(3)};
+  const auto api = zr_api::ApiClient::create(zr_api::Url::parse(arguments[url]).value(), settings);
+  if (!api) return EXIT_FAILURE;
+  const auto kept = kept_order(*vault, folders, *api);
+
+  const zr_desktop::app::StartFlags flags{
+      .client = *api,
+      .vault = vault,
+      .folders = folders,
+      .preferences = zr_session::json_file::load_preferences(zr_session::paths::preferences_json(folders)),
+      .session = zr_session::vault::read_session(*vault).value_or(std::nullopt)};
+  const Translations t(zr_core::parse_language(flags.preferences.language));
+  Driver ui(zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags); });
+  ui.settle();
+  say("opened");
+  Taker taker(ui, t, std::stoul(arguments[seed]));
+  taker.recover(kept);
+  taker.work(arguments[poisoned] == "1");
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+}  // namespace zr_test
+
+int main() {
+  try {
+    return zr_test::run(zr_platform::arguments());
+  } catch (const std::exception& error) {
+    // Such as a control that is not on the screen: the killer shows what was.
+    zr_test::cue::say("stuck", zr_base::text::replace_all(error.what(), "\n", " | "));
+    return EXIT_FAILURE;
+  }
+}
