@@ -156,6 +156,9 @@ class Element {
   /// With an id: the offset is still there when the area comes back after being away.
   Element& keep_offset();
   Element& hide_scrollbar();
+  /// Draws the bar over the content's edge, for content that keeps a margin of its own there. Otherwise the content
+  /// is laid out clear of the bar while the bar shows.
+  Element& scrollbar_over_content();
 
   /// Of a `windowed` list: told the rows from `first` to before `end` whenever they, or the count of rows, change.
   Element& on_visible(std::function<void(std::size_t first, std::size_t end)> changed);

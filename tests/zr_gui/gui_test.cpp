@@ -322,6 +322,44 @@ TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   EXPECT_LT(built, 60u);
 }
 
+TEST_F(Gui, ListedCardsKeepClearOfTheScrollbarWhileItShows) {
+  struct Case {
+    int cards;
+    float right_padding;
+    bool bar_over_content;
+    float card_width;
+  };
+  // The window is 600 wide and the bar 10; a card is 100 high in a view of 400.
+  for (const auto [cards, right_padding, bar_over_content, card_width] : {
+           Case{3, 0, false, 600},
+           Case{20, 0, false, 590},
+           Case{20, 4, false, 590},
+           Case{20, 16, false, 584},
+           Case{20, 0, true, 600},
+       }) {
+    auto& ui = show([&](auto&) {
+      Element cards_column = column().spacing(8);
+      for (int card = 0; card < cards; ++card)
+        cards_column.push(space(fill, 100).background(white).id(fmt::format("card {}", card)));
+      Element area = scroll(cards_column).height(fill).padding({.right = right_padding}).id("list");
+      return bar_over_content ? area.scrollbar_over_content() : area;
+    });
+    EXPECT_EQ(ui.find("card 0").rect.width, card_width) << cards << " cards, padding " << right_padding;
+    ui.wheel("list", 150);
+    EXPECT_EQ(ui.find("card 1").rect.width, card_width) << "scrolled, " << cards << " cards";
+  }
+
+  // A wide table scrolled across keeps its bottom row above the bar.
+  for (const auto& [table_width, area_height] : {std::pair{500.0f, 80.0f}, {900.0f, 90.0f}}) {
+    auto& ui = show([&](auto&) {
+      return column({scroll(space(table_width, 80).background(white).id("table"), Scrolls::Across).id("across"),
+                     space(fill, 20).id("below")});
+    });
+    EXPECT_EQ(ui.find("below").rect.y, area_height) << table_width;
+    EXPECT_EQ(ui.find("table").rect.height, 80) << table_width;
+  }
+}
+
 TEST_F(Gui, AFieldScrolledAwayIsNeitherSeenNorPressed) {
   auto& ui = show([&](auto& send) {
     return column(

@@ -91,10 +91,27 @@ class Arranger {
 
   Size scrolled() {
     if (!node_.children.front()) return settle({});
-    Box inner = child(0, {node_.x.scrolls ? unbounded : width_.max}, {node_.y.scrolls ? unbounded : height_.max});
-    if (node_.x.scrolls && inner.node().x.fills() && std::isfinite(width_.max))
-      inner = child(0, {std::max(inner.rect.width, width_.max), true}, {node_.y.scrolls ? unbounded : height_.max});
-    const Size size = settle({std::min(inner.rect.width, width_.max), std::min(inner.rect.height, height_.max)});
+    const auto within = [&](float width, float height) {
+      const Span down{node_.y.scrolls ? unbounded : height};
+      Box inner = child(0, {node_.x.scrolls ? unbounded : width}, down);
+      if (node_.x.scrolls && inner.node().x.fills() && std::isfinite(width))
+        inner = child(0, {std::max(inner.rect.width, width), true}, down);
+      return inner;
+    };
+    Box inner = within(width_.max, height_.max);
+    // A bar lies over the edge of the area: while it shows, what it would cover moves clear of it, unless the area's
+    // own padding holds it.
+    Size clear{};
+    if (!node_.hides_scrollbar && !node_.bar_over_content && node_.x.scrolls != node_.y.scrolls) {
+      if (node_.y.scrolls && inner.rect.height > height_.max)
+        clear.width = std::max(scrollbar_breadth - node_.padding.right, 0.0f);
+      if (node_.x.scrolls && inner.rect.width > width_.max)
+        clear.height = std::max(scrollbar_breadth - node_.padding.bottom, 0.0f);
+    }
+    if (clear.width > 0 || clear.height > 0)
+      inner = within(std::max(width_.max - clear.width, 0.0f), std::max(height_.max - clear.height, 0.0f));
+    const Size size = settle({std::min(inner.rect.width + clear.width, width_.max),
+                              std::min(inner.rect.height + clear.height, height_.max)});
     box_.children.push_back(std::move(inner));
     return size;
   }

@@ -7,6 +7,7 @@
 namespace zr_gui::engine {
 
 inline constexpr float unbounded = std::numeric_limits<float>::infinity();
+inline constexpr float scrollbar_breadth = 10;
 
 enum class Kind : std::uint8_t {
   Row,
@@ -98,6 +99,7 @@ struct Node {
   bool focusable = false;
   bool keeps_offset = false;
   bool hides_scrollbar = false;
+  bool bar_over_content = false;
   /// A text that fills in a row, but leaves its siblings only the room it does not need on one line.
   bool keeps_line = false;
   /// It holds a scroll area, so it can give up height to its siblings.

@@ -5,7 +5,6 @@
 namespace zr_gui::engine {
 namespace {
 
-constexpr float scrollbar_breadth = 10;
 constexpr float least_thumb_length = 32;
 constexpr float menu_gap = 4;
 constexpr float tallest_menu = 320;

@@ -181,10 +181,11 @@ Element view(const AuthScreens& screens, const Translations& t, float width, Sen
                         : screens.forgot ? forgot_view(*screens.forgot, t, send)
                                          : login_view(screens, t, send);
   // The page is the sign-in form: the slides' headings beside it are not where reading starts.
-  const Element panel = container(scroll(container(shown).width(fill).center_x().padding(40, 16)))
-                            .height(fill)
-                            .center_y()
-                            .page("sign-in");
+  const Element panel =
+      container(scroll(container(shown).width(fill).center_x().padding(40, 16)).scrollbar_over_content())
+          .height(fill)
+          .center_y()
+          .page("sign-in");
   const bool wide = width >= 1024;
   return row({wide ? slides_panel(screens.slide, t, send) : Element{}, panel}).spacing(12).padding(wide ? 12 : 0);
 }

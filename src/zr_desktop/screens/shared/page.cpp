@@ -16,7 +16,8 @@ Element bounded(const ViewContext& ctx, Element content, float bottom) {
 Element fixed_page(const ViewContext& ctx, Element content) { return bounded(ctx, content.height(fill), 0); }
 
 Element scrolling_page(const ViewContext& ctx, std::string id, Element content) {
-  return scroll(bounded(ctx, std::move(content), 32)).height(fill).id(std::move(id));
+  // The page's side padding holds the bar.
+  return scroll(bounded(ctx, std::move(content), 32)).height(fill).scrollbar_over_content().id(std::move(id));
 }
 
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions) {
