@@ -157,6 +157,13 @@ Answer<OrderDetail> orders_get(const ApiClient& api, const std::string& id) {
   return query_for<OrderDetail>(api, "orders.get", {{"id", id}});
 }
 
+Answer<bool> holds_order(const ApiClient& api, const std::string& id) {
+  auto detail = orders_get(api, id);
+  if (detail) return true;
+  if (detail.error().kind == ApiError::Kind::Trpc && detail.error().code == TrpcCode::NotFound) return false;
+  return zr_base::fail(std::move(detail.error()));
+}
+
 Answer<ImportedOrder> orders_imported(const ApiClient& api, std::int64_t nunota) {
   return query_for<ImportedOrder>(api, "orders.imported", {{"nunota", nunota}});
 }

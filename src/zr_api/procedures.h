@@ -51,6 +51,8 @@ Answer<Lookup> customers_lookup_tax_id(const ApiClient& api, const std::string& 
 Answer<RowsPage> orders_rows(const ApiClient& api, const RowsRequest& request);
 Answer<CustomerRowsPage> orders_customer_rows(const ApiClient& api, const CustomerRowsRequest& request);
 Answer<OrderDetail> orders_get(const ApiClient& api, const std::string& id);
+/// Whether the server holds an order under this id, by `orders.get`: "not found" is no.
+Answer<bool> holds_order(const ApiClient& api, const std::string& id);
 Answer<ImportedOrder> orders_imported(const ApiClient& api, std::int64_t nunota);
 Answer<RedoDraft> orders_redo(const ApiClient& api, const RedoRequest& request);
 Answer<Changed> orders_discard(const ApiClient& api, const std::string& id);

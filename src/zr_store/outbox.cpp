@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zr_api/types/drafts.h"
 #include "zr_base/clock.h"
 #include "zr_base/log.h"
+#include "zr_base/record.h"
 #include "zr_store/kv.h"
 
 namespace zr_store::outbox {
@@ -36,9 +38,9 @@ Stored<> enqueue(Connection& connection, const NewEntry& entry) {
     if (entry.draft) ZR_TRY(kv::write(connection, draft_key_prefix + entry.id, entry.draft, zr_base::clock::now()));
     return connection.execute(
         "insert into local_outbox (id, operation, order_id, status, payload, attempts, scheduled_at, created_at, "
-        "updated_at) values (?1, ?2, ?3, 'pending', ?4, 0, ?5, ?5, ?5)",
+        "updated_at, may_be_at_server) values (?1, ?2, ?3, 'pending', ?4, 0, ?5, ?5, ?5, ?6)",
         {entry.id, entry.operation, entry.order_id ? Value(*entry.order_id) : Null{},
-         zr_base::json_text(*entry.payload), unix_now()});
+         zr_base::json_text(*entry.payload), unix_now(), std::int64_t{entry.may_be_at_server}});
   });
 }
 
@@ -46,14 +48,15 @@ Stored<std::vector<OutboxRow>> pending(Connection& connection) {
   std::vector<OutboxRow> readable;
   std::vector<std::pair<std::string, std::string>> unreadable;
   ZR_TRY(connection.execute(
-      "select entry.id, entry.operation, entry.order_id, entry.payload, entry.created_at, kept.value "
+      "select entry.id, entry.operation, entry.order_id, entry.payload, entry.created_at, kept.value, "
+      "entry.may_be_at_server "
       "from local_outbox entry left join local_kv kept on kept.key = ?1 || entry.id "
       "where entry.status = 'pending' order by entry.created_at, entry.id",
       {draft_key_prefix}, [&](Row& row) {
         auto payload = zr_base::parse_json(row.text(3));
         if (!payload) return void(unreadable.emplace_back(row.text(0), payload.error()));
         readable.push_back({row.text(0), row.text(1), row.optional_text(2), zr_base::FreeJson(std::move(*payload)),
-                            creation_text(row.integer(4)), row.optional_text(5)});
+                            creation_text(row.integer(4)), row.optional_text(5), row.integer(6) != 0});
       }));
   for (const auto& [id, error] : unreadable) {
     zr_base::log::error("zr_store::outbox", "an outbox entry does not parse", {{"id", id}, {"error", error}});
@@ -83,6 +86,26 @@ Stored<> mark_failed(Connection& connection, const std::string& id, const std::s
       "update local_outbox set status = 'failed', attempts = attempts + 1, last_attempt_at = ?2, last_error = ?3, "
       "updated_at = ?2 where id = ?1",
       {id, unix_now(), error});
+}
+
+Stored<> mark_not_at_server(Connection& connection, const std::string& id) {
+  return connection.execute("update local_outbox set may_be_at_server = 0, updated_at = ?2 where id = ?1",
+                            {id, unix_now()});
+}
+
+Stored<> set_aside(Connection& connection, const std::string& id, const std::string& new_id) {
+  const std::string key = draft_key_prefix + id;
+  return connection.transaction([&]() -> Stored<> {
+    const auto kept = ZR_TRY(
+        connection.first_row("select value from local_kv where key = ?1", {key}, [](Row& row) { return row.text(0); }));
+    if (kept) {
+      auto draft = zr_base::from_json_text<zr_api::Draft>(*kept);
+      if (!draft) return zr_base::fail(StoreError::json(draft.error()));
+      draft->id = new_id;
+      ZR_TRY(kv::write(connection, key, zr_base::to_json_text(*draft), zr_base::clock::now()));
+    }
+    return mark_failed(connection, id, "already_received");
+  });
 }
 
 Stored<> forget_synced_before(Connection& connection, std::int64_t seconds) {

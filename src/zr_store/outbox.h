@@ -13,6 +13,8 @@ struct NewEntry {
   zr_base::FreeJson payload;
   /// An order's draft as text, which stays in the store until the server's verdict.
   std::optional<std::string> draft;
+  /// An earlier run may have sent the order already: the server is to be asked before it goes.
+  bool may_be_at_server = false;
 };
 
 NewEntry new_entry(std::string id, zr_api::OutboxOperation operation, zr_base::Json payload);
@@ -26,6 +28,7 @@ struct OutboxRow {
   std::string created_at;
   /// The order's draft kept beside it, as text.
   std::optional<std::string> draft;
+  bool may_be_at_server = false;
 };
 
 struct RefusedDraft {
@@ -45,6 +48,11 @@ Stored<std::vector<OutboxRow>> pending(Connection& connection);
 Stored<std::uint64_t> pending_count(Connection& connection);
 Stored<> mark_synced(Connection& connection, const std::string& id);
 Stored<> mark_failed(Connection& connection, const std::string& id, const std::string& error);
+/// The server does not hold the order: the entry may go. What the server holds after it went is this entry.
+Stored<> mark_not_at_server(Connection& connection, const std::string& id);
+/// The server holds the order already and would take the entry for a repeat. The entry is marked failed, and its
+/// draft comes back under `new_id`, as a draft of its own that never goes under the id that the server holds.
+Stored<> set_aside(Connection& connection, const std::string& id, const std::string& new_id);
 /// Removes the entries that the server took before `seconds` (Unix time). Pending and failed ones stay.
 Stored<> forget_synced_before(Connection& connection, std::int64_t seconds);
 /// The drafts of the entries that failed, oldest first.

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "zr_api/procedures.h"
+#include "zr_base/log.h"
+#include "zr_base/random.h"
 #include "zr_store/outbox.h"
 
 namespace zr_store::push {
@@ -75,19 +77,61 @@ Stored<> push_one_by_one(const zr_api::ApiClient& api, const Store& store, const
   return {};
 }
 
+/// Whether the entry may go now. Asked of an order that an earlier run may have sent: the server would take it for a
+/// repeat, answer as if it took it, and keep what it had. An order that it holds is set aside, its draft kept anew.
+Stored<bool> may_go(const zr_api::ApiClient& api, const Store& store, const OutboxRow& row, PushSummary& summary) {
+  if (!row.may_be_at_server) return true;
+  const auto held = zr_api::holds_order(api, row.order_id.value_or(row.id));
+  if (!held && held.error().error_class != zr_api::ApiErrorClass::Other)
+    return zr_base::fail(StoreError::api(held.error()));
+  if (!held) {
+    // It waits until the server can tell.
+    zr_base::log::warn("zr_store::push", "an order that the server may hold was not looked up",
+                       {{"id", row.id}, {"error", held.error().text}});
+    return false;
+  }
+  if (*held) {
+    ZR_TRY(store.run(outbox::set_aside, row.id, zr_base::new_uuid()));
+    if (!outbox::is_draft_operation(row.operation)) ++summary.held;
+    return false;
+  }
+  // Whatever comes of sending it, what the server holds under this id from now on is this entry.
+  ZR_TRY(store.run(outbox::mark_not_at_server, row.id));
+  return true;
+}
+
+Stored<std::vector<OutboxRow>> those_that_may_go(const zr_api::ApiClient& api, const Store& store,
+                                                 std::vector<OutboxRow> batch, PushSummary& summary) {
+  std::vector<OutboxRow> going;
+  for (auto& row : batch)
+    if (ZR_TRY(may_go(api, store, row, summary))) going.push_back(std::move(row));
+  return going;
+}
+
+/// Before any verdict came. What was set aside is told all the same.
+Stored<PushSummary> stopped(PushSummary summary, StoreError error) {
+  if (summary.held == 0) return zr_base::fail(std::move(error));
+  summary.pushed = 0;
+  summary.interrupted = std::move(error);
+  return summary;
+}
+
 }  // namespace
 
 Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store) {
   PushSummary summary;
   auto batch = ZR_TRY(store.run(outbox::pending));
-  if (batch.empty()) return summary;
   batch.resize(std::min(batch.size(), most_operations));
+  auto going = those_that_may_go(api, store, std::move(batch), summary);
+  if (!going) return stopped(std::move(summary), going.error());
+  batch = std::move(*going);
+  if (batch.empty()) return summary;
   summary.pushed = static_cast<std::uint64_t>(
       std::ranges::count_if(batch, [](const OutboxRow& row) { return !outbox::is_draft_operation(row.operation); }));
 
   const auto answer = send(api, batch);
   if (!answer && answer.error().error_class != zr_api::ApiErrorClass::Other)
-    return zr_base::fail(StoreError::api(answer.error()));
+    return stopped(std::move(summary), StoreError::api(answer.error()));
   const auto recorded =
       answer ? record_verdicts(store, std::move(batch), *answer, summary) : push_one_by_one(api, store, batch, summary);
   if (!recorded) summary.interrupted = recorded.error();

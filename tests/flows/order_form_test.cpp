@@ -343,6 +343,34 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsIsKeptAsADraftAndNeverRep
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
 
+TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWhenItHoldsTheFirst) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  office.go_down();
+  start();
+  ui().press(t("orders.recovery.continue"));
+  ui().fill(control("quantity", mug), "5");
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+
+  office.come_back();
+  ui().key("Ctrl+4");
+  ui().advance(0s);
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
+  EXPECT_FALSE(ui().shows(t.plural("desktop.offline.sent", 1)));
+  EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1)));
+  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+  const auto drafts = zr_desktop::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_NE(drafts[0].id, id);
+  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
+
+  // The entry is not pushed again by a later pass.
+  ui().advance(10min);
+  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::SizeIs(1));
+}
+
 TEST_F(OrderFormFlow, ShowsTheWindowBeforeItsStoreOpensAndThenOffersTheInterruptedOrder) {
   const auto keys = std::make_shared<HeldKeys>();
   vault = keys;

@@ -67,8 +67,11 @@ class Machine {
   void make_older_store() {
     auto connection = must(zr_store::Connection::open(path_));
     must(zr_store::migrate(connection, zr_store::migration_files().first(1 + random_() % 8)));
-    must(outbox::enqueue(connection, outbox::new_entry("older", zr_api::OutboxOperation::CreateOrder,
-                                                       zr_base::to_json(order_of_mugs("older")))));
+    // As an older build queued it, in the columns that its outbox had.
+    must(connection.execute(
+        "insert into local_outbox (id, operation, order_id, status, payload, attempts, scheduled_at, created_at, "
+        "updated_at) values ('older', 'create_order', null, 'pending', ?1, 0, unixepoch(), unixepoch(), unixepoch())",
+        {zr_base::json_text(zr_base::to_json(order_of_mugs("older")))}));
     told_["queued"].insert("older");
   }
 

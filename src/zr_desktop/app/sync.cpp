@@ -11,17 +11,23 @@ std::string reason_of(const offline::Refusal& refusal, const Translations& t) {
   return refusal.reason_code && t.has(key) ? t(key) : refusal.reason.value_or("");
 }
 
-/// Only one toast is shown, and a refusal matters more than what was sent.
-AppTask tell_report(App& app, const offline::SyncReport& report) {
-  if (report.refusals.empty())
-    return report.sent > 0
-               ? show_toast(app, app.t.plural("desktop.offline.sent", static_cast<std::int64_t>(report.sent)))
-               : AppTask{};
+std::string refusal_text(const offline::SyncReport& report, const Translations& t) {
   std::vector<std::string> reasons;
   for (const auto& refusal : report.refusals)
-    if (auto reason = reason_of(refusal, app.t); !reason.empty() && std::ranges::count(reasons, reason) == 0)
+    if (auto reason = reason_of(refusal, t); !reason.empty() && std::ranges::count(reasons, reason) == 0)
       reasons.push_back(std::move(reason));
-  return show_toast(app, app.t("desktop.offline.refused", {{"reason", zr_base::text::join(reasons, " · ")}}), true);
+  return t("desktop.offline.refused", {{"reason", zr_base::text::join(reasons, " · ")}});
+}
+
+/// Only one toast is shown. A refusal, or an order that the server holds as it was first sent, matters more than
+/// what was sent, and both are told.
+AppTask tell_report(App& app, const offline::SyncReport& report) {
+  std::vector<std::string> untaken;
+  if (!report.refusals.empty()) untaken.push_back(refusal_text(report, app.t));
+  if (report.held > 0) untaken.push_back(app.t("orders.recovery.alreadyReceived"));
+  if (!untaken.empty()) return show_toast(app, zr_base::text::join(untaken, " "), !report.refusals.empty());
+  return report.sent > 0 ? show_toast(app, app.t.plural("desktop.offline.sent", static_cast<std::int64_t>(report.sent)))
+                         : AppTask{};
 }
 
 }  // namespace

@@ -26,24 +26,34 @@ zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewE
   return zr_api::failed(procedure, zr_api::ApiError::decode(procedure, "no result for the operation"));
 }
 
+/// Once the outbox has it on disk.
+Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry) {
+  const auto queued = backend.store->database.run(outbox::enqueue, entry);
+  if (queued) return PushResult{entry.id, "queued"};
+  zr_base::log::error("zr_desktop::api", "an order could not be queued", {{"error", queued.error().text}});
+  return zr_base::fail(ApiErrorClass::Unavailable);
+}
+
 Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry& entry,
                                   const std::string& created_at) {
   const auto sent = checked(send(backend.api, entry, created_at));
   if (sent || sent.error() != ApiErrorClass::Unavailable || !backend.store) return sent;
-  const auto queued = backend.store->database.run(outbox::enqueue, entry);
-  if (queued) return PushResult{entry.id, "queued"};
-  zr_base::log::error("zr_desktop::api", "an order could not be queued", {{"error", queued.error().text}});
-  return sent;
+  return queue(backend, entry);
+}
+
+outbox::NewEntry order_entry(const std::string& local_id, const zr_api::OrderPayload& order,
+                             const zr_api::Draft& draft) {
+  auto entry = outbox::new_entry(local_id, OutboxOperation::CreateOrder, zr_base::to_json(order));
+  entry.order_id = order.local_order_id;
+  entry.draft = zr_base::to_json_text(draft);
+  return entry;
 }
 
 }  // namespace
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
                                   const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
-  auto entry = outbox::new_entry(local_id, OutboxOperation::CreateOrder, zr_base::to_json(order));
-  entry.order_id = order.local_order_id;
-  entry.draft = zr_base::to_json_text(draft);
-  return send_or_queue(backend, entry, order.created_at);
+  return send_or_queue(backend, order_entry(local_id, order, draft), order.created_at);
 }
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
@@ -54,12 +64,8 @@ Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& loc
 }
 
 std::optional<bool> holds_order(const Backend& backend, const std::string& id) {
-  const auto detail = zr_api::orders_get(backend.api, id);
-  if (detail) return true;
-  if (detail.error().kind == zr_api::ApiError::Kind::Trpc && detail.error().code == zr_api::TrpcCode::NotFound)
-    return false;
-  call_failed(detail.error());
-  return std::nullopt;
+  const auto held = checked(zr_api::holds_order(backend.api, id));
+  return held ? std::optional(*held) : std::nullopt;
 }
 
 std::optional<bool> holds_correction(const Backend& backend, const std::string& order_id) {
@@ -71,8 +77,14 @@ std::optional<bool> holds_correction(const Backend& backend, const std::string& 
 
 Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
                                      const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
-  if (holds_order(backend, order.local_order_id) == true) return PushResult{local_id, "known"};
-  return send_or_queue(backend, local_id, order, draft);
+  const auto held = checked(zr_api::holds_order(backend.api, order.local_order_id));
+  if (held) return *held ? PushResult{local_id, "known"} : send_or_queue(backend, local_id, order, draft);
+  if (held.error() == ApiErrorClass::Unauthorized || !backend.store) return zr_base::fail(held.error());
+  // Not sent before the server can tell: it would take the order for a repeat and answer as if it had taken it now.
+  // The outbox asks it again before the order goes.
+  auto entry = order_entry(local_id, order, draft);
+  entry.may_be_at_server = true;
+  return queue(backend, entry);
 }
 
 std::vector<outbox::OutboxRow> queued_orders(const Backend& backend) {

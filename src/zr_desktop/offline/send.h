@@ -27,6 +27,7 @@ std::optional<bool> holds_correction(const Backend& backend, const std::string& 
 
 /// For an order that an earlier run of the program may have sent before it ended: when the server already holds its
 /// id, nothing goes and the result `is_known()`, since the server would take it for a repeat and keep the first.
+/// When the server cannot tell, the order is queued, and the outbox asks again before it goes.
 Fetched<zr_api::PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
                                              const zr_api::OrderPayload& order, const zr_api::Draft& draft);
 

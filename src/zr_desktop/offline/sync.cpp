@@ -32,6 +32,7 @@ void push(const Backend& backend, SyncReport& report) {
   const auto summary = zr_store::push::push_outbox(backend.api, backend.store->database);
   if (!summary) return take_push_failure(summary.error(), report);
   report.sent = summary->sent;
+  report.held = summary->held;
   for (const auto& refused : summary->refused) {
     Refusal refusal{refused.operation, refused.reason_code, refused.reason};
     if (std::ranges::count(report.refusals, refusal) == 0) report.refusals.push_back(std::move(refusal));

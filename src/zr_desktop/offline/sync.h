@@ -19,6 +19,9 @@ struct SyncReport {
   std::uint64_t sent = 0;
   /// Each distinct one, in the server's order.
   std::vector<Refusal> refusals;
+  /// Orders not sent, as the server holds the first version that an earlier run sent: the changed one came back as a
+  /// draft of its own.
+  std::uint64_t held = 0;
   /// None when it could not be read: the last count then stands.
   std::optional<std::uint64_t> pending;
   /// Saved drafts added, replaced or removed, with those of refused orders that came back.

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/log_capture.h"
+#include "zr_api/procedures.h"
+#include "zr_base/record.h"
 #include "zr_desktop/drafts/drafts.h"
 #include "zr_desktop/offline/offline_fixture.h"
 #include "zr_desktop/offline/reads.h"
@@ -42,14 +44,14 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
   EXPECT_TRUE(must(send(backend, "order")).is_queued());
   restart();
   EXPECT_THAT(queued_orders(backend),
-              ElementsAre(FieldsAre("order", "create_order", "order", _, _, testing::Ne(std::nullopt))));
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 1, 0, true, false));
+              ElementsAre(FieldsAre("order", "create_order", "order", _, _, testing::Ne(std::nullopt), false)));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 1, 0, true, false));
   EXPECT_THAT(office.received("orders.syncPull"), IsEmpty());
 
   office.come_back();
   office.fault("orders.syncPush", {.drop = Drop::Midway});
   EXPECT_EQ(sync_pass(backend).pending, 1u);
-  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, 0, false, false));
   for (const auto& call : office.received("orders.syncPush"))
     EXPECT_EQ(call.input->at("operations").at(0).at("localId"), "order");
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "order")));
@@ -157,14 +159,14 @@ TEST_F(Offline, APassReportsEachDistinctRefusalAlsoWhenALaterStepFails) {
   EXPECT_THAT(report.refusals,
               ElementsAre(FieldsAre("create_order", "first", _), FieldsAre("create_order", "second", _),
                           FieldsAre("create_customer", "invalid_payload", _)));
-  EXPECT_THAT(report, FieldsAre(1, _, 0, 3, false, true));
+  EXPECT_THAT(report, FieldsAre(1, _, 0, 0, 3, false, true));
   EXPECT_THAT(office.received("orders.drafts.changes"), IsEmpty());
 }
 
 TEST_F(Offline, APassGoesOnAfterAServerErrorAndGivesNoCountThatItCouldNotRead) {
   queue("order");
   office.fail("orders.syncPush", 500);
-  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, 0, false, false));
   EXPECT_THAT(office.received("orders.drafts.changes"), SizeIs(1));
 
   execute(database(), "drop table local_outbox");
@@ -176,10 +178,49 @@ TEST_F(Offline, AnOrderThatTheServerFailsOnEveryTimeComesBackAsADraftAndLetsTheO
   office.answer_error({"orders.syncPush", "poisoned"}, "INTERNAL_SERVER_ERROR", always);
 
   const auto report = sync_pass(backend);
-  EXPECT_THAT(report, FieldsAre(1, ElementsAre(FieldsAre("create_order", "server_error", _)), 0, 1, false, false));
+  EXPECT_THAT(report, FieldsAre(1, ElementsAre(FieldsAre("create_order", "server_error", _)), 0, 0, 1, false, false));
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "next")));
   EXPECT_THAT(drafts::list_drafts(backend), ElementsAre(Field(&zr_api::Draft::id, "poisoned")));
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 0, 0, false, false));
+}
+
+TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHasNotGotIt) {
+  const auto send_recovered = [&](const std::string& id) {
+    office.fail("orders.get", 503);
+    ASSERT_TRUE(must(send_unless_held(backend, id, order_of_mugs(id), draft_of_mugs(id))).is_queued()) << id;
+  };
+  ASSERT_EQ(must(zr_api::orders_sync_push(
+                     backend.api, {{"held", "create_order", zr_base::FreeJson(zr_base::to_json(order_of_mugs("held"))),
+                                    "2024-05-10T12:00:00.000Z"}}))
+                .results.at(0)
+                .status,
+            "accepted");
+  for (const auto id : {"held", "new", "unlooked"}) send_recovered(id);
+  EXPECT_THAT(office.received("orders.syncPush"), SizeIs(1)) << "nothing goes before the server can tell";
+
+  // A server that cannot be reached tells nothing: all wait.
+  office.fail("orders.get", 503);
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 3, 0, true, false));
+  EXPECT_THAT(office.received("orders.syncPush"), SizeIs(1));
+
+  // One that it cannot look up waits; of the others, the one that it holds stays as it was sent first.
+  office.answer_error({"orders.get", "unlooked"}, "INTERNAL_SERVER_ERROR", always);
+  office.fault("orders.syncPush", {.drop = Drop::Midway});
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 1, 2, 1, true, false));
+  const auto drafts = drafts::list_drafts(backend);
+  ASSERT_THAT(drafts, SizeIs(1));
+  EXPECT_THAT(drafts[0].id, AllOf(Ne("held"), Ne("new"), Ne("unlooked")));
+  EXPECT_EQ(drafts[0].lines, draft_of_mugs("held").lines);
+  EXPECT_THAT(column(database(), "select last_error from local_outbox where id = 'held'"),
+              ElementsAre("already_received"));
+
+  // The answer was lost, so the server now holds this machine's own order: a repeat of it is sent and told so.
+  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 1, 0, false, false));
+  EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "held"), Field(&TakenOrder::id, "new")));
+
+  office.heal();
+  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, 0, false, false));
+  EXPECT_THAT(office.orders(), SizeIs(3));
 }
 
 TEST_F(Offline, APassForgetsTheEntriesThatTheServerTookMoreThanThirtyDaysAgo) {
