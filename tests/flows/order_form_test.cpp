@@ -343,6 +343,33 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsIsKeptAsADraftAndNeverRep
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
 
+TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsStaysInTheFormWhenItCannotBeSavedAsADraft) {
+  reach_items();
+  sent_by_an_earlier_run();
+  office.fail("orders.get", 503);
+  start();
+  ui().press(t("orders.recovery.continue"));
+  const auto store = user_store();
+  // As on a full disk.
+  break_writes(store->database, "insert on local_kv");
+  ui().fill(control("quantity", mug), "5");
+  send_from_items();
+
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceivedUnsaved")));
+  EXPECT_FALSE(ui().shows(t("orders.recovery.alreadyReceived")));
+  go_to("items");
+  EXPECT_EQ(quantity_of(mug), "5");
+  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::IsEmpty());
+
+  mend_writes(store->database);
+  go_to("review");
+  ui().press("order-confirm");
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
+  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+  ASSERT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::SizeIs(1));
+  EXPECT_EQ(zr_desktop::drafts::list_drafts(backend())[0].lines.at(0).quantity, 5);
+}
+
 TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWhenItHoldsTheFirst) {
   reach_items();
   const std::string id = sent_by_an_earlier_run();

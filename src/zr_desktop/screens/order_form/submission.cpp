@@ -69,8 +69,9 @@ Updated keep_apart(OrderForm& form, const Env& env) {
   zr_api::Draft changed = to_draft(form);
   changed.id = zr_base::new_uuid();
   if (!drafts::save_draft(env.backend, changed)) {
-    form.failure = env.t("orders.recovery.alreadyReceived");
-    return {};
+    // The form is all that holds the change now: it stays, and sending again tries the draft again.
+    form.failure = env.t("orders.recovery.alreadyReceivedUnsaved");
+    return {Outcome(ask::Toast{*form.failure, true})};
   }
   drafts::clear_in_progress(env.backend);
   form.dirty = false;
