@@ -5,6 +5,14 @@ find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)
 find_package(tl-expected REQUIRED)
 find_package(CURL REQUIRED)
+# On Linux, zr_platform hands libcurl's functions on to libcurl, which it loads at their first call, so that the first
+# frame does not wait for libcurl and the libraries that it needs. Elsewhere libcurl is linked.
+add_library(zr_curl INTERFACE)
+if(WIN32)
+  target_link_libraries(zr_curl INTERFACE CURL::libcurl)
+else()
+  target_include_directories(zr_curl SYSTEM INTERFACE $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+endif()
 find_program(ZR_NODE node REQUIRED)
 
 set(ZR_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules)

@@ -239,11 +239,21 @@ class Transfer : public BodyPieces {
 
 struct Transport::Pool {
   TransportSettings settings;
-  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi{curl_multi_init(), curl_multi_cleanup};
+  /// libcurl is started, and the pool made, on the thread of the connections: the window does not wait for them.
+  std::shared_future<zr_base::Result<>> started;
+  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi{nullptr, curl_multi_cleanup};
   std::mutex mutex;
   std::vector<Transfer*> waiting;
   std::vector<Transfer*> running;
   std::jthread thread;
+
+  zr_base::Result<> start() {
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK) return fail(std::string(curl_easy_strerror(initialised)));
+    multi.reset(curl_multi_init());
+    if (!multi) return fail("the connection pool does not start");
+    return {};
+  }
 
   void wake() const { curl_multi_wakeup(multi.get()); }
 
@@ -268,6 +278,7 @@ struct Transport::Pool {
   zr_base::Result<HttpResponse, TransportError> carry(const HttpRequest& request,
                                                       const std::function<void(BodyPieces&)>* read,
                                                       std::stop_token stop) {
+    if (const auto& ready = started.get(); !ready) return fail(TransportError{ready.error()});
     Transfer transfer(request, settings, stop);
     if (!transfer.handle || transfer.has_bad_header) return fail(TransportError{"the request cannot be built"});
     if (read) transfer.stream(multi.get());
@@ -313,11 +324,15 @@ Transport::Transport(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
 Transport::~Transport() = default;
 
 zr_base::Result<std::shared_ptr<Transport>> Transport::create(TransportSettings settings) {
-  static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (started != CURLE_OK) return fail(curl_easy_strerror(started));
   std::unique_ptr<Pool> pool(new Pool{std::move(settings)});
-  if (!pool->multi) return fail("the connection pool does not start");
-  pool->thread = std::jthread([pool = pool.get()](std::stop_token closing) { pool->run(closing); });
+  std::promise<zr_base::Result<>> starting;
+  pool->started = starting.get_future().share();
+  pool->thread = std::jthread([pool = pool.get(), starting = std::move(starting)](std::stop_token closing) mutable {
+    auto ready = pool->start();
+    const bool ran = ready.has_value();
+    starting.set_value(std::move(ready));
+    if (ran) pool->run(closing);
+  });
   return std::shared_ptr<Transport>(new Transport(std::move(pool)));
 }
 

@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include "zr_platform/linux/loaded_library.h"
+
 namespace zr_platform {
 namespace {
 
@@ -15,48 +17,102 @@ const SecretSchema schema{
 
 constexpr const char* locked = "the keyring is locked";
 
+/// libsecret and the two dozen libraries it needs are loaded at the first use of the secret store, which the kept
+/// session's reading makes beside the window's making, rather than before the program starts.
+struct SecretService {
+  decltype(&secret_password_lookup_sync) lookup;
+  decltype(&secret_password_search_sync) search;
+  decltype(&secret_password_store_sync) store;
+  decltype(&secret_password_clear_sync) clear;
+  decltype(&secret_password_free) free_password;
+  decltype(&g_list_free_full) free_list;
+  decltype(&g_object_unref) unref;
+  decltype(&g_error_free) free_error;
+};
+
+zr_base::Result<SecretService> load() {
+  const auto library = ZR_TRY(LoadedLibrary::open("libsecret-1.so.0"));
+  SecretService found{};
+  const bool whole = library.take(found.lookup, "secret_password_lookup_sync") &&
+                     library.take(found.search, "secret_password_search_sync") &&
+                     library.take(found.store, "secret_password_store_sync") &&
+                     library.take(found.clear, "secret_password_clear_sync") &&
+                     library.take(found.free_password, "secret_password_free") &&
+                     library.take(found.free_list, "g_list_free_full") && library.take(found.unref, "g_object_unref") &&
+                     library.take(found.free_error, "g_error_free");
+  if (!whole) return fail("libsecret lacks a function that the program calls");
+  return found;
+}
+
+zr_base::Result<const SecretService*> service() {
+  static const zr_base::Result<SecretService> loaded = load();
+  if (!loaded) return fail("the secret service's library does not load: " + loaded.error());
+  return &*loaded;
+}
+
+/// A failure that libsecret reports, as text, and freed.
+class Failure {
+ public:
+  explicit Failure(const SecretService& service) : service_(service) {}
+  Failure(const Failure&) = delete;
+  Failure& operator=(const Failure&) = delete;
+  ~Failure() {
+    if (error_) service_.free_error(error_);
+  }
+
+  GError** out() { return &error_; }
+  explicit operator bool() const { return error_ != nullptr; }
+  std::string text() const { return error_ ? error_->message : locked; }
+
+ private:
+  const SecretService& service_;
+  GError* error_ = nullptr;
+};
+
 /// Looking up and clearing both pass over a locked entry in silence; only a search tells it from a missing one.
-zr_base::Result<bool> exists(const SecretName& name) {
-  g_autoptr(GError) error = nullptr;
-  GList* found = secret_password_search_sync(&schema, SECRET_SEARCH_NONE, nullptr, &error, "service",
-                                             name.service.c_str(), "username", name.user.c_str(), nullptr);
-  if (error) return fail(std::string(error->message));
+zr_base::Result<bool> exists(const SecretService& secrets, const SecretName& name) {
+  Failure error(secrets);
+  GList* found = secrets.search(&schema, SECRET_SEARCH_NONE, nullptr, error.out(), "service", name.service.c_str(),
+                                "username", name.user.c_str(), nullptr);
+  if (error) return fail(error.text());
   const bool any = found != nullptr;
-  g_list_free_full(found, g_object_unref);
+  secrets.free_list(found, secrets.unref);
   return any;
 }
 
 }  // namespace
 
 zr_base::Result<std::optional<std::string>> read_secret(const SecretName& name) {
-  g_autoptr(GError) error = nullptr;
-  gchar* found = secret_password_lookup_sync(&schema, nullptr, &error, "service", name.service.c_str(), "username",
-                                             name.user.c_str(), nullptr);
-  if (error) return fail(std::string(error->message));
+  const SecretService& secrets = *ZR_TRY(service());
+  Failure error(secrets);
+  gchar* found = secrets.lookup(&schema, nullptr, error.out(), "service", name.service.c_str(), "username",
+                                name.user.c_str(), nullptr);
+  if (error) return fail(error.text());
   if (!found) {
-    if (ZR_TRY(exists(name))) return fail(locked);
+    if (ZR_TRY(exists(secrets, name))) return fail(locked);
     return std::nullopt;
   }
   std::string text = found;
-  secret_password_free(found);
+  secrets.free_password(found);
   return text;
 }
 
 zr_base::Result<> write_secret(const SecretName& name, const std::string& text) {
-  g_autoptr(GError) error = nullptr;
+  const SecretService& secrets = *ZR_TRY(service());
+  Failure error(secrets);
   const auto label = name.service + ": " + name.user;
-  if (secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, label.c_str(), text.c_str(), nullptr, &error,
-                                 "service", name.service.c_str(), "username", name.user.c_str(), nullptr))
+  if (secrets.store(&schema, SECRET_COLLECTION_DEFAULT, label.c_str(), text.c_str(), nullptr, error.out(), "service",
+                    name.service.c_str(), "username", name.user.c_str(), nullptr))
     return {};
-  return fail(std::string(error ? error->message : locked));
+  return fail(error.text());
 }
 
 zr_base::Result<> remove_secret(const SecretName& name) {
-  g_autoptr(GError) error = nullptr;
-  secret_password_clear_sync(&schema, nullptr, &error, "service", name.service.c_str(), "username", name.user.c_str(),
-                             nullptr);
-  if (error) return fail(std::string(error->message));
-  if (ZR_TRY(exists(name))) return fail(locked);
+  const SecretService& secrets = *ZR_TRY(service());
+  Failure error(secrets);
+  secrets.clear(&schema, nullptr, error.out(), "service", name.service.c_str(), "username", name.user.c_str(), nullptr);
+  if (error) return fail(error.text());
+  if (ZR_TRY(exists(secrets, name))) return fail(locked);
   return {};
 }
 
