@@ -25,6 +25,8 @@ struct Loop::Mailbox : std::enable_shared_from_this<Mailbox> {
   int workers = 0;
   int streams = 0;
   std::stop_source closing;
+  /// Threads asked for while they are held, each to be started when they are let go.
+  std::optional<std::vector<std::function<void()>>> held;
 
   void post(std::stop_token stop, Action action) {
     if (!action) return;
@@ -40,15 +42,27 @@ struct Loop::Mailbox : std::enable_shared_from_this<Mailbox> {
   void start_thread(int Mailbox::*count, std::stop_token stop, std::function<void(std::stop_token)> body) {
     const std::lock_guard lock(mutex);
     ++(this->*count);
-    std::thread([self = shared_from_this(), count, stop, body = std::move(body)]() mutable {
-      std::stop_source either;
-      const auto pass_on = [&] { either.request_stop(); };
-      const std::stop_callback aborted(stop, pass_on), closed(self->closing.get_token(), pass_on);
-      std::exchange(body, nullptr)(either.get_token());
-      const std::lock_guard ending(self->mutex);
-      --(*self.*count);
-      self->thread_ended.notify_all();
-    }).detach();
+    auto start = [self = shared_from_this(), count, stop, body = std::move(body)]() mutable {
+      std::thread([self = std::move(self), count, stop, body = std::move(body)]() mutable {
+        std::stop_source either;
+        const auto pass_on = [&] { either.request_stop(); };
+        const std::stop_callback aborted(stop, pass_on), closed(self->closing.get_token(), pass_on);
+        std::exchange(body, nullptr)(either.get_token());
+        const std::lock_guard ending(self->mutex);
+        --(*self.*count);
+        self->thread_ended.notify_all();
+      }).detach();
+    };
+    // Streams, such as the instance channel's listener, are not held.
+    held&& count == &Mailbox::workers ? held->push_back(std::move(start)) : start();
+  }
+
+  void release() {
+    std::unique_lock lock(mutex);
+    const auto waiting = std::exchange(held, std::nullopt);
+    lock.unlock();
+    if (waiting)
+      for (const auto& start : *waiting) start();
   }
 };
 
@@ -61,6 +75,8 @@ Loop::Loop(Host& host, std::unique_ptr<Program> program, Clock clock)
 
 Loop::~Loop() {
   constexpr std::chrono::seconds patience{2};
+  // Those still held start, find the loop closed, and end at once.
+  mailbox_->release();
   std::unique_lock lock(mailbox_->mutex);
   mailbox_->host = nullptr;
   const auto unread = std::exchange(mailbox_->letters, {});
@@ -82,6 +98,13 @@ void Loop::spawn(std::stop_token stop, std::function<Action(std::stop_token)> wo
       &Mailbox::workers, stop,
       [mailbox = mailbox_.get(), stop, work = std::move(work)](auto either) { mailbox->post(stop, work(either)); });
 }
+
+void Loop::hold_threads() {
+  const std::lock_guard lock(mailbox_->mutex);
+  mailbox_->held.emplace();
+}
+
+void Loop::release_threads() { mailbox_->release(); }
 
 void Loop::after(Duration delay, Action action) { timers_.emplace(time() + delay, std::move(action)); }
 

@@ -35,6 +35,10 @@ class Loop final : public Runtime {
   /// With the manual clock.
   void advance(Duration time);
   bool has_workers() const;
+  /// The tasks asked for from now on wait until they are let go: before the first frame is drawn, they would only
+  /// compete with it for the processor and the loading of libraries.
+  void hold_threads();
+  void release_threads();
   /// The manual clock's time, or the real one.
   Instant time() const;
   const Subscriptions& subscriptions() const { return subscriptions_; }

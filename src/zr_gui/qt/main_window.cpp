@@ -18,6 +18,7 @@ namespace {
 
 constexpr float pixels_per_wheel_notch = 96;
 constexpr Duration frame_period{16};
+constexpr Duration held_at_most{500};
 
 Key named_key(int key) {
   switch (key) {
@@ -112,10 +113,19 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   connect(&timer_, &QTimer::timeout, this, &MainWindow::turn);
 
   loop_ = std::make_unique<engine::Loop>(*this, make_program(), clock);
+  if (clock == engine::Loop::Clock::Real && settings.visible) {
+    loop_->hold_threads();
+    // Should no frame be drawn soon, as when the window is covered, the work goes on all the same.
+    QTimer::singleShot(held_at_most, this, &MainWindow::let_threads_go);
+  }
   // Showing takes a turn, in which a field may get the keyboard.
   setFocus();
   if (settings.visible) show();
   turn();
+}
+
+void MainWindow::let_threads_go() {
+  if (loop_) loop_->release_threads();
 }
 
 MainWindow::~MainWindow() {
@@ -151,10 +161,14 @@ void MainWindow::paint(QPainter& painter, QRect area) {
   if (theme_.colors.empty()) return;
   paint_scene(painter, scene_, theme_, sprites_,
               {float(area.x()), float(area.y()), float(area.width()), float(area.height())});
-  if (!loop_ || !loop_->subscriptions().frame) return;
-  loop_->subscriptions().frame(now());
-  // Nothing else paces the software renderer. The first frame is told of at once, as a start is timed by it.
-  QTimer::singleShot(std::exchange(told_of_a_frame_, true) ? frame_period : Duration::zero(), this, &MainWindow::turn);
+  if (loop_ && loop_->subscriptions().frame) {
+    loop_->subscriptions().frame(now());
+    // Nothing else paces the software renderer. The first frame is told of at once, as a start is timed by it.
+    QTimer::singleShot(std::exchange(told_of_a_frame_, true) ? frame_period : Duration::zero(), this,
+                       &MainWindow::turn);
+  }
+  // Once the first frame is on the screen, and after the turn that tells of it.
+  if (!std::exchange(painted_, true)) QTimer::singleShot(Duration::zero(), this, &MainWindow::let_threads_go);
 }
 
 bool MainWindow::event(QEvent* event) {

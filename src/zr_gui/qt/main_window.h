@@ -66,6 +66,7 @@ class MainWindow final : public QWidget, public engine::Host {
   void drag_event(QDropEvent& event, FileDrag::Kind kind);
   void system_changed();
   void paint(QPainter& painter, QRect area);
+  void let_threads_go();
   void make_tray(const Tray& tray);
   Size logical_size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
 
@@ -83,6 +84,7 @@ class MainWindow final : public QWidget, public engine::Host {
   std::optional<bool> was_dark_;
   bool selecting_ = false;
   bool told_of_a_frame_ = false;
+  bool painted_ = false;
   StandIns stand_ins_;
   std::string language_;
   std::unique_ptr<QTranslator> toolkit_texts_;
