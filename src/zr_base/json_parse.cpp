@@ -244,13 +244,17 @@ struct PiecePlace {
   std::uint64_t line = 1;
   std::uint64_t column = 0;
 
-  bool at_end() {
+  /// Asked for every character: the next piece is taken only once this one is used up.
+  bool at_end() { return at == piece.size() && !take_next(); }
+
+  /// Whether a piece with characters came.
+  bool take_next() {
     while (!ended && at == piece.size()) {
       piece = pieces.next();
       at = 0;
       ended = piece.empty();
     }
-    return ended;
+    return !ended;
   }
 };
 

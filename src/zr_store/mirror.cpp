@@ -20,6 +20,16 @@ using zr_base::Json;
 using ColumnSet = std::bitset<64>;
 constexpr std::size_t id_column = 0;
 
+std::string quoted_name(std::string_view name) { return fmt::format(R"("{}")", name); }
+
+/// The quoted names of the chosen columns.
+std::vector<std::string> names_of(const PullTable& table, ColumnSet chosen) {
+  std::vector<std::string> names;
+  for (std::size_t place = 0; place < table.columns.size(); ++place)
+    if (chosen[place]) names.push_back(quoted_name(table.columns[place].name()));
+  return names;
+}
+
 const std::string& string_of(const Json& json) { return json.get_ref<const std::string&>(); }
 
 Value flag(bool set) { return std::int64_t{set}; }
@@ -76,16 +86,20 @@ ColumnSet read_record(const PullTable& table, const Json& record, std::int64_t n
   return chosen;
 }
 
+/// What a record whose id is known changes: the other columns that it has.
+std::string on_known_id(const PullTable& table, ColumnSet chosen) {
+  std::vector<std::string> updates;
+  for (const auto& name : names_of(table, chosen.reset(id_column)))
+    updates.push_back(fmt::format("{0} = excluded.{0}", name));
+  return fmt::format(R"(on conflict("id") do update set {})", text::join(updates, ", "));
+}
+
 std::string upsert_sql(const PullTable& table, ColumnSet chosen) {
-  std::vector<std::string> names, placeholders, updates;
-  for (std::size_t place = 0; place < table.columns.size(); ++place) {
-    if (!chosen[place]) continue;
-    names.push_back(fmt::format(R"("{}")", table.columns[place].name()));
-    placeholders.push_back(fmt::format("?{}", names.size()));
-    if (place != id_column) updates.push_back(fmt::format("{0} = excluded.{0}", names.back()));
-  }
-  return fmt::format(R"(insert into "{}" ({}) values ({}) on conflict("id") do update set {})", table.table,
-                     text::join(names, ", "), text::join(placeholders, ", "), text::join(updates, ", "));
+  const auto names = names_of(table, chosen);
+  std::vector<std::string> placeholders;
+  for (std::size_t number = 1; number <= names.size(); ++number) placeholders.push_back(fmt::format("?{}", number));
+  return fmt::format("insert into {} ({}) values ({}) {}", quoted_name(table.table), text::join(names, ", "),
+                     text::join(placeholders, ", "), on_known_id(table, chosen));
 }
 
 Stored<> upsert_records(Connection& connection, const PullTable& table, std::span<const zr_base::FreeJson> records) {
@@ -126,10 +140,6 @@ Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table
   return count_rows(connection, table);
 }
 
-Stored<> write_records(Connection& connection, const PullTable& table, std::span<const zr_base::FreeJson> records) {
-  return upsert_records(connection, table, records);
-}
-
 Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids) {
   return delete_records(connection, table, ids);
 }
@@ -140,6 +150,65 @@ Stored<> clear_table(Connection& connection, const PullTable& table) {
 
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table) {
   return connection.integer(fmt::format(R"(select count(*) from "{}")", table.table));
+}
+
+Staged::Staged(const PullTable& table, std::int64_t number, std::int64_t now)
+    : table_(table), name_(fmt::format("pull_arriving_{}", number)), now_(now) {}
+
+void Staged::add(const Json& record) {
+  Waiting converted;
+  converted.chosen = read_record(table_, record, now_, converted.values);
+  if (converted.chosen[id_column]) waiting_.push_back(std::move(converted));
+}
+
+Stored<> Staged::keep(Connection& connection) {
+  if (waiting_.empty()) return {};
+  if (!made_) {
+    // Untyped columns keep each value as it was converted; the table's own types then take it as they would have.
+    ZR_TRY(connection.execute(fmt::format("create table {} ({})", quoted_name(name_),
+                                          text::join(names_of(table_, ColumnSet().set()), ", "))));
+    made_ = true;
+  }
+  Statement* insert = nullptr;
+  std::optional<ColumnSet> prepared_for;
+  for (auto& [chosen, values] : waiting_) {
+    const std::int64_t place = runs_.empty() ? 1 : runs_.back().last + 1;
+    if (runs_.empty() || runs_.back().chosen != chosen) runs_.push_back({chosen, place, place});
+    runs_.back().last = place;
+    if (prepared_for != chosen) {
+      auto names = names_of(table_, chosen);
+      std::vector<std::string> placeholders;
+      for (std::size_t number = 2; number <= names.size() + 1; ++number)
+        placeholders.push_back(fmt::format("?{}", number));
+      insert = ZR_TRY(connection.cached(fmt::format("insert into {} (rowid, {}) values (?1, {})", quoted_name(name_),
+                                                    text::join(names, ", "), text::join(placeholders, ", "))));
+      prepared_for = chosen;
+    }
+    values.insert(values.begin(), place);
+    ZR_TRY(insert->run(values));
+  }
+  waiting_.clear();
+  return {};
+}
+
+Stored<> Staged::write(Connection& connection) {
+  ZR_TRY(keep(connection));
+  for (const auto& run : runs_) {
+    const auto names = text::join(names_of(table_, run.chosen), ", ");
+    ZR_TRY(connection.execute(
+        fmt::format("insert into {} ({}) select {} from {} where rowid between ?1 and ?2 order by rowid {}",
+                    quoted_name(table_.table), names, names, quoted_name(name_), on_known_id(table_, run.chosen)),
+        {run.first, run.last}));
+  }
+  return {};
+}
+
+Stored<> Staged::drop(Connection& connection) {
+  if (!made_) return {};
+  ZR_TRY(connection.execute(fmt::format("drop table if exists {}", quoted_name(name_))));
+  made_ = false;
+  runs_.clear();
+  return {};
 }
 
 }  // namespace zr_store::pull

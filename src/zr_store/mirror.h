@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bitset>
+
 #include "zr_base/json.h"
 #include "zr_store/connection.h"
 #include "zr_store/resources.h"
@@ -12,9 +14,49 @@ namespace zr_store::pull {
 Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table,
                                   std::span<const zr_base::FreeJson> records, std::span<const std::string> removed_ids);
 Stored<> clear_table(Connection& connection, const PullTable& table);
-/// The parts of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
-Stored<> write_records(Connection& connection, const PullTable& table, std::span<const zr_base::FreeJson> records);
+/// The removal of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
 Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);
+
+/// A whole table's records, converted as they arrive and kept in a table of their own, then written into theirs at
+/// once as `apply_delta` would have written them: the same columns of each, in the order they came.
+class Staged {
+ public:
+  /// `number` names the table of its own; `now` is the time of every record without its own.
+  Staged(const PullTable& table, std::int64_t number, std::int64_t now);
+
+  void add(const zr_base::Json& record);
+  /// Added and not yet kept.
+  std::size_t waiting() const { return waiting_.size(); }
+  /// Writes what waits into the table of its own, which the first call makes.
+  Stored<> keep(Connection& connection);
+  /// Of every record kept, into the table.
+  Stored<> write(Connection& connection);
+  bool made() const { return made_; }
+  Stored<> drop(Connection& connection);
+
+ private:
+  /// By their places in the table's list.
+  using ColumnSet = std::bitset<64>;
+  /// Records one after the other that have the same columns.
+  struct Run {
+    ColumnSet chosen;
+    std::int64_t first = 0, last = 0;
+  };
+  struct Waiting {
+    ColumnSet chosen;
+    Values values;
+  };
+
+  const PullTable& table_;
+  std::string name_;
+  std::int64_t now_;
+  bool made_ = false;
+  std::vector<Waiting> waiting_;
+  std::vector<Run> runs_;
+};
+
+/// The tables of their own that records were kept in by a pull that then ended with the process.
+inline constexpr std::string_view staged_tables_pattern = "pull\\_arriving%";
 
 }  // namespace zr_store::pull

@@ -45,14 +45,8 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
   return applied;
 }
 
-/// Rows written at once while an answer arrives.
-constexpr std::size_t slice_rows = 2000;
-
-/// Where a whole table's records wait while its answer arrives, each pull's by its number. They are written in short
-/// steps, so that the store is never held for the time of a download, and moved into the table in one transaction
-/// once the answer is whole.
-constexpr std::string_view arriving_sql =
-    "create table if not exists pull_arriving (pull integer not null, record text not null)";
+/// Rows written at once while an answer arrives: the store is held for some milliseconds at a time.
+constexpr std::size_t slice_rows = 5000;
 
 std::int64_t next_pull_number() {
   static std::atomic<std::int64_t> last{
@@ -73,13 +67,11 @@ class Streamed {
         resource_(resource),
         state_(state),
         starts_over_(starts_over),
-        server_time_(&server_time) {}
+        server_time_(&server_time),
+        staged_(table, next_pull_number(), unix_now()) {}
 
   ~Streamed() {
-    if (!arriving_) return;
-    std::ignore = store_.run([&](Connection& connection) {
-      return connection.execute("delete from pull_arriving where pull = ?1", {number_});
-    });
+    if (staged_.made()) std::ignore = store_.run([&](Connection& connection) { return staged_.drop(connection); });
   }
 
   Streamed(const Streamed&) = delete;
@@ -107,6 +99,8 @@ class Streamed {
       std::optional<Outcome> outcome;
       ZR_TRY(connection.transaction([&]() -> Stored<> {
         outcome = ZR_TRY(finish(connection, std::move(*answer)));
+        // In the same commit; a table of its own left by a failure here goes when the store next opens.
+        std::ignore = staged_.drop(connection);
         return {};
       }));
       connection.release_memory();
@@ -143,52 +137,22 @@ class Streamed {
       held_[place].emplace_back(std::move(record));
       return {};
     }
-    slice_.push_back(zr_base::json_text(record));
+    staged_.add(record);
     ++streamed_;
-    return slice_.size() >= slice_rows ? keep_slice() : zr_base::Result<>();
+    return staged_.waiting() >= slice_rows ? keep_slice() : zr_base::Result<>();
   }
 
   /// Holds the store only for the writing of one slice.
   zr_base::Result<> keep_slice() {
-    auto kept = store_.run([&](Connection& connection) -> Stored<> {
-      return connection.transaction([&]() -> Stored<> {
-        if (!arriving_) {
-          ZR_TRY(connection.execute(arriving_sql));
-          number_ = next_pull_number();
-          arriving_ = true;
-        }
-        auto* insert = ZR_TRY(connection.cached("insert into pull_arriving (pull, record) values (?1, ?2)"));
-        for (auto& record : slice_) ZR_TRY(insert->run({number_, std::move(record)}));
-        return {};
-      });
+    const auto kept = store_.run([&](Connection& connection) -> Stored<> {
+      return connection.transaction([&] { return staged_.keep(connection); });
     });
-    slice_.clear();
     return kept ? zr_base::Result<>() : failed(kept.error());
   }
 
   zr_base::Result<> failed(StoreError error) {
     failure_ = std::move(error);
     return zr_base::fail(failure_->text);
-  }
-
-  /// Writes what was kept, and then the slice that had not yet been, in the order they came.
-  Stored<> write_streamed(Connection& connection) {
-    std::int64_t after = 0;
-    while (arriving_) {
-      std::vector<zr_base::FreeJson> records;
-      ZR_TRY(connection.execute(
-          "select rowid, record from pull_arriving where pull = ?1 and rowid > ?2 order by rowid limit ?3",
-          {number_, after, static_cast<std::int64_t>(slice_rows)}, [&](Row& row) {
-            after = row.integer(0);
-            if (auto record = zr_base::parse_json(row.text(1))) records.emplace_back(std::move(*record));
-          }));
-      if (records.empty()) break;
-      ZR_TRY(write_records(connection, table_, records));
-    }
-    std::vector<zr_base::FreeJson> rest;
-    for (const auto& record : slice_)
-      if (auto parsed = zr_base::parse_json(record)) rest.emplace_back(std::move(*parsed));
-    return write_records(connection, table_, rest);
   }
 
   Stored<Outcome> finish(Connection& connection, PullAnswer answer) {
@@ -214,7 +178,7 @@ class Streamed {
     if (replaces_) ZR_TRY(clear_table(connection, table_));
     std::uint64_t count = 0;
     if (way_ == Way::Stream && claimed_ == place) {
-      ZR_TRY(write_streamed(connection));
+      ZR_TRY(staged_.write(connection));
       ZR_TRY(remove_records(connection, table_, delta.deleted));
       count = ZR_TRY(count_rows(connection, table_));
     } else {
@@ -238,9 +202,7 @@ class Streamed {
   std::optional<std::size_t> claimed_;
   Way way_ = Way::Hold;
   bool replaces_ = false;
-  bool arriving_ = false;
-  std::int64_t number_ = 0;
-  std::vector<std::string> slice_;
+  Staged staged_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
   std::uint64_t streamed_ = 0;
   std::optional<StoreError> failure_;

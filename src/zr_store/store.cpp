@@ -3,10 +3,13 @@
 #include <chrono>
 #include <tuple>
 
+#include <fmt/format.h>
+
 #include "zr_base/log.h"
 #include "zr_platform/files.h"
 #include "zr_store/encryption.h"
 #include "zr_store/migrations.h"
+#include "zr_store/mirror.h"
 
 namespace zr_store {
 namespace {
@@ -33,6 +36,14 @@ void log_outcome(EncryptionOutcome outcome, bool has_key, std::chrono::steady_cl
   }
 }
 
+Stored<> drop_staged_tables(Connection& connection) {
+  const auto names =
+      ZR_TRY(connection.rows("select name from sqlite_master where type = 'table' and name like ?1 escape '\\'",
+                             {std::string(pull::staged_tables_pattern)}, [](Row& row) { return row.text(0); }));
+  for (const auto& name : names) ZR_TRY(connection.execute(fmt::format(R"(drop table "{}")", name)));
+  return {};
+}
+
 }  // namespace
 
 Stored<Store> Store::open(const std::filesystem::path& path, const std::optional<StoreKey>& key) {
@@ -53,7 +64,7 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   ZR_TRY(migrate(connection, migration_files()));
   // What a pull cut off by the end of the process had kept of its answer. A store that is busy keeps it until the
   // next opening, rather than not opening.
-  std::ignore = connection.batch("drop table if exists pull_arriving");
+  std::ignore = drop_staged_tables(connection);
   return Store(std::move(connection));
 }
 

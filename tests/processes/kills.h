@@ -25,7 +25,9 @@ struct Moment {
 
 inline constexpr Moment conversion{"encrypting the store", "sqlcipher_export", 1, true};
 inline constexpr Moment migration{"migrating", "insert into zr_migrations", 6, true};
-inline constexpr Moment pull{"pulling", "on conflict(\"id\")", 300};
+// A whole table's records are kept one by one in a table of their own and then written into theirs by one statement;
+// changes are written one by one.
+inline constexpr Moment pull{"pulling", "insert into \"", 300};
 inline constexpr Moment queueing{"queueing", "insert into local_outbox", 6};
 inline constexpr Moment verdict{"recording a verdict", "update local_outbox", 6};
 inline constexpr Moment keeping{"keeping a value", "into local_kv", 20};

@@ -85,10 +85,12 @@ TEST(Store, OneThatOthersCouldReadIsForTheUserAloneOnceOpened) {
 TEST_F(Opening, DropsWhatAPullCutOffByTheEndOfTheProcessHadKept) {
   {
     const auto store = must(open_keyed(path));
+    // An earlier build kept every pull's records in one table; each now has its own.
     execute(store, "create table pull_arriving (pull integer not null, record text not null)");
     execute(store, "insert into pull_arriving values (1, '{}')");
+    execute(store, "create table pull_arriving_7 (id, codigo_produto); insert into pull_arriving_7 values ('p', 1)");
   }
-  EXPECT_THAT(column(must(open_keyed(path)), "select count(*) from sqlite_master where name = 'pull_arriving'"),
+  EXPECT_THAT(column(must(open_keyed(path)), "select count(*) from sqlite_master where name like 'pull%'"),
               ElementsAre("0"));
 }
 

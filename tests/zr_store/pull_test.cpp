@@ -198,7 +198,8 @@ TEST_F(Pull, AnOrderIsQueuedWhileAWholeTableIsOnItsWay) {
   EXPECT_TRUE(pull()[0].ok());
   EXPECT_THAT(product_count(), ElementsAre("3999"));
   EXPECT_THAT(column(store, "select codigo_produto from sk_products where id = 'p1'"), ElementsAre("4001"));
-  EXPECT_THAT(column(store, "select count(*) from pull_arriving"), ElementsAre("0"));
+  EXPECT_THAT(column(store, R"(select count(*) from sqlite_master where name like 'pull\_arriving%' escape '\')"),
+              ElementsAre("0"));
 }
 
 }  // namespace
