@@ -225,6 +225,58 @@ def inserted_text():
     return "".join(str(event["data"]) for event in events if event["type"].startswith("object:text-changed:insert"))
 
 
+def read_table(table):
+    """The table interface: counts, the cell at a row and column, and the column headers."""
+    try:
+        shape = table.queryTable()
+        headers = [shape.getColumnHeader(column).name for column in range(shape.nColumns)]
+        first = [shape.getAccessibleAt(0, column).name for column in range(shape.nColumns)]
+        rows = shape.nRows
+    except Exception as error:
+        check(False, f"the orders table has a table interface: {error!r}")
+        return
+    print(f"     table interface: {rows} rows, headers {headers}, first row {first}")
+    check(rows > 2 and len(headers) == 6 and headers[0] == "CLIENTE" and first[0] and "R$" in first[2],
+          "the orders table counts its rows and columns and gives each cell and column header")
+
+
+def open_list_is_within(application, name):
+    """An open pick list: expanded, with its choices beneath it and the focus on one of them."""
+    lists = [node for node in nodes(application, "combo box") if node.name == name]
+    if not lists:
+        return False
+    states = lists[0].getState()
+    choices = [node for _, node in walk(lists[0]) if node.getRoleName() == "list item"]
+    focused = [node for node in choices if node.getState().contains(pyatspi.STATE_FOCUSED)]
+    print(f"     open pick list: {[node.name for node in choices]}, focused {[node.name for node in focused]}")
+    return states.contains(pyatspi.STATE_EXPANDED) and len(choices) == 3 and len(focused) == 1
+
+
+def choose_in_closed_list(application):
+    """Keys on a closed pick list choose from it, and a screen reader hears and reads each choice."""
+    page_change("going to the customers", lambda: key("ctrl+2"))
+    check(tab_to("Sort by"), "Tab reaches the customers' sort list")
+
+    def chosen(words):
+        for node in nodes(find_application(), "combo box"):
+            if node.name == "Sort by":
+                try:
+                    text = node.queryText().getText(0, -1)
+                except Exception:
+                    text = ""
+                if text == words:
+                    return text
+        return None
+
+    for keys, words in ((["End"], "Most overdue"), (["Home"], "Name (A–Z)"), (["o"], "Oldest purchase")):
+        mark = len(events)
+        for each in keys:
+            key(each) if len(each) > 1 else type_text(each)
+        told = wait_for(lambda: [event for event in since(mark) if event["role"] == "combo box"
+                                 and event["type"].startswith(("object:property-change", "object:text-changed"))], 5)
+        check(bool(told) and bool(chosen(words)), f"{keys[-1]} on the closed sort list is heard and reads {words}")
+
+
 def sign_in():
     type_text(EMAIL)
     key("Tab")
@@ -295,6 +347,7 @@ def take_an_order(application, address):
     print(f"     {len(rows)} rows, headers {headers}")
     check(len(tables) == 1 and len(rows) > 2 and "CLIENTE" in headers and "TOTAL" in headers,
           "the orders page holds a table with rows and column headers")
+    read_table(tables[0] if tables else None)
 
     page_change("going to the settings", lambda: key("ctrl+6"))
     tab_to("Idioma")
@@ -305,6 +358,7 @@ def take_an_order(application, address):
     pump(0.5)
     mark = len(events)
     # The menu opens on the language in use; English is the next.
+    check(open_list_is_within(find_application(), "Idioma"), "the open pick list is expanded and holds its choices")
     key("Down")
     key("Return")
     renamed = wait_for(lambda: [event for event in since(mark, "object:property-change:accessible-name")
@@ -312,6 +366,7 @@ def take_an_order(application, address):
     if not renamed:
         print([e["name"] for e in since(mark, "object:property-change:accessible-name")][:20], focus_now())
     check(bool(renamed), "a name change tells that the dashboard's button now says Dashboard")
+    choose_in_closed_list(application)
     check(PASSWORD not in inserted_text() and
           not any(PASSWORD in event["name"] or PASSWORD in str(event["data"]) for event in events),
           "no event of the whole run carries the password")

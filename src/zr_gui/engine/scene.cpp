@@ -224,8 +224,9 @@ void Scene::place_tooltip(const Trail& hits) {
   tooltip_ = std::move(tip);
 }
 
-const Box& Scene::active_layer() const {
-  if (menu_) return *menu_;
+const Box& Scene::active_layer() const { return menu_ ? *menu_ : page_layer(); }
+
+const Box& Scene::page_layer() const {
   const Box* overlay = topmost_overlay(root_);
   return overlay ? *overlay : root_;
 }

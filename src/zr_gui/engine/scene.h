@@ -31,6 +31,10 @@ class Scene {
   const std::optional<Box>& tooltip() const { return tooltip_; }
   /// The menu, the topmost overlay or the root: all that takes keys.
   const Box& active_layer() const;
+  /// The topmost overlay or the root: what an open menu lies over.
+  const Box& page_layer() const;
+  /// The pick list whose menu is open, if one is.
+  Identity menu_owner() const { return menu_ ? menu_owner_ : 0; }
   Trail trail_to(Identity identity) const;
   const Box* find(Identity identity) const;
   /// Whether it is in the active layer.

@@ -98,7 +98,7 @@ class AccessibleElement final : public QAccessibleInterface,
   QAccessibleInterface* parent() const override;
   QAccessibleInterface* child(int index) const override;
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return box() ? static_cast<int>(engine::children_of(*box()).size()) : 0; }
+  int childCount() const override { return box() ? static_cast<int>(children().size()) : 0; }
   int indexOfChild(const QAccessibleInterface* child) const override;
   void setText(QAccessible::Text, const QString&) override {}
   Identity identity() const { return identity_; }
@@ -153,8 +153,11 @@ class AccessibleElement final : public QAccessibleInterface,
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    // A masked field has no text to give, and so no events that could carry it.
-    if (type == QAccessible::TextInterface && box() && box()->node().is_field() && !box()->node().masked)
+    // A masked field has no text to give, and so no events that could carry it. A pick list named by its label gives
+    // its choice as its text, as an edit beside a label does.
+    if (type == QAccessible::TextInterface && box() &&
+        ((box()->node().is_field() && !box()->node().masked) ||
+         (item().role == Role::PickList && !box()->node().extras().label.empty())))
       return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::TableInterface && box() && item().role == Role::Table)
       return static_cast<QAccessibleTableInterface*>(this);
@@ -257,6 +260,11 @@ class AccessibleElement final : public QAccessibleInterface,
 
  private:
   const engine::Box* box() const { return window_.scene().find(identity_); }
+  /// An open pick list holds its menu, as the lists of the system do.
+  std::vector<Item> children() const {
+    const engine::Scene& scene = window_.scene();
+    return scene.menu_owner() == identity_ ? engine::children_of(*scene.menu()) : engine::children_of(*box());
+  }
   Item item() const { return engine::item_of(*box()); }
   AccessibleWindow& accessible_window() const;
 
@@ -312,10 +320,11 @@ class AccessibleWindow final : public QAccessibleWidget {
     return found == items.end() ? -1 : static_cast<int>(found - items.begin());
   }
 
-  /// The window's own children: the active layer's, and the alerts that it covers, which are still said.
+  /// The window's own children: the page layer's, and the alerts that it covers, which are still said. An open menu is
+  /// within its pick list.
   std::vector<Item> items() const {
     const engine::Scene& scene = window_.scene();
-    const engine::Box& layer = scene.active_layer();
+    const engine::Box& layer = scene.page_layer();
     auto all = engine::children_of(layer);
     if (&layer != &scene.root())
       for (const auto& item : engine::items_of(scene.root()))
@@ -374,15 +383,20 @@ class AccessibleWindow final : public QAccessibleWidget {
     const Facts& was = before->second;
     if (was.name != now.name) send(about, QAccessible::NameChanged);
     if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
-    QAccessible::State changed;
-    changed.checked = was.checked != now.checked;
-    changed.expanded = changed.collapsed = was.expanded != now.expanded;
-    changed.disabled = was.disabled != now.disabled;
-    if (changed.checked || changed.expanded || changed.disabled) send_state(about, changed);
+    // One event for each state: Qt's bridge to AT-SPI passes on only the first that an event names. It has no word for
+    // expanded, which is read from the states.
+    QAccessible::State checked, expanded, disabled;
+    checked.checked = true;
+    expanded.expanded = expanded.collapsed = true;
+    disabled.disabled = true;
+    if (was.checked != now.checked) send_state(about, checked);
+    if (was.expanded != now.expanded) send_state(about, expanded);
+    if (was.disabled != now.disabled) send_state(about, disabled);
     if (was.checked != now.checked && (now.role == Role::Tab || now.role == Role::Radio || now.role == Role::ListItem))
       send(about, now.checked ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
-    // The field being edited tells of its changes through its line edit.
-    if (was.value != now.value && window_.scene().focused() != identity) {
+    // The field being edited tells of its changes through its line edit; a pick list chosen from by keys has none.
+    const engine::Box* box = window_.scene().find(identity);
+    if (was.value != now.value && !(window_.scene().focused() == identity && box && box->node().is_field())) {
       QAccessibleTextUpdateEvent updated(about, 0, to_qt(was.value), to_qt(now.value));
       QAccessible::updateAccessibility(&updated);
       QAccessibleValueChangeEvent value(about, to_qt(now.value));
@@ -423,21 +437,22 @@ QAccessibleInterface* AccessibleElement::parent() const {
   AccessibleWindow& top = accessible_window();
   const engine::Scene& scene = window_.scene();
   const engine::Trail trail = scene.trail_to(identity_);
-  const engine::Box* layer = &scene.active_layer();
+  const bool in_menu = scene.menu() && !trail.empty() && trail.front() == &*scene.menu();
+  const engine::Box* layer = in_menu ? &*scene.menu() : &scene.page_layer();
   if (trail.size() < 2 || std::ranges::find(trail, layer) == trail.end()) return &top;
   for (auto outer = trail.rbegin() + 1; outer != trail.rend() && *outer != layer; ++outer)
     if (engine::item_of(**outer).role != Role::None) return top.element((*outer)->identity);
-  return &top;
+  return in_menu ? top.element(scene.menu_owner()) : &top;
 }
 
 QAccessibleInterface* AccessibleElement::child(int index) const {
   if (!box()) return nullptr;
-  const auto all = engine::children_of(*box());
+  const auto all = children();
   return index >= 0 && index < std::ssize(all) ? accessible_window().element(all[index].box->identity) : nullptr;
 }
 
 int AccessibleElement::indexOfChild(const QAccessibleInterface* child) const {
-  return box() ? AccessibleWindow::index_in(engine::children_of(*box()), child) : -1;
+  return box() ? AccessibleWindow::index_in(children(), child) : -1;
 }
 
 /// The line edit of a masked field: a named, focusable edit that holds no text for anyone to read.

@@ -55,13 +55,17 @@ Element choice_mark(bool chosen) {
 
 Element pick_list(Text placeholder, const std::vector<std::string>& options, std::optional<std::size_t> selected,
                   std::function<void(std::size_t)> pick) {
-  Element rows = column().width(fill);
+  Element rows = column().width(fill).role(Role::List);
   for (std::size_t index = 0; index < options.size(); ++index) {
     Style look = style::hover_button(color::subtle, 10);
     if (index == selected) look.rest.fill = color::subtle;
-    rows.push(text(options[index]).width(fill).padding(10, 14).style(look).checked(index == selected).on_press([=] {
-      pick(index);
-    }));
+    rows.push(text(options[index])
+                  .width(fill)
+                  .padding(10, 14)
+                  .style(look)
+                  .checked(index == selected)
+                  .role(Role::ListItem)
+                  .on_press([=] { pick(index); }));
   }
   Element shown = selected && *selected < options.size() ? text(options[*selected]) : muted(placeholder);
   return row({shown.one_line().width(fill), icon(Icon::ChevronDown, 16, color::muted_text)})
