@@ -203,6 +203,8 @@ TEST_F(OrderForm, AQueuedOrderGoesAsSoonAsTheServerIsBackAndTheBannerWithIt) {
   for (const bool navigates : {true, false}) {
     office.reset();
     start();
+    // Answered after the first pass, these start one when the order is queued, which finds the server away.
+    ui().key("F5");
     office.go_down();
     reach_items();
     send_from_items();
@@ -214,6 +216,36 @@ TEST_F(OrderForm, AQueuedOrderGoesAsSoonAsTheServerIsBackAndTheBannerWithIt) {
     EXPECT_THAT(office.orders(), testing::SizeIs(1)) << navigates;
     EXPECT_FALSE(ui().shows(waiting)) << navigates;
   }
+}
+
+TEST_F(OrderForm, AQueuedOrderIsNotPushedAtEveryAnswerWhileOnlyThePushFails) {
+  office.fault("orders.syncPush", {.status = 503}, always);
+  reach_items();
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  const auto pushes = [&] { return office.received("orders.syncPush").size(); };
+  // The sending, and the pass that the next answer starts at once.
+  EXPECT_EQ(pushes(), 2u);
+
+  ui().key("Ctrl+4");
+  for (int refreshed = 0; refreshed < 6; ++refreshed) {
+    ui().key("F5");
+    ui().advance(1s);
+  }
+  // The first answer after a pass that delivered nothing still starts one.
+  EXPECT_EQ(pushes(), 3u) << "no pass for each answered call";
+  // Meanwhile, a pass looks for the server every 10 seconds.
+  ui().advance(25s);
+  const auto looked = pushes();
+  EXPECT_GE(looked, 2u + 2);
+  ui().key("F5");
+  ui().advance(0s);
+  EXPECT_EQ(pushes(), looked + 1) << "a pass for the first answer half a minute later";
+
+  office.heal();
+  ui().advance(10s);
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+  EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1)));
 }
 
 TEST_F(OrderForm, IsNotReportedQueuedWhenTheStoreCannotWriteIt) {

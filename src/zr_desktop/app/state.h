@@ -33,6 +33,12 @@ struct OfflineState {
   bool queued_meanwhile = false;
   /// The number of calls that the server had answered when the last pass ended.
   std::uint64_t answered_by_then = 0;
+  /// The running pass was started by an answer to another call.
+  bool started_by_answer = false;
+  /// The last pass left something waiting and sent nothing.
+  bool last_pass_undelivered = false;
+  /// Until then, answers start no pass: the last one that an answer started delivered nothing, nor did the one before.
+  std::optional<zr_gui::Instant> answers_start_none_until;
 };
 
 struct SignedIn {

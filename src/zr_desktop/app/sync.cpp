@@ -30,6 +30,23 @@ AppTask tell_report(App& app, const offline::SyncReport& report) {
                          : AppTask{};
 }
 
+/// While the server answers other calls but fails the push (a gateway that fails only it, say), every answered call
+/// would start a pass that fails again. The timers still start passes meanwhile.
+constexpr std::chrono::seconds answers_rest_after_undelivered_pass(30);
+
+/// An answer after a pass that delivered nothing may be the server's return, and starts a pass at once. When that
+/// pass delivers nothing either, answers are no sign of the push coming back, and rest for a while. A pass that
+/// delivers ends the rest.
+void note_delivery(OfflineState& state, const offline::SyncReport& report) {
+  const bool undelivered = (state.unreachable || state.pending > 0) && report.sent == 0;
+  if (!undelivered)
+    state.answers_start_none_until.reset();
+  else if (state.started_by_answer && state.last_pass_undelivered)
+    state.answers_start_none_until = zr_gui::now() + answers_rest_after_undelivered_pass;
+  state.last_pass_undelivered = undelivered;
+  state.started_by_answer = false;
+}
+
 }  // namespace
 
 AppTask start_sync_pass(App& app) {
@@ -53,6 +70,7 @@ AppTask finish_sync_pass(App& app, PassDone done) {
   state.answered_by_then = window.backend.api.transport()->answered();
   state.unreachable = done.report.offline;
   state.pending = done.report.pending.value_or(state.pending);
+  note_delivery(state, done.report);
 
   AppTask tasks = tell_report(app, done.report);
   if (done.report.unauthorized) return std::move(tasks) + sign_out(app);
@@ -62,11 +80,15 @@ AppTask finish_sync_pass(App& app, PassDone done) {
 
 AppTask sync_when_answered(App& app) {
   if (!app.signed_in) return {};
-  const SignedIn& window = *app.signed_in;
-  const OfflineState& state = window.offline;
+  SignedIn& window = *app.signed_in;
+  OfflineState& state = window.offline;
   const bool waits = state.unreachable || state.pending > 0;
   if (!waits || window.backend.api.transport()->answered() == state.answered_by_then) return {};
-  return start_sync_pass(app);
+  if (state.answers_start_none_until && zr_gui::now() < *state.answers_start_none_until) return {};
+  if (state.pass.pending()) return {};
+  AppTask pass = start_sync_pass(app);
+  state.started_by_answer = state.pass.pending();
+  return pass;
 }
 
 AppTask offline_queued(App& app) {
