@@ -269,6 +269,8 @@ TEST(ProductSearch, GivesTheSamePagesAsTheSearchOverTheMirroredTables) {
         << described;
   }
   EXPECT_THAT(ways, UnorderedElementsAre(NameSearch::ByPieces, NameSearch::ByReading));
+  // Nothing of a search stays for the next.
+  EXPECT_THAT(column(store, "select count(*) from temp.search_named"), ElementsAre("0"));
 }
 
 /// The search's table follows every write to the products and their stock, whoever makes it.

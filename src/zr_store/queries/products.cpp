@@ -57,15 +57,23 @@ struct TextMatch {
   std::optional<std::int64_t> code;
 };
 
+/// The codes of the products whose lowered name holds the typed text, as the index of pieces found them for the search
+/// under way: the count and the page read them, rather than each asking the index again. Emptied after the search.
+constexpr std::string_view named_codes = "temp.search_named";
+
+/// Leaves nothing of a search in the table of the codes that it found.
+struct NamedCodesEmptied {
+  Connection& connection;
+  ~NamedCodesEmptied() { std::ignore = connection.execute(fmt::format("delete from {}", named_codes)); }
+};
+
 /// The lowered text as one phrase of the index of three-character pieces, which then finds it anywhere in a name.
 std::string phrase_of(std::string_view lowered) { return "\"" + text::replace_all(lowered, "\"", "\"\"") + "\""; }
 
 /// The lowered name holds the typed text anywhere. GLOB compares exactly, as LIKE does once both sides are lowered.
 std::string name_contains(std::string_view typed, NameSearch way, Values& values) {
   const auto lowered = text::to_lower(typed);
-  if (way == NameSearch::ByPieces)
-    return fmt::format("s.codigo_produto in (select rowid from product_words where product_words match {})",
-                       placeholder(values, phrase_of(lowered)));
+  if (way == NameSearch::ByPieces) return fmt::format("s.codigo_produto in {}", named_codes);
   std::string pattern = "*";
   for (const char byte : lowered) {
     const bool is_wildcard = byte == '*' || byte == '?' || byte == '[';
@@ -265,16 +273,25 @@ Stored<std::vector<zr_api::ProductRow>> page_rows(Connection& connection, const 
 Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
   const auto lowered = text::to_lower(typed);
   if (text::char_count(lowered) < indexed_length) return NameSearch::ByReading;
+  ZR_TRY(
+      connection.batch(fmt::format("create temp table if not exists search_named (code integer primary key); "
+                                   "delete from {};",
+                                   named_codes)));
+  ZR_TRY(connection.execute(
+      fmt::format("insert into {} select rowid from product_words where product_words match ?1", named_codes),
+      {phrase_of(lowered)}));
   // Each name the index finds is looked up by its code; reading every product costs the same once a fifth of them
   // hold the text, and less beyond.
   std::int64_t holding = 0, products = 0;
   ZR_TRY(connection.execute(
-      "select (select count(*) from product_words where product_words match ?1), (select count(*) from sk_products)",
-      {phrase_of(lowered)}, [&](Row& row) {
+      fmt::format("select (select count(*) from {}), (select count(*) from sk_products)", named_codes), {},
+      [&](Row& row) {
         holding = row.integer(0);
         products = row.integer(1);
       }));
-  return holding * lookup_in_reads <= products ? NameSearch::ByPieces : NameSearch::ByReading;
+  if (holding * lookup_in_reads <= products) return NameSearch::ByPieces;
+  ZR_TRY(connection.execute(fmt::format("delete from {}", named_codes)));
+  return NameSearch::ByReading;
 }
 
 Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api::ProductsQuery& query,
@@ -282,7 +299,10 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
                                             std::span<const Branch> branches) {
   Values values;
   const auto typed = search_text(query.search);
-  const auto match = typed ? match_text(*typed, ZR_TRY(name_search(connection, *typed)), values) : TextMatch{};
+  const auto way = typed ? ZR_TRY(name_search(connection, *typed)) : NameSearch::ByReading;
+  std::optional<NamedCodesEmptied> emptied;
+  if (way == NameSearch::ByPieces) emptied.emplace(connection);
+  const auto match = typed ? match_text(*typed, way, values) : TextMatch{};
   const auto stocks = stock_expressions(branches);
   const auto where = all_of({"s.listed = 1", match.condition, marked_as(query.filters.marks),
                              classified_as(query.filters, values), in_stock(stocks)});
