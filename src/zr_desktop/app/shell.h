@@ -48,7 +48,8 @@ AppTask on_file_drag(App& app, const zr_gui::FileDrag& drag);
 AppTask start_sync_pass(App& app);
 AppTask finish_sync_pass(App& app, PassDone done);
 AppTask offline_queued(App& app);
-/// A pass, when the server answered a call since the last one ended, while something waits for it or it seemed away.
+/// A pass, when the server answered a call since the last one ended, while something waits for it or it seemed away;
+/// none for half a minute after two passes in a row delivered nothing, the second started by an answer.
 AppTask sync_when_answered(App& app);
 
 // window.cpp
