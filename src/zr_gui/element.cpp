@@ -120,6 +120,7 @@ Element& Element::id(std::string id) { return edit([&](Node& n) { extras(n).id =
 Element& Element::label(std::string name) { return edit([&](Node& n) { extras(n).label = std::move(name); }); }
 Element& Element::role(Role role) { return edit([&](Node& n) { n.role = role; }); }
 Element& Element::checked(bool on) { return edit([&](Node& n) { n.checked = on; }); }
+Element& Element::expanded(bool shown) { return edit([&](Node& n) { extras(n).expanded = shown; }); }
 Element& Element::description(std::string words) { return edit([&](Node& n) { extras(n).description = std::move(words); }); }
 Element& Element::page(std::string key) { return edit([&](Node& n) { extras(n).page = std::move(key); }); }
 // clang-format on

@@ -171,6 +171,8 @@ class Element {
   Element& label(std::string name);
   Element& role(Role role);
   Element& checked(bool on);
+  /// Of a button that shows and hides a panel, such as a menu: whether it is shown. A pick list knows it by itself.
+  Element& expanded(bool shown);
   /// Said after the name, such as the error of a field that was refused.
   Element& description(std::string words);
   /// Marks what stands for one page. When another page comes into the window, or a dialog opens, the focus moves to its

@@ -164,6 +164,17 @@ TEST_F(Structure, TablesGiveTheirRowsColumnsCellsAndHeadersToAScreenReader) {
   }
 }
 
+TEST_F(Structure, TheMenusButtonSaysWhetherTheMenuIsShown) {
+  start_signed_in();
+  EXPECT_EQ(ui().find(t("chrome.toggleSidebar")).expanded, true);
+  ui().press(t("chrome.toggleSidebar"));
+  EXPECT_EQ(ui().find(t("chrome.toggleSidebar")).expanded, false);
+  ui().resize({360, 700});
+  EXPECT_EQ(ui().find(t("chrome.openMenu")).expanded, false);
+  ui().key("Ctrl+2");
+  EXPECT_EQ(ui().find(t("customers.filters.sort")).expanded, false) << "a closed pick list";
+}
+
 TEST_F(Structure, TheTitleOfTheShownWelcomeSlideIsAHeadingAndTheSignInKeepsItsOwn) {
   start();
   const auto readings = ui().readings();

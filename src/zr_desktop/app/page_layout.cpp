@@ -84,13 +84,14 @@ Element drawer(const SignedIn& window, const ViewContext& ctx, const Send<Messag
   return on_backdrop(panel, send(NavDrawer{false})).padding(0).align_x(Align::Start);
 }
 
-Element menu_button(const ViewContext& ctx, const Send<Message>& send) {
+Element menu_button(const SignedIn& window, const ViewContext& ctx, const Send<Message>& send) {
   if (ctx.width_class == WidthClass::Medium) return {};
   const bool opens_drawer = ctx.width_class < WidthClass::Medium;
   const ask::Prefer toggle_sidebar{
       [](Preferences& preferences) { preferences.sidebar_collapsed = !preferences.sidebar_collapsed; }};
   return icon_button(ButtonVariant::Ghost, opens_drawer ? Icon::Menu : Icon::Sidebar, 20)
       .label(ctx.t(opens_drawer ? "chrome.openMenu" : "chrome.toggleSidebar"))
+      .expanded(opens_drawer ? window.drawer_open : !ctx.preferences.sidebar_collapsed)
       .on_press(opens_drawer ? send(NavDrawer{true}) : send(toggle_sidebar));
 }
 
@@ -120,7 +121,7 @@ Element top_bar(const App& app, const ViewContext& ctx, const Send<Message>& sen
   const bool narrow = ctx.width_class == WidthClass::Phone;
   const Element banner = offline_banner(window.offline, ctx.t, send);
   const Element bar =
-      row({menu_button(ctx, send), spacer(), narrow ? Element{} : banner,
+      row({menu_button(window, ctx, send), spacer(), narrow ? Element{} : banner,
            update_offer::update_button(app.update, ctx, send.to<update_offer::Message>()),
            sections::notifications_button(*window.sections, ctx, send_to_sections(app, send)), theme_switch(ctx, send)})
           .spacing(8)

@@ -33,6 +33,7 @@ struct Extras {
   std::string label;
   std::string description;
   std::string page;
+  std::optional<bool> expanded;
   Tint hovered, pressed, focused;
   float disabled_opacity = 1;
   Action on_press;

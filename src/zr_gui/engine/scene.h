@@ -65,6 +65,11 @@ class Scene {
   bool is_hovered(const Box& box) const;
   bool is_pressed(const Box& box) const { return box.identity == pressed_ && is_hovered(box); }
   bool is_open(const Box& box) const { return box.identity == menu_owner_; }
+  /// Of a pick list, whether its menu is open; of a button marked so, whether its panel is shown.
+  std::optional<bool> is_expanded(const Box& box) const {
+    if (box.node().extras().menu) return is_open(box);
+    return box.node().extras().expanded;
+  }
   std::optional<Point> pointer() const { return pointer_; }
   Cursor cursor() const { return cursor_; }
   Point offset(Identity area) const;

@@ -135,10 +135,10 @@ class AccessibleElement final : public QAccessibleInterface,
     state.passwordEdit = node.masked;
     state.editable = node.is_field() && !node.is_disabled();
     state.modal = role == Role::Dialog;
-    if (node.extras().menu) {
+    if (const auto expanded = scene.is_expanded(*box())) {
       state.expandable = true;
-      state.expanded = scene.is_open(*box());
-      state.collapsed = !state.expanded;
+      state.expanded = *expanded;
+      state.collapsed = !*expanded;
     }
     state.offscreen = box()->rect.within(box()->clip).empty();
     return state;

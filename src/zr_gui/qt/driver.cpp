@@ -88,7 +88,8 @@ struct Driver::Parts {
             item.box->rect,
             !node.is_disabled(),
             node.checked,
-            item.box->identity == scene().focused()};
+            item.box->identity == scene().focused(),
+            scene().is_expanded(*item.box)};
   }
 
   void mouse(QEvent::Type type, Point at) const {

@@ -28,6 +28,8 @@ struct Seen {
   bool enabled;
   bool checked;
   bool focused;
+  /// Of a pick list, or of a button that shows and hides a panel: whether it is open.
+  std::optional<bool> expanded;
 };
 
 /// One item as a screen reader walks the window, with the items beneath it.
