@@ -36,11 +36,23 @@ Stored<> enqueue(Connection& connection, const NewEntry& entry) {
   return connection.transaction([&]() -> Stored<> {
     ZR_TRY(connection.execute("delete from local_outbox where id = ?1 and status = 'failed'", {entry.id}));
     if (entry.draft) ZR_TRY(kv::write(connection, draft_key_prefix + entry.id, entry.draft, zr_base::clock::now()));
+    const Values values{entry.id,
+                        entry.operation,
+                        entry.order_id ? Value(*entry.order_id) : Null{},
+                        zr_base::json_text(*entry.payload),
+                        unix_now(),
+                        std::int64_t{entry.may_be_at_server}};
+    // The same operation confirmed again before the server took it, as when the program ended before it could tell
+    // that it was queued: it waits once, as last confirmed, and is still asked after if either copy says so.
+    ZR_TRY(connection.execute(
+        "update local_outbox set order_id = ?3, payload = ?4, updated_at = ?5, "
+        "may_be_at_server = max(may_be_at_server, ?6) where id = ?1 and operation = ?2 and status = 'pending'",
+        values));
+    if (ZR_TRY(connection.integer("select changes()")) > 0) return {};
     return connection.execute(
         "insert into local_outbox (id, operation, order_id, status, payload, attempts, scheduled_at, created_at, "
         "updated_at, may_be_at_server) values (?1, ?2, ?3, 'pending', ?4, 0, ?5, ?5, ?5, ?6)",
-        {entry.id, entry.operation, entry.order_id ? Value(*entry.order_id) : Null{},
-         zr_base::json_text(*entry.payload), unix_now(), std::int64_t{entry.may_be_at_server}});
+        values);
   });
 }
 
@@ -105,6 +117,30 @@ Stored<> set_aside(Connection& connection, const std::string& id, const std::str
       ZR_TRY(kv::write(connection, key, zr_base::to_json_text(*draft), zr_base::clock::now()));
     }
     return mark_failed(connection, id, "already_received");
+  });
+}
+
+Stored<bool> mark_as_pushed(Connection& connection, const OutboxRow& pushed,
+                            const std::optional<std::string>& refusal) {
+  const auto stored =
+      ZR_TRY(connection.first_row("select payload from local_outbox where id = ?1 and status = 'pending'", {pushed.id},
+                                  [](Row& row) { return row.text(0); }));
+  const auto payload = stored ? zr_base::parse_json(*stored) : zr_base::fail("no pending entry");
+  if (!payload || *payload != *pushed.payload) return false;
+  ZR_TRY(refusal ? mark_failed(connection, pushed.id, *refusal) : mark_synced(connection, pushed.id));
+  return true;
+}
+
+Stored<bool> was_taken(Connection& connection, const std::string& id) {
+  return connection.integer("select count(*) from local_outbox where id = ?1 and status = 'synced'", {id})
+      .map([](std::int64_t count) { return count > 0; });
+}
+
+Stored<> drop_pending(Connection& connection, const std::string& id) {
+  return connection.transaction([&]() -> Stored<> {
+    ZR_TRY(connection.execute("delete from local_outbox where id = ?1 and status = 'pending'", {id}));
+    if (ZR_TRY(connection.integer("select changes()")) == 0) return {};
+    return kv::write(connection, draft_key_prefix + id, std::nullopt, zr_base::clock::now());
   });
 }
 

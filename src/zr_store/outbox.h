@@ -40,7 +40,8 @@ struct RefusedDraft {
 /// Draft operations travel unseen: they are neither counted nor reported.
 bool is_draft_operation(std::string_view operation);
 
-/// Fails when the id is taken, unless by an entry that failed: a corrected order comes under its old id.
+/// Fails when the id is taken, unless by an entry that failed, since a corrected order comes under its old id, or by a
+/// pending entry of the same operation, which then holds the new payload.
 Stored<> enqueue(Connection& connection, const NewEntry& entry);
 /// Oldest first. An entry whose payload is not JSON is marked failed and left out.
 Stored<std::vector<OutboxRow>> pending(Connection& connection);
@@ -53,6 +54,14 @@ Stored<> mark_not_at_server(Connection& connection, const std::string& id);
 /// The server holds the order already and would take the entry for a repeat. The entry is marked failed, and its
 /// draft comes back under `new_id`, as a draft of its own that never goes under the id that the server holds.
 Stored<> set_aside(Connection& connection, const std::string& id, const std::string& new_id);
+/// The server's verdict on an entry as it was pushed: failed with the refusal, or else synced. False, and nothing
+/// marked, when the entry was confirmed again meanwhile, since the newer version has yet to go.
+Stored<bool> mark_as_pushed(Connection& connection, const OutboxRow& pushed,
+                            const std::optional<std::string>& refusal = std::nullopt);
+/// Whether the server took the entry with this id, as far as the outbox remembers.
+Stored<bool> was_taken(Connection& connection, const std::string& id);
+/// Removes an entry that is still pending under the id, with its kept draft: the server has judged the operation since.
+Stored<> drop_pending(Connection& connection, const std::string& id);
 /// Removes the entries that the server took before `seconds` (Unix time). Pending and failed ones stay.
 Stored<> forget_synced_before(Connection& connection, std::int64_t seconds);
 /// The drafts of the entries that failed, oldest first.

@@ -18,12 +18,14 @@ constexpr std::size_t most_operations = 50;
 Stored<> record_verdict(const Store& store, const OutboxRow& row, const zr_api::PushResult& result,
                         PushSummary& summary) {
   const bool visible = !outbox::is_draft_operation(row.operation);
-  if (result.is_rejected()) {
-    ZR_TRY(store.run(outbox::mark_failed, row.id, result.reason_code.value_or(result.reason.value_or(result.status))));
-    if (visible) summary.refused.push_back({row.id, row.operation, row.order_id, result.reason_code, result.reason});
+  const auto refusal = result.is_rejected()
+                           ? std::optional(result.reason_code.value_or(result.reason.value_or(result.status)))
+                           : std::nullopt;
+  if (!ZR_TRY(store.run(outbox::mark_as_pushed, row, refusal)) || !visible) return {};
+  if (refusal) {
+    summary.refused.push_back({row.id, row.operation, row.order_id, result.reason_code, result.reason});
   } else {
-    ZR_TRY(store.run(outbox::mark_synced, row.id));
-    if (visible) ++summary.sent;
+    ++summary.sent;
   }
   return {};
 }
@@ -49,7 +51,7 @@ zr_api::Answer<zr_api::PushAnswer> send(const zr_api::ApiClient& api, const std:
 /// The server failing as it does for this entry alone says that the entry is at fault: it is marked failed, as if
 /// refused, so that it no longer holds back every later one.
 Stored<> mark_poisoned(const Store& store, const OutboxRow& row, const zr_api::ApiError& error, PushSummary& summary) {
-  ZR_TRY(store.run(outbox::mark_failed, row.id, error.text));
+  if (!ZR_TRY(store.run(outbox::mark_as_pushed, row, error.text))) return {};
   if (!outbox::is_draft_operation(row.operation))
     summary.refused.push_back({row.id, row.operation, row.order_id, "server_error", error.text});
   return {};

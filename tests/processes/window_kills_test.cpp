@@ -122,6 +122,10 @@ class User {
     const auto given_back = column(backend.store->database,
                                    "select json_extract(payload, '$.notes') from local_outbox where status = 'failed'");
     const auto in_progress = zr_desktop::drafts::read_in_progress(backend);
+    // The server took them, or they wait for it.
+    const auto gone_or_going = column(backend.store->database,
+                                      "select json_extract(payload, '$.notes') from local_outbox where operation = "
+                                      "'create_order' and status <> 'failed'");
 
     for (const auto& [note, events] : told_) {
       if (note.empty() || note == "now" || note == "opened") continue;
@@ -165,8 +169,12 @@ class User {
                 << "confirmed and lost";
           }
         }
-        if (word == "discarded" && last && !cut_off) {
-          EXPECT_THAT(held, IsEmpty()) << "discarded";
+        if (word == "discarded" && last) {
+          // What could not be sent and was then discarded does not go behind the user's back.
+          EXPECT_THAT(gone_or_going, Not(Contains(note))) << "discarded, yet sent from the outbox";
+          if (!cut_off) {
+            EXPECT_THAT(held, IsEmpty()) << "discarded";
+          }
         }
       }
     }

@@ -117,7 +117,8 @@ class Taker {
       ui_.press("order-confirm");
       const auto told = verdict();
       say(told, told_of);
-      if (told == "failed" && !poisoned && attempt < 20) {
+      // Most users try again; some give up on an order that could not go.
+      if (told == "failed" && !poisoned && random_() % 3 != 0 && attempt < 20) {
         ui_.advance(12s);
         continue;
       }

@@ -90,10 +90,13 @@ TEST_F(Outbox, ListsOldestFirstAndStepsOverAPayloadThatIsNotJson) {
   EXPECT_EQ(must(store.run(outbox::pending_count)), 2u);
 }
 
-TEST_F(Outbox, AnIdIsQueuedAgainOnlyAfterARefusal) {
+TEST_F(Outbox, AnIdIsQueuedAgainOnlyWhileItWaitsOrAfterARefusal) {
   must(enqueue("a", "create_order", "first"));
-  EXPECT_FALSE(enqueue("a", "create_order", "second"));
-  EXPECT_THAT(kept_rows(), ElementsAre(EndsWith("=first")));
+  // Confirmed again before the server took it: it waits once, as last confirmed.
+  must(enqueue("a", "create_order", "second"));
+  EXPECT_THAT(kept_rows(), ElementsAre(EndsWith("=second")));
+  EXPECT_THAT(entries(), ElementsAre("a pending"));
+  EXPECT_FALSE(enqueue("a", "create_customer"));
 
   must(store.run(outbox::mark_failed, "a", "no"));
   must(enqueue("a", "create_order", "corrected"));

@@ -26,6 +26,11 @@ zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewE
   return zr_api::failed(procedure, zr_api::ApiError::decode(procedure, "no result for the operation"));
 }
 
+/// A pass delivered it, and the server need not be asked.
+bool delivered(const Backend& backend, const std::string& id) {
+  return backend.store && backend.store->database.run(outbox::was_taken, id).value_or(false);
+}
+
 /// Once the outbox has it on disk.
 Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry) {
   const auto queued = backend.store->database.run(outbox::enqueue, entry);
@@ -37,6 +42,12 @@ Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry)
 Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry& entry,
                                   const std::string& created_at) {
   const auto sent = checked(send(backend.api, entry, created_at));
+  if (sent && backend.store) {
+    // A run that ended before it could tell may have queued it: that copy must not go after the server's verdict.
+    if (const auto dropped = backend.store->database.run(outbox::drop_pending, entry.id); !dropped)
+      zr_base::log::warn("zr_desktop::api", "a queued copy of a sent order was not dropped",
+                         {{"error", dropped.error().text}});
+  }
   if (sent || sent.error() != ApiErrorClass::Unavailable || !backend.store) return sent;
   return queue(backend, entry);
 }
@@ -64,6 +75,7 @@ Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& loc
 }
 
 std::optional<bool> holds_order(const Backend& backend, const std::string& id) {
+  if (delivered(backend, id)) return true;
   const auto held = checked(zr_api::holds_order(backend.api, id));
   return held ? std::optional(*held) : std::nullopt;
 }
@@ -77,6 +89,7 @@ std::optional<bool> holds_correction(const Backend& backend, const std::string& 
 
 Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
                                      const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
+  if (delivered(backend, order.local_order_id)) return PushResult{local_id, "known"};
   const auto held = checked(zr_api::holds_order(backend.api, order.local_order_id));
   if (held) return *held ? PushResult{local_id, "known"} : send_or_queue(backend, local_id, order, draft);
   if (held.error() == ApiErrorClass::Unauthorized || !backend.store) return zr_base::fail(held.error());

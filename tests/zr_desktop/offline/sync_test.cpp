@@ -19,11 +19,20 @@ using namespace std::chrono_literals;
 using namespace testing;
 using namespace zr_test;
 using zr_core::Branch;
+namespace outbox = zr_store::outbox;
 
 class Offline : public OfflineFixture {
  protected:
   static Fetched<zr_api::PushResult> send(const Backend& by, const std::string& id) {
     return send_or_queue(by, id, order_of_mugs(id), draft_of_mugs(id));
+  }
+
+  /// The order of "order" with a mug more.
+  static zr_api::OrderPayload four_mugs() {
+    auto order = order_of_mugs("order");
+    order.items[0] = {seeded::mug_at_10, 4, 10, 0, 40};
+    order.subtotal = order.total = 40;
+    return order;
   }
 
   void queue(const std::string& id) {
@@ -97,6 +106,54 @@ TEST_F(Offline, AnOrderWhoseAnswerIsLostIsQueuedAndArrivesOnce) {
   EXPECT_EQ(sync_pass(backend).sent, 3u);
   EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "cut"), Field(&TakenOrder::id, "reset"),
                                                     Field(&TakenOrder::id, "gateway")));
+}
+
+TEST_F(Offline, AnOrderConfirmedAgainWhileItWaitsInTheOutboxWaitsOnceAsLastConfirmed) {
+  queue("order");
+  // The program ended before it could tell that the order was queued, and its user confirms it again, with a mug more.
+  office.fail("orders.syncPush", 503);
+  EXPECT_TRUE(must(send_or_queue(backend, "order", four_mugs(), draft_of_mugs("order"))).is_queued());
+  EXPECT_THAT(queued_orders(backend), SizeIs(1));
+
+  EXPECT_EQ(sync_pass(backend).sent, 1u);
+  ASSERT_THAT(office.orders(), SizeIs(1));
+  EXPECT_EQ(office.orders()[0].payload->at("items").at(0).at("quantity"), 4);
+}
+
+TEST_F(Offline, AnOrderThatWaitsInTheOutboxGoesNoMoreOnceTheServerJudgedItSentAgain) {
+  for (const bool refused : {true, false}) {
+    office.reset();
+    queue("order");
+    if (refused) office.refuse_next_push("customer_unavailable");
+    EXPECT_EQ(must(send_or_queue(backend, "order", four_mugs(), draft_of_mugs("order"))).is_rejected(), refused);
+    EXPECT_THAT(queued_orders(backend), IsEmpty()) << refused;
+    EXPECT_EQ(sync_pass(backend).sent, 0u) << refused;
+    EXPECT_THAT(office.orders(), SizeIs(refused ? 0 : 1)) << refused;
+    EXPECT_THAT(drafts::list_drafts(backend), IsEmpty()) << refused;
+  }
+}
+
+TEST_F(Offline, AKeptOrderThatAPassDeliveredIsKnownWhileTheServerCannotBeAsked) {
+  queue("order");
+  EXPECT_EQ(sync_pass(backend).sent, 1u);
+  // The program ended before the kept order was cleared, and the server is away when it is sent again.
+  office.go_down();
+  EXPECT_EQ(holds_order(backend, "order"), true);
+  EXPECT_TRUE(must(send_unless_held(backend, "order", four_mugs(), draft_of_mugs("order"))).is_known());
+}
+
+TEST_F(Offline, AnOrderConfirmedAgainWhileAPassPushesItStaysForTheNextPass) {
+  queue("order");
+  office.hold("orders.syncPush");
+  auto passing = std::async(std::launch::async, [&] { return sync_pass(backend); });
+  office.wait_for("orders.syncPush");
+  const auto changed = outbox::new_entry("order", zr_api::OutboxOperation::CreateOrder, zr_base::to_json(four_mugs()));
+  must(database().run(outbox::enqueue, changed));
+  office.release();
+
+  EXPECT_EQ(passing.get().sent, 0u);
+  ASSERT_THAT(queued_orders(backend), SizeIs(1));
+  EXPECT_EQ(queued_orders(backend)[0].payload->at("items").at(0).at("quantity"), 4);
 }
 
 TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
