@@ -1,5 +1,6 @@
 #include "zr_store/mirror.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 
@@ -192,13 +193,17 @@ Stored<> Staged::keep(Connection& connection) {
 }
 
 Stored<> Staged::write(Connection& connection) {
+  // A statement that can fail halfway keeps, until it ends, what it overwrote so as to undo itself, and keeps it in
+  // memory; so each writes a bounded number of records.
+  constexpr std::int64_t most_rows_at_once = 5000;
   ZR_TRY(keep(connection));
   for (const auto& run : runs_) {
     const auto names = text::join(names_of(table_, run.chosen), ", ");
-    ZR_TRY(connection.execute(
+    auto* const insert = ZR_TRY(connection.cached(
         fmt::format("insert into {} ({}) select {} from {} where rowid between ?1 and ?2 order by rowid {}",
-                    quoted_name(table_.table), names, names, quoted_name(name_), on_known_id(table_, run.chosen)),
-        {run.first, run.last}));
+                    quoted_name(table_.table), names, names, quoted_name(name_), on_known_id(table_, run.chosen))));
+    for (auto first = run.first; first <= run.last; first += most_rows_at_once)
+      ZR_TRY(insert->run({first, std::min(run.last, first + most_rows_at_once - 1)}));
   }
   return {};
 }

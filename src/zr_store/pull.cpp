@@ -70,6 +70,8 @@ class Streamed {
         server_time_(&server_time),
         staged_(table, next_pull_number(), unix_now()) {}
 
+  /// On its own, not inside the transaction that writes the table: there, dropping would keep what it overwrites in
+  /// memory until it ended, to be able to undo itself.
   ~Streamed() {
     if (staged_.made()) std::ignore = store_.run([&](Connection& connection) { return staged_.drop(connection); });
   }
@@ -99,8 +101,6 @@ class Streamed {
       std::optional<Outcome> outcome;
       ZR_TRY(connection.transaction([&]() -> Stored<> {
         outcome = ZR_TRY(finish(connection, std::move(*answer)));
-        // In the same commit; a table of its own left by a failure here goes when the store next opens.
-        std::ignore = staged_.drop(connection);
         return {};
       }));
       connection.release_memory();
