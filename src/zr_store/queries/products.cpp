@@ -144,7 +144,8 @@ std::string ordering(ProductSort sort, const std::vector<std::string>& stocks,
   switch (sort) {
     case ProductSort::Name: break;
     case ProductSort::Code: return "s.codigo_produto";
-    // The added fraction keeps a bare 0 from being read as a column's number.
+    // The added fraction keeps a bare 0 from being read as a column's number. With every branch this is the
+    // expression of the index of the products by stock, which then gives the page without a sort.
     case ProductSort::Stock: return fmt::format("0.0 + {} desc, {}", text::join(stocks, " + "), by_name);
     case ProductSort::PriceLow: return fmt::format("{} nulls last, {}", price(), by_name);
     case ProductSort::PriceHigh: return fmt::format("{} desc nulls last, {}", price(), by_name);
