@@ -206,7 +206,11 @@ class AccessibleElement final : public QAccessibleInterface,
 
   // A table, by the rows that are laid out: those of a long list that are out of sight are not there to count.
   int rowCount() const override { return box() ? static_cast<int>(engine::table_of(*box()).rows.size()) : 0; }
-  int columnCount() const override { return box() ? static_cast<int>(engine::table_of(*box()).columns()) : 0; }
+  int columnCount() const override {
+    const auto shape = box() ? engine::table_of(*box()) : engine::TableShape{};
+    // Without rows there is no cell to give, and Qt's bridge would read one all the same for a column it counts.
+    return shape.rows.empty() ? 0 : static_cast<int>(shape.columns());
+  }
   QAccessibleInterface* cellAt(int row, int column) const override {
     if (!box()) return nullptr;
     const auto shape = engine::table_of(*box());
