@@ -86,10 +86,13 @@ class Taker {
     return zr_base::text::join(lines, ",");
   }
 
-  /// An order kept before its lines were all there has them added.
+  /// The form opens on the first step that the kept order lacks: its terms, its lines, or else its items.
   void reach_items_of_recovered() {
-    if (!ui_.find_all("order-notes").empty() && !content().empty()) return;
-    while (ui_.find_all("page-search").empty()) next(ui_);
+    if (!ui_.find_all("order-notes").empty()) return;
+    if (!ui_.find_all("payment-type").empty()) {
+      choose_payment(ui_, cash);
+      next(ui_);
+    }
     for (const auto code : products) take(ui_, code, std::to_string(1 + random_() % 9));
     next(ui_);
   }
