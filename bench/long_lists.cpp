@@ -54,9 +54,11 @@ void scroll_list(benchmark::State& state, LongList list) {
   std::vector<double> times;
   int stop = 0;
   for (auto _ : state) {
+    // Found before the frames are timed: the pointer rests over the list while the wheel turns.
+    const zr_gui::Point over = ui.find(list.id).rect.center();
     ui.auto_settle = false;
     for (int frame = 0; frame < frames_per_stop; ++frame)
-      times.push_back(milliseconds_of([&] { ui.wheel(list.id, pixels_per_frame); }));
+      times.push_back(milliseconds_of([&] { ui.wheel(over, pixels_per_frame); }));
     ui.auto_settle = true;
     ui.settle();
     for (int page = 0; page < 2; ++page) ui.wheel(list.id, list.page_pixels);

@@ -172,7 +172,11 @@ void Driver::key(std::string_view keys) {
 
 void Driver::wheel(const Target& over, float pixels) {
   const engine::Box& box = *parts_->item(over).box;
-  parts_->scene().wheel(box.rect.within(box.clip).center(), {0, pixels});
+  wheel(box.rect.within(box.clip).center(), pixels);
+}
+
+void Driver::wheel(Point at, float pixels) {
+  parts_->scene().wheel(at, {0, pixels});
   parts_->after_act();
 }
 

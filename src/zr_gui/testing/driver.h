@@ -75,6 +75,8 @@ class Driver {
   void key(std::string_view keys);
   /// Turns the wheel over the target; a positive distance goes down.
   void wheel(const Target& over, float pixels);
+  /// At a point of the window, where the pointer rests while the wheel turns.
+  void wheel(Point at, float pixels);
   void resize(Size size);
   void drag_file(FileDrag drag);
   void set_window_focused(bool focused);
