@@ -70,6 +70,8 @@ class Runtime {
   virtual void after(Duration delay, Action action) = 0;
   /// Runs an update of the state in its turn; the view is rebuilt after it.
   virtual void enqueue(Action update) = 0;
+  /// Told during an update that changed nothing that the view shows, which then is not built again for it.
+  virtual void keep_view() = 0;
   /// Runs once the view shows the state as it is now.
   virtual void when_shown(Action action) = 0;
   virtual Window& window() = 0;

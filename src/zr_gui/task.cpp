@@ -64,6 +64,10 @@ Effect on_window(std::function<void(Window&)> act) {
   return {[act](Runtime& runtime) { runtime.when_shown([act, &runtime] { act(runtime.window()); }); }};
 }
 
+Effect view_unchanged() {
+  return {[](Runtime& runtime) { runtime.keep_view(); }};
+}
+
 Effect focus(std::string id) {
   return on_window([=](Window& window) { window.focus(id, false); });
 }

@@ -155,6 +155,8 @@ Effect reveal(std::string id);
 Effect write_clipboard(std::string text);
 /// The rest of what a window does: `on_window(&Window::minimize)`.
 Effect on_window(std::function<void(Window&)> act);
+/// For an update that changed nothing that the view shows, so that no new view is built for it.
+Effect view_unchanged();
 
 /// None when the user cancels.
 Task<ChosenPath> choose_file_to_open(FileDialog dialog);

@@ -455,6 +455,23 @@ TEST_F(Gui, APictureIsPaintedOnItsBackdropUntilItIsDecodedThenOnceMore) {
   EXPECT_EQ(ui.pixel({70, 70}) & 0xf0f0f0, 0xf00000u) << "red, as JPEG keeps it";
 }
 
+TEST_F(Gui, AnUpdateThatChangesNothingShownBuildsNoNewViewUnlessAnotherDoes) {
+  int views = 0, presses = 0;
+  auto& ui = show([&](auto& send) {
+    ++views;
+    return column({button(text("count")).on_press(send([&] { ++presses; })), text(std::to_string(presses))});
+  });
+  const int shown = views;
+  script.next_task = view_unchanged();
+  ui.press("count");
+  EXPECT_EQ(views, shown);
+  EXPECT_FALSE(ui.shows("1"));
+  // The next one is shown, and what the first changed with it.
+  ui.press("count");
+  EXPECT_EQ(views, shown + 1);
+  EXPECT_TRUE(ui.shows("2"));
+}
+
 TEST_F(Gui, AnAbortedTaskIsStoppedAndDeliversNothing) {
   TaskGuard guard;
   auto& ui = show([&](auto& send) { return button(text("go")).on_press(send([] {})); });

@@ -131,8 +131,12 @@ void Loop::turn() {
   run_due_timers();
 
   while (!updates_.empty() || !when_shown_.empty()) {
-    const bool changed = !updates_.empty();
-    for (; !updates_.empty(); updates_.pop_front()) updates_.front()();
+    bool changed = false;
+    for (; !updates_.empty(); updates_.pop_front()) {
+      view_kept_ = false;
+      updates_.front()();
+      changed |= !view_kept_;
+    }
     if (changed) {
       subscribe();
       host_.use_language(program_->language());

@@ -46,6 +46,7 @@ class Loop final : public Runtime {
   void spawn(std::stop_token stop, std::function<Action(std::stop_token)> work) override;
   void after(Duration delay, Action action) override;
   void enqueue(Action update) override { updates_.push_back(std::move(update)); }
+  void keep_view() override { view_kept_ = true; }
   void when_shown(Action action) override { when_shown_.push_back(std::move(action)); }
   Window& window() override { return host_; }
 
@@ -66,6 +67,7 @@ class Loop final : public Runtime {
   Subscriptions subscriptions_;
   std::map<std::string, TaskGuard> running_;
   bool turning_ = false;
+  bool view_kept_ = false;
 };
 
 }  // namespace zr_gui::engine

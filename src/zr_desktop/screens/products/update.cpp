@@ -39,6 +39,16 @@ Outcome serve_lines_in_sight(ProductsSection& section, const Env& env) {
   return outcome;
 }
 
+/// Which lines are in sight is not shown, nor are the pictures asked for until they come: unless a page starts to load,
+/// which the footer tells, the screen stays as it is.
+Outcome take_lines_in_sight(ProductsSection& section, LinesShown lines, const Env& env) {
+  section.in_sight = lines;
+  const bool was_loading = section.list.loading();
+  Outcome outcome = serve_lines_in_sight(section, env);
+  if (section.list.loading() == was_loading) outcome += zr_gui::view_unchanged();
+  return outcome;
+}
+
 Outcome take_page(ProductsSection& section, PageLoaded& reply, const Env& env) {
   if (!section.list.take(reply)) return {};
   if (is_signed_out(reply.result)) return ask::SignOut{};
@@ -116,7 +126,7 @@ Outcome update(ProductsSection& section, Message message, const Env& env) {
       [&](SearchSettled&& settled) { return section.search.settle(settled) ? reload(section, env) : Outcome{}; },
       [&](PageLoaded&& reply) { return take_page(section, reply, env); },
       [&](OptionsLoaded&& reply) { return receive<Message>(section.options, reply); },
-      [&](LinesShown&& lines) { return section.in_sight = lines, serve_lines_in_sight(section, env); },
+      [&](LinesShown&& lines) { return take_lines_in_sight(section, lines, env); },
       [&](OpenFilters&&) {
         section.panel = filters::FilterPanel{{section.filter}};
         return count_matches(section, env);
