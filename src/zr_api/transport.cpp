@@ -239,7 +239,9 @@ class Transfer : public BodyPieces {
 
 struct Transport::Pool {
   TransportSettings settings;
-  /// libcurl is started, and the pool made, on the thread of the connections: the window does not wait for them.
+  /// libcurl is started, and the pool made, on the thread of the connections once the first request comes: the window
+  /// does not wait for either, nor share the processor with them.
+  std::once_flag starting;
   std::shared_future<zr_base::Result<>> started;
   std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi{nullptr, curl_multi_cleanup};
   std::mutex mutex;
@@ -253,6 +255,19 @@ struct Transport::Pool {
     multi.reset(curl_multi_init());
     if (!multi) return fail("the connection pool does not start");
     return {};
+  }
+
+  void start_once() {
+    std::call_once(starting, [this] {
+      std::promise<zr_base::Result<>> ready;
+      started = ready.get_future().share();
+      thread = std::jthread([this, ready = std::move(ready)](std::stop_token closing) mutable {
+        auto made = start();
+        const bool ran = made.has_value();
+        ready.set_value(std::move(made));
+        if (ran) run(closing);
+      });
+    });
   }
 
   void wake() const { curl_multi_wakeup(multi.get()); }
@@ -278,6 +293,7 @@ struct Transport::Pool {
   zr_base::Result<HttpResponse, TransportError> carry(const HttpRequest& request,
                                                       const std::function<void(BodyPieces&)>* read,
                                                       std::stop_token stop) {
+    start_once();
     if (const auto& ready = started.get(); !ready) return fail(TransportError{ready.error()});
     Transfer transfer(request, settings, stop);
     if (!transfer.handle || transfer.has_bad_header) return fail(TransportError{"the request cannot be built"});
@@ -324,16 +340,7 @@ Transport::Transport(std::unique_ptr<Pool> pool) : pool_(std::move(pool)) {}
 Transport::~Transport() = default;
 
 zr_base::Result<std::shared_ptr<Transport>> Transport::create(TransportSettings settings) {
-  std::unique_ptr<Pool> pool(new Pool{std::move(settings)});
-  std::promise<zr_base::Result<>> starting;
-  pool->started = starting.get_future().share();
-  pool->thread = std::jthread([pool = pool.get(), starting = std::move(starting)](std::stop_token closing) mutable {
-    auto ready = pool->start();
-    const bool ran = ready.has_value();
-    starting.set_value(std::move(ready));
-    if (ran) pool->run(closing);
-  });
-  return std::shared_ptr<Transport>(new Transport(std::move(pool)));
+  return std::shared_ptr<Transport>(new Transport(std::unique_ptr<Pool>(new Pool{std::move(settings)})));
 }
 
 zr_base::Result<HttpResponse, TransportError> Transport::send(const HttpRequest& request, std::stop_token stop) {
