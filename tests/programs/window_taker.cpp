@@ -115,6 +115,9 @@ class Taker {
     next(ui_);
     for (int attempt = 0;; ++attempt) {
       say("confirming", told_of);
+      // A user's last change is some moments old by the time the order is confirmed, and so in the store: the
+      // program writes what is kept a moment after each change, not at once.
+      zr_desktop::offline::flush_open_stores();
       // The poisoned order is taken first, before any cue, so that it reaches the outbox.
       if (!poisoned) cue::passing("confirming");
       ui_.press("order-confirm");
