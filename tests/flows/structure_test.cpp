@@ -1,6 +1,8 @@
 #include <ranges>
 #include <span>
 
+#include <nlohmann/json.hpp>
+
 #include "flows/order_form_flow.h"
 #include "zr_base/text.h"
 
@@ -153,6 +155,7 @@ TEST_F(Structure, TablesGiveTheirRowsColumnsCellsAndHeadersToAScreenReader) {
     EXPECT_GE(table.columns, 3) << screen;
     EXPECT_GE(table.rows, 1) << screen;
     EXPECT_TRUE(table.cells_know_their_place) << screen;
+    EXPECT_TRUE(table.every_place_reads_as_a_cell) << screen;
     EXPECT_EQ(std::ssize(table.headers), table.columns) << screen << ": a header for each column";
     EXPECT_TRUE(std::ranges::all_of(table.headers | std::views::drop(1), [](auto& name) { return !name.empty(); }))
         << screen << ": " << ::testing::PrintToString(table.headers);
@@ -162,6 +165,30 @@ TEST_F(Structure, TablesGiveTheirRowsColumnsCellsAndHeadersToAScreenReader) {
         table.cells, [&](const auto& cells) { return value.empty() || zr_base::text::contains(cells[column], value); }))
         << screen << ": " << value << " under " << header;
   }
+}
+
+TEST_F(Structure, ATableWithoutRowsCountsNoneAndStillAnswersForACell) {
+  office.answer("reports.table", zr_base::Json{{"dimension", "customer"},
+                                               {"rows", zr_base::Json::array()},
+                                               {"totalRows", 0},
+                                               {"totals",
+                                                {{"key", nullptr},
+                                                 {"label", nullptr},
+                                                 {"value", 0},
+                                                 {"quantity", 0},
+                                                 {"orders", 0},
+                                                 {"customers", 0},
+                                                 {"averageTicket", 0}}},
+                                               {"range", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}}}
+                                     .dump());
+  start_signed_in();
+  ui().key("Ctrl+5");
+  ASSERT_TRUE(ui().shows(t("reports.empty"))) << ui().screen_text();
+  const auto tables = ui().tables();
+  ASSERT_EQ(tables.size(), 1u) << ui().screen_text();
+  EXPECT_EQ(tables.front().rows, 0);
+  EXPECT_EQ(tables.front().columns, 0);
+  EXPECT_TRUE(tables.front().every_place_reads_as_a_cell);
 }
 
 TEST_F(Structure, TheMenusButtonSaysWhetherTheMenuIsShown) {

@@ -161,7 +161,9 @@ class AccessibleElement final : public QAccessibleInterface,
       return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::TableInterface && box() && item().role == Role::Table)
       return static_cast<QAccessibleTableInterface*>(this);
-    if (type == QAccessible::TableCellInterface && box() && item().role == Role::Cell && table_box())
+    // A table stands for the cells that it lacks: see cellAt.
+    if (type == QAccessible::TableCellInterface && box() &&
+        ((item().role == Role::Cell && table_box()) || item().role == Role::Table))
       return static_cast<QAccessibleTableCellInterface*>(this);
     return nullptr;
   }
@@ -214,9 +216,9 @@ class AccessibleElement final : public QAccessibleInterface,
   QAccessibleInterface* cellAt(int row, int column) const override {
     if (!box()) return nullptr;
     const auto shape = engine::table_of(*box());
-    if (shape.rows.empty()) return nullptr;
     // Qt's bridge to AT-SPI reads a cell's own interface from whatever this gives, unchecked: a place beside the table
-    // gives the nearest cell rather than none.
+    // gives the nearest cell rather than none, and a table without rows gives itself, a cell of no row or column.
+    if (shape.rows.empty()) return const_cast<AccessibleElement*>(this);
     const auto& cells = shape.rows[std::clamp<std::size_t>(std::max(row, 0), 0, shape.rows.size() - 1)];
     return element(cells[std::clamp<std::size_t>(std::max(column, 0), 0, cells.size() - 1)]);
   }

@@ -264,6 +264,10 @@ TableReading read_table(QAccessibleInterface& table) {
       }
     }
   }
+  for (const auto& [row, column] : {std::pair{0, 0}, {reading.rows, 0}, {0, reading.columns}, {-1, -1}}) {
+    QAccessibleInterface* cell = shape.cellAt(row, column);
+    reading.every_place_reads_as_a_cell &= cell && cell->tableCellInterface();
+  }
   return reading;
 }
 

@@ -49,6 +49,9 @@ struct TableReading {
   std::vector<std::vector<std::string>> cells;
   /// Whether every cell tells the row and column that it was asked by, and its table.
   bool cells_know_their_place = true;
+  /// Whether a cell asked for beside the table, or in a table without rows, still comes as something that reads as a
+  /// cell: screen readers ask for such places, and the bridge to them reads whatever comes back as a cell.
+  bool every_place_reads_as_a_cell = true;
 };
 
 /// Runs a program in the real loop and the real window, without a display, and acts as its user would.
