@@ -1,6 +1,8 @@
 // The first pull and the offline searches, on an encrypted store that holds the stand-in's large data set.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -168,6 +170,9 @@ void first_pull_memory(benchmark::State& state, bool tenfold) {
   for (auto _ : state) {
     const TempDir folder;
     const auto store = must(open_keyed(folder / "first.sqlite"));
+    // What the benchmarks before this one freed, the tree of the floor of the first pull of prices above all, goes
+    // back to the system first: it is not the pull's.
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     floor = resident_mb("VmRSS:");
     pull(api, store, {"price-tables", "payment-types", "customers", "products", "prices", "inventory"});
