@@ -62,6 +62,25 @@ TEST_F(Kit, ADetailValueKeepsItsLineWhileTheLabelCanWrapAtItsSpaces) {
   }
 }
 
+TEST_F(Kit, ADetailLabelWrapsBeforeItsBracketsRatherThanInsideThem) {
+  struct Case {
+    const char* label;
+    const char* brackets;
+    float width;
+  };
+  for (const auto& [label, brackets, width] :
+       {Case{"Medidas (A × L × P)", "(A × L × P)", 220}, Case{"Size (H × W × D)", "(H × W × D)", 200},
+        Case{"Medidas (Al × An × P)", "(Al × An × P)", 230}}) {
+    auto& ui = show([&](auto&) {
+      return column({container(detail_grid({{label, "10 × 12 × 12 cm"}})).width(width),
+                     text(brackets).one_line().id("brackets")});
+    });
+    const Rect shown = ui.find(label).rect, whole = ui.find("brackets").rect;
+    EXPECT_EQ(shown.height, std::round(14 * 1.3f * 2)) << label;
+    EXPECT_LE(shown.width, whole.width) << label << ": the brackets were broken";
+  }
+}
+
 TEST_F(Kit, ATallModalScrollsUnderItsHeaderAndClosesOnlyFromOutside) {
   int closed = 0, beneath = 0;
   auto& ui = show([&](auto& send) {

@@ -1,5 +1,7 @@
 #include "zr_ui/kit/blocks.h"
 
+#include <algorithm>
+
 #include "zr_base/text.h"
 
 namespace zr_ui::kit {
@@ -48,12 +50,38 @@ Element message_box(Text message, Color ink, Color tint) {
   return text(message).medium().color(ink).width(fill).padding(12, 16).background(tint, 16);
 }
 
+namespace {
+
+/// A label such as "Medidas (A × L × P)" wraps before a bracket of initials, never inside it.
+std::string initials_kept_whole(std::string_view label) {
+  std::string kept;
+  for (std::size_t at = 0; at < label.size();) {
+    const std::size_t open = label.find('(', at), close = label.find(')', open);
+    if (close == std::string_view::npos) {
+      kept += label.substr(at);
+      break;
+    }
+    const std::string_view inside = label.substr(open, close + 1 - open);
+    const auto words = zr_base::text::words(inside.substr(1, inside.size() - 2));
+    const bool initials = std::ranges::all_of(words, [](auto word) { return zr_base::text::char_count(word) <= 2; });
+    kept += label.substr(at, open - at);
+    kept += initials ? zr_base::text::replace_all(inside, " ", "\u00a0") : std::string(inside);
+    at = close + 1;
+  }
+  return kept;
+}
+
+}  // namespace
+
 Element detail_grid(const std::vector<DetailRow>& rows) {
   Element lines = column();
   for (const auto& [label, value, strong] : rows) {
     const Weight weight = strong ? Weight::Semibold : Weight::Normal;
     if (&label != &rows.front().label) lines.push(rule(color::border));
-    lines.push(row({text(label).weight(weight).color(strong ? color::text : color::muted_text),
+    lines.push(row({text(initials_kept_whole(label))
+                        .label(std::string(label))
+                        .weight(weight)
+                        .color(strong ? color::text : color::muted_text),
                     text(value.empty() ? "—" : value).weight(weight).width(fill).align_x(Align::End).keeps_line()})
                    .spacing(16)
                    .padding(8, 0));
