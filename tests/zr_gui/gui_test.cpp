@@ -322,16 +322,17 @@ TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   EXPECT_LT(built, 60u);
 }
 
-TEST_F(Gui, ListedCardsKeepClearOfTheScrollbarWhileItShows) {
+TEST_F(Gui, ListedCardsKeepClearOfTheScrollbarAndKeepTheirWidthWhenItComes) {
   struct Case {
     int cards;
     float right_padding;
     bool bar_over_content;
     float card_width;
   };
-  // The window is 600 wide and the bar 10; a card is 100 high in a view of 400.
+  // The window is 600 wide and the bar 10; a card is 100 high in a view of 400. Three cards fit, and keep the width
+  // that they will have once more come.
   for (const auto [cards, right_padding, bar_over_content, card_width] : {
-           Case{3, 0, false, 600},
+           Case{3, 0, false, 590},
            Case{20, 0, false, 590},
            Case{20, 4, false, 590},
            Case{20, 16, false, 584},

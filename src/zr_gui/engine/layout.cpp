@@ -98,18 +98,17 @@ class Arranger {
         inner = child(0, {std::max(inner.rect.width, width), true}, down);
       return inner;
     };
-    Box inner = within(width_.max, height_.max);
-    // A bar lies over the edge of the area: while it shows, what it would cover moves clear of it, unless the area's
-    // own padding holds it.
+    // A bar lies over the edge of the area, so what it would cover moves clear of it, unless the area's own padding
+    // holds it. The room for the vertical bar is kept whether it shows or not, so that the content does not move when
+    // the list grows past the area or shrinks back; the horizontal bar's only while it shows.
+    const bool kept_clear = !node_.hides_scrollbar && !node_.bar_over_content && node_.x.scrolls != node_.y.scrolls;
     Size clear{};
-    if (!node_.hides_scrollbar && !node_.bar_over_content && node_.x.scrolls != node_.y.scrolls) {
-      if (node_.y.scrolls && inner.rect.height > height_.max)
-        clear.width = std::max(scrollbar_breadth - node_.padding.right, 0.0f);
-      if (node_.x.scrolls && inner.rect.width > width_.max)
-        clear.height = std::max(scrollbar_breadth - node_.padding.bottom, 0.0f);
+    if (kept_clear && node_.y.scrolls) clear.width = std::max(scrollbar_breadth - node_.padding.right, 0.0f);
+    Box inner = within(std::max(width_.max - clear.width, 0.0f), height_.max);
+    if (kept_clear && node_.x.scrolls && inner.rect.width > width_.max) {
+      clear.height = std::max(scrollbar_breadth - node_.padding.bottom, 0.0f);
+      inner = within(width_.max, std::max(height_.max - clear.height, 0.0f));
     }
-    if (clear.width > 0 || clear.height > 0)
-      inner = within(std::max(width_.max - clear.width, 0.0f), std::max(height_.max - clear.height, 0.0f));
     const Size size = settle({std::min(inner.rect.width + clear.width, width_.max),
                               std::min(inner.rect.height + clear.height, height_.max)});
     box_.children.push_back(std::move(inner));
