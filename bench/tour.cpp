@@ -267,7 +267,7 @@ void idle_after_the_tour(benchmark::State& state) {
   }
 }
 
-BENCHMARK(start_to_first_frame)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(start_to_first_frame)->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK(idle_after_the_tour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
