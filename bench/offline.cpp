@@ -41,11 +41,18 @@ void pull(const zr_api::ApiClient& api, const Store& store, const std::vector<st
     if (report.error) throw std::runtime_error(report.error->text);
 }
 
+/// The stores that benchmarks keep open for those that follow. Their caches are theirs, not a pull's.
+std::vector<const Store*>& kept_stores() {
+  static std::vector<const Store*> all;
+  return all;
+}
+
 /// Filling it also warms the stand-in, which writes each answer only once.
 struct Filled {
   Filled() {
     pull(api, store, {"price-tables", "customers", "products", "prices", "inventory"});
     prices_request = api.authorize({office.url() + office.received({"orders.syncPull", "prices"}).at(0).url});
+    kept_stores().push_back(&store);
   }
 
   BackOffice office{{.large = true}};
@@ -127,6 +134,7 @@ struct Generated {
       commit;
     )sql",
                                generated_products));
+    kept_stores().push_back(&store);
   }
 
   TempDir folder;
@@ -170,8 +178,13 @@ void first_pull_memory(benchmark::State& state, bool tenfold) {
   for (auto _ : state) {
     const TempDir folder;
     const auto store = must(open_keyed(folder / "first.sqlite"));
-    // What the benchmarks before this one freed, the tree of the floor of the first pull of prices above all, goes
-    // back to the system first: it is not the pull's.
+    // What the benchmarks before this one hold in their stores' caches or freed, such as the tree of the floor of the
+    // first pull of prices, goes back to the system first: it is not the pull's.
+    for (const auto* kept : kept_stores())
+      must(kept->run([](Connection& connection) -> zr_store::Stored<> {
+        connection.release_memory();
+        return {};
+      }));
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     floor = resident_mb("VmRSS:");
