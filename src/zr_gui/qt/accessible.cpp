@@ -161,9 +161,7 @@ class AccessibleElement final : public QAccessibleInterface,
       return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::TableInterface && box() && item().role == Role::Table)
       return static_cast<QAccessibleTableInterface*>(this);
-    // A table stands for the cells that it lacks: see cellAt.
-    if (type == QAccessible::TableCellInterface && box() &&
-        ((item().role == Role::Cell && table_box()) || item().role == Role::Table))
+    if (type == QAccessible::TableCellInterface && box() && item().role == Role::Cell && table_box())
       return static_cast<QAccessibleTableCellInterface*>(this);
     return nullptr;
   }
@@ -217,8 +215,8 @@ class AccessibleElement final : public QAccessibleInterface,
     if (!box()) return nullptr;
     const auto shape = engine::table_of(*box());
     // Qt's bridge to AT-SPI reads a cell's own interface from whatever this gives, unchecked: a place beside the table
-    // gives the nearest cell rather than none, and a table without rows gives itself, a cell of no row or column.
-    if (shape.rows.empty()) return const_cast<AccessibleElement*>(this);
+    // gives the nearest cell rather than none, and a table without rows a cell that stands nowhere.
+    if (shape.rows.empty()) return no_cell();
     const auto& cells = shape.rows[std::clamp<std::size_t>(std::max(row, 0), 0, shape.rows.size() - 1)];
     return element(cells[std::clamp<std::size_t>(std::max(column, 0), 0, cells.size() - 1)]);
   }
@@ -276,6 +274,7 @@ class AccessibleElement final : public QAccessibleInterface,
 
   std::string value() const { return engine::value_of(box()->node()); }
   QAccessibleInterface* element(const engine::Box* of) const;
+  QAccessibleInterface* no_cell() const;
 
   /// The table that this cell is in.
   const engine::Box* table_box() const {
@@ -296,11 +295,46 @@ class AccessibleElement final : public QAccessibleInterface,
   Identity identity_;
 };
 
+/// What a table without rows gives for a cell that it is asked for: a cell of no row or column, with no header, that is
+/// in no tree.
+class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  bool isValid() const override { return true; }
+  QObject* object() const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return -1; }
+  int rowIndex() const override { return -1; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return nullptr; }
+};
+
 class AccessibleWindow final : public QAccessibleWidget {
  public:
   explicit AccessibleWindow(MainWindow& window) : QAccessibleWidget(&window, QAccessible::Window), window_(window) {}
 
   ~AccessibleWindow() override {
+    if (no_cell_) QAccessible::deleteAccessibleInterface(no_cell_);
     for (const auto& [identity, id] : known_) QAccessible::deleteAccessibleInterface(id);
   }
 
@@ -336,6 +370,11 @@ class AccessibleWindow final : public QAccessibleWidget {
       for (const auto& item : engine::items_of(scene.root()))
         if (item.role == Role::Alert && !scene.is_reachable(item.box->identity)) all.push_back(item);
     return all;
+  }
+
+  QAccessibleInterface* no_cell() const {
+    if (!no_cell_) no_cell_ = QAccessible::registerAccessibleInterface(new NoCell);
+    return QAccessible::accessibleInterface(no_cell_);
   }
 
   QAccessibleInterface* element(Identity identity) const {
@@ -426,6 +465,7 @@ class AccessibleWindow final : public QAccessibleWidget {
 
   MainWindow& window_;
   mutable std::unordered_map<Identity, QAccessible::Id> known_;
+  mutable QAccessible::Id no_cell_ = 0;
   std::unordered_map<Identity, Facts> facts_;
   Identity announced_focus_ = 0;
   std::uint64_t pages_ = 0;
@@ -434,6 +474,8 @@ class AccessibleWindow final : public QAccessibleWidget {
 AccessibleWindow& AccessibleElement::accessible_window() const {
   return *static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
 }
+
+QAccessibleInterface* AccessibleElement::no_cell() const { return accessible_window().no_cell(); }
 
 QAccessibleInterface* AccessibleElement::element(const engine::Box* of) const {
   return accessible_window().element(of->identity);
