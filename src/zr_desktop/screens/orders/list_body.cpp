@@ -109,8 +109,11 @@ struct RowBuilder {
     Element names = column({name, date}).spacing(2).width(fill);
     Element line = row().spacing(12).padding(0, 16);
     if (ctx.width_class == WidthClass::Phone) {
-      // Three columns would leave no room for the name.
-      line.push(names.push(row({total.padding(3, 0), badges(order, Align::Start).width(fill)}).spacing(8)))
+      // Three columns would leave no room for the name. The line of the sub-representative runs under the total and
+      // the badge, where it has the card's whole width.
+      const bool imported = list.tab == zr_api::RowsTab::Imported;
+      line.push(names.push(row({total.padding(3, 0), rows::status_badge(ctx, order)}).spacing(8))
+                    .push(rows::meta_text(ctx, order, imported)))
           .spacing(0)
           .padding({0, 4, 0, 16});
     } else {

@@ -92,12 +92,17 @@ Element legend_badge(const ViewContext& ctx, OrderLegend legend, const std::opti
   return badge(ctx, order_filters::is_in_review(legend, price_review) ? in_review() : status_of(legend), form);
 }
 
-Element row_badges(const ViewContext& ctx, const zr_api::OrderRow& order, bool show_origin, Align align) {
+Element status_badge(const ViewContext& ctx, const zr_api::OrderRow& order) {
+  return legend_badge(ctx, order_filters::status_legend(order.status, order.sankhya_stage), order.price_review);
+}
+
+Element meta_text(const ViewContext& ctx, const zr_api::OrderRow& order, bool show_origin) {
   const std::string meta = meta_line(order, show_origin, ctx.t);
-  return column({legend_badge(ctx, order_filters::status_legend(order.status, order.sankhya_stage), order.price_review),
-                 meta.empty() ? Element{} : muted(meta, 12).one_line()})
-      .spacing(4)
-      .align_x(align);
+  return meta.empty() ? Element{} : muted(meta, 12).one_line();
+}
+
+Element row_badges(const ViewContext& ctx, const zr_api::OrderRow& order, bool show_origin, Align align) {
+  return column({status_badge(ctx, order), meta_text(ctx, order, show_origin)}).spacing(4).align_x(align);
 }
 
 std::vector<LegendEntry> legend_entries(const ViewContext& ctx) {
