@@ -136,6 +136,11 @@ Stored<bool> was_taken(Connection& connection, const std::string& id) {
       .map([](std::int64_t count) { return count > 0; });
 }
 
+Stored<bool> holds_entry(Connection& connection, const std::string& id) {
+  return connection.integer("select count(*) from local_outbox where id = ?1 and status in ('pending', 'synced')", {id})
+      .map([](std::int64_t count) { return count > 0; });
+}
+
 Stored<> drop_pending(Connection& connection, const std::string& id) {
   return connection.transaction([&]() -> Stored<> {
     ZR_TRY(connection.execute("delete from local_outbox where id = ?1 and status = 'pending'", {id}));

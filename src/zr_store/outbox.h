@@ -60,6 +60,8 @@ Stored<bool> mark_as_pushed(Connection& connection, const OutboxRow& pushed,
                             const std::optional<std::string>& refusal = std::nullopt);
 /// Whether the server took the entry with this id, as far as the outbox remembers.
 Stored<bool> was_taken(Connection& connection, const std::string& id);
+/// Whether an entry with this id waits for the server or was taken by it.
+Stored<bool> holds_entry(Connection& connection, const std::string& id);
 /// Removes an entry that is still pending under the id, with its kept draft: the server has judged the operation since.
 Stored<> drop_pending(Connection& connection, const std::string& id);
 /// Removes the entries that the server took before `seconds` (Unix time). Pending and failed ones stay.

@@ -60,10 +60,40 @@ outbox::NewEntry order_entry(const std::string& local_id, const zr_api::OrderPay
   return entry;
 }
 
+/// When the server cannot tell, the order is queued, and the outbox asks again before it goes.
+Fetched<PushResult> unless_held(const Backend& backend, const std::string& local_id, const zr_api::OrderPayload& order,
+                                const zr_api::Draft& draft) {
+  if (delivered(backend, order.local_order_id)) return PushResult{local_id, "known"};
+  const auto held = checked(zr_api::holds_order(backend.api, order.local_order_id));
+  if (held)
+    return *held ? PushResult{local_id, "known"}
+                 : send_or_queue(backend, order_entry(local_id, order, draft), order.created_at);
+  if (held.error() == ApiErrorClass::Unauthorized || !backend.store) return zr_base::fail(held.error());
+  // Not sent before the server can tell: it would take the order for a repeat and answer as if it had taken it now.
+  // The outbox asks it again before the order goes.
+  auto entry = order_entry(local_id, order, draft);
+  entry.may_be_at_server = true;
+  return queue(backend, entry);
+}
+
+/// Whether an earlier run confirmed the operation and the outbox has it, waiting or taken.
+bool in_outbox(const Backend& backend, const std::string& id) {
+  return backend.store && backend.store->database.run(outbox::holds_entry, id).value_or(true);
+}
+
+/// An order that an earlier run queued may go with any pass, and the server would then take this version for a repeat
+/// of that one: it is asked first, and no pass runs until this version is sent or queued.
+Fetched<PushResult> unless_held_by_then(const Backend& backend, const std::string& local_id,
+                                        const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
+  const std::lock_guard no_pass(backend.store->sync_pass);
+  return unless_held(backend, local_id, order, draft);
+}
+
 }  // namespace
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
                                   const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
+  if (in_outbox(backend, local_id)) return unless_held_by_then(backend, local_id, order, draft);
   return send_or_queue(backend, order_entry(local_id, order, draft), order.created_at);
 }
 
@@ -89,15 +119,8 @@ std::optional<bool> holds_correction(const Backend& backend, const std::string& 
 
 Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
                                      const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
-  if (delivered(backend, order.local_order_id)) return PushResult{local_id, "known"};
-  const auto held = checked(zr_api::holds_order(backend.api, order.local_order_id));
-  if (held) return *held ? PushResult{local_id, "known"} : send_or_queue(backend, local_id, order, draft);
-  if (held.error() == ApiErrorClass::Unauthorized || !backend.store) return zr_base::fail(held.error());
-  // Not sent before the server can tell: it would take the order for a repeat and answer as if it had taken it now.
-  // The outbox asks it again before the order goes.
-  auto entry = order_entry(local_id, order, draft);
-  entry.may_be_at_server = true;
-  return queue(backend, entry);
+  if (in_outbox(backend, local_id)) return unless_held_by_then(backend, local_id, order, draft);
+  return unless_held(backend, local_id, order, draft);
 }
 
 std::vector<outbox::OutboxRow> queued_orders(const Backend& backend) {

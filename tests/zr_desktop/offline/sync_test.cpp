@@ -142,6 +142,42 @@ TEST_F(Offline, AKeptOrderThatAPassDeliveredIsKnownWhileTheServerCannotBeAsked) 
   EXPECT_TRUE(must(send_unless_held(backend, "order", four_mugs(), draft_of_mugs("order"))).is_known());
 }
 
+TEST_F(Offline, AKeptOrderThatAPassDeliversAfterItWasOfferedBackIsNotToldSentWhenChanged) {
+  // The program ended after it queued the order and before it could tell; the next start offers it back, as the server
+  // has not got it yet.
+  for (const bool ask_first : {false, true}) {
+    office.reset();
+    const std::string id = ask_first ? "unchecked" : "checked";
+    queue(id);
+    ASSERT_EQ(holds_order(backend, id), false);
+    EXPECT_EQ(sync_pass(backend).sent, 1u);
+    auto changed = four_mugs();
+    changed.local_order_id = id;
+    const auto told = ask_first ? send_unless_held(backend, id, changed, draft_of_mugs(id))
+                                : send_or_queue(backend, id, changed, draft_of_mugs(id));
+    EXPECT_TRUE(must(told).is_known()) << id;
+    ASSERT_THAT(office.orders(), SizeIs(1));
+    EXPECT_EQ(office.orders()[0].payload->at("items").at(0).at("quantity"), 3);
+  }
+}
+
+TEST_F(Offline, AKeptOrderSentAgainWhileAPassPushesItsFirstVersionIsNotToldSentWhenChanged) {
+  queue("order");
+  // The server takes the first version from the pass, and its answer never ends.
+  const Backend impatient{
+      must(zr_api::ApiClient::create(*zr_api::Url::parse(office.url()), {std::string(zr_api::user_agent), 10s, 1s}))
+          .with_token(office.token(seeded::rep)),
+      backend.store};
+  office.fault("orders.syncPush", {.drip = true});
+  auto passing = std::async(std::launch::async, [&] { return sync_pass(impatient); });
+  office.wait_for("orders.syncPush");
+  const auto told = send_or_queue(impatient, "order", four_mugs(), draft_of_mugs("order"));
+  EXPECT_TRUE(passing.get().offline);
+  EXPECT_TRUE(must(told).is_known());
+  ASSERT_THAT(office.orders(), SizeIs(1));
+  EXPECT_EQ(office.orders()[0].payload->at("items").at(0).at("quantity"), 3);
+}
+
 TEST_F(Offline, AnOrderConfirmedAgainWhileAPassPushesItStaysForTheNextPass) {
   queue("order");
   office.hold("orders.syncPush");
