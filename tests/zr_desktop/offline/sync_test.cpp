@@ -163,6 +163,8 @@ TEST_F(Offline, AKeptOrderThatAPassDeliversAfterItWasOfferedBackIsNotToldSentWhe
 
 TEST_F(Offline, AKeptOrderSentAgainWhileAPassPushesItsFirstVersionIsNotToldSentWhenChanged) {
   queue("order");
+  // The push refused while queueing is not the pass's.
+  office.forget_received();
   // The server takes the first version from the pass, and its answer never ends.
   const Backend impatient{
       must(zr_api::ApiClient::create(*zr_api::Url::parse(office.url()), {std::string(zr_api::user_agent), 10s, 1s}))
@@ -180,6 +182,8 @@ TEST_F(Offline, AKeptOrderSentAgainWhileAPassPushesItsFirstVersionIsNotToldSentW
 
 TEST_F(Offline, AnOrderConfirmedAgainWhileAPassPushesItStaysForTheNextPass) {
   queue("order");
+  // The push refused while queueing is not the pass's.
+  office.forget_received();
   office.hold("orders.syncPush");
   auto passing = std::async(std::launch::async, [&] { return sync_pass(backend); });
   office.wait_for("orders.syncPush");
