@@ -18,12 +18,25 @@ namespace {
 
 using Texts = std::map<std::string, std::string>;
 
-Texts texts_of(Language language) {
+Texts texts_of(const nlohmann::json& tree) {
   Texts texts;
-  const auto leaves = load_language(language).value().flatten();
+  const auto leaves = tree.flatten();
   for (const auto& [pointer, text] : leaves.items())
     texts.emplace(zr_base::text::replace_all(pointer.substr(1), "/", "."), text.get<std::string>());
   return texts;
+}
+
+Texts texts_of(Language language) { return texts_of(load_language(language).value()); }
+
+/// The Portuguese texts as the checkout holds them, for the tests that read its sources: both are then of one moment,
+/// whereas the texts built in are those of the last build, older than the sources once a merge or a rebase moved them.
+Texts texts_in_checkout() {
+  auto tree = nlohmann::json::object();
+  for (const auto* layer : {"base", "desktop"}) {
+    const auto file = zr_test::source_dir() / "assets/locales" / layer / "pt-BR.json";
+    tree.merge_patch(zr_base::parse_json(zr_test::read_file(file)).value());
+  }
+  return texts_of(tree);
 }
 
 std::set<std::string> placeholders(const std::string& text) {
@@ -80,7 +93,7 @@ TEST(Locales, HaveTheSameKeysAndPlaceholders) {
 }
 
 TEST(Locales, HoldEveryKeyThatTheSourcesName) {
-  const auto texts = texts_of(Language::PtBr);
+  const auto texts = texts_in_checkout();
   const auto procedures = literals_below("src/zr_api");
   auto keys = literals_below("src");
   std::erase_if(keys, [&](const auto& literal) { return !is_meant_as_key(literal, texts, procedures); });
@@ -117,7 +130,7 @@ TEST(Locales, GiveEveryCountedWordItsPluralForms) {
 }
 
 TEST(Locales, AreAskedForTheirPluralFormsByCount) {
-  const auto texts = texts_of(Language::PtBr);
+  const auto texts = texts_in_checkout();
   // A plain lookup of a plural key would show the key itself.
   const std::regex plain_lookup(R"re(\bt(?:_with)?\(\s*"([A-Za-z_.]+)")re");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(zr_test::source_dir() / "src")) {
