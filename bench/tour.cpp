@@ -48,13 +48,24 @@ Display& display() {
   return one;
 }
 
+/// Tried again for a few seconds: in full runs of the benchmarks, after the starts, the server has refused it.
+xcb_connection_t* connected(const std::string& display) {
+  for (int attempt = 1;; ++attempt) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (!xcb_connection_has_error(connection) || attempt == 50) return connection;
+    xcb_disconnect(connection);
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
 /// Counts what is drawn anywhere on the display, as the X server records it.
 class Drawings {
  public:
-  explicit Drawings(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+  explicit Drawings(const std::string& display) : connection_(connected(display)) {
+    if (const int error = xcb_connection_has_error(connection_))
+      throw std::runtime_error(fmt::format("the display refuses a connection ({})", error));
     const auto* extension = xcb_get_extension_data(connection_, &xcb_damage_id);
-    if (xcb_connection_has_error(connection_) || !extension || !extension->present)
-      throw std::runtime_error("the display does not tell what is drawn");
+    if (!extension || !extension->present) throw std::runtime_error("the display does not tell what is drawn");
     notify_ = extension->first_event + XCB_DAMAGE_NOTIFY;
     std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
     // Drawn on the root window or any window inside it, each rectangle reported as it is drawn.
@@ -237,7 +248,7 @@ void start_to_first_frame(benchmark::State& state) {
 }
 
 /// The tour ends on "idle". Then the program, and the empty window, are left alone and watched.
-void idle_after_the_tour(benchmark::State& state) {
+void idle_after_the_tour(benchmark::State& state) try {
   for (auto _ : state) {
     Drawings drawings(display().name);
     auto floor = start_floor();
@@ -265,6 +276,8 @@ void idle_after_the_tour(benchmark::State& state) {
                fmt::format("< {:.0f} ms", busy_milliseconds), idle.busiest.milliseconds < busy_milliseconds});
     state.counters["gui_thread_woken"] = static_cast<double>(idle.gui.times);
   }
+} catch (const std::exception& error) {
+  state.SkipWithError(error.what());
 }
 
 BENCHMARK(start_to_first_frame)->Iterations(21)->Unit(benchmark::kMillisecond);
