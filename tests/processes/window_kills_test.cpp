@@ -152,7 +152,12 @@ class User {
           EXPECT_THAT(drafts, Contains(std::pair{note, content})) << "told kept apart";
         }
         if (word == "queued") {
-          EXPECT_TRUE(holds(content) ||
+          // The program can end after it told so and before it forgot the order in progress: the next start offers
+          // it back, and what its user confirms then waits in its place.
+          const bool confirmed_again = std::ranges::any_of(
+              events.begin() + at + 1, events.end(),
+              [&](const Told& later) { return later.word == "confirming" && later.run > run && holds(later.content); });
+          EXPECT_TRUE(holds(content) || confirmed_again ||
                       (std::ranges::count(given_back, note) && drafts.contains(std::pair{note, content})))
               << "told queued: " << content << ", the server holds " << testing::PrintToString(held);
         }
