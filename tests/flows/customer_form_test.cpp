@@ -136,6 +136,7 @@ TEST_F(CustomerForm, AsksBeforeWhatWasTypedIsLeftAndKeepsItOnStaying) {
       [&] { ui().press(t("nav.dashboard")); },
       [&] { ui().key("Ctrl+3"); },
       [&] { ui().key("Ctrl+N"); },
+      [&] { ui().press(t("chrome.signOut")); },
       [&] {
         ui().press(form("tabAddresses"));
         pick("stateLabel", "SP");
@@ -164,6 +165,12 @@ TEST_F(CustomerForm, AsksBeforeWhatWasTypedIsLeftAndKeepsItOnStaying) {
   EXPECT_SHOWS(t("dashboard.compare.button"));
   ui().press(t("nav.customers"));
   EXPECT_SHOWS(form("newCustomer"));
+
+  open_form();
+  ui().fill("email", "marta@example.com");
+  ui().press(t("chrome.signOut"));
+  ui().press(form("leaveDiscard"));
+  EXPECT_SHOWS(t("login.signIn"));
 }
 
 TEST_F(CustomerForm, OptionsThatFailedToLoadCanBeAskedForAgain) {

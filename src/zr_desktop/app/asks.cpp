@@ -51,6 +51,10 @@ AppTask prefer(App& app, const ask::Prefer& wish) {
 AppTask grant(App& app, Ask asked) {
   return match(
       std::move(asked), [&](ask::SignOut&&) { return sign_out(app); },
+      [&](ask::SignOutChosen&&) {
+        const bool asking = app.signed_in && sections::holds_back_sign_out(*app.signed_in->sections);
+        return asking ? AppTask{} : sign_out(app);
+      },
       [&](ask::Go&& go) { return app.signed_in ? run_command(app, go.command) : AppTask{}; },
       [&](ask::Toast&& toast) { return show_toast(app, std::move(toast.text), toast.is_error); },
       [&](ask::Failed&& failed) {

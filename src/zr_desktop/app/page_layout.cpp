@@ -53,7 +53,7 @@ std::vector<NavEntry> nav_items(Section shown, const Translations& t, const Send
 NavAccount account_footer(const ViewContext& ctx, const Send<Message>& send) {
   const std::string role = fmt::format("roles.{}", ctx.user.sub_rep_id ? "sub_rep" : zr_base::enum_name(ctx.user.role));
   return {ctx.user.email, fmt::format("{} · v{}", ctx.t(role), build_settings::version), ctx.t("chrome.signOut"),
-          send(ask::SignOut{})};
+          send(ask::SignOutChosen{})};
 }
 
 Element navigation(const SignedIn& window, bool collapsed, const ViewContext& ctx, const Send<Message>& send) {

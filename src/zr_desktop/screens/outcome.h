@@ -55,6 +55,8 @@ struct Notice {
 namespace ask {
 /// The server no longer accepts the session.
 struct SignOut {};
+/// The user's own sign-out, which a registration in progress asks about first.
+struct SignOutChosen {};
 /// Through the order form's leave guard.
 struct Go {
   Command command;
@@ -97,8 +99,9 @@ struct Prefer {
 };
 }  // namespace ask
 
-using Ask = std::variant<ask::SignOut, ask::Go, ask::Toast, ask::Failed, ask::FileSaved, ask::Queued, ask::Copy,
-                         ask::Pictures, ask::SavePicture, ask::OpenLink, ask::Notify, ask::Prefer>;
+using Ask =
+    std::variant<ask::SignOut, ask::SignOutChosen, ask::Go, ask::Toast, ask::Failed, ask::FileSaved, ask::Queued,
+                 ask::Copy, ask::Pictures, ask::SavePicture, ask::OpenLink, ask::Notify, ask::Prefer>;
 
 /// What an update leaves to be done. A task, an effect, an ask and a child's outcome each convert to one, and `+` joins
 /// them: `return Outcome(reload(screen, env)) + scroll_to("orders-list") + ask::Toast{text};`

@@ -19,6 +19,8 @@ struct CustomersSection {
   std::optional<customer_form::CustomerForm> form;
   /// Held back while the form asks whether to leave.
   std::optional<Command> pending_navigation;
+  /// The user's own sign-out, held back in the same way.
+  bool pending_sign_out = false;
 };
 
 struct ProposalsLoaded : Reply<std::vector<zr_api::Proposal>> {};

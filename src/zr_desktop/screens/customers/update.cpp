@@ -24,12 +24,16 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
   if (!section.form) return {};
   auto [outcome, ending] = customer_form::update(*section.form, std::move(message), env);
   if (!ending) {
-    if (!section.form->leave_dialog) section.pending_navigation.reset();
+    if (!section.form->leave_dialog) {
+      section.pending_navigation.reset();
+      section.pending_sign_out = false;
+    }
     return std::move(outcome);
   }
   section.form.reset();
   section.narrowed_when_shown = section.finder.is_narrowed();
   const auto navigation = std::exchange(section.pending_navigation, std::nullopt);
+  if (std::exchange(section.pending_sign_out, false) && *ending == customer_form::Ending::Closed) return ask::SignOut{};
   switch (*ending) {
     case customer_form::Ending::Created:
       return load_proposals(section, env) + ask::Toast{env.t("customerForm.created")};
@@ -50,12 +54,21 @@ Outcome on_navigate(CustomersSection& section, const Env& env) {
 bool holds_back(CustomersSection& section, const Command& command) {
   if (!section.form || !customer_form::asks_to_leave(*section.form)) return false;
   section.pending_navigation = command;
+  section.pending_sign_out = false;
+  return true;
+}
+
+bool holds_back_sign_out(CustomersSection& section) {
+  if (!section.form || !customer_form::asks_to_leave(*section.form)) return false;
+  section.pending_navigation.reset();
+  section.pending_sign_out = true;
   return true;
 }
 
 void reset(CustomersSection& section) {
   section.form.reset();
   section.pending_navigation.reset();
+  section.pending_sign_out = false;
   section.detail.reset();
 }
 
