@@ -173,6 +173,20 @@ TEST_F(CustomerForm, AsksBeforeWhatWasTypedIsLeftAndKeepsItOnStaying) {
   EXPECT_SHOWS(t("login.signIn"));
 }
 
+TEST_F(CustomerForm, ClosingTheWindowAsksFirstAndEndsTheProgramOnLeaving) {
+  open_form();
+  ui().fill("email", "marta@example.com");
+  ui().press(t("desktop.window.close"));
+  EXPECT_SHOWS(form("leaveTitle"));
+  EXPECT_FALSE(ui().ended());
+  ui().press(form("leaveStay"));
+  EXPECT_EQ(ui().find("email").value, "marta@example.com");
+
+  ui().press(t("desktop.window.close"));
+  ui().press(form("leaveDiscard"));
+  EXPECT_TRUE(ui().ended());
+}
+
 TEST_F(CustomerForm, OptionsThatFailedToLoadCanBeAskedForAgain) {
   office.fail("customers.registrationOptions", 503);
   open_form();

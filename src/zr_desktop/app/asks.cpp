@@ -55,6 +55,7 @@ AppTask grant(App& app, Ask asked) {
         const bool asking = app.signed_in && sections::holds_back_sign_out(*app.signed_in->sections);
         return asking ? AppTask{} : sign_out(app);
       },
+      [&](ask::Quit&&) { return quit(); },
       [&](ask::Go&& go) { return app.signed_in ? run_command(app, go.command) : AppTask{}; },
       [&](ask::Toast&& toast) { return show_toast(app, std::move(toast.text), toast.is_error); },
       [&](ask::Failed&& failed) {

@@ -26,7 +26,13 @@ bool sends_the_order(const order_form::Message& message) {
 
 }  // namespace
 
-bool holds_back_sign_out(Sections& sections) { return screens::customers::holds_back_sign_out(sections.customers); }
+bool holds_back_sign_out(Sections& sections) {
+  return screens::customers::holds_back_exit(sections.customers, screens::customers::Exit::SignOut);
+}
+
+bool holds_back_quit(Sections& sections) {
+  return screens::customers::holds_back_exit(sections.customers, screens::customers::Exit::Quit);
+}
 
 bool holds_back(Sections& sections, const Command& command, const Env& env) {
   return screens::customers::holds_back(sections.customers, command) ||

@@ -57,7 +57,7 @@ void close_all(Sections& sections) {
 bool close_dialog(Sections& sections) {
   if (auto& registration = sections.customers.form; registration && std::exchange(registration->leave_dialog, false)) {
     sections.customers.pending_navigation.reset();
-    sections.customers.pending_sign_out = false;
+    sections.customers.pending_exit = screens::customers::Exit::None;
     return true;
   }
   auto& shown = sections.orders.sub_screen;

@@ -32,6 +32,8 @@ std::shared_ptr<Sections> not_started();
 bool holds_back(Sections& sections, const Command& command, const Env& env);
 /// Whether a registration in progress asks first; leaving it then signs the user out.
 bool holds_back_sign_out(Sections& sections);
+/// Whether a registration in progress asks first; leaving it then ends the program.
+bool holds_back_quit(Sections& sections);
 /// Closes whatever is open inside the sections.
 void close_all(Sections& sections);
 /// The e-mail dialog of an order or the zoomed picture of a product, which Escape closes before it goes back. False

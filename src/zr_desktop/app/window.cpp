@@ -23,8 +23,14 @@ AppTask follow_title(App& app, zr_gui::Point position) {
   return on_window(&Window::start_move);
 }
 
+/// A registration in progress asks first, in sight, and its leave dialog then ends the program.
+AppTask quit_when_nothing_is_lost(App& app) {
+  const bool asking = app.signed_in && sections::holds_back_quit(*app.signed_in->sections);
+  return asking ? on_window(&Window::bring_forward) : quit();
+}
+
 AppTask close_requested(App& app) {
-  if (!app.has_tray || !app.preferences.close_to_tray) return quit();
+  if (!app.has_tray || !app.preferences.close_to_tray) return quit_when_nothing_is_lost(app);
   AppTask hide = on_window(&Window::hide_away);
   if (std::exchange(app.preferences.told_tray, true)) return hide;
   keep_preferences(app);
@@ -67,7 +73,8 @@ AppTask system_update(App& app, SystemMessage message) {
   return match(
       message, [&](SystemTheme theme) { return app.system_is_dark = theme.is_dark, AppTask{}; },
       [&](WindowFocused window) { return app.focused = window.focused, AppTask{}; },
-      [&](ShowWindow) -> AppTask { return on_window(&Window::bring_forward); }, [&](Quit) { return quit(); },
+      [&](ShowWindow) -> AppTask { return on_window(&Window::bring_forward); },
+      [&](Quit) { return quit_when_nothing_is_lost(app); },
       [&](const zr_gui::Renderer& renderer) {
         return monitoring::note_graphics(renderer.backend, renderer.adapter), AppTask{};
       },

@@ -57,6 +57,8 @@ namespace ask {
 struct SignOut {};
 /// The user's own sign-out, which a registration in progress asks about first.
 struct SignOutChosen {};
+/// The end of the program that the user asked for, once nothing typed is lost by it.
+struct Quit {};
 /// Through the order form's leave guard.
 struct Go {
   Command command;
@@ -100,8 +102,8 @@ struct Prefer {
 }  // namespace ask
 
 using Ask =
-    std::variant<ask::SignOut, ask::SignOutChosen, ask::Go, ask::Toast, ask::Failed, ask::FileSaved, ask::Queued,
-                 ask::Copy, ask::Pictures, ask::SavePicture, ask::OpenLink, ask::Notify, ask::Prefer>;
+    std::variant<ask::SignOut, ask::SignOutChosen, ask::Quit, ask::Go, ask::Toast, ask::Failed, ask::FileSaved,
+                 ask::Queued, ask::Copy, ask::Pictures, ask::SavePicture, ask::OpenLink, ask::Notify, ask::Prefer>;
 
 /// What an update leaves to be done. A task, an effect, an ask and a child's outcome each convert to one, and `+` joins
 /// them: `return Outcome(reload(screen, env)) + scroll_to("orders-list") + ask::Toast{text};`

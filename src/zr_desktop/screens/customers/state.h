@@ -6,6 +6,8 @@
 
 namespace zr_desktop::screens::customers {
 
+enum class Exit { None, SignOut, Quit };
+
 /// Shows the form while there is one, else the detail, else the list.
 struct CustomersSection {
   finder::Finder finder;
@@ -19,8 +21,8 @@ struct CustomersSection {
   std::optional<customer_form::CustomerForm> form;
   /// Held back while the form asks whether to leave.
   std::optional<Command> pending_navigation;
-  /// The user's own sign-out, held back in the same way.
-  bool pending_sign_out = false;
+  /// The user's own sign-out or end of the program, held back in the same way.
+  Exit pending_exit = Exit::None;
 };
 
 struct ProposalsLoaded : Reply<std::vector<zr_api::Proposal>> {};

@@ -26,14 +26,16 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
   if (!ending) {
     if (!section.form->leave_dialog) {
       section.pending_navigation.reset();
-      section.pending_sign_out = false;
+      section.pending_exit = Exit::None;
     }
     return std::move(outcome);
   }
   section.form.reset();
   section.narrowed_when_shown = section.finder.is_narrowed();
   const auto navigation = std::exchange(section.pending_navigation, std::nullopt);
-  if (std::exchange(section.pending_sign_out, false) && *ending == customer_form::Ending::Closed) return ask::SignOut{};
+  const Exit exit = std::exchange(section.pending_exit, Exit::None);
+  if (*ending == customer_form::Ending::Closed && exit == Exit::SignOut) return ask::SignOut{};
+  if (*ending == customer_form::Ending::Closed && exit == Exit::Quit) return ask::Quit{};
   switch (*ending) {
     case customer_form::Ending::Created:
       return load_proposals(section, env) + ask::Toast{env.t("customerForm.created")};
@@ -54,21 +56,21 @@ Outcome on_navigate(CustomersSection& section, const Env& env) {
 bool holds_back(CustomersSection& section, const Command& command) {
   if (!section.form || !customer_form::asks_to_leave(*section.form)) return false;
   section.pending_navigation = command;
-  section.pending_sign_out = false;
+  section.pending_exit = Exit::None;
   return true;
 }
 
-bool holds_back_sign_out(CustomersSection& section) {
+bool holds_back_exit(CustomersSection& section, Exit exit) {
   if (!section.form || !customer_form::asks_to_leave(*section.form)) return false;
   section.pending_navigation.reset();
-  section.pending_sign_out = true;
+  section.pending_exit = exit;
   return true;
 }
 
 void reset(CustomersSection& section) {
   section.form.reset();
   section.pending_navigation.reset();
-  section.pending_sign_out = false;
+  section.pending_exit = Exit::None;
   section.detail.reset();
 }
 

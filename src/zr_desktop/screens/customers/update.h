@@ -8,8 +8,8 @@ namespace zr_desktop::screens::customers {
 Outcome on_navigate(CustomersSection& section, const Env& env);
 /// Whether the form has something to lose. It then asks, and the command is asked for again if the user leaves.
 bool holds_back(CustomersSection& section, const Command& command);
-/// Whether the form asks first. If it does, leaving it signs the user out.
-bool holds_back_sign_out(CustomersSection& section);
+/// Whether the form asks first. If it does, leaving it signs the user out or ends the program.
+bool holds_back_exit(CustomersSection& section, Exit exit);
 /// Back to the list.
 void reset(CustomersSection& section);
 Outcome open_detail(CustomersSection& section, std::int64_t code, const Env& env);
