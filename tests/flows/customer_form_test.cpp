@@ -187,6 +187,16 @@ TEST_F(CustomerForm, ClosingTheWindowAsksFirstAndEndsTheProgramOnLeaving) {
   EXPECT_TRUE(ui().ended());
 }
 
+TEST_F(CustomerForm, ANarrowWindowsSignOutLeavesTheDrawerForTheLeaveDialog) {
+  ui().resize({360, 700});
+  open_form();
+  ui().fill("email", "marta@example.com");
+  ui().press(t("chrome.openMenu"));
+  ui().press(t("chrome.signOut"));
+  EXPECT_SHOWS(form("leaveTitle"));
+  EXPECT_NOT_SHOWS(t("nav.reports"));
+}
+
 TEST_F(CustomerForm, OptionsThatFailedToLoadCanBeAskedForAgain) {
   office.fail("customers.registrationOptions", 503);
   open_form();

@@ -53,6 +53,8 @@ AppTask grant(App& app, Ask asked) {
       std::move(asked), [&](ask::SignOut&&) { return sign_out(app); },
       [&](ask::SignOutChosen&&) {
         const bool asking = app.signed_in && sections::holds_back_sign_out(*app.signed_in->sections);
+        // The leave dialog is asked in sight, not under the drawer of a narrow window.
+        if (asking) app.signed_in->drawer_open = false;
         return asking ? AppTask{} : sign_out(app);
       },
       [&](ask::Quit&&) { return quit(); },

@@ -26,7 +26,9 @@ AppTask follow_title(App& app, zr_gui::Point position) {
 /// A registration in progress asks first, in sight, and its leave dialog then ends the program.
 AppTask quit_when_nothing_is_lost(App& app) {
   const bool asking = app.signed_in && sections::holds_back_quit(*app.signed_in->sections);
-  return asking ? on_window(&Window::bring_forward) : quit();
+  if (!asking) return quit();
+  app.signed_in->drawer_open = false;
+  return on_window(&Window::bring_forward);
 }
 
 AppTask close_requested(App& app) {
