@@ -260,6 +260,15 @@ TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {
   EXPECT_EQ(last_input("orders.get")["id"], seeded::invoiced_order);
 }
 
+TEST_F(Customers, ThePurchasesMoreButtonGroupsItsCountsAsEveryOtherCount) {
+  open_list();
+  open_customer(jose);
+  office.answer("orders.customerRows", R"({"items":[{"key":"o-1","kind":"sale","status":"invoiced","total":10,
+      "createdAt":"2026-12-01T10:00:00.000Z","sankhyaOrderNumber":"9001"}],"total":1171,"all":1171})");
+  open_tab("purchases");
+  EXPECT_SHOWS(t("orders.showMore", {{"shown", "1"}, {"total", "1.171"}}));
+}
+
 TEST_F(Customers, ThePickerPagesThroughSellableCustomersAndAnyEditOfTheSearchAsksAgain) {
   start_signed_in();
   ui().press(t("nav.orders"));

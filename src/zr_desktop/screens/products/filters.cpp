@@ -1,6 +1,7 @@
 #include "zr_desktop/screens/products/filters.h"
 
 #include "zr_core/classifications.h"
+#include "zr_core/format.h"
 #include "zr_desktop/screens/products/parts.h"
 #include "zr_desktop/screens/shared/toolbar.h"
 
@@ -47,9 +48,11 @@ struct Groups {
     Elements chips;
     for (const auto& option : options)
       chips.push_back(segment(zr_core::title_case(option), holds(filter.*list, option), toggle(list, option)));
-    const Element more = link_button(expanded ? ctx.t("products.filters.showLess")
-                                              : ctx.t("products.filters.showAll", {{"count", std::to_string(count)}}),
-                                     send(ToggleShowAll{level}));
+    const Element more = link_button(
+        expanded ? ctx.t("products.filters.showLess")
+                 : ctx.t("products.filters.showAll",
+                         {{"count", zr_core::format::format_number(static_cast<double>(count), ctx.language(), 0, 0)}}),
+        send(ToggleShowAll{level}));
     return column({filter_group(ctx.t(title_key), std::move(chips)), count > options_shown_at_first ? more : Element{}})
         .spacing(10);
   }

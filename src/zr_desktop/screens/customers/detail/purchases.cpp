@@ -1,6 +1,7 @@
 #include "zr_desktop/screens/customers/detail/purchases.h"
 
 #include "zr_api/procedures.h"
+#include "zr_core/format.h"
 #include "zr_desktop/screens/customers/detail/tab.h"
 #include "zr_desktop/screens/customers/table.h"
 #include "zr_desktop/screens/orders/rows.h"
@@ -84,7 +85,11 @@ Element order_card(const OrderRow& order, const ViewContext& ctx, Action open) {
 Element show_more(const PurchasesTab& tab, const Translations& t, const Send<Message>& send) {
   const auto& page = *tab.page.value;
   if (page.items.size() >= page.total) return {};
-  const std::string label = t("orders.showMore", {{"shown", std::ssize(page.items)}, {"total", page.total}});
+  const auto grouped = [&](auto count) {
+    return zr_core::format::format_number(static_cast<double>(count), t.language(), 0, 0);
+  };
+  const std::string label =
+      t("orders.showMore", {{"shown", grouped(page.items.size())}, {"total", grouped(page.total)}});
   return container(button(ButtonVariant::Outline, label, {}, ButtonSize::Compact)
                        .on_press(when(!tab.page.loading(), send(ShowMore{}))))
       .width(fill)
