@@ -6,6 +6,7 @@
 
 #include "processes/kills.h"
 #include "support/file_vault.h"
+#include "support/orders.h"
 #include "support/store.h"
 #include "zr_api/auth.h"
 #include "zr_base/path.h"
@@ -51,12 +52,7 @@ std::string content_of(const nlohmann::json& payload) {
         fmt::format("{}x{}", item.at("sankhyaProductCode").get<std::int64_t>(), item.at("quantity").get<double>()));
   return zr_base::text::join(lines, ",");
 }
-
-std::string content_of(const zr_api::Draft& draft) {
-  std::vector<std::string> lines;
-  for (const auto& line : draft.lines) lines.push_back(fmt::format("{}x{}", line.sankhya_product_code, line.quantity));
-  return zr_base::text::join(lines, ",");
-}
+using zr_test::content_of;
 
 /// One representative's machine, from the first sign-in through the kills to the last sync.
 class User {

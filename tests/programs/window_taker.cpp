@@ -16,6 +16,7 @@
 #include "programs/cue.h"
 #include "support/fake_desktop.h"
 #include "support/file_vault.h"
+#include "support/orders.h"
 #include "zr_base/path.h"
 #include "zr_base/text.h"
 #include "zr_desktop/app/app.h"
@@ -36,13 +37,6 @@ using zr_desktop::i18n::Translations;
 
 constexpr int most_turns = 300;
 constexpr std::int64_t products[] = {seeded::mug_at_10, seeded::plate_at_25_50};
-
-/// The lines of an order as the killer compares them with what the server holds.
-std::string content_of(const zr_api::Draft& draft) {
-  std::vector<std::string> lines;
-  for (const auto& line : draft.lines) lines.push_back(fmt::format("{}x{}", line.sankhya_product_code, line.quantity));
-  return zr_base::text::join(lines, ",");
-}
 
 class Taker {
  public:

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include "support/backoffice.h"
 #include "zr_api/types/drafts.h"
 #include "zr_api/types/order_taking.h"
+#include "zr_base/text.h"
 
 namespace zr_test {
+
+/// The lines of an order as "CODExQUANTITY,…", as the window's kill test and its taker compare them with the server.
+inline std::string content_of(const zr_api::Draft& draft) {
+  std::vector<std::string> lines;
+  for (const auto& line : draft.lines) lines.push_back(fmt::format("{}x{}", line.sankhya_product_code, line.quantity));
+  return zr_base::text::join(lines, ",");
+}
 
 inline zr_api::Draft draft_of_mugs(std::string id, std::string updated_at = "2024-05-10T12:00:00.000Z") {
   return {
