@@ -40,25 +40,19 @@ struct Curl {
 };
 
 zr_base::Result<Curl> load() {
-  const auto library = ZR_TRY(LoadedLibrary::open("libcurl.so.4"));
-  Curl found{};
-  const bool whole =
-      library.take(found.global_init, "curl_global_init") && library.take(found.easy_init, "curl_easy_init") &&
-      library.take(found.easy_cleanup, "curl_easy_cleanup") && library.take(found.easy_setopt, "curl_easy_setopt") &&
-      library.take(found.easy_getinfo, "curl_easy_getinfo") && library.take(found.easy_perform, "curl_easy_perform") &&
-      library.take(found.easy_pause, "curl_easy_pause") && library.take(found.easy_strerror, "curl_easy_strerror") &&
-      library.take(found.multi_init, "curl_multi_init") && library.take(found.multi_cleanup, "curl_multi_cleanup") &&
-      library.take(found.multi_add_handle, "curl_multi_add_handle") &&
-      library.take(found.multi_remove_handle, "curl_multi_remove_handle") &&
-      library.take(found.multi_perform, "curl_multi_perform") && library.take(found.multi_poll, "curl_multi_poll") &&
-      library.take(found.multi_wakeup, "curl_multi_wakeup") &&
-      library.take(found.multi_info_read, "curl_multi_info_read") &&
-      library.take(found.slist_append, "curl_slist_append") &&
-      library.take(found.slist_free_all, "curl_slist_free_all") && library.take(found.url, "curl_url") &&
-      library.take(found.url_cleanup, "curl_url_cleanup") && library.take(found.url_set, "curl_url_set") &&
-      library.take(found.url_get, "curl_url_get") && library.take(found.free, "curl_free");
-  if (!whole) return zr_base::fail("libcurl lacks a function that the program calls");
-  return found;
+  return load_functions(
+      "libcurl.so.4", symbol(&Curl::global_init, "curl_global_init"), symbol(&Curl::easy_init, "curl_easy_init"),
+      symbol(&Curl::easy_cleanup, "curl_easy_cleanup"), symbol(&Curl::easy_setopt, "curl_easy_setopt"),
+      symbol(&Curl::easy_getinfo, "curl_easy_getinfo"), symbol(&Curl::easy_perform, "curl_easy_perform"),
+      symbol(&Curl::easy_pause, "curl_easy_pause"), symbol(&Curl::easy_strerror, "curl_easy_strerror"),
+      symbol(&Curl::multi_init, "curl_multi_init"), symbol(&Curl::multi_cleanup, "curl_multi_cleanup"),
+      symbol(&Curl::multi_add_handle, "curl_multi_add_handle"),
+      symbol(&Curl::multi_remove_handle, "curl_multi_remove_handle"),
+      symbol(&Curl::multi_perform, "curl_multi_perform"), symbol(&Curl::multi_poll, "curl_multi_poll"),
+      symbol(&Curl::multi_wakeup, "curl_multi_wakeup"), symbol(&Curl::multi_info_read, "curl_multi_info_read"),
+      symbol(&Curl::slist_append, "curl_slist_append"), symbol(&Curl::slist_free_all, "curl_slist_free_all"),
+      symbol(&Curl::url, "curl_url"), symbol(&Curl::url_cleanup, "curl_url_cleanup"),
+      symbol(&Curl::url_set, "curl_url_set"), symbol(&Curl::url_get, "curl_url_get"), symbol(&Curl::free, "curl_free"));
 }
 
 /// None when libcurl cannot be loaded.

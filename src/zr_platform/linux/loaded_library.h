@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <string_view>
 
 #include "zr_base/result.h"
 
@@ -31,5 +32,31 @@ class LoadedLibrary {
 
   void* handle_;
 };
+
+/// Where a table of a library's functions keeps one of them, and the name that the library gives it.
+template <class Table, class Function>
+struct Symbol {
+  Function* Table::*place;
+  const char* name;
+};
+
+template <class Table, class Function>
+Symbol<Table, Function> symbol(Function* Table::*place, const char* name) {
+  return {place, name};
+}
+
+/// Opens the library and fills a table with the functions named, or tells which of them the library lacks.
+template <class Table, class... Functions>
+zr_base::Result<Table> load_functions(const char* library_name, Symbol<Table, Functions>... symbols) {
+  const auto library = ZR_TRY(LoadedLibrary::open(library_name));
+  Table found{};
+  std::string_view missing;
+  const auto take = [&](const auto& wanted) {
+    if (!library.take(found.*wanted.place, wanted.name)) missing = wanted.name;
+    return missing.empty();
+  };
+  if (!(take(symbols) && ...)) return zr_base::fail(std::string(library_name) + " lacks " + std::string(missing));
+  return found;
+}
 
 }  // namespace zr_platform

@@ -31,17 +31,14 @@ struct SecretService {
 };
 
 zr_base::Result<SecretService> load() {
-  const auto library = ZR_TRY(LoadedLibrary::open("libsecret-1.so.0"));
-  SecretService found{};
-  const bool whole = library.take(found.lookup, "secret_password_lookup_sync") &&
-                     library.take(found.search, "secret_password_search_sync") &&
-                     library.take(found.store, "secret_password_store_sync") &&
-                     library.take(found.clear, "secret_password_clear_sync") &&
-                     library.take(found.free_password, "secret_password_free") &&
-                     library.take(found.free_list, "g_list_free_full") && library.take(found.unref, "g_object_unref") &&
-                     library.take(found.free_error, "g_error_free");
-  if (!whole) return fail("libsecret lacks a function that the program calls");
-  return found;
+  return load_functions("libsecret-1.so.0", symbol(&SecretService::lookup, "secret_password_lookup_sync"),
+                        symbol(&SecretService::search, "secret_password_search_sync"),
+                        symbol(&SecretService::store, "secret_password_store_sync"),
+                        symbol(&SecretService::clear, "secret_password_clear_sync"),
+                        symbol(&SecretService::free_password, "secret_password_free"),
+                        symbol(&SecretService::free_list, "g_list_free_full"),
+                        symbol(&SecretService::unref, "g_object_unref"),
+                        symbol(&SecretService::free_error, "g_error_free"));
 }
 
 zr_base::Result<const SecretService*> service() {

@@ -3,6 +3,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <future>
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 #include "zr_platform/folders.h"
 #include "zr_platform/instance_channel.h"
 #include "zr_platform/launch.h"
+#include "zr_platform/linux/loaded_library.h"
 #include "zr_platform/linux/posix.h"
 #include "zr_platform/notifications.h"
 #include "zr_platform/stand_in.h"
@@ -23,6 +25,28 @@ namespace {
 using testing::ElementsAre;
 using zr_test::ScopedVariable;
 using zr_test::TempDir;
+
+struct Strings {
+  std::size_t (*length)(const char*);
+  int (*compare)(const char*, const char*);
+};
+
+TEST(LoadedLibrary, FillsTheWholeTableOrNamesTheFunctionOrLibraryThatIsNotThere) {
+  const auto whole =
+      load_functions("libc.so.6", symbol(&Strings::length, "strlen"), symbol(&Strings::compare, "strcmp"));
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(whole->length("abc"), 3u);
+  EXPECT_EQ(whole->compare("abc", "abc"), 0);
+
+  const auto lacking = load_functions("libc.so.6", symbol(&Strings::length, "strlen"),
+                                      symbol(&Strings::compare, "no_such_function_here"));
+  ASSERT_FALSE(lacking);
+  EXPECT_EQ(lacking.error(), "libc.so.6 lacks no_such_function_here");
+
+  const auto absent = load_functions("libno-such-library.so.9", symbol(&Strings::length, "strlen"));
+  ASSERT_FALSE(absent);
+  EXPECT_THAT(absent.error(), testing::HasSubstr("libno-such-library.so.9"));
+}
 
 TEST(Secrets, OutliveTheKeyringDaemonAndAreNeverKeptInTheClear) {
   const TempDir data;
