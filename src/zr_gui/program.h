@@ -21,6 +21,7 @@ enum class Key {
   PageDown,
   Home,
   End,
+  F4,
   F5,
   Other
 };

@@ -240,16 +240,21 @@ def read_table(table):
           "the orders table counts its rows and columns and gives each cell and column header")
 
 
-def open_list_is_within(application, name):
-    """An open pick list: expanded, with its choices beneath it and the focus on one of them."""
+def focused_choices(application, name):
+    """The choices beneath a pick list that is expanded, and those of them in focus; none while it is closed."""
     lists = [node for node in nodes(application, "combo box") if node.name == name]
-    if not lists:
-        return False
-    states = lists[0].getState()
+    if not lists or not lists[0].getState().contains(pyatspi.STATE_EXPANDED):
+        return None
     choices = [node for _, node in walk(lists[0]) if node.getRoleName() == "list item"]
     focused = [node for node in choices if node.getState().contains(pyatspi.STATE_FOCUSED)]
     print(f"     open pick list: {[node.name for node in choices]}, focused {[node.name for node in focused]}")
-    return states.contains(pyatspi.STATE_EXPANDED) and len(choices) == 3 and len(focused) == 1
+    return choices, focused
+
+
+def open_list_is_within(application, name, count=3):
+    """An open pick list: expanded, with its choices beneath it and the focus on one of them."""
+    seen = focused_choices(application, name)
+    return seen is not None and len(seen[0]) == count and len(seen[1]) == 1
 
 
 def choose_in_closed_list(application):
@@ -275,6 +280,23 @@ def choose_in_closed_list(application):
         told = wait_for(lambda: [event for event in since(mark) if event["role"] == "combo box"
                                  and event["type"].startswith(("object:property-change", "object:text-changed"))], 5)
         check(bool(told) and bool(chosen(words)), f"{keys[-1]} on the closed sort list is heard and reads {words}")
+
+    # Alt+Down, Alt+Up and F4 open it, as the lists of the system do, and close it on the choice that the arrows moved to.
+    for opens, move, closes in (("alt+Down", "Down", "alt+Up"), ("F4", "Up", "F4")):
+        key(opens)
+        opened = wait_for(lambda: focused_choices(find_application(), "Sort by"), 5)
+        check(bool(opened) and len(opened[0]) > 3 and len(opened[1]) == 1,
+              f"{opens} opens the closed sort list, with the focus on its choice")
+        key(move)
+        moved = focused_choices(find_application(), "Sort by")
+        words = moved[1][0].name if moved and len(moved[1]) == 1 else None
+        mark = len(events)
+        key(closes)
+        told = wait_for(lambda: [event for event in since(mark) if event["role"] == "combo box"
+                                 and event["type"].startswith(("object:property-change", "object:text-changed"))], 5)
+        check(words is not None and bool(told) and bool(chosen(words)) and
+              focused_choices(find_application(), "Sort by") is None,
+              f"{move}, then {closes}, closes it on the choice {words}, and it is heard")
 
 
 def sign_in():

@@ -163,6 +163,63 @@ TEST_F(Kit, AClosedPickListTakesArrowsEndsAndTypedLettersAsTheListsOfTheSystemDo
   }
 }
 
+TEST_F(Kit, APickListOpensAndClosesWithAltArrowsAndF4AsTheListsOfTheSystemDo) {
+  // From "Ceará": opened, moved one down, then closed by a key that keeps the entry in focus or by Escape.
+  struct Case {
+    const char* opens;
+    const char* closes;
+    std::optional<std::size_t> wanted;
+  };
+  const Case cases[] = {{"Alt+Down", "Alt+Up", 2},
+                        {"Alt+Down", "Alt+Down", 2},
+                        {"F4", "F4", 2},
+                        {"Alt+Up", "Return", 2},
+                        {"F4", "Escape", 1}};
+  for (const auto& [opens, closes, wanted] : cases) {
+    std::optional<std::size_t> chosen = 1;
+    auto& ui = show([&](auto& send) {
+      return column({input("before", "").on_input([](auto) {}),
+                     pick_list("State", {"Bahia", "Ceará", "Goiás"}, chosen, [&, send](auto index) {
+                       send.now([&, index] { chosen = index; });
+                     }).id("state")});
+    });
+    const auto focused_entry = [&] {
+      for (const auto& entry : ui.find_all("Ceará"))
+        if (entry.role == zr_gui::Role::ListItem) return entry.focused;
+      return false;
+    };
+    ui.key("Tab");
+    ui.key(opens);
+    EXPECT_TRUE(ui.shows("Bahia")) << opens << " opens the list";
+    EXPECT_TRUE(focused_entry()) << opens << " puts the focus on the choice";
+    ui.key("Down");
+    EXPECT_EQ(chosen, 1u) << "moving in the open list chooses nothing yet";
+    ui.key(closes);
+    EXPECT_FALSE(ui.shows("Bahia")) << closes << " closes the list";
+    EXPECT_EQ(chosen, wanted) << opens << ", " << closes;
+    EXPECT_TRUE(ui.find("state").focused) << closes << " gives the focus back to the list";
+    EXPECT_EQ(ui.find("state").expanded, false) << closes;
+  }
+}
+
+TEST_F(Kit, OnlyAPickListInFocusOpensByKeysAndAltF4IsLeftToTheWindow) {
+  int pressed = 0;
+  std::optional<std::size_t> chosen;
+  auto& ui = show([&](auto& send) {
+    return column({button(ButtonVariant::Outline, "Plain").on_press(send([&] { ++pressed; })),
+                   pick_list("State", {"Bahia", "Ceará"}, chosen, [](auto) {})});
+  });
+  ui.key("Tab");
+  for (auto keys : {"Alt+Down", "F4"}) {
+    ui.key(keys);
+    EXPECT_FALSE(ui.shows("Bahia")) << keys << " on a plain button";
+  }
+  EXPECT_EQ(pressed, 0);
+  ui.key("Tab");
+  ui.key("Alt+F4");
+  EXPECT_FALSE(ui.shows("Bahia")) << "Alt+F4 closes the window, not the list";
+}
+
 TEST(Palette, TheFocusRingStandsOutOnEveryBackdropInBothPalettes) {
   const std::pair<const char*, zr_gui::Color> backdrops[] = {
       {"page", color::background},

@@ -123,6 +123,8 @@ class Scene {
   bool move_in_menu(const KeyPress& press, Instant at);
   /// Keys on a closed pick list choose from it, as arrows and letters do in the lists of the system.
   bool choose_in_closed_list(const Box& list, const KeyPress& press, Instant at);
+  /// Alt+Down, Alt+Up or F4: opens the pick list in focus, or closes the open one on the entry in focus.
+  bool toggle_list();
   /// The letters typed so far into this list, with this key's.
   std::string type_ahead(Identity list, const KeyPress& press, Instant at);
 

@@ -309,6 +309,13 @@ std::optional<std::size_t> typed_choice(const std::vector<std::string>& names, s
 
 bool is_letter(const KeyPress& press) { return press.key == Key::Character && !zr_base::text::is_blank(press.text); }
 
+/// The keys that open and close a pick list in the programs of the system. Alt+F4 is the window's.
+bool toggles_list(const KeyPress& press) {
+  if (press.ctrl || press.meta) return false;
+  if (press.key == Key::F4) return !press.alt && !press.shift;
+  return press.alt && (press.key == Key::Down || press.key == Key::Up);
+}
+
 /// The entries of a pick list's menu, which is not laid out while it is closed.
 void collect_entries(const Node& node, std::vector<const Node*>& entries) {
   if (node.takes_focus()) entries.push_back(&node);
@@ -375,8 +382,24 @@ bool Scene::choose_in_closed_list(const Box& list, const KeyPress& press, Instan
   return true;
 }
 
+bool Scene::toggle_list() {
+  if (menu_) {
+    Trail entries;
+    collect(*menu_, std::mem_fn(&Node::takes_focus), entries);
+    const auto entry = std::ranges::find(entries, focused_, &Box::identity);
+    // As Enter does: the list closes on the entry that the arrows moved to. Escape leaves the choice as it was.
+    if (entry != entries.end()) return activate(**entry), true;
+    return close_menu(), true;
+  }
+  const Box* box = find(focused_);
+  if (!box || !box->node().extras().menu || box->node().is_disabled()) return false;
+  open_menu(box->identity);
+  return true;
+}
+
 bool Scene::key(const KeyPress& press, Instant at) {
   if (press.key == Key::Tab && press.ctrl && !press.alt && !press.meta) return switch_tab(press.shift);
+  if (toggles_list(press) && toggle_list()) return true;
   if (press.ctrl || press.alt || press.meta) return false;
   const Box* box = find(focused_);
   if (box && shows_focus_ring(*box) && (press.key == Key::Enter || press.text == " ")) return activate(*box), true;
