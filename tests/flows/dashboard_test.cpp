@@ -1,3 +1,4 @@
+#include <regex>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -132,6 +133,24 @@ TEST_F(Dashboard, ShowsChangesAsFallingFlatRisingOrNew) {
   EXPECT_SHOWS("1 bonus order\n");
   EXPECT_NOT_SHOWS("12.3%\nSales");
   EXPECT_NOT_SHOWS("in the previous period");
+}
+
+TEST_F(Dashboard, WritesEveryPercentageInTheOneFormOfItsLanguage) {
+  // The shares and changes come from the number format, the ranking's hint from the texts.
+  const std::pair<const char*, const char*> cases[] = {{"pt-BR", "%"}, {"en", "%"}, {"es", "\u00a0%"}};
+  const std::regex percentage("\\d(\u00a0| )?%");
+  for (const auto& [language, sign] : cases) {
+    prefer([&](auto& preferences) { preferences.language = language; });
+    office.answer("reports.overview", overview(777));
+    start_signed_in();
+    const std::string shown = ui().screen_text();
+    ASSERT_THAT(shown, testing::HasSubstr(t("reports.rankings.abcHint"))) << language;
+    std::set<std::string> forms;
+    for (auto found = std::sregex_iterator(shown.begin(), shown.end(), percentage); found != std::sregex_iterator();
+         ++found)
+      forms.insert(found->str().substr(1));
+    EXPECT_THAT(forms, testing::ElementsAre(sign)) << language;
+  }
 }
 
 TEST_F(Dashboard, TheHeadlineCardsFillAsManyColumnsAsFit) {
