@@ -58,6 +58,32 @@ std::string normalize(std::string_view typed) {
   return text::to_upper(key);
 }
 
+std::string match_key(std::string_view text) {
+  constexpr char latin_lead = '\xC3', ascii_capitals = 'a' - 'A';
+  std::string key;
+  key.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char byte = text[at];
+    if (byte >= 'a' && byte <= 'z') {
+      key += static_cast<char>(byte - ascii_capitals);
+      continue;
+    }
+    // U+00C0 to U+00FF are 0xC3 and one more byte; the other bytes go unchanged, even where they are not UTF-8.
+    if (byte == latin_lead && at + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[at + 1]);
+      if (next >= 0x80 && next <= 0xBF) {
+        if (const auto folded = fold_accent(0xC0 + (next - 0x80)); folded.mark != 0) {
+          key += static_cast<char>(folded.letter - ascii_capitals);
+          ++at;
+          continue;
+        }
+      }
+    }
+    key += byte;
+  }
+  return key;
+}
+
 std::string capitalise(std::string_view word, bool after_hyphens) {
   std::vector<std::string> parts;
   for (const auto part : after_hyphens ? text::split(word, '-') : std::vector{word}) {

@@ -11,6 +11,7 @@
 #include "zr_base/match.h"
 #include "zr_base/path.h"
 #include "zr_base/text.h"
+#include "zr_core/search.h"
 
 namespace zr_store {
 namespace {
@@ -28,6 +29,13 @@ void unicode_lower(sqlite3_context* context, int, sqlite3_value** arguments) {
   if (!bytes) return sqlite3_result_null(context);
   const auto lower = zr_base::text::to_lower(std::string_view(bytes, sqlite3_value_bytes(arguments[0])));
   sqlite3_result_text64(context, lower.data(), lower.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void match_key(sqlite3_context* context, int, sqlite3_value** arguments) {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+  if (!bytes) return sqlite3_result_null(context);
+  const auto key = zr_core::search::match_key(std::string_view(bytes, sqlite3_value_bytes(arguments[0])));
+  sqlite3_result_text64(context, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 }  // namespace
@@ -125,11 +133,11 @@ Stored<Connection> Connection::open(const std::filesystem::path& path) {
   const int code = sqlite3_open_v2(zr_base::to_utf8(path).c_str(), &handle, flags, nullptr);
   Connection connection(handle);
   ZR_TRY(checked(code, handle));
-  // Innocuous, as the triggers that keep the product search use it.
-  ZR_TRY(
-      checked(sqlite3_create_function(handle, "unicode_lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                      nullptr, unicode_lower, nullptr, nullptr),
-              handle));
+  // Innocuous, as the triggers that keep the product and customer searches use them.
+  constexpr int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  ZR_TRY(checked(sqlite3_create_function(handle, "unicode_lower", 1, pure, nullptr, unicode_lower, nullptr, nullptr),
+                 handle));
+  ZR_TRY(checked(sqlite3_create_function(handle, "match_key", 1, pure, nullptr, match_key, nullptr, nullptr), handle));
   return connection;
 }
 

@@ -42,12 +42,14 @@ TEST_F(Opening, ANewStoreIsEncryptedAndHasTheWholeSchema) {
   expect_only_an_encrypted_secret();
 
   const auto store = must(open_keyed(path));
-  EXPECT_THAT(column(store, "select count(*) from zr_migrations"), ElementsAre("38"));
+  EXPECT_THAT(column(store, "select count(*) from zr_migrations"), ElementsAre("39"));
   EXPECT_THAT(column(store, "select type || count(*) from sqlite_master where sql is not null group by type"),
-              ElementsAre("index36", "table34", "trigger6", "view1"));
+              ElementsAre("index36", "table34", "trigger8", "view2"));
   for (const auto& table : pull::pull_tables()) {
     std::vector<std::string> pulled;
     for (const auto& pulled_column : table.columns) pulled.push_back(pulled_column.name());
+    // The customers' search keys, which the store keeps itself.
+    if (table.table == "sk_customers") pulled.insert(pulled.end(), {"name_key", "address_key", "city_key"});
     EXPECT_THAT(column(store, "select name from pragma_table_info('" + std::string(table.table) + "')"),
                 UnorderedElementsAreArray(pulled));
   }

@@ -317,7 +317,8 @@ TEST(ProductSearch, IsFilledFromWhatAnEarlierStoreHolds) {
       drop trigger product_search_stock_removed;
       delete from zr_migrations where tag like '0034\_%' escape '\';
     )sql");
-    EXPECT_THAT(column(earlier, "select count(*) from sqlite_master where type = 'trigger'"), ElementsAre("0"));
+    EXPECT_THAT(column(earlier, R"(select count(*) from sqlite_master where name like 'product\_search%' escape '\')"),
+                ElementsAre("0"));
     fill(earlier, 150, 3);
   }
   const auto store = must(open_keyed(path));

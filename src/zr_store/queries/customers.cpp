@@ -62,33 +62,6 @@ zr_api::Customer customer_from_row(Row& row) {
                        .overdue_bills_total = row.optional_real(16).value_or(0)}};
 }
 
-std::string_view accented_forms(char capital) {
-  switch (capital) {
-    case 'A': return "ÁÀÂÃÄáàâãä";
-    case 'C': return "Çç";
-    case 'E': return "ÉÈÊËéèêë";
-    case 'I': return "ÍÌÎÏíìîï";
-    case 'N': return "Ññ";
-    case 'O': return "ÓÒÔÕÖóòôõö";
-    case 'U': return "ÚÙÛÜúùûü";
-    default: return "";
-  }
-}
-
-/// Matches what contains the search key, in any case and with any accents.
-std::string glob_pattern(std::string_view key) {
-  std::string pattern = "*";
-  for (const char byte : key) {
-    if (byte >= 'A' && byte <= 'Z')
-      pattern += fmt::format("[{}{}{}]", byte, static_cast<char>(byte - 'A' + 'a'), accented_forms(byte));
-    else if (text::contains("*?[]", {&byte, 1}))
-      pattern += fmt::format("[{}]", byte);
-    else
-      pattern += byte;
-  }
-  return pattern + '*';
-}
-
 bool may_be_document(std::string_view typed) {
   return text::ascii_digits(typed).size() >= fewest_document_digits &&
          std::ranges::all_of(text::decode(typed), [](char32_t c) {
@@ -112,17 +85,22 @@ struct Alternatives {
   }
 };
 
+/// The customer's key of these texts holds the typed text, in any case and with any accents.
+std::string key_holds(std::string_view column, std::string_view key) {
+  return fmt::format("instr({}, {}) > 0", column, key);
+}
+
 Alternatives match_text(std::string_view typed, Values& values) {
   const auto key = normalize(typed);
-  const auto pattern = placeholder(values, glob_pattern(key));
+  const auto folded = placeholder(values, key);
   Alternatives found;
-  found.add(SearchMatch::Name, fmt::format("(nome glob {0} or razao glob {0})", pattern));
+  found.add(SearchMatch::Name, key_holds("name_key", folded));
   if (const auto code = text::parse_integer(typed); code && is_all_digits(typed))
     found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *code));
   if (may_be_document(typed))
     found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + text::ascii_digits(typed) + "%"));
-  found.add(SearchMatch::Address, fmt::format("(end_logradouro glob {0} or end_bairro glob {0})", pattern));
-  found.add(SearchMatch::City, "end_cidade glob " + pattern);
+  found.add(SearchMatch::Address, key_holds("address_key", folded));
+  found.add(SearchMatch::City, key_holds("city_key", folded));
   if (const auto state = state_named(key))
     found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
   return found;

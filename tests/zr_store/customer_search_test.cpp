@@ -1,0 +1,386 @@
+// The customer search against the way it was first written: every letter of the typed text matched against its forms
+// in any case and with any accents, by GLOB over the names and the address of every customer. Both must find the same
+// customers, in the same order, and say the same of what matched, for every question.
+#include <random>
+#include <set>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "support/store.h"
+#include "zr_base/clock.h"
+#include "zr_base/record.h"
+#include "zr_base/text.h"
+#include "zr_core/dates.h"
+#include "zr_core/places.h"
+#include "zr_core/search.h"
+#include "zr_store/queries.h"
+#include "zr_store/queries/fragments.h"
+
+namespace zr_store::queries {
+namespace {
+
+using namespace testing;
+using namespace zr_test;
+using zr_api::BillsFilter;
+using zr_api::CustomersFilter;
+using zr_api::CustomerSort;
+using zr_api::SearchMatch;
+using zr_core::CustomerLegend;
+using zr_core::search::normalize;
+namespace text = zr_base::text;
+
+std::string_view accented_forms(char capital) {
+  switch (capital) {
+    case 'A': return "ÁÀÂÃÄáàâãä";
+    case 'C': return "Çç";
+    case 'E': return "ÉÈÊËéèêë";
+    case 'I': return "ÍÌÎÏíìîï";
+    case 'N': return "Ññ";
+    case 'O': return "ÓÒÔÕÖóòôõö";
+    case 'U': return "ÚÙÛÜúùûü";
+    default: return "";
+  }
+}
+
+std::string glob_pattern(std::string_view key) {
+  std::string pattern = "*";
+  for (const char byte : key) {
+    if (byte >= 'A' && byte <= 'Z')
+      pattern += fmt::format("[{}{}{}]", byte, static_cast<char>(byte - 'A' + 'a'), accented_forms(byte));
+    else if (text::contains("*?[]", {&byte, 1}))
+      pattern += fmt::format("[{}]", byte);
+    else
+      pattern += byte;
+  }
+  return pattern + '*';
+}
+
+bool may_be_document(std::string_view typed) {
+  return text::ascii_digits(typed).size() >= 5 && std::ranges::all_of(text::decode(typed), [](char32_t c) {
+           return text::is_ascii_digit(c) || text::is_white_space(c) || c == '-' || c == '.' || c == '/';
+         });
+}
+
+std::optional<std::string> state_named(std::string_view key) {
+  for (const auto& state : zr_core::places::states())
+    if (key == state.code || key == normalize(state.name)) return std::string(state.code);
+  return std::nullopt;
+}
+
+struct Alternatives {
+  std::vector<SearchMatch> kinds;
+  std::vector<std::string> conditions;
+
+  void add(SearchMatch kind, std::string condition) {
+    kinds.push_back(kind);
+    conditions.push_back(std::move(condition));
+  }
+};
+
+Alternatives match_text(std::string_view typed, Values& values) {
+  const auto key = normalize(typed);
+  const auto pattern = placeholder(values, glob_pattern(key));
+  Alternatives found;
+  found.add(SearchMatch::Name, fmt::format("(nome glob {0} or razao glob {0})", pattern));
+  if (const auto code = text::parse_integer(typed); code && is_all_digits(typed))
+    found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *code));
+  if (may_be_document(typed))
+    found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + text::ascii_digits(typed) + "%"));
+  found.add(SearchMatch::Address, fmt::format("(end_logradouro glob {0} or end_bairro glob {0})", pattern));
+  found.add(SearchMatch::City, "end_cidade glob " + pattern);
+  if (const auto state = state_named(key))
+    found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
+  return found;
+}
+
+std::vector<std::string> bills_conditions(const std::vector<BillsFilter>& chosen) {
+  std::vector<std::string> conditions;
+  for (const auto bills : chosen) {
+    conditions.push_back(bills == BillsFilter::Overdue ? "titulos_vencidos > 0"
+                         : bills == BillsFilter::Clear ? "titulos_abertos = 0"
+                                                       : "(titulos_abertos > 0 and titulos_vencidos = 0)");
+  }
+  return conditions;
+}
+
+std::vector<std::string> place_conditions(const std::vector<std::string>& places, Values& values) {
+  std::vector<std::string> conditions;
+  for (const auto& place : places) {
+    const auto parts = zr_api::find_bar(place);
+    if (!parts) continue;
+    const auto state = placeholder(values, std::string(parts->first));
+    const auto city = placeholder(values, std::string(parts->second));
+    conditions.push_back(fmt::format("(trim(end_uf) = {} and trim(end_cidade) = {})", state, city));
+  }
+  return conditions;
+}
+
+std::vector<std::string> recency_conditions(const zr_api::CustomersQuery& query, Values& values) {
+  const auto today = zr_base::clock::parse_date(query.today).value_or(zr_core::dates::today());
+  const auto day = [&](zr_core::Date date) { return placeholder(values, zr_core::dates::date_iso(date)); };
+  std::vector<std::string> conditions;
+  for (const auto recency : query.filters.purchases) {
+    const auto window = zr_core::dates::recency_window(recency, today);
+    std::vector<std::string> bounds;
+    if (window.from) bounds.push_back("coalesce(ultimo_pedido_em, '') >= " + day(*window.from));
+    if (window.until) bounds.push_back("coalesce(ultimo_pedido_em, '') < " + day(*window.until));
+    if (!bounds.empty()) conditions.push_back("(" + all_of(bounds) + ")");
+  }
+  return conditions;
+}
+
+std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives& alternatives, Values& values) {
+  const auto& filter = query.filters;
+  std::vector conditions{std::string(active_customer)};
+  if (!filter.states.empty())
+    conditions.push_back(fmt::format("trim(end_uf) in ({})", placeholders(values, filter.states)));
+  for (const auto& choices : {bills_conditions(filter.bills), place_conditions(filter.cities, values),
+                              recency_conditions(query, values), alternatives.conditions})
+    if (!choices.empty()) conditions.push_back(any_of(choices));
+  return all_of(conditions);
+}
+
+std::string ordering(CustomerSort sort) {
+  const std::string by_name = "coalesce(nome, razao) collate nocase";
+  switch (sort) {
+    case CustomerSort::Name: break;
+    case CustomerSort::Recent: return "ultimo_pedido_em desc nulls last, " + by_name;
+    case CustomerSort::Oldest: return "ultimo_pedido_em asc nulls first, " + by_name;
+    case CustomerSort::Overdue: return "valor_titulos_vencidos desc, " + by_name;
+  }
+  return by_name;
+}
+
+/// What a search finds: how many, what matched, and the codes of the page in its order.
+struct Found {
+  std::uint32_t total = 0;
+  std::vector<SearchMatch> matched_by;
+  std::vector<std::int64_t> codes;
+
+  bool operator==(const Found&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Found& found) {
+    out << found.total << " matched by";
+    for (const auto kind : found.matched_by) out << " " << zr_base::enum_name(kind);
+    out << ":";
+    for (const auto code : found.codes) out << " " << code;
+    return out;
+  }
+};
+
+Stored<Found> search_by_glob(Connection& connection, const zr_api::CustomersQuery& query) {
+  Values values;
+  const auto typed = search_text(query.search);
+  const auto alternatives = typed ? match_text(*typed, values) : Alternatives{};
+  const auto where = where_clause(query, alternatives, values);
+  Found found;
+  std::string counts = "count(*)";
+  for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
+  ZR_TRY(connection.execute(fmt::format("select {} from sk_customers where {}", counts, where), values, [&](Row& row) {
+    int column = 0;
+    found.total = page_total(row.integer(column++));
+    for (const auto kind : alternatives.kinds)
+      if (row.optional_integer(column++) == 1) found.matched_by.push_back(kind);
+  }));
+  found.codes = ZR_TRY(
+      connection.rows(fmt::format("select codigo_cliente from sk_customers where {} order by {} limit {} offset {}",
+                                  where, ordering(query.filters.sort), query.limit, query.offset),
+                      values, [](Row& row) { return row.integer(0); }));
+  return found;
+}
+
+Found found_by_search(const Store& store, const zr_api::CustomersQuery& query) {
+  const auto page = must(store.run(search_customers, query));
+  Found found{page.total, page.matched_by, {}};
+  for (const auto& customer : page.items) found.codes.push_back(customer.sankhya_customer_code);
+  return found;
+}
+
+/// Pieces of names and places in several cases and accents, decomposed or not, with letters that the search compares
+/// exactly (Å, Ø, ß, ý, dotless and dotted i), wildcards and blanks of several kinds. Each name ends in its customer's
+/// code, so that the order of two customers is never left to chance.
+constexpr const char* pieces[] = {
+    "José",   "JOSÉ",    "jose",     "Jôse",  "Jose\u0301", "Åna",    "ANA",     "ana",   "Ação",  "AÇÃO",
+    "acao",   "São",     "SAO",      "Paulo", "Ølen",       "straße", "STRASSE", "İzmir", "izmir", "ıris",
+    "ǅemal",  "a*b",     "[x]",      "50%",   "D'Ávila",    "Ýves",   "ýves",    "ÿ",     "Ñandu", "nandu",
+    "Müller", "MULLER",  "Öz",       "Ç",     "da",         "Silva",  "silva",   "Ltda",  "a\tb",  "a\nb",
+    "a  b",   "Niterói", "Campinas", "Rua",   "Avenida",    "Centro", "Jardim",  "?",     "ſilva", "Кирилл"};
+constexpr const char* states[] = {"SP", "SP ", "RJ", "MG", "sp", "", "PR"};
+
+std::string sql_text(std::string_view text) { return "'" + text::replace_all(text, "'", "''") + "'"; }
+
+void fill(const Store& store, int customers, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&](int count) { return static_cast<int>(random() % count); };
+  const auto words = [&](int most, int code) {
+    std::string joined;
+    for (int word = 0, count = 1 + pick(most); word < count; ++word)
+      joined += std::string(pieces[pick(std::size(pieces))]) + (pick(6) ? " " : pick(2) ? "  " : "");
+    return sql_text(code ? joined + std::to_string(code) : joined);
+  };
+  const auto maybe = [&](std::string value) { return pick(6) ? std::move(value) : std::string("null"); };
+  std::string sql = "begin;";
+  for (int index = 0; index < customers; ++index) {
+    const int code = index % 9 == 0 ? 1000 + index : 12000 + index;
+    sql += fmt::format(
+        "insert into sk_customers (id, codigo_cliente, tipo, nome, razao, cnpj_cpf, end_logradouro, end_bairro, "
+        "end_cidade, end_uf, ativo, deleted_at, titulos_abertos, titulos_vencidos, valor_titulos_vencidos, "
+        "ultimo_pedido_em, created_at, updated_at) values ('c{}', {}, 'J', {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
+        "{}, {}, 0, 0);",
+        code, code, words(3, code), maybe(words(3, code)), maybe(fmt::format("'{:014d}'", code * 7919)),
+        maybe(words(2, 0)), maybe(words(1, 0)), maybe(words(1, 0)), maybe(sql_text(states[pick(std::size(states))])),
+        pick(8) ? "null" : std::to_string(pick(2)), pick(12) ? "null" : "1", pick(3), pick(3) ? 0 : 1 + pick(3),
+        pick(4) ? "0" : std::to_string(pick(900)),
+        pick(5) ? fmt::format("'2024-{:02d}-{:02d}'", 1 + pick(5), 1 + pick(28)) : "null");
+  }
+  execute(store, sql + "commit;");
+}
+
+std::vector<zr_api::CustomersQuery> questions() {
+  const std::optional<std::string> searches[] = {std::nullopt,
+                                                 "",
+                                                 "  ",
+                                                 "jose",
+                                                 "JOSÉ",
+                                                 "  josé  da silva ",
+                                                 "Jose\u0301",
+                                                 "e\u0301",
+                                                 "ana",
+                                                 "åna",
+                                                 "ÅNA",
+                                                 "acao",
+                                                 "ação",
+                                                 "a",
+                                                 "A",
+                                                 "c",
+                                                 "ç",
+                                                 "straße",
+                                                 "strasse",
+                                                 "ß",
+                                                 "ı",
+                                                 "i",
+                                                 "izmir",
+                                                 "i\u0307zmir",
+                                                 "ǆ",
+                                                 "ǅ",
+                                                 "ý",
+                                                 "Ý",
+                                                 "ÿ",
+                                                 "ñ",
+                                                 "ñandu",
+                                                 "ølen",
+                                                 "silva",
+                                                 "a*b",
+                                                 "*",
+                                                 "?",
+                                                 "[",
+                                                 "]",
+                                                 "[x]",
+                                                 "50%",
+                                                 "d'avila",
+                                                 "a b",
+                                                 "a\tb",
+                                                 "são paulo",
+                                                 "sao  paulo",
+                                                 "sp",
+                                                 "Rio de Janeiro",
+                                                 "niteroi",
+                                                 "centro",
+                                                 "9 jose",
+                                                 "9jose",
+                                                 "1000",
+                                                 "01009",
+                                                 "12",
+                                                 "00000007919",
+                                                 "79.190.000",
+                                                 "кирилл",
+                                                 "\u200b",
+                                                 "' or 1 --"};
+  const CustomersFilter filters[] = {{},
+                                     {.bills = {BillsFilter::Overdue}},
+                                     {.bills = {BillsFilter::Bills, BillsFilter::Clear}, .states = {"SP", "RJ"}},
+                                     {.cities = {"SP|Campinas", "RJ|Niterói", "bad"}},
+                                     {.purchases = {CustomerLegend::Month, CustomerLegend::None}}};
+  std::vector<zr_api::CustomersQuery> all;
+  for (std::size_t index = 0; index < std::size(searches); ++index)
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      for (std::size_t variant = 0; variant < std::size(filters); ++variant) {
+        auto filter = filters[variant];
+        filter.sort = sort;
+        all.push_back({searches[index], filter, "2024-05-20", variant % 2 ? 7u : 50u, variant == 3 ? 9u : 0u});
+      }
+  return all;
+}
+
+void expect_the_same(const Store& store, const std::vector<zr_api::CustomersQuery>& asked) {
+  for (const auto& query : asked)
+    ASSERT_EQ(found_by_search(store, query), must(store.run(search_by_glob, query)))
+        << "\"" << query.search.value_or("(none)") << "\" " << zr_base::json_text(zr_base::to_json(query.filters))
+        << " limit " << query.limit << " offset " << query.offset;
+}
+
+TEST(CustomerSearch, FindsWhatTheGlobOverEveryCustomerFound) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, 900, 20);
+  expect_the_same(store, questions());
+  // The questions find something of every kind, and most letters find many customers.
+  std::set<SearchMatch> kinds;
+  for (const auto& query : questions())
+    for (const auto kind : found_by_search(store, query).matched_by) kinds.insert(kind);
+  EXPECT_EQ(kinds.size(), zr_base::enum_values<SearchMatch>().size());
+  EXPECT_GT(found_by_search(store, {.search = "jose", .limit = 1}).total, 100u);
+}
+
+/// The keys follow every write to the customers, whoever makes it.
+TEST(CustomerSearch, FollowsChangesToTheCustomers) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, 200, 7);
+  execute(store, R"sql(
+    update sk_customers set nome = 'Renomeado Ação ' || codigo_cliente where codigo_cliente % 3 = 0;
+    update sk_customers set razao = null, end_bairro = 'São José' where codigo_cliente % 4 = 0;
+    update sk_customers set end_logradouro = 'RUA JOSÉ', end_cidade = null where codigo_cliente % 5 = 0;
+    update sk_customers set end_cidade = 'Niterói' where codigo_cliente % 7 = 0;
+    update sk_customers set codigo_cliente = codigo_cliente + 100000 where codigo_cliente % 11 = 0;
+    delete from sk_customers where codigo_cliente % 13 = 1;
+    insert or replace into sk_customers (id, codigo_cliente, tipo, nome, created_at, updated_at)
+    select id, codigo_cliente, 'F', 'Substituído ' || codigo_cliente, 0, 0 from sk_customers where codigo_cliente % 17 = 2;
+    insert into sk_customers (id, codigo_cliente, tipo, nome, end_cidade, created_at, updated_at)
+    values ('c12006', 12006, 'J', 'Mudou Ação', 'CAMPINAS', 0, 0), ('new', 99, 'J', 'Jôse Novo', 'Niterói', 0, 0)
+    on conflict (id) do update set nome = excluded.nome, end_cidade = excluded.end_cidade, ativo = 1, deleted_at = null;
+  )sql");
+  std::vector<zr_api::CustomersQuery> asked;
+  for (const char* search : {"renomeado", "acao", "sao jose", "rua jose", "niteroi", "substituido", "jose", "campinas"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      asked.push_back({search, {.sort = sort}, "2024-05-20", 300});
+  expect_the_same(store, asked);
+  EXPECT_GT(found_by_search(store, {.search = "SUBSTITUÍDO", .limit = 1}).total, 0u);
+  EXPECT_EQ(found_by_search(store, {.search = "mudou acao", .limit = 5}).codes, (std::vector<std::int64_t>{12006}));
+}
+
+TEST(CustomerSearch, KeysAreFilledFromWhatAnEarlierStoreHolds) {
+  const zr_test::TempDir folder;
+  const auto path = folder / "earlier.sqlite";
+  {
+    const auto earlier = must(open_keyed(path));
+    execute(earlier, R"sql(
+      drop trigger customer_keys_added;
+      drop trigger customer_keys_changed;
+      drop view customer_keys_source;
+      alter table sk_customers drop column name_key;
+      alter table sk_customers drop column address_key;
+      alter table sk_customers drop column city_key;
+      delete from zr_migrations where tag like '0038\_%' escape '\';
+    )sql");
+    fill(earlier, 150, 3);
+  }
+  const auto store = must(open_keyed(path));
+  std::vector<zr_api::CustomersQuery> asked;
+  for (const char* search : {"a", "jose", "sao", "niteroi", "ç"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>()) asked.push_back({search, {.sort = sort}, "", 200});
+  expect_the_same(store, asked);
+  EXPECT_THAT(column(store, "select count(*) from sk_customers where name_key is null or city_key is null"),
+              ElementsAre("0"));
+}
+
+}  // namespace
+}  // namespace zr_store::queries
