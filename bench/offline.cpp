@@ -107,6 +107,8 @@ void first_pull_of_prices(benchmark::State& state) {
 }
 
 /// 100,000 products with three stock rows each and a price in each of ten tables, written straight into the tables.
+/// "Fosca" is in the names of just under a fifth of them, "Lisa" of just over: the most that the index of the names'
+/// pieces is asked for, and the fewest for which every product is read instead.
 struct Generated {
   Generated() {
     execute(store, fmt::format(R"sql(
@@ -118,7 +120,8 @@ struct Generated {
              (case i % 7 when 0 then 'Caneca' when 1 then 'Prato' when 2 then 'Xícara' when 3 then 'Vaso'
                          when 4 then 'Bule' when 5 then 'Travessa' else 'Tigela' end) || ' ' ||
              (case i / 7 % 5 when 0 then 'Azul' when 1 then 'Terracota' when 2 then 'Mostarda' when 3 then 'Grafite'
-                             else 'Coral' end) || ' ' || i,
+                             else 'Coral' end) ||
+             (case when i % 1000 < 199 then ' Fosca' when i % 1000 < 400 then ' Lisa' else '' end) || ' ' || i,
              '7891' || printf('%09d', i), iif(i % 50 = 0, 'N', 'S'), i % 13 = 0, i % 17 = 0,
              '[["Mesa","Canecas","Verão"]]', 0, 0
       from n;
@@ -265,6 +268,8 @@ BENCHMARK_CAPTURE(products, all_by_stock, "", ProductSort::Stock)->Apply(as_sear
 BENCHMARK_CAPTURE(products, all_by_price, "", ProductSort::PriceLow)->Apply(as_search);
 BENCHMARK_CAPTURE(generated_products_search, by_word, "caneca", ProductSort::Name)->Apply(as_search);
 BENCHMARK_CAPTURE(generated_products_search, by_one_letter, "a", ProductSort::Name)->Apply(as_search);
+BENCHMARK_CAPTURE(generated_products_search, by_word_of_under_a_fifth, "fosca", ProductSort::Name)->Apply(as_search);
+BENCHMARK_CAPTURE(generated_products_search, by_word_of_over_a_fifth, "lisa", ProductSort::Name)->Apply(as_search);
 BENCHMARK_CAPTURE(generated_products_search, all, "", ProductSort::Name)->Apply(as_search);
 BENCHMARK_CAPTURE(generated_products_search, all_by_stock, "", ProductSort::Stock)->Apply(as_search);
 BENCHMARK_CAPTURE(generated_products_search, all_by_price, "", ProductSort::PriceLow)->Apply(as_search);
