@@ -163,42 +163,85 @@ double resident_mb(const char* field) {
   return 0;
 }
 
+const std::vector<std::string> pass_resources{"price-tables", "payment-types", "customers",
+                                              "products",     "prices",        "inventory"};
+
+/// The stand-in with ten times the large set. It writes each answer once: making it pulls them all, so that the
+/// measured pulls read them.
+struct Tenfold {
+  Tenfold() {
+    const TempDir warming;
+    pull(api, must(open_keyed(warming / "warming.sqlite")), pass_resources);
+  }
+
+  BackOffice office{Seed{.tenfold = true}};
+  zr_api::ApiClient api = client_of(office);
+};
+
+Tenfold& tenfold() {
+  static Tenfold one;
+  return one;
+}
+
+/// What the benchmarks before this one hold in their stores' caches or freed, such as the tree of the floor of the
+/// first pull of prices, goes back to the system first: it is not the pull's. Gives what the process then holds.
+double resident_from_here() {
+  for (const auto* kept : kept_stores())
+    must(kept->run([](Connection& connection) -> zr_store::Stored<> {
+      connection.release_memory();
+      return {};
+    }));
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return resident_mb("VmRSS:");
+}
+
+constexpr double pull_memory_budget_mb = 150;
+
 /// The peak of the whole program while a new store takes every resource of the large set, or of ten times it, from
 /// here on.
-void first_pull_memory(benchmark::State& state, bool tenfold) {
-  constexpr double budget_mb = 150;
-  std::optional<BackOffice> bigger;
-  std::optional<zr_api::ApiClient> bigger_api;
-  if (tenfold) {
-    bigger.emplace(Seed{.tenfold = true});
-    bigger_api = client_of(*bigger);
-    // The stand-in writes each answer once; this run makes them, the measured one reads them.
-    const TempDir warming;
-    pull(*bigger_api, must(open_keyed(warming / "warming.sqlite")), {"customers", "products", "prices", "inventory"});
-  }
-  const auto& api = tenfold ? *bigger_api : filled().api;
+void first_pull_memory(benchmark::State& state, bool ten_times) {
+  const auto& api = ten_times ? tenfold().api : filled().api;
   double floor = 0, peak = 0;
   for (auto _ : state) {
     const TempDir folder;
     const auto store = must(open_keyed(folder / "first.sqlite"));
-    // What the benchmarks before this one hold in their stores' caches or freed, such as the tree of the floor of the
-    // first pull of prices, goes back to the system first: it is not the pull's.
-    for (const auto* kept : kept_stores())
-      must(kept->run([](Connection& connection) -> zr_store::Stored<> {
-        connection.release_memory();
-        return {};
-      }));
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    floor = resident_mb("VmRSS:");
-    pull(api, store, {"price-tables", "payment-types", "customers", "products", "prices", "inventory"});
+    floor = resident_from_here();
+    pull(api, store, pass_resources);
     peak = resident_mb("VmHWM:");
   }
   state.counters["floor_mb"] = floor;
   state.counters["peak_mb"] = peak;
-  summarise({fmt::format("peak resident memory during the first pull{}", tenfold ? ", ten times the data" : ""),
-             fmt::format("{:.0f} MB", peak), fmt::format("{:.0f} MB", floor), fmt::format("{:.0f} MB", budget_mb),
-             peak <= budget_mb});
+  summarise({fmt::format("peak resident memory during the first pull{}", ten_times ? ", ten times the data" : ""),
+             fmt::format("{:.0f} MB", peak), fmt::format("{:.0f} MB", floor),
+             fmt::format("{:.0f} MB", pull_memory_budget_mb), peak <= pull_memory_budget_mb});
+}
+
+/// A store that holds the large set, or ten times it, is told of a new scope: every table is emptied and pulled again
+/// whole.
+void pull_after_a_new_scope_memory(benchmark::State& state, bool ten_times) {
+  auto& office = ten_times ? tenfold().office : filled().office;
+  auto& api = ten_times ? tenfold().api : filled().api;
+  double floor = 0, peak = 0;
+  for (auto _ : state) {
+    const TempDir folder;
+    const auto store = must(open_keyed(folder / "again.sqlite"));
+    pull(api, store, pass_resources);
+    office.new_scope();
+    const auto asked = office.received({"orders.syncPull", "prices"}).size();
+    floor = resident_from_here();
+    pull(api, store, pass_resources);
+    peak = resident_mb("VmHWM:");
+    // Once with the cursor, which the new scope turns down, then whole.
+    if (office.received({"orders.syncPull", "prices"}).size() != asked + 2)
+      return state.SkipWithError("the prices were not pulled again whole");
+  }
+  state.counters["floor_mb"] = floor;
+  state.counters["peak_mb"] = peak;
+  summarise({fmt::format("peak resident memory, every table pulled again after a new scope{}",
+                         ten_times ? ", ten times the data" : ""),
+             fmt::format("{:.0f} MB", peak), fmt::format("{:.0f} MB", floor),
+             fmt::format("{:.0f} MB", pull_memory_budget_mb), peak <= pull_memory_budget_mb});
 }
 
 /// `search` gives the number of matches. Each run opens the store anew and searches twice: first with an empty cache,
@@ -277,8 +320,11 @@ BENCHMARK_CAPTURE(customers, by_name, "jose")->Apply(as_search);
 BENCHMARK_CAPTURE(customers, by_tax_id, "11.222.333")->Apply(as_search);
 BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);
 
-// Last: the stand-in then holds ten times the data.
+// After the searches: the stand-in's scope changes.
+BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Last: these start a stand-in with ten times the data.
 BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -170,6 +170,15 @@ double resident_megabytes(pid_t id) {
   return kilobytes / 1024;
 }
 
+/// The most it has held since it started.
+double peak_megabytes(pid_t id) {
+  std::ifstream status(fmt::format("/proc/{}/status", id));
+  double kilobytes = 0;
+  for (std::string word; status >> word;)
+    if (word == "VmHWM:") status >> kilobytes;
+  return kilobytes / 1024;
+}
+
 /// Of each thread: how long it ran, and how often it was put on a processor.
 struct Ran {
   double milliseconds = 0;
@@ -247,6 +256,30 @@ void start_to_first_frame(benchmark::State& state) {
              fmt::format("{} × floor", start_budget_in_floors), measured <= start_budget_in_floors * floor});
 }
 
+/// The program signed in through its window, on a new store, to the end of its first pass, which pulls every table of
+/// the stand-in's data while the tour goes through the screens. The peak is of its whole life until then.
+void first_pull_in_the_program(benchmark::State& state, bool tenfold) try {
+  constexpr double budget_mb = 150;
+  std::optional<zr_test::BackOffice> bigger;
+  if (tenfold) bigger.emplace(zr_test::Seed{.tenfold = true});
+  double peak = 0, floor = 0;
+  for (auto _ : state) {
+    floor = peak_megabytes(start_floor().id);
+    const Tour tour{tenfold ? *bigger : large_office()};
+    auto program = tour.start();
+    if (!line_of(program.child, "first_pass")) return state.SkipWithError("the program ended before its first pass");
+    if (tour.office.received({"orders.syncPull", "prices"}).empty())
+      return state.SkipWithError("no prices were pulled");
+    peak = state.counters["peak_MB"] = peak_megabytes(program.id);
+  }
+  state.counters["floor_MB"] = floor;
+  summarise({fmt::format("peak resident memory of the program, first pull{}", tenfold ? ", ten times the data" : ""),
+             fmt::format("{:.0f} MB", peak), fmt::format("{:.0f} MB", floor), fmt::format("{:.0f} MB", budget_mb),
+             peak <= budget_mb});
+} catch (const std::exception& error) {
+  state.SkipWithError(error.what());
+}
+
 /// The tour ends on "idle". Then the program, and the empty window, are left alone and watched.
 void idle_after_the_tour(benchmark::State& state) try {
   for (auto _ : state) {
@@ -281,7 +314,10 @@ void idle_after_the_tour(benchmark::State& state) try {
 }
 
 BENCHMARK(start_to_first_frame)->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_pull_in_the_program, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(idle_after_the_tour)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Last: it starts a stand-in of its own, with ten times the data.
+BENCHMARK_CAPTURE(first_pull_in_the_program, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

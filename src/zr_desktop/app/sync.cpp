@@ -1,5 +1,6 @@
 #include "zr_base/text.h"
 #include "zr_desktop/app/shell.h"
+#include "zr_desktop/perf.h"
 
 namespace zr_desktop::app {
 namespace {
@@ -67,6 +68,8 @@ AppTask finish_sync_pass(App& app, PassDone done) {
   SignedIn& window = *app.signed_in;
   OfflineState& state = window.offline;
   if (!state.pass.finish(done.token)) return {};
+  // The first pass after a sign-in on a new store is its first pull: its memory is measured up to here.
+  perf::mark_once("first_pass");
   state.answered_by_then = window.backend.api.transport()->answered();
   state.unreachable = done.report.offline;
   state.pending = done.report.pending.value_or(state.pending);
