@@ -281,9 +281,21 @@ void products(benchmark::State& state, const char* search, ProductSort sort) {
                  [&](Connection& connection) { return search_products(connection, search, sort); });
 }
 
-/// Only the warm search has a budget at this size; the cold one is shown beside it.
+/// Of the generated products, in percent.
+double share_whose_names_hold(const std::string& typed) {
+  return must(generated().store.run([&](Connection& connection) {
+           return connection.rows(
+               "select 100.0 * sum(instr(unicode_lower(descricao), ?1) > 0) / count(*) from sk_products", {typed},
+               [](zr_store::Row& row) { return row.real(0); });
+         }))
+      .at(0);
+}
+
+/// Only the warm search has a budget at this size; the cold one is shown beside it. A typed text is shown with the
+/// share of the products whose names hold it.
 void generated_products_search(benchmark::State& state, const char* search, ProductSort sort) {
-  const auto what = fmt::format("100,000 products \"{}\" by {}", search, zr_base::enum_name(sort));
+  const auto held = *search ? fmt::format(" ({:.1f} % hold it)", share_whose_names_hold(search)) : std::string();
+  const auto what = fmt::format("100,000 products \"{}\"{} by {}", search, held, zr_base::enum_name(sort));
   measure_search(state, {what, generated().path, generated_budget_ms, std::numeric_limits<double>::infinity()},
                  "select sum(length(descricao)) from sk_products",
                  [&](Connection& connection) { return search_products(connection, search, sort); });
