@@ -135,6 +135,29 @@ TEST_F(Gui, ABoxIsPaintedWithSharpEdgesRoundCornersAndAShadow) {
   for (const auto& [at, color] : pixels) EXPECT_EQ(ui.pixel(at), color) << at.x << ", " << at.y;
 }
 
+TEST_F(Gui, TheShadowOfACardLongerThanItsListIsTheSameWhereverTheListIsScrolled) {
+  auto& ui = show([](auto&) {
+    const Look look{.fill = rgb(0x00ff00), .shadow = {black, 0, 20}};
+    return scroll(container(space(fill, 30'000)).look(look)).padding(40).height(fill).id("page");
+  });
+  const auto across_the_left_edge = [&] {
+    std::vector<std::uint32_t> pixels;
+    for (float x = 14; x < 46; ++x) pixels.push_back(ui.pixel({x, 200}));
+    return pixels;
+  };
+  const auto at_the_top = across_the_left_edge();
+  ASSERT_NE(at_the_top[16], 0xffffffu) << "a shadow beside the card";
+  ASSERT_EQ(at_the_top[30], 0x00ff00u) << "the card";
+  for (const float offset : {137.0f, 12'345.0f, 25'000.0f}) {
+    ui.wheel("page", -100'000);
+    ui.wheel("page", offset);
+    EXPECT_EQ(across_the_left_edge(), at_the_top) << offset;
+  }
+  ui.wheel("page", 100'000);
+  EXPECT_NE(ui.pixel({300, 362}), 0xffffffu) << "the shadow below the end of the card";
+  EXPECT_EQ(ui.pixel({300, 395}), 0xffffffu);
+}
+
 TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
   script.theme.focus_ring = rgb(0xff0000);
   auto& ui = show([&](auto& send) {

@@ -1,6 +1,7 @@
 #include "zr_gui/qt/sprites.h"
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -45,11 +46,17 @@ class DevicePixels {
     if (!area.isEmpty() && color.alpha() > 0) painter_.fillRect(logical(area), color);
   }
 
-  /// Covers `target` with copies of a part of the image.
+  /// Covers `target` with copies of a part of the image. Only the copies that can show are drawn: the edge of a card
+  /// as long as a list of thousands of rows would otherwise be copied the whole way down at every frame.
   void tile(QRect target, const QImage& image, QRect part) {
-    if (target.isEmpty()) return;
-    for (int y = target.top(); y <= target.bottom(); y += part.height()) {
-      for (int x = target.left(); x <= target.right(); x += part.width()) {
+    const bool repeats = target.height() > part.height() || target.width() > part.width();
+    const QRect shown = repeats ? target & visible() : target;
+    if (shown.isEmpty()) return;
+    // In the same steps from the target's start as when every copy is drawn, so that each pixel is the same.
+    const int top = target.top() + (shown.top() - target.top()) / part.height() * part.height(),
+              left = target.left() + (shown.left() - target.left()) / part.width() * part.width();
+    for (int y = top; y <= shown.bottom(); y += part.height()) {
+      for (int x = left; x <= shown.right(); x += part.width()) {
         const QRect piece = QRect({x, y}, part.size()) & target;
         painter_.drawImage(logical(piece), image, QRect(part.topLeft(), piece.size()));
       }
@@ -58,6 +65,16 @@ class DevicePixels {
 
  private:
   QRectF logical(QRect area) const { return {QPointF(area.topLeft()) / scale_, QSizeF(area.size()) / scale_}; }
+
+  /// What the painter's clip lets through, in device pixels; without a clip, everything.
+  QRect visible() const {
+    if (!painter_.hasClipping()) return {QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2)};
+    const QRectF clip = painter_.clipBoundingRect();
+    return {
+        QPoint(static_cast<int>(std::floor(clip.left() * scale_)), static_cast<int>(std::floor(clip.top() * scale_))),
+        QPoint(static_cast<int>(std::ceil(clip.right() * scale_)),
+               static_cast<int>(std::ceil(clip.bottom() * scale_)))};
+  }
 
   QPainter& painter_;
   qreal scale_;

@@ -79,6 +79,15 @@ Outcome open_detail(CustomersSection& section, std::int64_t code, const Env& env
   return detail::load(*section.detail, env);
 }
 
+/// Which rows are in sight is not shown: unless a page starts to load, which the footer tells, the screen stays as it
+/// is.
+Outcome take_rows_in_sight(finder::Finder& finder, RowsShown shown, const Env& env) {
+  const bool was_loading = finder.list.loading();
+  Outcome outcome = finder.list.wants_more(shown.end) ? finder::load_more(finder, env) : Outcome{};
+  if (finder.list.loading() == was_loading) outcome += zr_gui::view_unchanged();
+  return outcome;
+}
+
 Outcome update(CustomersSection& section, Message message, const Env& env) {
   return match(
       std::move(message),
@@ -86,10 +95,7 @@ Outcome update(CustomersSection& section, Message message, const Env& env) {
       [&](detail::Message&& inner) { return update_detail(section, std::move(inner), env); },
       [&](customer_form::Message&& inner) { return update_form(section, std::move(inner), env); },
       [&](ProposalsLoaded&& loaded) { return receive<Message>(section.proposals, loaded); },
-      [&](RowsShown&& shown) -> Outcome {
-        if (!section.finder.list.wants_more(shown.end)) return {};
-        return finder::load_more(section.finder, env);
-      },
+      [&](RowsShown&& shown) { return take_rows_in_sight(section.finder, shown, env); },
       [&](ShowLegend&& legend) {
         section.legend_open = legend.open;
         return Outcome{};

@@ -21,9 +21,12 @@ Outcome load_page(OrderList& list, std::uint32_t offset, const Env& env) {
                            });
 }
 
+/// Which rows are in sight is not shown: unless a page starts to load, which the footer tells, the screen stays as it
+/// is.
 Outcome load_more(OrderList& list, std::size_t end_in_sight, const Env& env) {
   const std::size_t end = end_in_sight - std::min(end_in_sight, list.queued.size());
-  return list.rows.wants_more(end) ? load_page(list, list.rows.start_next(), env) : Outcome{};
+  if (list.rows.wants_more(end)) return load_page(list, list.rows.start_next(), env);
+  return Outcome(zr_gui::view_unchanged());
 }
 
 void filter_queued(OrderList& list) {
