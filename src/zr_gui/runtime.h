@@ -72,6 +72,8 @@ class Runtime {
   virtual void enqueue(Action update) = 0;
   /// Told during an update that changed nothing that the view shows, which then is not built again for it.
   virtual void keep_view() = 0;
+  /// Told during an update that changed what the view shows, which is then built again even if it was told to keep it.
+  virtual void need_view() = 0;
   /// Runs once the view shows the state as it is now.
   virtual void when_shown(Action action) = 0;
   virtual Window& window() = 0;

@@ -68,6 +68,10 @@ Effect view_unchanged() {
   return {[](Runtime& runtime) { runtime.keep_view(); }};
 }
 
+Effect view_changed() {
+  return {[](Runtime& runtime) { runtime.need_view(); }};
+}
+
 Effect focus(std::string id) {
   return on_window([=](Window& window) { window.focus(id, false); });
 }

@@ -157,6 +157,8 @@ Effect write_clipboard(std::string text);
 Effect on_window(std::function<void(Window&)> act);
 /// For an update that changed nothing that the view shows, so that no new view is built for it.
 Effect view_unchanged();
+/// For what an update did beside a part that changed nothing in sight: the view is built anew all the same.
+Effect view_changed();
 
 /// None when the user cancels.
 Task<ChosenPath> choose_file_to_open(FileDialog dialog);

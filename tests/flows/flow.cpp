@@ -19,7 +19,8 @@ zr_api::ApiClient client_of(const BackOffice& office) {
 
 void Flow::start(std::optional<std::string> invitation, bool settled) {
   driver_.reset();
-  const zr_desktop::app::StartFlags flags{.client = client_of(office),
+  client_ = client_of(office);
+  const zr_desktop::app::StartFlags flags{.client = *client_,
                                           .vault = vault,
                                           .folders = folders,
                                           .preferences = json_file::load_preferences(preferences_json(folders)),

@@ -5,6 +5,8 @@
 #include "support/backoffice.h"
 #include "support/fake_desktop.h"
 #include "support/files.h"
+#include "zr_api/client.h"
+#include "zr_api/transport.h"
 #include "zr_desktop/i18n/translations.h"
 #include "zr_desktop/lab.h"
 #include "zr_desktop/offline/user_store.h"
@@ -37,6 +39,8 @@ class Flow : public testing::Test {
   void release_and_settle();
 
   zr_gui::testing::Driver& ui() { return *driver_; }
+  /// What the running program calls the server through.
+  zr_api::Transport& transport() { return *client_->transport(); }
 
   BackOffice office;
   FakeDesktop desktop;
@@ -49,6 +53,7 @@ class Flow : public testing::Test {
   zr_desktop::i18n::Translations t;
 
  private:
+  std::optional<zr_api::ApiClient> client_;
   std::optional<zr_gui::testing::Driver> driver_;
 };
 

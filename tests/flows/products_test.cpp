@@ -47,6 +47,30 @@ TEST_F(Products, LoadsPagesAndPicturesAsTheyComeIntoSight) {
   EXPECT_SHOWS(cup) << "the list is where it was left";
 }
 
+TEST_F(Products, ScrollingThatLoadsNoPageStillShowsTheSyncPassThatItStarts) {
+  open_catalogue();
+  office.go_down();
+  ui().advance(10min);
+  ASSERT_TRUE(ui().find("offline-banner").enabled) << "a pass can be asked for";
+
+  // An answer is counted on its worker before its message comes in: the next update, here the lines coming into sight,
+  // starts a pass, since the server is back.
+  office.come_back();
+  office.forget_received();
+  office.hold("*", always);
+  ui().auto_settle = false;
+  transport().note_answered();
+  ui().wheel("products-list", 200);
+  ui().wait_until([&] { return !office.received().empty(); });
+  EXPECT_THAT(office.received("products.list"), testing::IsEmpty()) << "no page was loaded";
+  EXPECT_FALSE(ui().find("offline-banner").enabled) << "the banner shows the pass running";
+
+  office.heal();
+  ui().auto_settle = true;
+  ui().settle();
+  EXPECT_FALSE(ui().shows(t("desktop.offline.noConnection")));
+}
+
 TEST_F(Products, KeepsTheChosenLayoutAndLoadsItsLargerPictures) {
   open_catalogue();
   office.forget_received();

@@ -494,6 +494,15 @@ TEST_F(Gui, AnUpdateThatChangesNothingShownBuildsNoNewViewUnlessAnotherDoes) {
   ui.press("count");
   EXPECT_EQ(views, shown + 1);
   EXPECT_TRUE(ui.shows("2"));
+
+  // Another part of the same update that changed what is shown has it built, in either order.
+  const Stage::Task kept = view_unchanged(), changed = view_changed();
+  for (const auto& both : {kept + changed, changed + kept}) {
+    script.next_task = both;
+    ui.press("count");
+    EXPECT_TRUE(ui.shows(std::to_string(presses)));
+  }
+  EXPECT_EQ(views, shown + 3);
 }
 
 TEST_F(Gui, AnAbortedTaskIsStoppedAndDeliversNothing) {

@@ -125,9 +125,12 @@ class Shell final : public zr_gui::Application<Message> {
     }
     AppTask tasks = dispatch(app_, std::move(message));
     // Whatever answered has come back as a message, so this is the moment to tell that the server is back.
-    tasks += sync_when_answered(app_);
-    if (!app_.signed_in || !app_.signed_in->opening) tasks += take_waiting();
-    return std::move(tasks) + drive_tour(app_);
+    AppTask started = sync_when_answered(app_);
+    if (!app_.signed_in || !app_.signed_in->opening) started += take_waiting();
+    started += drive_tour(app_);
+    // What starts here shows, a running pass say, even after a message that changed nothing in sight.
+    if (!started.empty()) started += zr_gui::view_changed();
+    return std::move(tasks) + std::move(started);
   }
 
   Element view(Send<Message> send) const override {

@@ -133,9 +133,9 @@ void Loop::turn() {
   while (!updates_.empty() || !when_shown_.empty()) {
     bool changed = false;
     for (; !updates_.empty(); updates_.pop_front()) {
-      view_kept_ = false;
+      view_kept_ = view_needed_ = false;
       updates_.front()();
-      changed |= !view_kept_;
+      changed |= !view_kept_ || view_needed_;
     }
     if (changed) {
       subscribe();

@@ -47,6 +47,7 @@ class Loop final : public Runtime {
   void after(Duration delay, Action action) override;
   void enqueue(Action update) override { updates_.push_back(std::move(update)); }
   void keep_view() override { view_kept_ = true; }
+  void need_view() override { view_needed_ = true; }
   void when_shown(Action action) override { when_shown_.push_back(std::move(action)); }
   Window& window() override { return host_; }
 
@@ -68,6 +69,7 @@ class Loop final : public Runtime {
   std::map<std::string, TaskGuard> running_;
   bool turning_ = false;
   bool view_kept_ = false;
+  bool view_needed_ = false;
 };
 
 }  // namespace zr_gui::engine
