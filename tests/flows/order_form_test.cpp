@@ -319,6 +319,41 @@ TEST_F(OrderForm, OffersAnInterruptedOrderAgainAndAsksBeforeLeavingIt) {
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
 
+TEST_F(OrderForm, AnOrderLeftBySigningOutOrClosingTheWindowIsOfferedAgainOnlyToItsRepresentative) {
+  const std::function<void()> endings[] = {
+      [&] {
+        ui().press(t("chrome.signOut"));
+        sign_in(seeded::sub_rep);
+        EXPECT_FALSE(ui().shows(t("orders.recovery.title"))) << "not to another representative";
+        ui().press(t("chrome.signOut"));
+        sign_in();
+      },
+      [&] {
+        ui().press(t("desktop.window.close"));
+        ASSERT_TRUE(ui().ended());
+        start();
+      },
+      [&] {
+        ui().request_close();
+        ASSERT_TRUE(ui().ended());
+        start();
+      },
+  };
+  for (std::size_t way = 0; way < std::size(endings); ++way) {
+    SCOPED_TRACE(way);
+    reach_items();
+    ui().fill("order-notes", "Portão azul");
+    endings[way]();
+    ASSERT_TRUE(ui().shows(t("orders.recovery.title")));
+    ui().press(t("orders.recovery.continue"));
+    EXPECT_EQ(quantity_of(mug), "3");
+    EXPECT_EQ(ui().find(control("discount", plate)).value, "10");
+    EXPECT_EQ(ui().find("order-notes").value, "Portão azul");
+    ui().press("back");
+    ui().press(t("orders.leave.discard"));
+  }
+}
+
 TEST_F(OrderForm, AKeptOrderThatTheServerHoldsIsOpenedInPlaceOfTheOffer) {
   reach_items();
   sent_by_an_earlier_run();
