@@ -1,7 +1,8 @@
 #pragma once
 
 // What the kill tests share: the moments a kill falls at, the faults of the server, the killing and the checks of what
-// is left. ZR_KILLS gives the number of kills, ZR_KILLS_SEED other choices.
+// is left. ZR_KILLS gives the number of kills, ZR_KILLS_SEED other choices, and ZR_KILLS_WRITE_DELAY, in milliseconds,
+// slows each write of the killed program that commits, as a slow or busy disk does.
 
 #include <chrono>
 #include <functional>

@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -37,6 +39,16 @@ struct Cue {
 };
 
 inline Cue cue;
+/// Each write that commits waits this long first, as on a slow or busy disk.
+inline std::chrono::milliseconds write_delay{0};
+
+/// A commit, or a statement that writes outside a transaction.
+inline bool commits(sqlite3_stmt* statement, std::string_view sql) {
+  const auto word = zr_base::text::to_lower(sql.substr(0, sql.find_first_of(" \n(")));
+  if (word == "commit" || word == "end") return true;
+  return !sqlite3_stmt_readonly(statement) && sqlite3_get_autocommit(sqlite3_db_handle(statement)) && word != "begin" &&
+         word != "pragma";
+}
 
 inline void passing(std::string_view what) {
   if (cue.times_left > 0 && !zr_base::text::contains(what, cue.text)) return;
@@ -45,8 +57,11 @@ inline void passing(std::string_view what) {
   if (left <= -cue.grace) stand_still();
 }
 
-inline int before_statement(unsigned, void*, void*, void* sql) {
-  passing(static_cast<const char*>(sql));
+inline int before_statement(unsigned, void*, void* statement, void* sql) {
+  const std::string_view text = static_cast<const char*>(sql);
+  passing(text);
+  if (write_delay.count() > 0 && commits(static_cast<sqlite3_stmt*>(statement), text))
+    std::this_thread::sleep_for(write_delay);
   return 0;
 }
 
@@ -61,7 +76,10 @@ inline void passing(std::string_view what) { detail::passing(what); }
 
 /// When SQL that holds `text` is about to run for the `times`-th time, "now" is said, and `grace` statements later the
 /// program stands still. So the kill falls near the cue however late the killer wakes. For every store opened after.
+/// ZR_KILLS_WRITE_DELAY, in milliseconds, slows each write that commits.
 inline void watch(std::string text, int times, int grace) {
+  if (const char* delay = std::getenv("ZR_KILLS_WRITE_DELAY"))
+    detail::write_delay = std::chrono::milliseconds(std::atoi(delay));
   detail::cue.text = std::move(text);
   detail::cue.times_left = times;
   detail::cue.grace = grace;

@@ -38,14 +38,21 @@ using zr_desktop::i18n::Translations;
 constexpr int most_turns = 300;
 constexpr std::int64_t products[] = {seeded::mug_at_10, seeded::plate_at_25_50};
 
+/// The saved drafts, as notes and lines.
+using DraftsRead = std::function<std::set<std::pair<std::string, std::string>>()>;
+
 class Taker {
  public:
-  Taker(Driver& ui, const Translations& t, unsigned seed) : ui_(ui), t_(t), random_(seed), seed_(seed) {}
+  Taker(Driver& ui, const Translations& t, unsigned seed, DraftsRead drafts)
+      : ui_(ui), t_(t), random_(seed), seed_(seed), drafts_(std::move(drafts)) {}
 
   void recover(const std::optional<zr_api::Draft>& kept) {
     if (!kept || !kept->customer) return;
     say("kept", fmt::format("{} {}", kept->notes, content_of(*kept)));
     if (ui_.shows(t_("orders.recovery.alreadySent"))) return say("held", kept->notes);
+    // The server holds the order as first sent, and a change to it that could not be saved as a draft then is one now.
+    if (ui_.shows(t_("orders.recovery.alreadyReceived")))
+      return say("kept-apart", fmt::format("{} {}", kept->notes, content_of(*kept)));
     if (!ui_.shows(t_("orders.recovery.title"))) return say("unoffered", kept->notes);
     say("offered", kept->notes);
     ui_.press(t_("orders.recovery.continue"));
@@ -105,17 +112,19 @@ class Taker {
   /// From the items, through the review.
   void confirm(const std::string& note) {
     const bool poisoned = note.starts_with("poisoned");
-    const auto told_of = fmt::format("{} {}", note, content());
+    const auto lines = content();
+    const auto told_of = fmt::format("{} {}", note, lines);
     next(ui_);
     for (int attempt = 0;; ++attempt) {
-      say("confirming", told_of);
       // A user's last change is some moments old by the time the order is confirmed, and so in the store: the
-      // program writes what is kept a moment after each change, not at once.
+      // program writes what is kept a moment after each change, not at once. A kill in that moment falls before the
+      // confirm.
       zr_desktop::offline::flush_open_stores();
+      say("confirming", told_of);
       // The poisoned order is taken first, before any cue, so that it reaches the outbox.
       if (!poisoned) cue::passing("confirming");
       ui_.press("order-confirm");
-      const auto told = verdict();
+      const auto told = verdict(note, lines);
       say(told, told_of);
       // Most users try again; some give up on an order that could not go.
       if (told == "failed" && !poisoned && random_() % 3 != 0 && attempt < 20) {
@@ -127,10 +136,13 @@ class Taker {
     }
   }
 
-  std::string verdict() const {
+  std::string verdict(const std::string& note, const std::string& lines) const {
     if (ui_.shows(t_("desktop.offline.queued"))) return "queued";
-    if (ui_.shows(t_("orders.recovery.alreadyReceived"))) return "kept-apart";
-    if (!form_is_open(ui_, t_)) return "sent";
+    if (!form_is_open(ui_, t_)) {
+      // A pass that sets aside another order at the same moment shows the same words.
+      const bool kept_apart = ui_.shows(t_("orders.recovery.alreadyReceived")) && drafts_().contains({note, lines});
+      return kept_apart ? "kept-apart" : "sent";
+    }
     if (ui_.shows(t_("orders.rejection.customer_unavailable"))) return "refused";
     if (ui_.shows(t_("orders.form.failed")) || ui_.shows(t_("login.errors.offline"))) return "failed";
     return "puzzled";
@@ -155,6 +167,7 @@ class Taker {
   const Translations& t_;
   std::mt19937 random_;
   unsigned seed_;
+  DraftsRead drafts_;
   int turn_ = 0;
   int named_ = 0;
 };
@@ -196,7 +209,19 @@ int run(const std::vector<std::string>& arguments) {
   Driver ui(zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags); });
   ui.settle();
   say("opened");
-  Taker taker(ui, t, std::stoul(arguments[seed]));
+  const auto saved_drafts = [&] {
+    std::set<std::pair<std::string, std::string>> notes_and_lines;
+    const auto session = zr_session::vault::read_session(*vault).value_or(std::nullopt);
+    if (!session) return notes_and_lines;
+    const auto key = zr_session::vault::store_key(*vault, session->user.id);
+    if (!key) return notes_and_lines;
+    const zr_desktop::Backend backend{
+        *api, zr_desktop::offline::open_store(zr_session::paths::store_file(folders, session->user.id), *key)};
+    for (const auto& draft : zr_desktop::drafts::list_drafts(backend))
+      notes_and_lines.insert({draft.notes, content_of(draft)});
+    return notes_and_lines;
+  };
+  Taker taker(ui, t, std::stoul(arguments[seed]), saved_drafts);
   taker.recover(kept);
   taker.work(arguments[poisoned] == "1");
   return EXIT_FAILURE;

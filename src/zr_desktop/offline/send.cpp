@@ -17,6 +17,9 @@ namespace outbox = zr_store::outbox;
 using zr_api::OutboxOperation;
 using zr_api::PushResult;
 
+/// How long an order waits for what the order form kept of it before it goes all the same.
+constexpr std::chrono::seconds longest_wait_for_kept_order(5);
+
 zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewEntry& entry,
                                 const std::string& created_at) {
   const auto answer = ZR_TRY(zr_api::orders_sync_push(api, {{entry.id, entry.operation, entry.payload, created_at}}));
@@ -24,6 +27,15 @@ zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewE
   if (result != answer.results.end()) return *result;
   constexpr std::string_view procedure = "orders.syncPush";
   return zr_api::failed(procedure, zr_api::ApiError::decode(procedure, "no result for the operation"));
+}
+
+/// The order in progress, as confirmed, reaches the disk before the order leaves: should the program end before the
+/// answer, the next start offers back what was confirmed, and not a moment before it. A store that cannot write does
+/// not keep the order from the server.
+void keep_confirmed(const Backend& backend) {
+  auto* kept = kept_values(backend);
+  if (kept && !kept->flush(longest_wait_for_kept_order))
+    zr_base::log::warn("zr_desktop::api", "the order in progress was not written before the order left");
 }
 
 /// A pass delivered it, and the server need not be asked.
@@ -93,6 +105,7 @@ Fetched<PushResult> unless_held_by_then(const Backend& backend, const std::strin
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
                                   const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
+  keep_confirmed(backend);
   if (in_outbox(backend, local_id)) return unless_held_by_then(backend, local_id, order, draft);
   return send_or_queue(backend, order_entry(local_id, order, draft), order.created_at);
 }
@@ -119,6 +132,7 @@ std::optional<bool> holds_correction(const Backend& backend, const std::string& 
 
 Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
                                      const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
+  keep_confirmed(backend);
   if (in_outbox(backend, local_id)) return unless_held_by_then(backend, local_id, order, draft);
   return unless_held(backend, local_id, order, draft);
 }

@@ -92,6 +92,33 @@ TEST_F(Offline, NothingIsQueuedUnlessTheServerIsUnavailableAndTheWriteSucceeds) 
   EXPECT_THAT(column(database(), "select id from local_outbox union select key from local_kv"), IsEmpty());
 }
 
+TEST_F(Offline, AnOrderIsOnDiskAsConfirmedWhileItIsOnItsWay) {
+  // Should the program end before the answer, the next start offers back what the disk holds.
+  const auto in_progress = [&] {
+    return column(database(),
+                  "select json_extract(value, '$.id') from local_kv where key = "
+                  "'desktop.order-in-progress'");
+  };
+  for (const bool recovered : {false, true}) {
+    const std::string id = recovered ? "recovered" : "new";
+    // The write of the order as confirmed failed once, and nothing has asked for another since.
+    break_writes(database(), "insert on local_kv");
+    drafts::keep_in_progress(backend, draft_of_mugs(id));
+    ASSERT_FALSE(backend.store->kept->flush(1s));
+    mend_writes(database());
+
+    office.hold("orders.syncPush");
+    auto sending = std::async(std::launch::async, [&] {
+      return recovered ? send_unless_held(backend, id, order_of_mugs(id), draft_of_mugs(id)) : send(backend, id);
+    });
+    office.wait_for("orders.syncPush");
+    EXPECT_THAT(in_progress(), ElementsAre(id)) << id;
+    office.release();
+    EXPECT_EQ(must(sending.get()).status, "accepted") << id;
+    office.forget_received();
+  }
+}
+
 TEST_F(Offline, AnOrderWhoseAnswerIsLostIsQueuedAndArrivesOnce) {
   // The server took the first two and answered neither whole; a gateway answered the third in the server's place.
   const std::pair<const char*, Fault> faults[] = {
