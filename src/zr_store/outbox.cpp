@@ -105,7 +105,8 @@ Stored<> mark_not_at_server(Connection& connection, const std::string& id) {
                             {id, unix_now()});
 }
 
-Stored<> set_aside(Connection& connection, const std::string& id, const std::string& new_id) {
+Stored<> set_aside(Connection& connection, const std::string& id, const std::string& new_id,
+                   const std::string& reason) {
   const std::string key = draft_key_prefix + id;
   return connection.transaction([&]() -> Stored<> {
     const auto kept = ZR_TRY(
@@ -116,8 +117,16 @@ Stored<> set_aside(Connection& connection, const std::string& id, const std::str
       draft->id = new_id;
       ZR_TRY(kv::write(connection, key, zr_base::to_json_text(*draft), zr_base::clock::now()));
     }
-    return mark_failed(connection, id, "already_received");
+    return mark_failed(connection, id, reason);
   });
+}
+
+Stored<std::int64_t> note_failed_look_up(Connection& connection, const std::string& id, const std::string& error) {
+  ZR_TRY(connection.execute(
+      "update local_outbox set attempts = attempts + 1, last_attempt_at = ?2, last_error = ?3, updated_at = ?2 "
+      "where id = ?1 and status = 'pending'",
+      {id, unix_now(), error}));
+  return connection.integer("select coalesce(max(attempts), 0) from local_outbox where id = ?1", {id});
 }
 
 Stored<bool> mark_as_pushed(Connection& connection, const OutboxRow& pushed,

@@ -14,6 +14,8 @@ namespace {
 using outbox::OutboxRow;
 
 constexpr std::size_t most_operations = 50;
+/// Passes in a row in which the server fails to tell whether it holds an order, before the order is given back.
+constexpr std::int64_t most_failed_look_ups = 3;
 
 Stored<> record_verdict(const Store& store, const OutboxRow& row, const zr_api::PushResult& result,
                         PushSummary& summary) {
@@ -87,13 +89,19 @@ Stored<bool> may_go(const zr_api::ApiClient& api, const Store& store, const Outb
   if (!held && held.error().error_class != zr_api::ApiErrorClass::Other)
     return zr_base::fail(StoreError::api(held.error()));
   if (!held) {
-    // It waits until the server can tell.
+    // It waits a few passes for the server to tell. Then it can neither go under its id, which the server may hold,
+    // nor wait unseen for ever: its draft comes back under an id of its own, told as the server's error.
+    const auto& error = held.error().text;
     zr_base::log::warn("zr_store::push", "an order that the server may hold was not looked up",
-                       {{"id", row.id}, {"error", held.error().text}});
+                       {{"id", row.id}, {"error", error}});
+    if (ZR_TRY(store.run(outbox::note_failed_look_up, row.id, error)) < most_failed_look_ups) return false;
+    ZR_TRY(store.run(outbox::set_aside, row.id, zr_base::new_uuid(), error));
+    if (!outbox::is_draft_operation(row.operation))
+      summary.refused.push_back({row.id, row.operation, row.order_id, "server_error", error});
     return false;
   }
   if (*held) {
-    ZR_TRY(store.run(outbox::set_aside, row.id, zr_base::new_uuid()));
+    ZR_TRY(store.run(outbox::set_aside, row.id, zr_base::new_uuid(), std::string("already_received")));
     if (!outbox::is_draft_operation(row.operation)) ++summary.held;
     return false;
   }
@@ -112,7 +120,7 @@ Stored<std::vector<OutboxRow>> those_that_may_go(const zr_api::ApiClient& api, c
 
 /// Before any verdict came. What was set aside is told all the same.
 Stored<PushSummary> stopped(PushSummary summary, StoreError error) {
-  if (summary.held == 0) return zr_base::fail(std::move(error));
+  if (summary.held == 0 && summary.refused.empty()) return zr_base::fail(std::move(error));
   summary.pushed = 0;
   summary.interrupted = std::move(error);
   return summary;

@@ -29,7 +29,8 @@ struct PushSummary {
 /// for a reason other than the server being away or the sign-in refused, each entry goes on its own, and one that
 /// fails alone is marked failed and reported as refused with the code "server_error", unless every entry of a batch
 /// of several fails alone: then none is marked. An order that an earlier run may have sent goes only once the server
-/// says that it does not hold it.
+/// says that it does not hold it; one that the server fails to look up in three passes is given back as a
+/// draft of its own, and reported as refused with the code "server_error".
 Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store);
 
 }  // namespace zr_store::push

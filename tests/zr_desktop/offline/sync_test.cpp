@@ -347,6 +347,28 @@ TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHas
   EXPECT_THAT(office.orders(), SizeIs(3));
 }
 
+TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftOfItsOwnAtTheThirdPass) {
+  office.fail("orders.get", 503);
+  ASSERT_TRUE(
+      must(send_unless_held(backend, "unlooked", order_of_mugs("unlooked"), draft_of_mugs("unlooked"))).is_queued());
+  queue("next");
+  office.answer_error({"orders.get", "unlooked"}, "INTERNAL_SERVER_ERROR", always);
+  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 1, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 1, 0, false, false));
+  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+
+  EXPECT_THAT(sync_pass(backend),
+              FieldsAre(0, ElementsAre(FieldsAre("create_order", "server_error", _)), 0, 0, 1, false, false));
+  const auto drafts = drafts::list_drafts(backend);
+  ASSERT_THAT(drafts, SizeIs(1));
+  EXPECT_NE(drafts[0].id, "unlooked");
+  EXPECT_EQ(drafts[0].lines, draft_of_mugs("unlooked").lines);
+  // Told once, and never sent under the id that the server may hold.
+  office.heal();
+  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 0, 0, false, false));
+  EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "next")));
+}
+
 TEST_F(Offline, APassForgetsTheEntriesThatTheServerTookMoreThanThirtyDaysAgo) {
   for (const auto id : {"old", "recent", "refused", "waiting"}) queue(id);
   execute(database(),
