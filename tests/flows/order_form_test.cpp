@@ -437,6 +437,36 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsStaysInTheFormWhenItCanno
   EXPECT_EQ(zr_desktop::drafts::list_drafts(backend())[0].lines.at(0).quantity, 5);
 }
 
+TEST_F(OrderForm, AChangeThatCouldNotBeSavedAsADraftIsKeptAndNamedAtTheNextStart) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  office.fail("orders.get", 503);
+  start();
+  ui().press(t("orders.recovery.continue"));
+  {
+    const auto store = user_store();
+    break_writes(store->database, "insert on local_kv");
+    ui().fill(control("quantity", mug), "5");
+    send_from_items();
+    ASSERT_TRUE(ui().shows(t("orders.recovery.alreadyReceivedUnsaved")));
+    // The disk has room again by the time the program ends, before the change was sent again.
+    mend_writes(store->database);
+  }
+
+  start();
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+  const auto drafts = zr_desktop::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_NE(drafts[0].id, id);
+  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
+  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.alreadyReceived")));
+  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::SizeIs(1));
+}
+
 TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWhenItHoldsTheFirst) {
   reach_items();
   const std::string id = sent_by_an_earlier_run();

@@ -12,7 +12,20 @@ namespace {
 using offline::kept_values;
 
 constexpr std::string_view in_progress_key = "desktop.order-in-progress";
+constexpr std::string_view unsaved_change_key = "desktop.order-unsaved-change";
 constexpr std::chrono::milliseconds longest_wait_for_retry(500);
+
+bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_change) {
+  auto* kept = kept_values(backend);
+  if (!kept) return false;
+  if (kept->is_failing() && !kept->flush(longest_wait_for_retry)) return false;
+  SavedDrafts saved(*backend.store);
+  saved.put(draft);
+  saved.queue_save(draft);
+  if (settles_unsaved_change) saved.set_value(unsaved_change_key, std::nullopt);
+  saved.commit();
+  return true;
+}
 
 }  // namespace
 
@@ -28,7 +41,25 @@ void keep_in_progress(const Backend& backend, const Draft& draft) {
 }
 
 void clear_in_progress(const Backend& backend) {
-  if (auto* kept = kept_values(backend)) kept->remove(in_progress_key);
+  if (auto* kept = kept_values(backend))
+    kept->apply({{{std::string(in_progress_key), std::nullopt}, {std::string(unsaved_change_key), std::nullopt}}});
+}
+
+void keep_unsaved_change(const Backend& backend, const Draft& change) {
+  if (auto* kept = kept_values(backend)) kept->set(unsaved_change_key, zr_base::to_json_text(change));
+}
+
+bool has_unsaved_change(const Backend& backend) {
+  const auto* kept = kept_values(backend);
+  return kept && kept->get(unsaved_change_key);
+}
+
+bool save_unsaved_change(const Backend& backend) {
+  const auto* kept = kept_values(backend);
+  const auto text = kept ? kept->get(unsaved_change_key) : std::nullopt;
+  if (!text) return false;
+  const auto change = zr_base::from_json_text<Draft>(*text);
+  return change && save(backend, *change, true);
 }
 
 std::vector<Draft> list_drafts(const Backend& backend) {
@@ -38,16 +69,9 @@ std::vector<Draft> list_drafts(const Backend& backend) {
   return drafts;
 }
 
-bool save_draft(const Backend& backend, const Draft& draft) {
-  auto* kept = kept_values(backend);
-  if (!kept) return false;
-  if (kept->is_failing() && !kept->flush(longest_wait_for_retry)) return false;
-  SavedDrafts saved(*backend.store);
-  saved.put(draft);
-  saved.queue_save(draft);
-  saved.commit();
-  return true;
-}
+bool save_draft(const Backend& backend, const Draft& draft) { return save(backend, draft, false); }
+
+bool save_change(const Backend& backend, const Draft& change) { return save(backend, change, true); }
 
 void delete_draft(const Backend& backend, const std::string& id) {
   if (!kept_values(backend)) return;

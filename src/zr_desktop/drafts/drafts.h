@@ -11,13 +11,24 @@ using zr_api::Draft;
 
 std::optional<Draft> read_in_progress(const Backend& backend);
 void keep_in_progress(const Backend& backend, const Draft& draft);
+/// Also forgets a change kept beside it.
 void clear_in_progress(const Backend& backend);
+
+/// A change to an order that the server holds as first sent, which could not be saved as a draft of its own: it is
+/// kept beside the order in progress, so that a later start saves it should the program end first.
+void keep_unsaved_change(const Backend& backend, const Draft& change);
+bool has_unsaved_change(const Backend& backend);
+/// Saves the change kept beside the order in progress as a draft, and forgets it. False when there is none, or it
+/// still cannot be saved.
+[[nodiscard]] bool save_unsaved_change(const Backend& backend);
 
 /// Newest first.
 std::vector<Draft> list_drafts(const Backend& backend);
 /// Replaces the one with the same id, and tells the server with the next sync pass. False, with nothing changed, when
 /// there is no store or the store is failing to write.
 [[nodiscard]] bool save_draft(const Backend& backend, const Draft& draft);
+/// As `save_draft`, for the change kept beside the order in progress, which it forgets in the same write.
+[[nodiscard]] bool save_change(const Backend& backend, const Draft& change);
 void delete_draft(const Backend& backend, const std::string& id);
 
 }  // namespace zr_desktop::drafts

@@ -68,8 +68,10 @@ Outcome confirm(OrderForm& form, const Env& env) {
 Updated keep_apart(OrderForm& form, const Env& env) {
   zr_api::Draft changed = to_draft(form);
   changed.id = zr_base::new_uuid();
-  if (!drafts::save_draft(env.backend, changed)) {
-    // The form is all that holds the change now: it stays, and sending again tries the draft again.
+  if (!drafts::save_change(env.backend, changed)) {
+    // The form holds the change now: it stays, and sending again tries the draft again. Kept beside the order in
+    // progress, it is saved by a later start should the program end first.
+    drafts::keep_unsaved_change(env.backend, changed);
     form.failure = env.t("orders.recovery.alreadyReceivedUnsaved");
     return {Outcome(ask::Toast{*form.failure, true})};
   }

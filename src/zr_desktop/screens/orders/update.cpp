@@ -50,10 +50,17 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
     return {};
   }
   // The program ended after the server took the order and before its answer came. Offered back and sent again, a
-  // change would be taken for a repeat and dropped.
+  // change would be taken for a repeat and dropped. A change that the server refused as such a repeat, and that could
+  // not be saved as a draft then, is saved now, or else offered back once more, to go the same way.
   const auto kept = drafts::read_in_progress(env.backend);
+  const bool change_saved = drafts::save_unsaved_change(env.backend);
+  if (!change_saved && drafts::has_unsaved_change(env.backend)) {
+    screen.recovery = std::move(looked.draft);
+    screen.recovery_unchecked = true;
+    return {};
+  }
   if (kept && kept->id == looked.draft.id) drafts::clear_in_progress(env.backend);
-  Outcome told(ask::Toast{env.t("orders.recovery.alreadySent")});
+  Outcome told(ask::Toast{env.t(change_saved ? "orders.recovery.alreadyReceived" : "orders.recovery.alreadySent")});
   if (!std::holds_alternative<std::monostate>(screen.sub_screen)) return told;
   return std::move(told) + Outcome(ask::Go{command::Navigate{Section::Orders}}) +
          Task<Message>::done(OpenOrder{looked.draft.editing.value_or(looked.draft.id)});
