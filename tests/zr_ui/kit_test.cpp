@@ -164,23 +164,23 @@ TEST_F(Kit, AClosedPickListTakesArrowsEndsAndTypedLettersAsTheListsOfTheSystemDo
 }
 
 TEST_F(Kit, APickListOpensAndClosesWithAltArrowsAndF4AsTheListsOfTheSystemDo) {
-  // From "Ceará": opened, moved one down, then closed by a key that keeps the entry in focus or by Escape.
+  // From "Ceará": opened, moved or not, then closed by a key that keeps the entry in focus or by Escape.
   struct Case {
     const char* opens;
+    const char* moves;
     const char* closes;
-    std::optional<std::size_t> wanted;
+    std::size_t wanted;
   };
-  const Case cases[] = {{"Alt+Down", "Alt+Up", 2},
-                        {"Alt+Down", "Alt+Down", 2},
-                        {"F4", "F4", 2},
-                        {"Alt+Up", "Return", 2},
-                        {"F4", "Escape", 1}};
-  for (const auto& [opens, closes, wanted] : cases) {
+  const Case cases[] = {{"Alt+Down", "Down", "Alt+Up", 2}, {"Alt+Down", "Down", "Alt+Down", 2},
+                        {"F4", "Down", "F4", 2},           {"Alt+Up", "Down", "Return", 2},
+                        {"F4", "Down", "Escape", 1},       {"F4", nullptr, "F4", 1}};
+  for (const auto& [opens, moves, closes, wanted] : cases) {
     std::optional<std::size_t> chosen = 1;
+    int picks = 0;
     auto& ui = show([&](auto& send) {
       return column({input("before", "").on_input([](auto) {}),
                      pick_list("State", {"Bahia", "Ceará", "Goiás"}, chosen, [&, send](auto index) {
-                       send.now([&, index] { chosen = index; });
+                       send.now([&, index] { chosen = index, ++picks; });
                      }).id("state")});
     });
     const auto focused_entry = [&] {
@@ -192,11 +192,12 @@ TEST_F(Kit, APickListOpensAndClosesWithAltArrowsAndF4AsTheListsOfTheSystemDo) {
     ui.key(opens);
     EXPECT_TRUE(ui.shows("Bahia")) << opens << " opens the list";
     EXPECT_TRUE(focused_entry()) << opens << " puts the focus on the choice";
-    ui.key("Down");
+    if (moves) ui.key(moves);
     EXPECT_EQ(chosen, 1u) << "moving in the open list chooses nothing yet";
     ui.key(closes);
     EXPECT_FALSE(ui.shows("Bahia")) << closes << " closes the list";
     EXPECT_EQ(chosen, wanted) << opens << ", " << closes;
+    EXPECT_EQ(picks > 0, wanted != 1u) << opens << ", " << closes << ": closing on the same choice picks nothing";
     EXPECT_TRUE(ui.find("state").focused) << closes << " gives the focus back to the list";
     EXPECT_EQ(ui.find("state").expanded, false) << closes;
   }

@@ -387,8 +387,9 @@ bool Scene::toggle_list() {
     Trail entries;
     collect(*menu_, std::mem_fn(&Node::takes_focus), entries);
     const auto entry = std::ranges::find(entries, focused_, &Box::identity);
-    // As Enter does: the list closes on the entry that the arrows moved to. Escape leaves the choice as it was.
-    if (entry != entries.end()) return activate(**entry), true;
+    // The list closes on the entry that the arrows moved to, which is then chosen; closed on the chosen one, it picks
+    // nothing again. Escape leaves the choice as it was.
+    if (entry != entries.end() && !(*entry)->node().checked) return activate(**entry), true;
     return close_menu(), true;
   }
   const Box* box = find(focused_);
