@@ -50,9 +50,6 @@ class Taker {
     if (!kept || !kept->customer) return;
     say("kept", fmt::format("{} {}", kept->notes, content_of(*kept)));
     if (ui_.shows(t_("orders.recovery.alreadySent"))) return say("held", kept->notes);
-    // The server holds the order as first sent, and a change to it that could not be saved as a draft then is one now.
-    if (ui_.shows(t_("orders.recovery.alreadyReceived")))
-      return say("kept-apart", fmt::format("{} {}", kept->notes, content_of(*kept)));
     if (!ui_.shows(t_("orders.recovery.title"))) return say("unoffered", kept->notes);
     say("offered", kept->notes);
     ui_.press(t_("orders.recovery.continue"));
