@@ -461,22 +461,88 @@ TEST_F(Gui, APictureIsReadByItsNameOrNotAtAll) {
       read, ElementsAre(std::pair{Role::Picture, std::string("Caneca")}, std::pair{Role::Text, std::string("after")}));
 }
 
+/// Rows of a long list, of what a list's rows are made of: boxes with borders, corners and shadows, texts and icons,
+/// and a look that changes under the pointer.
+Element list_row(std::size_t index) {
+  static constexpr Glyph mark{"M4 4 L20 20 M20 4 L4 20", ""};
+  const Style card{.rest = {.fill = white,
+                            .border = rgb(0x336699, 0.5f),
+                            .radius = 10,
+                            .shadow = {index % 3 ? Color{} : rgb(0x000000, 0.3f), 3, 6}},
+                   .hovered = {.fill = rgb(0xffeecc), .text = rgb(0xaa0000)}};
+  return button(row({glyph(mark, 18), text(fmt::format("row {}: {}", index, std::string(index % 17, 'x'))),
+                     space(fill, 1), space(10 + index % 5 * 4, 12).background(rgb(0x22aa44), 6)})
+                    .spacing(8)
+                    .center_y()
+                    .padding(8, 12))
+      .style(card)
+      .on_press([] {});
+}
+
+TEST_F(Gui, ScrollingMovesWhatIsPaintedAndPaintsWhatComesIntoSightAsAFreshPaintWould) {
+  struct Case {
+    const char* name;
+    /// What the list lies in.
+    std::function<Element(Element)> around;
+    /// Whether pixels can be moved: only over one colour.
+    bool moves;
+  };
+  const auto windowed_rows = [] { return windowed(400, 40, list_row).spacing(6); };
+  const Case cases[] = {
+      {"in a panel of one colour",
+       [](Element list) { return container(std::move(list)).padding(16).background(rgb(0xeef2f7), 16); }, true},
+      {"over a window's background", [](Element list) { return list; }, true},
+      {"in a rounded panel whose corners lie under it",
+       [](Element list) { return std::move(list).background(rgb(0xeef2f7), 24); }, false},
+      {"under a badge that stays where it is",
+       [](Element list) {
+         return stack({std::move(list), container(space(90, 30).background(rgb(0xcc3300), 8)).padding(150, 200)});
+       },
+       true},
+  };
+  for (const auto& [name, around, moves] : cases) {
+    auto& ui = show([&](auto&) {
+      return column({text("Header above the list").size(20).padding(10),
+                     around(scroll(windowed_rows()).id("list").height(fill))})
+          .height(fill);
+    });
+    const Point over = ui.find("list").rect.center();
+    ui.hover_at(over);
+    ASSERT_EQ(ui.stale_pixels(), 0u) << name;
+    const auto turns = {37.0f, 60.0f, 60.0f, 13.0f, 120.0f, -45.0f, 60.0f, 1.0f, 250.0f, -7.0f, 60.0f, 60.0f};
+    const std::uint64_t whole_window = 600 * 400 * turns.size();
+    std::uint64_t painted = 0;
+    for (const float pixels : turns) {
+      const std::uint64_t before = ui.painted_pixels();
+      ui.wheel(over, pixels);
+      painted += ui.painted_pixels() - before;
+      ASSERT_EQ(ui.stale_pixels(), 0u) << name << ", after " << pixels << " px";
+    }
+    if (moves)
+      EXPECT_LT(painted, whole_window / 2) << name << ": what was painted is moved, not painted again";
+    else
+      EXPECT_EQ(painted, whole_window) << name << ": moved pixels would carry the corners along";
+  }
+}
+
 TEST_F(Gui, APictureIsPaintedOnItsBackdropUntilItIsDecodedThenOnceMore) {
-  int painted = 0;
   const Picture red = large_red_picture();
   auto& ui = show([&](auto&) {
-    return stack({container(picture(red).width(100).height(100).background(rgb(0x00ff00))).padding(20),
-                  canvas([&](Canvas&) { ++painted; }).square(1)});
+    return column({container(picture(red).width(100).height(100).background(rgb(0x00ff00))).padding(20),
+                   text("Beside the picture")});
   });
-  EXPECT_EQ(painted, 1);
-  // Reading a pixel paints only that pixel, away from the counter.
   EXPECT_EQ(ui.pixel({70, 70}), 0x00ff00u) << "the paint does not wait for the picture";
-  ui.wait_until([&] { return painted == 2; });
+  const std::uint64_t before = ui.painted_pixels();
+  ui.wait_until([&] { return ui.painted_pixels() > before; });
   EXPECT_FALSE(ui.working());
+  const std::uint64_t painted = ui.painted_pixels() - before;
+  EXPECT_GE(painted, 100u * 100);
+  EXPECT_LT(painted, 600u * 400 / 4) << "only the picture's place is painted again";
   ui.advance(10s);
   ui.settle();
-  EXPECT_EQ(painted, 2) << "nothing is painted again while idle";
+  EXPECT_EQ(ui.painted_pixels(), before + painted) << "nothing is painted again while idle";
   EXPECT_EQ(ui.pixel({70, 70}) & 0xf0f0f0, 0xf00000u) << "red, as JPEG keeps it";
+  EXPECT_EQ(ui.stale_pixels(), 0u);
 }
 
 TEST_F(Gui, AnUpdateThatChangesNothingShownBuildsNoNewViewUnlessAnotherDoes) {

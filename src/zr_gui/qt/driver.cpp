@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QKeyEvent>
 
@@ -312,6 +313,23 @@ void Driver::paint() { parts_->window->repaint(); }
 std::uint32_t Driver::pixel(Point point) {
   return parts_->window->grab(QRect(qt::to_qt(point).toPoint(), QSize(1, 1))).toImage().pixel(0, 0) & 0xffffff;
 }
+
+std::size_t Driver::stale_pixels() {
+  const auto* shown = dynamic_cast<const QImage*>(parts_->window->backingStore()->paintDevice());
+  if (!shown) throw std::runtime_error("the window keeps no picture of what it shows");
+  const QImage kept = shown->convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = parts_->window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (kept.size() != fresh.size()) return static_cast<std::size_t>(fresh.width()) * fresh.height();
+  std::size_t stale = 0;
+  for (int y = 0; y < fresh.height(); ++y) {
+    const auto* kept_line = reinterpret_cast<const QRgb*>(kept.constScanLine(y));
+    const auto* fresh_line = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+    for (int x = 0; x < fresh.width(); ++x) stale += kept_line[x] != fresh_line[x];
+  }
+  return stale;
+}
+
+std::uint64_t Driver::painted_pixels() const { return parts_->window->painted_pixels(); }
 
 std::string Driver::clipboard() const { return QGuiApplication::clipboard()->text().toStdString(); }
 std::string Driver::toolkit_text(const char* context, const char* text) const {

@@ -93,8 +93,8 @@ void prepare_application(const WindowSettings& settings) {
 MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock,
                        StandIns stand_ins)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint),
-      sprites_([this] { surface_.widget->update(); }),
-      surface_(make_surface(this, [this](QPainter& painter, QRect area) { paint(painter, area); })),
+      sprites_([this](const std::vector<std::uint64_t>& pictures) { show_pictures(pictures); }),
+      surface_(make_surface(this, [this](QPainter& painter, const QRegion& part) { paint(painter, part); })),
       editor_(new Editor(this, scene_, [this] { turn(); })),
       stand_ins_(std::move(stand_ins)) {
   setMouseTracking(true);
@@ -143,8 +143,22 @@ void MainWindow::turn() {
   editor_->follow(theme_);
   if (std::exchange(cursor_, scene_.cursor()) != cursor_) setCursor(cursor_shape(cursor_));
   if (!scene_.take_changed()) return;
-  surface_.widget->update();
+  show_changes();
   announce_changes(*this);
+}
+
+void MainWindow::show_changes() {
+  if (!surface_.keeps_pixels) return surface_.widget->update();
+  Shown now = record_scene(scene_, theme_);
+  const Repaint repaint = repaint_between(shown_, now);
+  shown_ = std::move(now);
+  if (repaint.whole) return surface_.widget->update();
+  // Qt moves the pixels and asks for those that come into sight; where something lies over them, it asks for all.
+  if (!repaint.moved.isEmpty()) surface_.widget->scroll(repaint.by.x(), repaint.by.y(), repaint.moved);
+  if (!repaint.fresh.isEmpty()) surface_.widget->update(repaint.fresh);
+  // Nothing looks different, but a frame is still drawn for those that wait for one.
+  else if (repaint.moved.isEmpty() && loop_->subscriptions().frame)
+    surface_.widget->update(QRect(0, 0, 1, 1));
 }
 
 void MainWindow::present(Element view, Theme theme, const std::string& title) {
@@ -158,10 +172,24 @@ void MainWindow::present(Element view, Theme theme, const std::string& title) {
 void MainWindow::wake() { QMetaObject::invokeMethod(this, &MainWindow::turn, Qt::QueuedConnection); }
 void MainWindow::wake_after(Duration delay) { timer_.start(delay); }
 
-void MainWindow::paint(QPainter& painter, QRect area) {
+void MainWindow::show_pictures(const std::vector<std::uint64_t>& pictures) {
+  if (!surface_.keeps_pixels || shown_.marks.empty()) return surface_.widget->update();
+  QRegion places;
+  for (const auto& mark : shown_.marks)
+    if (mark.picture && std::ranges::find(pictures, mark.picture) != pictures.end()) places += mark.reach;
+  surface_.widget->update(places);
+}
+
+void MainWindow::paint(QPainter& painter, const QRegion& part) {
   if (theme_.colors.empty()) return;
-  paint_scene(painter, scene_, theme_, sprites_,
-              {float(area.x()), float(area.y()), float(area.width()), float(area.height())});
+  for (const QRect& area : part) {
+    painted_pixels_ += static_cast<std::uint64_t>(area.width()) * area.height();
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    paint_scene(painter, scene_, theme_, sprites_,
+                {float(area.x()), float(area.y()), float(area.width()), float(area.height())});
+    painter.restore();
+  }
   if (loop_ && loop_->subscriptions().frame) {
     loop_->subscriptions().frame(now());
     // Nothing else paces the software renderer. The first frame is told of at once, as a start is timed by it.

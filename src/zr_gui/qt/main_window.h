@@ -6,6 +6,7 @@
 #include "zr_gui/engine/loop.h"
 #include "zr_gui/engine/scene.h"
 #include "zr_gui/qt/editor.h"
+#include "zr_gui/qt/repaint.h"
 #include "zr_gui/qt/sprites.h"
 #include "zr_gui/qt/surface.h"
 
@@ -32,6 +33,8 @@ class MainWindow final : public QWidget, public engine::Host {
   engine::Loop& loop() { return *loop_; }
   Editor& editor() { return *editor_; }
   const Sprites& sprites() const { return sprites_; }
+  /// Counts the pixels painted since the window was made.
+  std::uint64_t painted_pixels() const { return painted_pixels_; }
   /// Runs the updates that actions have queued, and shows what has changed.
   void turn();
 
@@ -65,7 +68,11 @@ class MainWindow final : public QWidget, public engine::Host {
   void key_event(const QKeyEvent& event);
   void drag_event(QDropEvent& event, FileDrag::Kind kind);
   void system_changed();
-  void paint(QPainter& painter, QRect area);
+  /// Tells the surface what to paint again, and what it can move instead.
+  void show_changes();
+  /// Where pictures that were not ready are shown now.
+  void show_pictures(const std::vector<std::uint64_t>& pictures);
+  void paint(QPainter& painter, const QRegion& part);
   void let_threads_go();
   void make_tray(const Tray& tray);
   Size logical_size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
@@ -77,6 +84,9 @@ class MainWindow final : public QWidget, public engine::Host {
   Theme theme_;
   Sprites sprites_;
   Surface surface_;
+  /// What the surface holds, or will once the paints asked for are done.
+  Shown shown_;
+  std::uint64_t painted_pixels_ = 0;
   Editor* editor_;
   QSystemTrayIcon* tray_ = nullptr;
   QTimer timer_;

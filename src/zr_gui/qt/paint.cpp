@@ -1,5 +1,8 @@
 #include "zr_gui/qt/paint.h"
 
+#include <bit>
+#include <cmath>
+
 #include "zr_base/text.h"
 #include "zr_gui/qt/convert.h"
 #include "zr_gui/qt/text.h"
@@ -62,41 +65,10 @@ void apply(Look& look, const Tint& tint) {
   if (tint.border) look.border = tint.border;
 }
 
-class ScenePainter {
+/// What the painter and the recorder of what it shows both decide alike.
+class SceneReading {
  public:
-  ScenePainter(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area)
-      : painter_(painter),
-        scene_(scene),
-        theme_(theme),
-        sprites_(sprites),
-        area_(area),
-        to_focus_(scene.trail_to(scene.focused())) {}
-
-  void paint(const Box& box, Color ink) {
-    if (box.rect.grown(overhang).within(box.clip).within(area_).empty()) return;
-    const Node& node = box.node();
-    const Look look = look_of(box);
-    if (look.text) ink = look.text;
-    const float opacity = node.opacity * (node.is_disabled() ? node.extras().disabled_opacity : 1);
-    const bool clips = node.clips || node.is_field() || node.kind == Kind::Canvas;
-
-    const auto outer_opacity = painter_.opacity();
-    if (opacity < 1) painter_.setOpacity(outer_opacity * opacity);
-    paint_box(box.rect, look);
-    if (clips) {
-      painter_.save();
-      painter_.setClipRect(to_qt(node.is_field() ? box.content_rect().grown(2) : box.rect).toRect(), Qt::IntersectClip);
-    }
-    paint_content(box, look, ink);
-    for (const auto& child : box.children) paint(child, ink);
-    if (clips) painter_.restore();
-    if (node.kind == Kind::Scroll) paint_scrollbars(box);
-    if (scene_.shows_focus_ring(box)) paint_focus_ring(box, look.radius);
-    if (opacity < 1) painter_.setOpacity(outer_opacity);
-  }
-
- private:
-  QColor color(Color color) const { return to_qt(color, theme_); }
+  SceneReading(const engine::Scene& scene) : scene_(scene), to_focus_(scene.trail_to(scene.focused())) {}
 
   Look look_of(const Box& box) const {
     const Node& node = box.node();
@@ -108,11 +80,56 @@ class ScenePainter {
     return look;
   }
 
+  static float opacity_of(const Node& node) {
+    return node.opacity * (node.is_disabled() ? node.extras().disabled_opacity : 1);
+  }
+  static bool clips(const Node& node) { return node.clips || node.is_field() || node.kind == Kind::Canvas; }
+  static Rect clip_of(const Box& box) { return box.node().is_field() ? box.content_rect().grown(2) : box.rect; }
+  static bool is_culled(const Box& box, Rect area) {
+    return box.rect.grown(overhang).within(box.clip).within(area).empty();
+  }
+
+ protected:
   /// A frame around a bare field shows the focus in its place.
   bool holds_focused_field(const Box& box) const {
     return !to_focus_.empty() && box.node().extras().focused.border && to_focus_.back()->node().is_field() &&
            std::ranges::find(to_focus_, &box) != to_focus_.end();
   }
+
+  const engine::Scene& scene_;
+  engine::Trail to_focus_;
+};
+
+class ScenePainter : SceneReading {
+ public:
+  ScenePainter(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area)
+      : SceneReading(scene), painter_(painter), theme_(theme), sprites_(sprites), area_(area) {}
+
+  void paint(const Box& box, Color ink) {
+    if (is_culled(box, area_)) return;
+    const Node& node = box.node();
+    const Look look = look_of(box);
+    if (look.text) ink = look.text;
+    const float opacity = opacity_of(node);
+    const bool clips = SceneReading::clips(node);
+
+    const auto outer_opacity = painter_.opacity();
+    if (opacity < 1) painter_.setOpacity(outer_opacity * opacity);
+    paint_box(box.rect, look);
+    if (clips) {
+      painter_.save();
+      painter_.setClipRect(to_qt(clip_of(box)).toRect(), Qt::IntersectClip);
+    }
+    paint_content(box, look, ink);
+    for (const auto& child : box.children) paint(child, ink);
+    if (clips) painter_.restore();
+    if (node.kind == Kind::Scroll) paint_scrollbars(box);
+    if (scene_.shows_focus_ring(box)) paint_focus_ring(box, look.radius);
+    if (opacity < 1) painter_.setOpacity(outer_opacity);
+  }
+
+ private:
+  QColor color(Color color) const { return to_qt(color, theme_); }
 
   void paint_box(Rect rect, const Look& look) {
     if (rect.empty()) return;
@@ -197,11 +214,150 @@ class ScenePainter {
   }
 
   QPainter& painter_;
-  const engine::Scene& scene_;
   const Theme& theme_;
   Sprites& sprites_;
   Rect area_;
-  engine::Trail to_focus_;
+};
+
+/// Adds up whatever decides a mark's pixels.
+class Print {
+ public:
+  Print& add(std::uint64_t value) {
+    value_ = (value_ ^ value) * 0x100000001b3ull;
+    value_ ^= value_ >> 29;
+    return *this;
+  }
+  Print& add(float value) { return add(std::uint64_t{std::bit_cast<std::uint32_t>(value)}); }
+  Print& add(bool value) { return add(std::uint64_t{value}); }
+  Print& add(std::string_view text) { return add(std::uint64_t{std::hash<std::string_view>{}(text)}); }
+  Print& add(const Color& color) {
+    return add(std::uint64_t{static_cast<std::uint8_t>(color.kind)} << 32 | color.value).add(color.alpha);
+  }
+  Print& add(const Radii& radii) {
+    return add(radii.top_left).add(radii.top_right).add(radii.bottom_right).add(radii.bottom_left);
+  }
+  /// The place within a pixel and the size, which do not change when the rectangle moves by whole pixels.
+  Print& add(const Rect& rect) {
+    return add(rect.x - std::floor(rect.x)).add(rect.y - std::floor(rect.y)).add(rect.width).add(rect.height);
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0xcbf29ce484222325ull;
+};
+
+/// Room for what a text or an edge may spill beyond its box.
+constexpr float spill = 6;
+
+QRect whole_pixels_around(Rect rect) { return to_qt(rect).toAlignedRect(); }
+
+/// Walks the scene as the painter does, and notes each box that it would paint.
+class SceneRecorder : SceneReading {
+ public:
+  SceneRecorder(const engine::Scene& scene, Shown& shown)
+      : SceneReading(scene), shown_(shown), window_{0, 0, scene.size().width, scene.size().height} {}
+
+  void record(const Box& box, Color ink, float opacity, QRect clip, std::optional<QRect> local_clip, int area) {
+    if (is_culled(box, window_)) return;
+    const Node& node = box.node();
+    const Look look = look_of(box);
+    if (look.text) ink = look.text;
+    opacity *= opacity_of(node);
+    shown_.marks.push_back(mark_of(box, look, ink, opacity, local_clip, area));
+
+    if (clips(node)) {
+      const QRect own = to_qt(clip_of(box)).toRect();
+      clip &= own;
+      local_clip = local_clip ? *local_clip & own : own;
+    }
+    int inner_area = area;
+    if (node.kind == Kind::Scroll) {
+      const Point offset = scene_.offset(box.identity);
+      inner_area = static_cast<int>(shown_.areas.size());
+      shown_.areas.push_back({box.identity, clip, QPoint(qRound(offset.x), qRound(offset.y)), area, shown_.marks.size(),
+                              shown_.marks.size()});
+      local_clip.reset();
+    }
+    for (const auto& child : box.children) record(child, ink, opacity, clip, local_clip, inner_area);
+    if (node.kind == Kind::Scroll) {
+      shown_.areas[inner_area].end = shown_.marks.size();
+      for (const auto& bar : scene_.scrollbars(box)) {
+        Print print;
+        print.add(std::string_view("scrollbar")).add(bar.thumb).add(scene_.is_active(box, bar)).add(opacity);
+        const QRect reach = whole_pixels_around(bar.thumb.grown(2));
+        shown_.marks.push_back({reach, std::nullopt, print.value(), area, reach});
+      }
+    }
+    if (scene_.shows_focus_ring(box)) {
+      Print print;
+      print.add(std::string_view("focus ring")).add(box.rect).add(look.radius).add(opacity);
+      const QRect reach = whole_pixels_around(box.rect.grown(spill));
+      shown_.marks.push_back({reach, local_clip, print.value(), area, reach});
+    }
+  }
+
+ private:
+  Shown::Mark mark_of(const Box& box, const Look& look, Color ink, float opacity, std::optional<QRect> local_clip,
+                      int area) const {
+    const Node& node = box.node();
+    Print print;
+    print.add(std::uint64_t{static_cast<std::uint8_t>(node.kind)}).add(box.rect).add(clips(node)).add(opacity);
+    print.add(look.fill).add(look.text).add(look.border).add(look.border_width).add(look.radius);
+    print.add(look.shadow.color).add(look.shadow.drop).add(look.shadow.blur).add(ink);
+    const Rect inner = box.content_rect();
+    print.add(inner.x - box.rect.x).add(inner.y - box.rect.y).add(inner.width).add(inner.height);
+    switch (node.kind) {
+      case Kind::Text:
+      case Kind::Input:
+      case Kind::Editor:
+        print.add(std::string_view(node.text)).add(node.font.size).add(node.font.line_height).add(node.font.struck);
+        print.add(std::uint64_t{static_cast<std::uint8_t>(node.font.weight)}).add(std::uint64_t(node.max_lines));
+        print.add(std::uint64_t{static_cast<std::uint8_t>(node.x.align)} << 8 |
+                  static_cast<std::uint8_t>(node.y.align));
+        if (node.is_field())
+          print.add(std::string_view(node.extras().placeholder)).add(node.masked).add(box.identity == scene_.focused());
+        break;
+      case Kind::Glyph:
+        print.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(node.glyph.stroked.data())));
+        print.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(node.glyph.filled.data())));
+        break;
+      case Kind::Picture:
+        print.add(node.extras().picture->id()).add(std::uint64_t{static_cast<std::uint8_t>(node.fit)});
+        break;
+      // What a drawing shows is its own: it is painted again whenever anything is.
+      case Kind::Canvas: print.add(++drawings_); break;
+      default: break;
+    }
+
+    const bool shadowed = static_cast<bool>(look.shadow.color);
+    const float shade = shadowed ? look.shadow.blur + std::abs(look.shadow.drop) : 0;
+    Shown::Mark mark{whole_pixels_around(box.rect.grown(spill + shade)), local_clip, print.value(), area};
+    mark.extent = whole_pixels_around(box.rect.grown(shade));
+    if (node.kind == Kind::Picture) mark.picture = node.extras().picture->id();
+    const bool draws_content = node.kind >= Kind::Text;
+    // A faded or see-through box lets the corners of its shadow show.
+    if (draws_content || (shadowed && (opacity < 1 || look.fill.alpha < 1 || !look.fill))) return mark;
+    if (!look.fill && !look.border && !shadowed) {
+      mark.under = Shown::Under::Nothing;
+      return mark;
+    }
+    // As the box is drawn: on whole pixels, with corners as wide as the largest radius.
+    const float half = std::min(box.rect.width, box.rect.height) / 2;
+    const float radius =
+        std::max({look.radius.top_left, look.radius.top_right, look.radius.bottom_right, look.radius.bottom_left});
+    const int border = look.border ? static_cast<int>(std::ceil(look.border_width)) : 0;
+    const auto pixel = [](float at) { return static_cast<int>(std::floor(at + 0.5f)); };
+    const QRect whole(QPoint(pixel(box.rect.x), pixel(box.rect.y)),
+                      QPoint(pixel(box.rect.right()) - 1, pixel(box.rect.bottom()) - 1));
+    mark.under = Shown::Under::Fill;
+    mark.solid = whole.adjusted(border, border, -border, -border);
+    mark.corner = std::max(static_cast<int>(std::ceil(std::min(radius, half))) - border, 0);
+    return mark;
+  }
+
+  Shown& shown_;
+  Rect window_;
+  inline static std::uint64_t drawings_ = 0;
 };
 
 }  // namespace
@@ -212,6 +368,27 @@ void paint_scene(QPainter& painter, const engine::Scene& scene, const Theme& the
   scene_painter.paint(scene.root(), theme.text);
   if (scene.menu()) scene_painter.paint(*scene.menu(), theme.text);
   if (scene.tooltip()) scene_painter.paint(*scene.tooltip(), theme.text);
+}
+
+}  // namespace zr_gui::qt
+
+namespace zr_gui::qt {
+
+Shown record_scene(const engine::Scene& scene, const Theme& theme) {
+  Shown shown;
+  shown.window = QSize(qRound(scene.size().width), qRound(scene.size().height));
+  Print print;
+  for (const std::uint32_t color : theme.colors) print.add(std::uint64_t{color});
+  for (const Color& color : {theme.background, theme.text, theme.accent, theme.focus_ring, theme.focus_halo,
+                             theme.placeholder, theme.scrollbar, theme.active_scrollbar})
+    print.add(color);
+  shown.theme = print.value();
+  SceneRecorder recorder(scene, shown);
+  const QRect window(QPoint(0, 0), shown.window);
+  recorder.record(scene.root(), theme.text, 1, window, std::nullopt, -1);
+  if (scene.menu()) recorder.record(*scene.menu(), theme.text, 1, window, std::nullopt, -1);
+  if (scene.tooltip()) recorder.record(*scene.tooltip(), theme.text, 1, window, std::nullopt, -1);
+  return shown;
 }
 
 }  // namespace zr_gui::qt

@@ -214,7 +214,8 @@ struct Sprites::Making {
   }
 };
 
-Sprites::Sprites(std::function<void()> arrived) : arrived_(std::move(arrived)), making_(std::make_shared<Making>()) {
+Sprites::Sprites(std::function<void(const std::vector<std::uint64_t>&)> arrived)
+    : arrived_(std::move(arrived)), making_(std::make_shared<Making>()) {
   making_->receiver = &receiver_;
   making_->deliver = [this] { take_made(); };
 }
@@ -235,11 +236,14 @@ void Sprites::take_made() {
     const std::lock_guard lock(making_->mutex);
     made = std::exchange(making_->made, {});
   }
+  std::vector<std::uint64_t> pictures;
   for (auto& [key, image] : made) {
     asked_.erase(key);
     pictures_.put(key, std::move(image));
+    // The picture's own id comes first in its key.
+    pictures.push_back(key[0]);
   }
-  if (!made.empty() && arrived_) arrived_();
+  if (!made.empty() && arrived_) arrived_(pictures);
 }
 
 void Sprites::draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColor color) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
@@ -18,8 +19,8 @@ namespace zr_gui::qt {
 class Sprites {
  public:
   /// `arrived` is called on the GUI thread when pictures that a paint could not show yet are ready, once for all that
-  /// are ready by then.
-  explicit Sprites(std::function<void()> arrived = {});
+  /// are ready by then, with their ids.
+  explicit Sprites(std::function<void(const std::vector<std::uint64_t>& pictures)> arrived = {});
   ~Sprites();
   Sprites(const Sprites&) = delete;
   Sprites& operator=(const Sprites&) = delete;
@@ -48,7 +49,7 @@ class Sprites {
   Cache<Key, QImage, Hash> shadows_{2 << 20, bytes_of};
   Cache<Key, QImage, Hash> pictures_{12 << 20, bytes_of};
   std::unordered_set<Key, Hash> asked_;
-  std::function<void()> arrived_;
+  std::function<void(const std::vector<std::uint64_t>&)> arrived_;
   /// On the GUI thread: the threads hand it what they made.
   QObject receiver_;
   std::shared_ptr<Making> making_;

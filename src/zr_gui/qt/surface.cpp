@@ -12,7 +12,7 @@
 namespace zr_gui::qt {
 namespace {
 
-using Paint = std::function<void(QPainter&, QRect)>;
+using Paint = std::function<void(QPainter&, const QRegion&)>;
 
 class SoftwareSurface final : public QWidget {
  public:
@@ -23,7 +23,7 @@ class SoftwareSurface final : public QWidget {
  private:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    paint_(painter, event->rect());
+    paint_(painter, event->region());
   }
 
   Paint paint_;
@@ -41,7 +41,7 @@ class OpenGlSurface final : public QOpenGLWidget {
  private:
   void paintGL() override {
     QPainter painter(this);
-    paint_(painter, rect());
+    paint_(painter, QRegion(rect()));
   }
 
   Paint paint_;
@@ -76,9 +76,9 @@ Surface make_surface(QWidget* window, Paint paint) {
 
   Surface surface;
   if (!adapter.isEmpty() && (forced || !is_emulated(adapter)))
-    surface = {new OpenGlSurface(window, std::move(paint)), {"opengl", adapter.toStdString()}};
+    surface = {new OpenGlSurface(window, std::move(paint)), {"opengl", adapter.toStdString()}, false};
   else
-    surface = {new SoftwareSurface(window, std::move(paint)), {"software", "processor"}};
+    surface = {new SoftwareSurface(window, std::move(paint)), {"software", "processor"}, true};
   surface.widget->setAttribute(Qt::WA_TransparentForMouseEvents);
   return surface;
 }

@@ -113,6 +113,11 @@ class Driver {
   void paint();
   /// 0xRRGGBB
   std::uint32_t pixel(Point point);
+  /// How many of the pixels that the window shows differ from a paint of all of it afresh: none, unless what it keeps
+  /// of earlier paints is out of date.
+  std::size_t stale_pixels();
+  /// Counts the pixels painted since the window was made.
+  std::uint64_t painted_pixels() const;
 
   std::string clipboard() const;
   /// One of the toolkit's own texts, such as "&Undo" of "QLineEdit", as the window now shows it.
