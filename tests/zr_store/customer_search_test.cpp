@@ -14,8 +14,10 @@
 #include "zr_core/dates.h"
 #include "zr_core/places.h"
 #include "zr_core/search.h"
+#include "zr_store/pull.h"
 #include "zr_store/queries.h"
 #include "zr_store/queries/fragments.h"
+#include "zr_store/sync_state.h"
 
 namespace zr_store::queries {
 namespace {
@@ -200,11 +202,11 @@ Found found_by_search(const Store& store, const zr_api::CustomersQuery& query) {
 /// exactly (Å, Ø, ß, ý, dotless and dotted i), wildcards and blanks of several kinds. Each name ends in its customer's
 /// code, so that the order of two customers is never left to chance.
 constexpr const char* pieces[] = {
-    "José",   "JOSÉ",    "jose",     "Jôse",  "Jose\u0301", "Åna",    "ANA",     "ana",   "Ação",  "AÇÃO",
-    "acao",   "São",     "SAO",      "Paulo", "Ølen",       "straße", "STRASSE", "İzmir", "izmir", "ıris",
-    "ǅemal",  "a*b",     "[x]",      "50%",   "D'Ávila",    "Ýves",   "ýves",    "ÿ",     "Ñandu", "nandu",
-    "Müller", "MULLER",  "Öz",       "Ç",     "da",         "Silva",  "silva",   "Ltda",  "a\tb",  "a\nb",
-    "a  b",   "Niterói", "Campinas", "Rua",   "Avenida",    "Centro", "Jardim",  "?",     "ſilva", "Кирилл"};
+    "José",    "JOSÉ",   "jose",    "Jôse",  "Jose\u0301", "Åna",     "ANA",   "ana",   "Ação",    "AÇÃO",     "acao",
+    "São",     "SAO",    "Paulo",   "Ølen",  "straße",     "STRASSE", "İzmir", "izmir", "ıris",    "ǅemal",    "a*b",
+    "[x]",     "50%",    "D'Ávila", "Ýves",  "ýves",       "ÿ",       "Ñandu", "nandu", "Müller",  "MULLER",   "Öz",
+    "Ç",       "da",     "Silva",   "silva", "Ltda",       "a\tb",    "a\nb",  "a  b",  "Niterói", "Campinas", "Rua",
+    "Avenida", "Centro", "Jardim",  "?",     "ſilva",      "Кирилл",  "a_b",   "100%",  "_"};
 constexpr const char* states[] = {"SP", "SP ", "RJ", "MG", "sp", "", "PR"};
 
 std::string sql_text(std::string_view text) { return "'" + text::replace_all(text, "'", "''") + "'"; }
@@ -277,6 +279,10 @@ std::vector<zr_api::CustomersQuery> questions() {
                                                  "]",
                                                  "[x]",
                                                  "50%",
+                                                 "%",
+                                                 "_",
+                                                 "a_b",
+                                                 "a%b",
                                                  "d'avila",
                                                  "a b",
                                                  "a\tb",
@@ -293,6 +299,8 @@ std::vector<zr_api::CustomersQuery> questions() {
                                                  "12",
                                                  "00000007919",
                                                  "79.190.000",
+                                                 "11.222.333",
+                                                 "0.079.190/0",
                                                  "кирилл",
                                                  "\u200b",
                                                  "' or 1 --"};
@@ -355,6 +363,48 @@ TEST(CustomerSearch, FollowsChangesToTheCustomers) {
   expect_the_same(store, asked);
   EXPECT_GT(found_by_search(store, {.search = "SUBSTITUÍDO", .limit = 1}).total, 0u);
   EXPECT_EQ(found_by_search(store, {.search = "mudou acao", .limit = 5}).codes, (std::vector<std::int64_t>{12006}));
+}
+
+/// The pull writes a first answer and a new scope's whole table as they stream in, and a later answer's changes and
+/// removals record by record.
+TEST(CustomerSearch, FollowsWhatThePullWrites) {
+  BackOffice office;
+  const auto api = client_of(office);
+  const zr_test::TempDir folder;
+  const auto store = must(open_keyed(folder / "pulled.sqlite"));
+  const std::vector<std::string> customers{"customers"};
+  const auto pull = [&] {
+    for (const auto& report : pull::pull_all(customers, api, store).reports)
+      ASSERT_TRUE(report.ok()) << report.error->text;
+  };
+  std::vector<zr_api::CustomersQuery> asked;
+  for (const char* search : {"a", "sao", "jose", "ação renomeada", "niteroi", "outro cliente"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>()) asked.push_back({search, {.sort = sort}, "", 500});
+
+  pull();
+  expect_the_same(store, asked);
+  const auto codes = column(store, "select codigo_cliente from sk_customers order by codigo_cliente limit 2");
+  ASSERT_THAT(codes, SizeIs(2));
+  const auto scope = must(store.run(sync_state::read, "customers")).scope.value();
+  office.answer({"orders.syncPull", "customers"},
+                fmt::format(R"({{"deltas":[{{"resource":"customers","cursor":"c2","scope":"{}","records":[
+                    {{"id":"customer-{}","codigoCliente":{},"tipo":"PJ","nome":"AÇÃO Renomeada","endCidade":"NITERÓI"}},
+                    {{"id":"another","codigoCliente":999999,"tipo":"PJ","nome":"Outro Cliente","razao":"Ação"}}],
+                    "deleted":["customer-{}"]}}],"serverTime":"2024-05-10T12:00:00.000Z"}})",
+                            scope, codes[0], codes[0], codes[1]));
+  pull();
+  expect_the_same(store, asked);
+  const auto codes_found = [&](const char* search) {
+    return found_by_search(store, {.search = search, .limit = 500}).codes;
+  };
+  EXPECT_THAT(codes_found("acao renomeada"), ElementsAre(std::stoll(codes[0])));
+  EXPECT_THAT(codes_found("outro cliente"), ElementsAre(999999));
+
+  office.new_scope();
+  pull();
+  expect_the_same(store, asked);
+  EXPECT_THAT(codes_found("acao renomeada"), IsEmpty());
+  EXPECT_THAT(codes_found("outro cliente"), IsEmpty());
 }
 
 TEST(CustomerSearch, KeysAreFilledFromWhatAnEarlierStoreHolds) {
