@@ -114,9 +114,9 @@ class Taker {
     next(ui_);
     for (int attempt = 0;; ++attempt) {
       // A user's last change is some moments old by the time the order is confirmed, and so in the store: the
-      // program writes what is kept a moment after each change, not at once. A kill in that moment falls before the
-      // confirm.
-      zr_desktop::offline::flush_open_stores();
+      // program writes what is kept a moment after each change, not at once, and a slow or busy disk makes that moment
+      // longer. A kill in that moment falls before the confirm.
+      zr_desktop::offline::flush_open_stores(std::chrono::minutes(1));
       say("confirming", told_of);
       // The poisoned order is taken first, before any cue, so that it reaches the outbox.
       if (!poisoned) cue::passing("confirming");
