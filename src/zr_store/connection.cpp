@@ -89,6 +89,18 @@ std::optional<bool> Row::optional_flag(int column) {
   return is_null(column) ? std::nullopt : std::optional(integer(column) != 0);
 }
 
+Value Row::value(int column) {
+  switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_NULL: return Null{};
+    case SQLITE_INTEGER: return sqlite3_column_int64(statement_, column);
+    case SQLITE_FLOAT: return sqlite3_column_double(statement_, column);
+    default: {
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+      return std::string(bytes ? bytes : "", sqlite3_column_bytes(statement_, column));
+    }
+  }
+}
+
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 Stored<> Statement::run(const Values& values, const std::function<void(Row&)>& each_row) {
@@ -186,6 +198,11 @@ Stored<> Connection::transaction(const std::function<Stored<>()>& work) {
 
 void Connection::roll_back() {
   if (in_transaction()) sqlite3_exec(handle_.get(), "rollback", nullptr, nullptr, nullptr);
+}
+
+std::filesystem::path Connection::path() const {
+  const char* name = sqlite3_db_filename(handle_.get(), "main");
+  return zr_base::to_path(name ? name : "");
 }
 
 void Connection::release_memory() { sqlite3_db_release_memory(handle_.get()); }

@@ -34,6 +34,8 @@ class Row {
   std::optional<std::int64_t> optional_integer(int column);
   std::optional<double> optional_real(int column);
   std::optional<bool> optional_flag(int column);
+  /// Whatever the column holds, a blob read as text.
+  Value value(int column);
 
   const std::optional<StoreError>& failure() const { return failure_; }
 
@@ -96,6 +98,8 @@ class Connection {
   Stored<> transaction(const std::function<Stored<>()>& work);
   /// Does nothing outside a transaction.
   void roll_back();
+  /// Of the main database.
+  std::filesystem::path path() const;
   /// Gives the page cache's memory back, after work that filled it.
   void release_memory();
 

@@ -9,6 +9,7 @@
 
 #include "zr_base/clock.h"
 #include "zr_base/numbers.h"
+#include "zr_base/path.h"
 #include "zr_base/text.h"
 
 namespace zr_store::pull {
@@ -20,6 +21,12 @@ using zr_base::Json;
 /// By their places in the table's list.
 using ColumnSet = std::bitset<64>;
 constexpr std::size_t id_column = 0;
+/// Rows written or removed by one statement of a transaction that changes a whole table.
+constexpr std::int64_t most_rows_at_once = 1000;
+/// Records written into an empty table by one statement. The cache holds what the statement changes before it ends.
+constexpr std::int64_t most_rows_into_empty_at_once = 5000;
+/// Of the store's free pages, so many may be taken again by a statement that writes many records.
+constexpr std::int64_t most_free_pages_taken_at_once = 1000;
 
 std::string quoted_name(std::string_view name) { return fmt::format(R"("{}")", name); }
 
@@ -146,7 +153,19 @@ Stored<> remove_records(Connection& connection, const PullTable& table, std::spa
 }
 
 Stored<> clear_table(Connection& connection, const PullTable& table) {
-  return connection.execute(fmt::format(R"(delete from "{}")", table.table));
+  // Inside a transaction, a statement that can fail halfway keeps what it overwrites in memory until it ends, and the
+  // triggers of a table make its emptying such a statement: so it goes in steps. A table without triggers is emptied
+  // page by page, which keeps nothing.
+  const auto triggered =
+      ZR_TRY(connection.integer("select exists(select 1 from sqlite_master where type = 'trigger' and tbl_name = ?1)",
+                                {std::string(table.table)}));
+  if (!triggered) return connection.execute(fmt::format(R"(delete from "{}")", table.table));
+  const auto step = fmt::format(R"(delete from "{0}" where rowid in (select rowid from "{0}" limit {1}))", table.table,
+                                most_rows_at_once);
+  for (;;) {
+    ZR_TRY(connection.execute(step));
+    if (ZR_TRY(connection.integer("select changes()")) < most_rows_at_once) return {};
+  }
 }
 
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table) {
@@ -154,7 +173,7 @@ Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table)
 }
 
 Staged::Staged(const PullTable& table, std::int64_t number, std::int64_t now)
-    : table_(table), name_(fmt::format("pull_arriving_{}", number)), now_(now) {}
+    : table_(table), name_(fmt::format("{}{}", staged_file_mark, number)), now_(now) {}
 
 void Staged::add(const Json& record) {
   Waiting converted;
@@ -162,58 +181,117 @@ void Staged::add(const Json& record) {
   if (converted.chosen[id_column]) waiting_.push_back(std::move(converted));
 }
 
+std::string Staged::records() const { return fmt::format(R"({}."records")", quoted_name(name_)); }
+
+Stored<> Staged::make(Connection& connection) {
+  // Beside the store and under its key. What it holds is read once and then thrown away, so it needs neither a
+  // journal nor to reach the disk before it is read: a pull that breaks off leaves the store as it was either way.
+  auto file = connection.path();
+  file += "-" + name_;
+  ZR_TRY(connection.execute(fmt::format("attach database ?1 as {}", quoted_name(name_)), {zr_base::to_utf8(file)}));
+  made_ = true;
+  file_ = file;
+  ZR_TRY(connection.batch(
+      fmt::format("PRAGMA {0}.journal_mode = OFF; PRAGMA {0}.synchronous = OFF;", quoted_name(name_))));
+  // Untyped columns keep each value as it was converted; the table's own types then take it as they would have.
+  return connection.execute(
+      fmt::format("create table {} ({})", records(), text::join(names_of(table_, ColumnSet().set()), ", ")));
+}
+
 Stored<> Staged::keep(Connection& connection) {
   if (waiting_.empty()) return {};
-  if (!made_) {
-    // Untyped columns keep each value as it was converted; the table's own types then take it as they would have.
-    ZR_TRY(connection.execute(fmt::format("create table {} ({})", quoted_name(name_),
-                                          text::join(names_of(table_, ColumnSet().set()), ", "))));
-    made_ = true;
-  }
-  Statement* insert = nullptr;
-  std::optional<ColumnSet> prepared_for;
-  for (auto& [chosen, values] : waiting_) {
-    const std::int64_t place = runs_.empty() ? 1 : runs_.back().last + 1;
-    if (runs_.empty() || runs_.back().chosen != chosen) runs_.push_back({chosen, place, place});
-    runs_.back().last = place;
-    if (prepared_for != chosen) {
-      auto names = names_of(table_, chosen);
-      std::vector<std::string> placeholders;
-      for (std::size_t number = 2; number <= names.size() + 1; ++number)
-        placeholders.push_back(fmt::format("?{}", number));
-      insert = ZR_TRY(connection.cached(fmt::format("insert into {} (rowid, {}) values (?1, {})", quoted_name(name_),
-                                                    text::join(names, ", "), text::join(placeholders, ", "))));
-      prepared_for = chosen;
+  if (!made_) ZR_TRY(make(connection));
+  return connection.transaction([&]() -> Stored<> {
+    Statement* insert = nullptr;
+    std::optional<ColumnSet> prepared_for;
+    for (auto& [chosen, values] : waiting_) {
+      const std::int64_t place = runs_.empty() ? 1 : runs_.back().last + 1;
+      if (runs_.empty() || runs_.back().chosen != chosen) runs_.push_back({chosen, place, place});
+      runs_.back().last = place;
+      if (prepared_for != chosen) {
+        auto names = names_of(table_, chosen);
+        std::vector<std::string> placeholders;
+        for (std::size_t number = 2; number <= names.size() + 1; ++number)
+          placeholders.push_back(fmt::format("?{}", number));
+        insert = ZR_TRY(connection.cached(fmt::format("insert into {} (rowid, {}) values (?1, {})", records(),
+                                                      text::join(names, ", "), text::join(placeholders, ", "))));
+        prepared_for = chosen;
+      }
+      values.insert(values.begin(), place);
+      ZR_TRY(insert->run(values));
     }
-    values.insert(values.begin(), place);
-    ZR_TRY(insert->run(values));
-  }
-  waiting_.clear();
-  return {};
+    waiting_.clear();
+    return {};
+  });
 }
 
 Stored<> Staged::write(Connection& connection) {
-  // A statement that can fail halfway keeps, until it ends, what it overwrote so as to undo itself, and keeps it in
-  // memory; so each writes a bounded number of records.
-  constexpr std::int64_t most_rows_at_once = 5000;
+  // A few records, none kept yet, are written as they are.
+  if (!made_) {
+    ZR_TRY(upsert_each(connection, waiting_));
+    waiting_.clear();
+    return {};
+  }
   ZR_TRY(keep(connection));
+  // A statement that writes many rows keeps, until it ends, each page that it changes and that was there before it
+  // began, so as to undo itself; and keeps them in memory. Into an empty table, with few free pages to take again,
+  // those are few, and many records are written at once. Otherwise each record has a statement of its own.
+  const auto table = quoted_name(table_.table);
   for (const auto& run : runs_) {
     const auto names = text::join(names_of(table_, run.chosen), ", ");
-    auto* const insert = ZR_TRY(connection.cached(
-        fmt::format("insert into {} ({}) select {} from {} where rowid between ?1 and ?2 order by rowid {}",
-                    quoted_name(table_.table), names, names, quoted_name(name_), on_known_id(table_, run.chosen))));
-    for (auto first = run.first; first <= run.last; first += most_rows_at_once)
-      ZR_TRY(insert->run({first, std::min(run.last, first + most_rows_at_once - 1)}));
+    const bool at_once = ZR_TRY(connection.integer(fmt::format("select not exists (select 1 from {})", table))) &&
+                         ZR_TRY(connection.integer("PRAGMA freelist_count")) <= most_free_pages_taken_at_once;
+    if (at_once) {
+      auto* const insert = ZR_TRY(connection.cached(
+          fmt::format("insert into {} ({}) select {} from {} where rowid between ?1 and ?2 order by rowid {}", table,
+                      names, names, records(), on_known_id(table_, run.chosen))));
+      for (auto first = run.first; first <= run.last; first += most_rows_into_empty_at_once)
+        ZR_TRY(insert->run({first, std::min(run.last, first + most_rows_into_empty_at_once - 1)}));
+      continue;
+    }
+    const auto select = fmt::format("select {} from {} where rowid between ?1 and ?2 order by rowid", names, records());
+    for (auto first = run.first; first <= run.last; first += most_rows_at_once) {
+      const auto read =
+          ZR_TRY(connection.rows(select, {first, std::min(run.last, first + most_rows_at_once - 1)}, [&](Row& row) {
+            Waiting record{run.chosen, {}};
+            for (std::size_t column = 0; column < run.chosen.count(); ++column)
+              record.values.push_back(row.value(static_cast<int>(column)));
+            return record;
+          }));
+      ZR_TRY(upsert_each(connection, read));
+    }
+  }
+  return {};
+}
+
+Stored<> Staged::upsert_each(Connection& connection, const std::vector<Waiting>& records) {
+  ColumnSet prepared_for;
+  Statement* upsert = nullptr;
+  for (const auto& [chosen, values] : records) {
+    if (!upsert || chosen != prepared_for) {
+      upsert = ZR_TRY(connection.cached(upsert_sql(table_, chosen)));
+      prepared_for = chosen;
+    }
+    ZR_TRY(upsert->run(values));
   }
   return {};
 }
 
 Stored<> Staged::drop(Connection& connection) {
   if (!made_) return {};
-  ZR_TRY(connection.execute(fmt::format("drop table if exists {}", quoted_name(name_))));
+  ZR_TRY(connection.execute(fmt::format("detach database {}", quoted_name(name_))));
   made_ = false;
   runs_.clear();
+  std::error_code ignored;
+  std::filesystem::remove(file_, ignored);
   return {};
+}
+
+void remove_staged_files(const std::filesystem::path& store) {
+  const auto mark = zr_base::to_utf8(store.filename()) + "-" + std::string(staged_file_mark);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(store.parent_path(), error))
+    if (zr_base::to_utf8(entry.path().filename()).starts_with(mark)) std::filesystem::remove(entry.path(), error);
 }
 
 }  // namespace zr_store::pull

@@ -18,21 +18,22 @@ Stored<> clear_table(Connection& connection, const PullTable& table);
 Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);
 
-/// A whole table's records, converted as they arrive and kept in a table of their own, then written into theirs at
+/// A whole table's records, converted as they arrive and kept in a file of their own, then written into theirs at
 /// once as `apply_delta` would have written them: the same columns of each, in the order they came.
 class Staged {
  public:
-  /// `number` names the table of its own; `now` is the time of every record without its own.
+  /// `number` names the file of its own; `now` is the time of every record without its own.
   Staged(const PullTable& table, std::int64_t number, std::int64_t now);
 
   void add(const zr_base::Json& record);
   /// Added and not yet kept.
   std::size_t waiting() const { return waiting_.size(); }
-  /// Writes what waits into the table of its own, which the first call makes.
+  /// Writes what waits into the file of its own, which the first call makes outside a transaction.
   Stored<> keep(Connection& connection);
-  /// Of every record kept, into the table.
+  /// Of every record added, into the table.
   Stored<> write(Connection& connection);
   bool made() const { return made_; }
+  /// Outside a transaction.
   Stored<> drop(Connection& connection);
 
  private:
@@ -48,15 +49,25 @@ class Staged {
     Values values;
   };
 
+  Stored<> make(Connection& connection);
+  std::string records() const;
+  Stored<> upsert_each(Connection& connection, const std::vector<Waiting>& records);
+
   const PullTable& table_;
   std::string name_;
   std::int64_t now_;
   bool made_ = false;
+  std::filesystem::path file_;
   std::vector<Waiting> waiting_;
   std::vector<Run> runs_;
 };
 
-/// The tables of their own that records were kept in by a pull that then ended with the process.
+/// The tables of their own that records were kept in, inside the store, by a pull of an earlier version that then
+/// ended with the process.
 inline constexpr std::string_view staged_tables_pattern = "pull\\_arriving%";
+/// Begins the names of the files beside the store that records are kept in while they arrive.
+inline constexpr std::string_view staged_file_mark = "pull_arriving_";
+/// Those that a pull cut off by the end of the process left beside this store.
+void remove_staged_files(const std::filesystem::path& store);
 
 }  // namespace zr_store::pull

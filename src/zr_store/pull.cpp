@@ -55,20 +55,19 @@ std::int64_t next_pull_number() {
   return ++last;
 }
 
-/// A resource's answer, kept in the store as it arrives: a whole table is never held in memory. The table itself
-/// changes in one transaction once the answer is whole, so that a pull that fails or is cut off leaves it as it was.
+/// A resource's answer, kept in the store as it arrives: a whole table, or a delta of any size, is never held in
+/// memory. The table itself changes in one transaction once the answer is whole, so that a pull that fails or is cut
+/// off leaves it as it was.
 class Streamed {
  public:
-  /// Only a first answer, not that of a table asked for again, gives `server_time`.
   Streamed(const Store& store, const PullTable& table, const std::string& resource, const SyncState& state,
-           bool starts_over, std::optional<std::string>& server_time)
+           bool starts_over)
       : store_(store),
         table_(table),
         resource_(resource),
         state_(state),
         starts_over_(starts_over),
-        server_time_(&server_time),
-        staged_(table, next_pull_number(), unix_now()) {}
+        staged_(table_, next_pull_number(), unix_now()) {}
 
   /// On its own, not inside the transaction that writes the table: there, dropping would keep what it overwrites in
   /// memory until it ended, to be able to undo itself.
@@ -87,20 +86,31 @@ class Streamed {
     bool asks_again = false;
   };
 
-  Stored<Outcome> run(const ApiClient& api) {
-    bool records_annotated = false;
+  /// Asks for the resource and keeps its records as they arrive, holding the store only while it writes a slice. On
+  /// any thread.
+  Stored<> receive(const ApiClient& api) {
     auto answer = zr_api::orders_sync_pull_streamed(
         api, {{resource_}, starts_over_ ? std::nullopt : state_.cursor},
         [&](std::size_t place, const zr_base::Json& delta, zr_base::Json record) { return take(place, delta, record); },
-        records_annotated);
+        records_annotated_);
     if (failure_) return zr_base::fail(*failure_);
     if (!answer) return zr_base::fail(StoreError::api(answer.error()));
-    if (!starts_over_) *server_time_ = answer->server_time;
-    if (records_annotated) return Outcome{.taken_whole = true};
+    answer_ = std::move(*answer);
+    return {};
+  }
+
+  /// Of a first answer, not of a table asked for again.
+  std::optional<std::string> server_time() const {
+    return answer_ && !starts_over_ ? std::optional(answer_->server_time) : std::nullopt;
+  }
+
+  /// Writes what was received into the table.
+  Stored<Outcome> finish() {
+    if (records_annotated_) return Outcome{.taken_whole = true};
     return store_.run([&](Connection& connection) -> Stored<Outcome> {
       std::optional<Outcome> outcome;
       ZR_TRY(connection.transaction([&]() -> Stored<> {
-        outcome = ZR_TRY(finish(connection, std::move(*answer)));
+        outcome = ZR_TRY(finish(connection, std::move(*answer_)));
         return {};
       }));
       connection.release_memory();
@@ -121,16 +131,18 @@ class Streamed {
     if (!names_itself) return Way::Hold;
     if (delta["resource"] != resource_ || (claimed_ && *claimed_ != place)) return Way::Drop;
     claimed_ = place;
-    if (!replaces_table(delta)) return Way::Hold;
+    if (!replaces_table(delta)) return Way::Stream;
     // A changed scope with a cursor is asked for again whole; these changes are not written.
-    return state_.cursor && !starts_over_ ? Way::Drop : Way::Stream;
+    if (state_.cursor && !starts_over_) return Way::Drop;
+    replaces_ = true;
+    return Way::Stream;
   }
 
   zr_base::Result<> take(std::size_t place, const zr_base::Json& delta, zr_base::Json& record) {
     if (place != place_) {
       place_ = place;
       way_ = way_for(place, delta);
-      if (way_ == Way::Stream) replaces_ = true;
+      if (way_ == Way::Stream) streamed_place_ = place;
     }
     if (way_ == Way::Drop) return {};
     if (way_ == Way::Hold) {
@@ -144,9 +156,7 @@ class Streamed {
 
   /// Holds the store only for the writing of one slice.
   zr_base::Result<> keep_slice() {
-    const auto kept = store_.run([&](Connection& connection) -> Stored<> {
-      return connection.transaction([&] { return staged_.keep(connection); });
-    });
+    const auto kept = store_.run([&](Connection& connection) { return staged_.keep(connection); });
     return kept ? zr_base::Result<>() : failed(kept.error());
   }
 
@@ -177,7 +187,10 @@ class Streamed {
     }
     if (replaces_) ZR_TRY(clear_table(connection, table_));
     std::uint64_t count = 0;
-    if (way_ == Way::Stream && claimed_ == place) {
+    if (streamed_place_ == place) {
+      // As a delta is applied: removed before as well as after, as a record made anew under another id brings the
+      // code of the one it replaces.
+      ZR_TRY(remove_records(connection, table_, delta.deleted));
       ZR_TRY(staged_.write(connection));
       ZR_TRY(remove_records(connection, table_, delta.deleted));
       count = ZR_TRY(count_rows(connection, table_));
@@ -193,23 +206,56 @@ class Streamed {
   }
 
   const Store& store_;
-  const PullTable& table_;
+  const PullTable table_;
   const std::string& resource_;
   const SyncState& state_;
   const bool starts_over_;
-  std::optional<std::string>* server_time_;
   std::optional<std::size_t> place_;
   std::optional<std::size_t> claimed_;
+  /// The delta whose records went to `staged_`.
+  std::optional<std::size_t> streamed_place_;
   Way way_ = Way::Hold;
   bool replaces_ = false;
   Staged staged_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
   std::uint64_t streamed_ = 0;
+  bool records_annotated_ = false;
+  std::optional<PullAnswer> answer_;
   std::optional<StoreError> failure_;
 };
 
+template <class Work>
+auto guarded(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const std::exception& fault) {
+    return zr_base::fail(StoreError::task(fault.what()));
+  }
+}
+
 Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,
                                const SyncState& state, PullAnswer answer);
+Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const std::string& resource,
+                                 const SyncState& state, bool starts_over, std::optional<std::string>& server_time);
+
+/// Writes what `streamed` received, and asks again where its answer needs it.
+Stored<PullReport> settle(const ApiClient& api, const Store& store, const std::string& resource, const SyncState& state,
+                          bool starts_over, Streamed& streamed, const Stored<>& received,
+                          std::optional<std::string>& server_time) {
+  if (!received) return zr_base::fail(received.error());
+  if (auto time = streamed.server_time()) server_time = std::move(time);
+  const auto outcome = ZR_TRY(guarded([&] { return streamed.finish(); }));
+  if (outcome.taken_whole) {
+    auto whole = ZR_TRY(pull_resource(api, resource, starts_over ? std::nullopt : state.cursor));
+    if (!starts_over) server_time = whole.server_time;
+    return take_answer(api, store, resource, starts_over ? SyncState{} : state, std::move(whole));
+  }
+  if (outcome.asks_again) {
+    std::optional<std::string> second_time;
+    return pull_streamed(api, store, resource, state, true, second_time);
+  }
+  return outcome.report;
+}
 
 /// Asks for the resource and writes its answer once it is whole, holding the store only while it writes.
 Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const std::string& resource,
@@ -220,21 +266,9 @@ Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const
     if (!starts_over) server_time = answer.server_time;
     return zr_base::fail(found.error());
   }
-  const auto outcome = [&]() -> Stored<Streamed::Outcome> {
-    try {
-      return Streamed(store, *found, resource, state, starts_over, server_time).run(api);
-    } catch (const std::exception& fault) {
-      return zr_base::fail(StoreError::task(fault.what()));
-    }
-  }();
-  if (!outcome) return zr_base::fail(outcome.error());
-  if (outcome->taken_whole) {
-    auto whole = ZR_TRY(pull_resource(api, resource, starts_over ? std::nullopt : state.cursor));
-    if (!starts_over) server_time = whole.server_time;
-    return take_answer(api, store, resource, starts_over ? SyncState{} : state, std::move(whole));
-  }
-  if (outcome->asks_again) return pull_streamed(api, store, resource, state, true, server_time);
-  return outcome->report;
+  Streamed streamed(store, *found, resource, state, starts_over);
+  const auto received = guarded([&] { return streamed.receive(api); });
+  return settle(api, store, resource, state, starts_over, streamed, received, server_time);
 }
 
 Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,
@@ -252,6 +286,40 @@ Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const s
   return PullReport{.resource = resource,
                     .received = delta ? delta->records.size() : 0,
                     .removed = std::max<std::uint64_t>(delta ? delta->deleted.size() : 0, starts_over)};
+}
+
+/// A request of the window, running while earlier resources are written.
+struct InFlight {
+  /// Of a resource that has a table.
+  std::unique_ptr<Streamed> streamed;
+  std::future<Stored<>> received;
+  /// Of one that has none: its request is still made.
+  std::future<Stored<PullAnswer>> answer;
+};
+
+InFlight start_request(const ApiClient& api, const Store& store, const std::string& resource, const SyncState& state) {
+  InFlight request;
+  if (const auto table = table_for(resource)) {
+    request.streamed = std::make_unique<Streamed>(store, *table, resource, state, false);
+    // Each on a clone of the client, which shares its connections.
+    request.received = std::async(std::launch::async, [api, streamed = request.streamed.get()] {
+      return guarded([&] { return streamed->receive(api); });
+    });
+  } else {
+    request.answer = std::async(std::launch::async, pull_resource, api, resource, state.cursor);
+  }
+  return request;
+}
+
+Stored<PullReport> end_request(const ApiClient& api, const Store& store, const std::string& resource,
+                               const SyncState& state, InFlight& request, std::optional<std::string>& server_time) {
+  if (!request.streamed) {
+    const auto answer = ZR_TRY(guarded([&] { return request.answer.get(); }));
+    server_time = answer.server_time;
+    return zr_base::fail(table_for(resource).error());
+  }
+  const auto received = guarded([&] { return request.received.get(); });
+  return settle(api, store, resource, state, false, *request.streamed, received, server_time);
 }
 
 PullReport report_failure(const Store& store, const std::string& resource, const StoreError& error) {
@@ -283,17 +351,13 @@ PullSummary pull_all(std::span<const std::string> resources, const ApiClient& ap
     }
     return summary;
   }
-  std::vector<std::future<Stored<PullAnswer>>> requests;
+  std::vector<InFlight> requests;
   for (std::size_t index = 0; index < resources.size(); ++index) {
     for (auto next = requests.size(); next < std::min(resources.size(), index + most_requests_in_flight); ++next)
-      requests.push_back(std::async(std::launch::async | std::launch::deferred, pull_resource, api, resources[next],
-                                    states[next].cursor));
+      requests.push_back(start_request(api, store, resources[next], states[next]));
 
     const auto& resource = resources[index];
-    const auto report = requests[index].get().and_then([&](PullAnswer&& answer) {
-      summary.server_time = answer.server_time;
-      return take_answer(api, store, resource, states[index], std::move(answer));
-    });
+    const auto report = end_request(api, store, resource, states[index], requests[index], summary.server_time);
     summary.reports.push_back(report ? *report : report_failure(store, resource, report.error()));
   }
   return summary;

@@ -65,6 +65,7 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   // What a pull cut off by the end of the process had kept of its answer. A store that is busy keeps it until the
   // next opening, rather than not opening.
   std::ignore = drop_staged_tables(connection);
+  pull::remove_staged_files(path);
   return Store(std::move(connection));
 }
 

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gmock/gmock.h>
 
 #include "support/store.h"
@@ -92,8 +94,12 @@ TEST_F(Opening, DropsWhatAPullCutOffByTheEndOfTheProcessHadKept) {
     execute(store, "insert into pull_arriving values (1, '{}')");
     execute(store, "create table pull_arriving_7 (id, codigo_produto); insert into pull_arriving_7 values ('p', 1)");
   }
+  // Now they are kept in files beside the store: this store's go, another store's stay.
+  std::ofstream(beside("-pull_arriving_8")) << "kept";
+  std::ofstream(fs::path(path).replace_filename("v.sqlite-pull_arriving_9")) << "of another";
   EXPECT_THAT(column(must(open_keyed(path)), "select count(*) from sqlite_master where name like 'pull%'"),
               ElementsAre("0"));
+  EXPECT_THAT(files(), UnorderedElementsAre("u.sqlite", "v.sqlite-pull_arriving_9"));
 }
 
 TEST_F(Opening, APlainStoreIsConvertedWithItsRows) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/store.h"
+#include "zr_base/path.h"
 #include "zr_store/mirror.h"
 #include "zr_store/outbox.h"
 #include "zr_store/sync_state.h"
@@ -151,6 +152,11 @@ TEST_F(Pull, AWholeTableThatBreaksOffLeavesTheTableAsItWas) {
 
   // The keys that say which table the records go to come after them: the records wait for them.
   const std::pair<const char*, std::vector<std::string>> answers[] = {
+      {R"({"deltas":[{"resource":"products","cursor":"c0","scope":"s0","records":[{"id":"before","codigoProduto":7,
+           "descricao":"Before","ativo":"S"}]},
+          {"resource":"prices","cursor":"c","scope":"s","records":[{"id":"after","codigoProduto":8}]}],
+          "serverTime":"2024-05-10T12:00:00.000Z"})",
+       {"before"}},
       {R"({"deltas":[{"records":[{"id":"late","codigoProduto":7,"descricao":"Late","ativo":"S"}],
           "resource":"products","cursor":"c1","scope":"s1"}],"serverTime":"2024-05-10T12:00:00.000Z"})",
        {"late"}},
@@ -169,6 +175,42 @@ TEST_F(Pull, AWholeTableThatBreaksOffLeavesTheTableAsItWas) {
     EXPECT_THAT(column(store, "select id from sk_products"), ContainerEq(expected)) << answer;
   }
   EXPECT_EQ(state().cursor, "c2");
+}
+
+/// Changes of any number come as they are kept: as a delta is applied, whether or not they all wait in memory.
+TEST_F(Pull, ChangesOfAnyNumberAreWrittenAsADeltaIs) {
+  pull();
+  const auto scope = state().scope.value();
+  const auto before = std::stoi(product_count().at(0));
+  const auto reference = column(store, "select referencia from sk_products where codigo_produto = 123");
+  // The mug changes its name only; the product of code 900000 is made anew under another id; many are new.
+  std::string records = R"({"id":"product-123","codigoProduto":123,"descricao":"Caneca Nova","ativo":"S"},
+      {"id":"made anew","codigoProduto":900000,"descricao":"Again","ativo":"S"})";
+  constexpr int added = 5200;
+  for (int code = 1; code <= added; ++code)
+    records +=
+        fmt::format(R"(,{{"id":"n{}","codigoProduto":{},"descricao":"N{}","ativo":"S"}})", code, 800000 + code, code);
+  execute(store,
+          "insert into sk_products (id, codigo_produto, descricao, ativo, created_at, updated_at) "
+          "values ('made once', 900000, 'Once', 'S', 0, 0)");
+  office.answer({"orders.syncPull", "products"},
+                fmt::format(R"({{"deltas":[{{"resource":"products","cursor":"c9","scope":"{}","records":[{}],
+                    "deleted":["made once","n7"]}}],"serverTime":"2024-05-10T12:00:00.000Z"}})",
+                            scope, records));
+  const auto report = pull()[0];
+  EXPECT_TRUE(report.ok());
+  EXPECT_EQ(report.received, added + 2u);
+  EXPECT_EQ(report.removed, 2u);
+  EXPECT_THAT(product_count(), ElementsAre(std::to_string(before + added)));
+  EXPECT_THAT(column(store, "select concat_ws(' ', descricao, referencia) from sk_products where codigo_produto = 123"),
+              ElementsAre(fmt::format("Caneca Nova {}", reference.at(0))));
+  EXPECT_THAT(column(store, "select id from sk_products where codigo_produto in (900000, 800007)"),
+              ElementsAre("made anew"));
+  EXPECT_EQ(state().cursor, "c9");
+  EXPECT_EQ(state().scope, scope);
+  // What was kept as it came is not kept after.
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_THAT(zr_base::to_utf8(entry.path().filename()), Not(HasSubstr("pull_arriving")));
 }
 
 /// An order queued while a whole table is on its way is written at once, not after the download.
@@ -198,8 +240,6 @@ TEST_F(Pull, AnOrderIsQueuedWhileAWholeTableIsOnItsWay) {
   EXPECT_TRUE(pull()[0].ok());
   EXPECT_THAT(product_count(), ElementsAre("3999"));
   EXPECT_THAT(column(store, "select codigo_produto from sk_products where id = 'p1'"), ElementsAre("4001"));
-  EXPECT_THAT(column(store, R"(select count(*) from sqlite_master where name like 'pull\_arriving%' escape '\')"),
-              ElementsAre("0"));
 }
 
 }  // namespace
