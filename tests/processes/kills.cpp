@@ -1,10 +1,13 @@
 #include "processes/kills.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <gmock/gmock.h>
 
 #include "support/store.h"
+#include "zr_base/json.h"
+#include "zr_base/text.h"
 #include "zr_desktop/offline/sync.h"
 #include "zr_desktop/offline/user_store.h"
 #include "zr_platform/environment.h"
@@ -50,15 +53,24 @@ bool kill_after_cue(zr_platform::Child& program, std::mt19937& random, std::chro
   return true;
 }
 
-void sync_until_empty(const zr_desktop::Backend& backend) {
+void sync_until_empty(const zr_desktop::Backend& backend, std::string_view failing) {
   constexpr int most_passes = 20;
+  const auto waits = [&](const zr_store::outbox::OutboxRow& row) {
+    return !zr_store::outbox::is_draft_operation(row.operation) || failing.empty() ||
+           !zr_base::text::contains(zr_base::json_text(*row.payload), failing);
+  };
   for (int pass = 0; pass < most_passes; ++pass) {
     zr_desktop::offline::sync_pass(backend);
     if (!zr_desktop::offline::is_draft_queued(backend) &&
-        must(backend.store->database.run(zr_store::outbox::pending)).empty())
+        std::ranges::none_of(must(backend.store->database.run(zr_store::outbox::pending)), waits))
       return;
   }
-  ADD_FAILURE() << "the outbox never emptied";
+  ADD_FAILURE() << "the outbox never emptied; a draft queued: " << zr_desktop::offline::is_draft_queued(backend)
+                << "; waiting: "
+                << PrintToString(column(backend.store->database,
+                                        "select operation || ' ' || id || ' marked ' || may_be_at_server || ' tried ' "
+                                        "|| attempts || ' ' || coalesce(last_error, '') from local_outbox "
+                                        "where status = 'pending'"));
 }
 
 void expect_whole(const zr_store::Store& database) {

@@ -45,8 +45,10 @@ void script_faults(BackOffice& office, std::mt19937& random, std::initializer_li
 bool kill_after_cue(zr_platform::Child& program, std::mt19937& random, std::chrono::microseconds pause,
                     const std::function<void(const std::string&, const std::string&)>& hear);
 
-/// Pushes until nothing waits, as the program's passes would.
-void sync_until_empty(const zr_desktop::Backend& backend);
+/// Pushes until nothing waits, as the program's passes would. The server fails every push that holds `failing` text:
+/// drafts that hold it may stay, as draft saves that the server fails alone wait when nothing else does, and the
+/// outbox cannot tell them from a server that fails every push.
+void sync_until_empty(const zr_desktop::Backend& backend, std::string_view failing = {});
 
 /// Both of the engine's checks pass.
 void expect_whole(const zr_store::Store& database);

@@ -103,7 +103,8 @@ class User {
         client_of(office_), zr_desktop::offline::open_store(zr_session::paths::store_file(folders, user_id_),
                                                             must(zr_session::vault::store_key(vault, user_id_)))};
     ASSERT_TRUE(backend.store);
-    sync_until_empty(backend);
+    // The poisoned order comes back as a draft, and its saves meet the same failure.
+    sync_until_empty(backend, "poisoned");
     expect_whole(backend.store->database);
     check(backend, figures);
   }
