@@ -1,5 +1,7 @@
 #include "zr_gui/qt/main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "zr_base/text.h"
 #include "zr_gui/qt/convert.h"

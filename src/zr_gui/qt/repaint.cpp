@@ -1,6 +1,7 @@
 #include "zr_gui/qt/repaint.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 #include <unordered_map>
 
