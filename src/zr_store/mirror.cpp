@@ -198,13 +198,19 @@ Stored<> Staged::make(Connection& connection) {
       fmt::format("create table {} ({})", records(), text::join(names_of(table_, ColumnSet().set()), ", ")));
 }
 
-Stored<> Staged::keep(Connection& connection) {
-  if (waiting_.empty()) return {};
+Staged::Slice Staged::take_waiting() { return {std::exchange(waiting_, {})}; }
+
+Stored<> Staged::keep(Connection& connection, Slice& slice) { return keep(connection, slice.records); }
+
+Stored<> Staged::keep(Connection& connection) { return keep(connection, waiting_); }
+
+Stored<> Staged::keep(Connection& connection, std::vector<Waiting>& waiting) {
+  if (waiting.empty()) return {};
   if (!made_) ZR_TRY(make(connection));
   return connection.transaction([&]() -> Stored<> {
     Statement* insert = nullptr;
     std::optional<ColumnSet> prepared_for;
-    for (auto& [chosen, values] : waiting_) {
+    for (auto& [chosen, values] : waiting) {
       const std::int64_t place = runs_.empty() ? 1 : runs_.back().last + 1;
       if (runs_.empty() || runs_.back().chosen != chosen) runs_.push_back({chosen, place, place});
       runs_.back().last = place;
@@ -220,7 +226,7 @@ Stored<> Staged::keep(Connection& connection) {
       values.insert(values.begin(), place);
       ZR_TRY(insert->run(values));
     }
-    waiting_.clear();
+    waiting.clear();
     return {};
   });
 }

@@ -25,10 +25,17 @@ class Staged {
   /// `number` names the file of its own; `now` is the time of every record without its own.
   Staged(const PullTable& table, std::int64_t number, std::int64_t now);
 
+  /// Records converted and not yet kept.
+  struct Slice;
+
   void add(const zr_base::Json& record);
   /// Added and not yet kept.
   std::size_t waiting() const { return waiting_.size(); }
-  /// Writes what waits into the file of its own, which the first call makes outside a transaction.
+  /// Takes what waits, to be kept on another thread while more is added.
+  Slice take_waiting();
+  /// Writes the slice into the file of its own, which the first call makes outside a transaction. Slices are kept
+  /// one after the other, in the order they were taken.
+  Stored<> keep(Connection& connection, Slice& slice);
   Stored<> keep(Connection& connection);
   /// Of every record added, into the table.
   Stored<> write(Connection& connection);
@@ -53,6 +60,8 @@ class Staged {
   std::string records() const;
   Stored<> upsert_each(Connection& connection, const std::vector<Waiting>& records);
 
+  Stored<> keep(Connection& connection, std::vector<Waiting>& waiting);
+
   const PullTable& table_;
   std::string name_;
   std::int64_t now_;
@@ -60,6 +69,10 @@ class Staged {
   std::filesystem::path file_;
   std::vector<Waiting> waiting_;
   std::vector<Run> runs_;
+};
+
+struct Staged::Slice {
+  std::vector<Waiting> records;
 };
 
 /// The tables of their own that records were kept in, inside the store, by a pull of an earlier version that then

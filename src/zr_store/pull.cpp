@@ -55,6 +55,15 @@ std::int64_t next_pull_number() {
   return ++last;
 }
 
+template <class Work>
+auto guarded(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const std::exception& fault) {
+    return zr_base::fail(StoreError::task(fault.what()));
+  }
+}
+
 /// A resource's answer, kept in the store as it arrives: a whole table, or a delta of any size, is never held in
 /// memory. The table itself changes in one transaction once the answer is whole, so that a pull that fails or is cut
 /// off leaves it as it was.
@@ -72,6 +81,7 @@ class Streamed {
   /// On its own, not inside the transaction that writes the table: there, dropping would keep what it overwrites in
   /// memory until it ended, to be able to undo itself.
   ~Streamed() {
+    if (keeping_.valid()) keeping_.wait();
     if (staged_.made()) std::ignore = store_.run([&](Connection& connection) { return staged_.drop(connection); });
   }
 
@@ -93,6 +103,7 @@ class Streamed {
         api, {{resource_}, starts_over_ ? std::nullopt : state_.cursor},
         [&](std::size_t place, const zr_base::Json& delta, zr_base::Json record) { return take(place, delta, record); },
         records_annotated_);
+    if (keeping_.valid() && !failure_) std::ignore = kept();
     if (failure_) return zr_base::fail(*failure_);
     if (!answer) return zr_base::fail(StoreError::api(answer.error()));
     answer_ = std::move(*answer);
@@ -154,10 +165,20 @@ class Streamed {
     return staged_.waiting() >= slice_rows ? keep_slice() : zr_base::Result<>();
   }
 
-  /// Holds the store only for the writing of one slice.
+  /// Holds the store only for the writing of one slice, which goes on while the next arrives.
   zr_base::Result<> keep_slice() {
-    const auto kept = store_.run([&](Connection& connection) { return staged_.keep(connection); });
-    return kept ? zr_base::Result<>() : failed(kept.error());
+    if (keeping_.valid()) ZR_TRY(kept());
+    // The store gives a task that throws as a failure.
+    keeping_ = std::async(std::launch::async, [this, slice = staged_.take_waiting()]() mutable {
+      return store_.run([&](Connection& connection) { return staged_.keep(connection, slice); });
+    });
+    return {};
+  }
+
+  /// Waits for the slice being kept.
+  zr_base::Result<> kept() {
+    const auto slice = keeping_.get();
+    return slice ? zr_base::Result<>() : failed(slice.error());
   }
 
   zr_base::Result<> failed(StoreError error) {
@@ -222,16 +243,8 @@ class Streamed {
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;
   std::optional<StoreError> failure_;
+  std::future<Stored<>> keeping_;
 };
-
-template <class Work>
-auto guarded(Work&& work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const std::exception& fault) {
-    return zr_base::fail(StoreError::task(fault.what()));
-  }
-}
 
 Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,
                                const SyncState& state, PullAnswer answer);
