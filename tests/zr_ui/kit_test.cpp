@@ -173,7 +173,8 @@ TEST_F(Kit, APickListOpensAndClosesWithAltArrowsAndF4AsTheListsOfTheSystemDo) {
   };
   const Case cases[] = {{"Alt+Down", "Down", "Alt+Up", 2}, {"Alt+Down", "Down", "Alt+Down", 2},
                         {"F4", "Down", "F4", 2},           {"Alt+Up", "Down", "Return", 2},
-                        {"F4", "Down", "Escape", 1},       {"F4", nullptr, "F4", 1}};
+                        {"F4", "Down", "Escape", 1},       {"F4", nullptr, "F4", 1},
+                        {"F4", nullptr, "Return", 1},      {"Alt+Down", nullptr, "click", 1}};
   for (const auto& [opens, moves, closes, wanted] : cases) {
     std::optional<std::size_t> chosen = 1;
     int picks = 0;
@@ -194,12 +195,38 @@ TEST_F(Kit, APickListOpensAndClosesWithAltArrowsAndF4AsTheListsOfTheSystemDo) {
     EXPECT_TRUE(focused_entry()) << opens << " puts the focus on the choice";
     if (moves) ui.key(moves);
     EXPECT_EQ(chosen, 1u) << "moving in the open list chooses nothing yet";
-    ui.key(closes);
+    if (std::string_view(closes) == "click") {
+      for (const auto& entry : ui.find_all("Ceará"))
+        if (entry.role == zr_gui::Role::ListItem) ui.press_at({entry.rect.x + 4, entry.rect.y + 4});
+    } else {
+      ui.key(closes);
+    }
     EXPECT_FALSE(ui.shows("Bahia")) << closes << " closes the list";
     EXPECT_EQ(chosen, wanted) << opens << ", " << closes;
     EXPECT_EQ(picks > 0, wanted != 1u) << opens << ", " << closes << ": closing on the same choice picks nothing";
     EXPECT_TRUE(ui.find("state").focused) << closes << " gives the focus back to the list";
     EXPECT_EQ(ui.find("state").expanded, false) << closes;
+  }
+}
+
+TEST_F(Kit, APickListThatTheMouseFocusedOpensByKeysForTheKeyboard) {
+  // Chosen by the mouse, then opened by a key: Enter or Space at once closes it on the entry in focus.
+  for (auto closes : {"Return", "Space"}) {
+    std::optional<std::size_t> chosen;
+    auto& ui = show([&](auto& send) {
+      return column({pick_list("State", {"Bahia", "Ceará", "Goiás"}, chosen, [&, send](auto index) {
+                       send.now([&, index] { chosen = index; });
+                     }).id("state")});
+    });
+    ui.press("state");
+    for (const auto& entry : ui.find_all("Ceará"))
+      if (entry.role == zr_gui::Role::ListItem) ui.press_at({entry.rect.x + 4, entry.rect.y + 4});
+    ASSERT_EQ(chosen, 1u);
+    ui.key("F4");
+    ui.key(closes);
+    EXPECT_FALSE(ui.shows("Bahia")) << closes << " closes the list";
+    EXPECT_EQ(chosen, 1u) << closes;
+    EXPECT_TRUE(ui.find("state").focused) << closes;
   }
 }
 

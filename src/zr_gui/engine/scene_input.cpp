@@ -153,7 +153,9 @@ void Scene::pointer_released(Point position) {
 void Scene::activate(const Box& button) {
   if (button.node().is_disabled()) return;
   if (button.node().extras().menu) return open_menu(button.identity);
-  run(button.node().extras().on_press);
+  // The choice that the open list already has is not made again, however the list is closed on it: a pick that
+  // changes nothing would still reload what depends on it.
+  if (!menu_ || !button.node().checked) run(button.node().extras().on_press);
   if (menu_) close_menu();
 }
 
@@ -387,13 +389,14 @@ bool Scene::toggle_list() {
     Trail entries;
     collect(*menu_, std::mem_fn(&Node::takes_focus), entries);
     const auto entry = std::ranges::find(entries, focused_, &Box::identity);
-    // The list closes on the entry that the arrows moved to, which is then chosen; closed on the chosen one, it picks
-    // nothing again. Escape leaves the choice as it was.
-    if (entry != entries.end() && !(*entry)->node().checked) return activate(**entry), true;
+    // As Enter does: the list closes on the entry that the arrows moved to. Escape leaves the choice as it was.
+    if (entry != entries.end()) return activate(**entry), true;
     return close_menu(), true;
   }
   const Box* box = find(focused_);
   if (!box || !box->node().extras().menu || box->node().is_disabled()) return false;
+  // Opened by a key, the list is the keyboard's, even where a click had put the focus on it: Enter and Space choose.
+  focus(box->identity, true);
   open_menu(box->identity);
   return true;
 }
