@@ -49,10 +49,12 @@ class Taker {
   void recover(const std::optional<zr_api::Draft>& kept) {
     if (!kept || !kept->customer) return;
     say("kept", fmt::format("{} {}", kept->notes, content_of(*kept)));
-    // A pass at the same start that sets aside a queued change to it shows its own words in place of these.
-    if (ui_.shows(t_("orders.recovery.alreadySent")) || ui_.shows(t_("orders.recovery.alreadyReceived")))
-      return say("held", kept->notes);
-    if (!ui_.shows(t_("orders.recovery.title"))) return say("unoffered", kept->notes);
+    if (!ui_.shows(t_("orders.recovery.title"))) {
+      // A pass at the same start that sets aside a queued change to it shows its own words in place of these.
+      if (ui_.shows(t_("orders.recovery.alreadySent")) || ui_.shows(t_("orders.recovery.alreadyReceived")))
+        return say("held", kept->notes);
+      return say("unoffered", kept->notes);
+    }
     say("offered", kept->notes);
     ui_.press(t_("orders.recovery.continue"));
     reach_items_of_recovered();
