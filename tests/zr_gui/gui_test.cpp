@@ -525,6 +525,28 @@ TEST_F(Gui, ScrollingMovesWhatIsPaintedAndPaintsWhatComesIntoSightAsAFreshPaintW
   }
 }
 
+TEST_F(Gui, AFocusRingScrolledAcrossTheEdgeOfItsListIsPaintedAsAFreshPaintWould) {
+  script.theme.focus_ring = rgb(0xff0000);
+  auto& ui = show([&](auto& send) {
+    return column({text("Header above the list").size(20).padding(10),
+                   scroll(column({space(fill, 30),
+                                  container(button(text("first row")).on_press(send(noting("first")))).padding(8, 20),
+                                  space(fill, 900)}))
+                       .id("list")
+                       .height(fill)})
+        .height(fill);
+  });
+  ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "first row");
+  const Point over = ui.find("list").rect.center();
+  ASSERT_EQ(ui.stale_pixels(), 0u);
+  // The ring runs around the row while all of it fits, and inside it once the edge of the list would cut it off.
+  for (const float pixels : {20.0f, 10.0f, 10.0f, 10.0f, -10.0f, -10.0f, -10.0f, -20.0f}) {
+    ui.wheel(over, pixels);
+    EXPECT_EQ(ui.stale_pixels(), 0u) << "after " << pixels << " px";
+  }
+}
+
 TEST_F(Gui, APictureIsPaintedOnItsBackdropUntilItIsDecodedThenOnceMore) {
   const Picture red = large_red_picture();
   auto& ui = show([&](auto&) {

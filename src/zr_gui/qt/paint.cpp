@@ -91,6 +91,19 @@ class SceneReading {
     return box.rect.grown(overhang).within(box.clip).within(area).empty();
   }
 
+  struct Ring {
+    Rect rect;
+    float radius;
+  };
+  /// Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside: so a row
+  /// scrolled to the edge of its list has its ring drawn anew.
+  static Ring focus_ring_of(const Box& box, Radii radii) {
+    const Rect around = box.rect.grown(3);
+    const float radius = std::max(radii.top_left, 3.0f);
+    if (around.within(box.clip) == around) return {around, radius + 3};
+    return {box.rect, radius};
+  }
+
  protected:
   /// A frame around a bare field shows the focus in its place.
   bool holds_focused_field(const Box& box) const {
@@ -143,12 +156,7 @@ class ScenePainter : SceneReading {
   }
 
   void paint_focus_ring(const Box& box, Radii radii) {
-    // Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside.
-    const Rect around = box.rect.grown(3);
-    const bool fits = around.within(box.clip) == around;
-    const float radius = std::max(radii.top_left, 3.0f);
-    const Rect ring = fits ? around : box.rect;
-    const float ring_radius = fits ? radius + 3 : radius;
+    const auto [ring, ring_radius] = focus_ring_of(box, radii);
     paint_box(
         ring,
         {.border = theme_.focus_ring ? theme_.focus_ring : theme_.accent, .border_width = 2, .radius = ring_radius});
@@ -292,7 +300,8 @@ class SceneRecorder : SceneReading {
     }
     if (scene_.shows_focus_ring(box)) {
       Print print;
-      print.add(std::string_view("focus ring")).add(box.rect).add(look.radius).add(opacity);
+      const Ring ring = focus_ring_of(box, look.radius);
+      print.add(std::string_view("focus ring")).add(ring.rect).add(ring.radius).add(opacity);
       const QRect reach = whole_pixels_around(box.rect.grown(spill));
       shown_.marks.push_back({reach, local_clip, print.value(), area, reach});
     }
