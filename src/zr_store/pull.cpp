@@ -6,6 +6,7 @@
 #include <future>
 #include <map>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "zr_api/procedures.h"
@@ -120,10 +121,15 @@ class Streamed {
     if (records_annotated_) return Outcome{.taken_whole = true};
     return store_.run([&](Connection& connection) -> Stored<Outcome> {
       std::optional<Outcome> outcome;
-      ZR_TRY(connection.transaction([&]() -> Stored<> {
+      // The pages that it writes fill the cache to its limit, and are not read again soon: a smaller one holds the
+      // peak of a large table down, and costs it little.
+      ZR_TRY(connection.batch(fmt::format("PRAGMA cache_size = -{}", pull_cache_kib)));
+      const auto written = connection.transaction([&]() -> Stored<> {
         outcome = ZR_TRY(finish(connection, std::move(*answer_)));
         return {};
-      }));
+      });
+      std::ignore = connection.batch(fmt::format("PRAGMA cache_size = -{}", cache_kib));
+      ZR_TRY(written);
       connection.release_memory();
       return std::move(*outcome);
     });

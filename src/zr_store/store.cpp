@@ -19,9 +19,9 @@ using encryption::EncryptionOutcome;
 
 constexpr std::string_view target = "zr_store";
 
-// A page that is not in the cache must be decrypted and verified again, so the cache may grow to 32 MiB.
-constexpr const char* settings =
-    "PRAGMA busy_timeout = 5000; PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768;";
+const std::string settings = fmt::format(
+    "PRAGMA busy_timeout = 5000; PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA cache_size = -{};",
+    cache_kib);
 
 void log_outcome(EncryptionOutcome outcome, bool has_key, std::chrono::steady_clock::duration took) {
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();

@@ -8,6 +8,11 @@
 
 namespace zr_store {
 
+/// A page that is not in the cache must be decrypted and verified again, so the cache may grow to 32 MiB.
+inline constexpr int cache_kib = 32768;
+/// While a pull writes a table, which searches read only after it is written.
+inline constexpr int pull_cache_kib = 12288;
+
 /// The open database of one user. Copies share one connection, which closes with the last of them.
 class Store {
  public:

@@ -131,6 +131,8 @@ TEST_F(Pull, ANewScopeReplacesTheTableOnlyOnceAllOfItHasCome) {
   EXPECT_FALSE(pull()[0].ok());
   EXPECT_THAT(column(store, "select id from sk_products"), Contains("of the old scope"));
   EXPECT_EQ(state().scope, scope);
+  // The smaller cache of the writing is the store's own again, also after a write that failed.
+  EXPECT_THAT(column(store, "select * from pragma_cache_size()"), ElementsAre(std::to_string(-cache_kib)));
 
   mend_writes(store);
   EXPECT_EQ(pull()[0].removed, 1u);
