@@ -567,6 +567,26 @@ TEST_F(Gui, APictureIsPaintedOnItsBackdropUntilItIsDecodedThenOnceMore) {
   EXPECT_EQ(ui.stale_pixels(), 0u);
 }
 
+TEST_F(Gui, PicturesDecodedWhileTheirListScrollsArePaintedWhereTheyHaveMovedTo) {
+  const Picture red = large_red_picture();
+  auto& ui = show([&](auto&) {
+    return scroll(windowed(200, 80,
+                           [&](std::size_t index) {
+                             return row({picture(red).square(60).background(rgb(0x00ff00)),
+                                         text(fmt::format("row {}", index))})
+                                 .spacing(8)
+                                 .padding(10);
+                           }))
+        .id("list")
+        .height(fill);
+  });
+  const Point over = ui.find("list").rect.center();
+  for (const float pixels : {37.0f, 60.0f, -13.0f, 120.0f}) ui.wheel(over, pixels);
+  const Rect shown = ui.find("row 4").rect;
+  const Point in_picture{shown.x - 38, shown.center().y};
+  ui.wait_until([&] { return (ui.pixel(in_picture) & 0xf0f0f0) == 0xf00000u && ui.stale_pixels() == 0; });
+}
+
 TEST_F(Gui, AnUpdateThatChangesNothingShownBuildsNoNewViewUnlessAnotherDoes) {
   int views = 0, presses = 0;
   auto& ui = show([&](auto& send) {
