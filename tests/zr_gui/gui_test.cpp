@@ -494,6 +494,13 @@ TEST_F(Gui, ScrollingMovesWhatIsPaintedAndPaintsWhatComesIntoSightAsAFreshPaintW
       {"over a window's background", [](Element list) { return list; }, true},
       {"in a rounded panel whose corners lie under it",
        [](Element list) { return std::move(list).background(rgb(0xeef2f7), 24); }, false},
+      {"under the shadow of a header above it",
+       [](Element list) {
+         return column(
+             {container(space(fill, 40)).look({.fill = white, .radius = 12, .shadow = {rgb(0x000000, 0.4f), 8, 16}}),
+              std::move(list)});
+       },
+       true},
       {"under a badge that stays where it is",
        [](Element list) {
          return stack({std::move(list), container(space(90, 30).background(rgb(0xcc3300), 8)).padding(150, 200)});
@@ -518,10 +525,12 @@ TEST_F(Gui, ScrollingMovesWhatIsPaintedAndPaintsWhatComesIntoSightAsAFreshPaintW
       painted += ui.painted_pixels() - before;
       ASSERT_EQ(ui.stale_pixels(), 0u) << name << ", after " << pixels << " px";
     }
+    const Rect list = ui.find("list").rect;
     if (moves)
       EXPECT_LT(painted, whole_window / 2) << name << ": what was painted is moved, not painted again";
     else
-      EXPECT_EQ(painted, whole_window) << name << ": moved pixels would carry the corners along";
+      EXPECT_GE(painted, static_cast<std::uint64_t>(list.width * list.height) * turns.size())
+          << name << ": moved pixels would carry the corners along";
   }
 }
 

@@ -98,9 +98,12 @@ Repaint repaint_between(const Shown& before, const Shown& after) {
   const auto moved_away = [&](QRect reach) { return (reach & viewport).translated(repaint.by) & viewport; };
 
   if (moves) {
+    // Where what lies under the content is not one colour, as under the shadow of a header above a list, the moved
+    // pixels carry it along: there, and where they came from, it is painted again.
     for (const auto& [shown, begin] : {std::pair{&before, begin_before}, std::pair{&after, begin_after}})
       for (std::size_t index = 0; index < begin; ++index)
-        if (!is_even_under(shown->marks[index], viewport)) return {};
+        if (const Mark& mark = shown->marks[index]; !is_even_under(mark, viewport))
+          repaint.fresh += (mark.extent & viewport) | moved_away(mark.extent);
     for (std::size_t index = end_after; index < after.marks.size(); ++index) {
       const Mark& mark = after.marks[index];
       if (mark.under != Shown::Under::Nothing && mark.reach.intersects(viewport))
