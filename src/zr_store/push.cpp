@@ -90,14 +90,15 @@ Stored<bool> may_go(const zr_api::ApiClient& api, const Store& store, const Outb
     return zr_base::fail(StoreError::api(held.error()));
   if (!held) {
     // It waits a few passes for the server to tell. Then it can neither go under its id, which the server may hold,
-    // nor wait unseen for ever: its draft comes back under an id of its own, told as the server's error.
+    // nor wait unseen for ever: its draft comes back under an id of its own, told as an order that the server may
+    // hold, so that it is not sent again as if refused.
     const auto& error = held.error().text;
     zr_base::log::warn("zr_store::push", "an order that the server may hold was not looked up",
                        {{"id", row.id}, {"error", error}});
     if (ZR_TRY(store.run(outbox::note_failed_look_up, row.id, error)) < most_failed_look_ups) return false;
     ZR_TRY(store.run(outbox::set_aside, row.id, zr_base::new_uuid(), error));
     if (!outbox::is_draft_operation(row.operation))
-      summary.refused.push_back({row.id, row.operation, row.order_id, "server_error", error});
+      summary.refused.push_back({row.id, row.operation, row.order_id, std::string(not_looked_up), error});
     return false;
   }
   if (*held) {

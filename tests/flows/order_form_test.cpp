@@ -495,6 +495,34 @@ TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWh
   EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::SizeIs(1));
 }
 
+TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerNeverLooksUpComesBackTellingThatItMayBeThereAlready) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  office.go_down();
+  start();
+  ui().press(t("orders.recovery.continue"));
+  ui().fill(control("quantity", mug), "5");
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+
+  // The server is back, and fails every look-up of the order.
+  office.come_back();
+  office.answer_error({"orders.get", id}, "INTERNAL_SERVER_ERROR", always);
+  bool told = false;
+  for (int minute = 0; minute < 60 && !told && zr_desktop::drafts::list_drafts(backend()).empty(); ++minute) {
+    ui().advance(1min);
+    told = ui().shows(t("orders.recovery.notLookedUp"));
+  }
+  EXPECT_TRUE(told);
+  // Not a refusal to try again: the server may hold the order, and a second send would make it twice.
+  EXPECT_FALSE(ui().shows(t("orders.rejection.server_error")));
+  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+  const auto drafts = zr_desktop::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_NE(drafts[0].id, id);
+  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
+}
+
 TEST_F(OrderFormFlow, ShowsTheWindowBeforeItsStoreOpensAndThenOffersTheInterruptedOrder) {
   const auto keys = std::make_shared<HeldKeys>();
   vault = keys;

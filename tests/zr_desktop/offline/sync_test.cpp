@@ -358,7 +358,7 @@ TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftOfItsOwnAtTheT
   EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
 
   EXPECT_THAT(sync_pass(backend),
-              FieldsAre(0, ElementsAre(FieldsAre("create_order", "server_error", _)), 0, 0, 1, false, false));
+              FieldsAre(0, ElementsAre(FieldsAre("create_order", "not_looked_up", _)), 0, 0, 1, false, false));
   const auto drafts = drafts::list_drafts(backend);
   ASSERT_THAT(drafts, SizeIs(1));
   EXPECT_NE(drafts[0].id, "unlooked");
