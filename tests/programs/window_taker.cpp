@@ -50,7 +50,11 @@ class Taker {
     if (!kept || !kept->customer) return;
     say("kept", fmt::format("{} {}", kept->notes, content_of(*kept)));
     if (!ui_.shows(t_("orders.recovery.title"))) {
-      // A pass at the same start that sets aside a queued change to it shows its own words in place of these.
+      // A pass at the same start that sets aside a queued change to it shows its own words in place of these. When
+      // the change is among the drafts, it was kept apart, and is told so; the words may be of another order.
+      const auto content = content_of(*kept);
+      if (ui_.shows(t_("orders.recovery.alreadyReceived")) && drafts_().contains({kept->notes, content}))
+        return say("kept-apart", fmt::format("{} {}", kept->notes, content));
       if (ui_.shows(t_("orders.recovery.alreadySent")) || ui_.shows(t_("orders.recovery.alreadyReceived")))
         return say("held", kept->notes);
       return say("unoffered", kept->notes);
