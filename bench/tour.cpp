@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -162,22 +163,19 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-double resident_megabytes(pid_t id) {
+/// One figure of the process's memory, in kilobytes in its status, as megabytes.
+double status_megabytes(pid_t id, std::string_view field) {
   std::ifstream status(fmt::format("/proc/{}/status", id));
   double kilobytes = 0;
   for (std::string word; status >> word;)
-    if (word == "VmRSS:") status >> kilobytes;
+    if (word == field) status >> kilobytes;
   return kilobytes / 1024;
 }
 
+double resident_megabytes(pid_t id) { return status_megabytes(id, "VmRSS:"); }
+
 /// The most it has held since it started.
-double peak_megabytes(pid_t id) {
-  std::ifstream status(fmt::format("/proc/{}/status", id));
-  double kilobytes = 0;
-  for (std::string word; status >> word;)
-    if (word == "VmHWM:") status >> kilobytes;
-  return kilobytes / 1024;
-}
+double peak_megabytes(pid_t id) { return status_megabytes(id, "VmHWM:"); }
 
 /// Of each thread: how long it ran, and how often it was put on a processor.
 struct Ran {
