@@ -179,6 +179,35 @@ TEST_F(Pull, AWholeTableThatBreaksOffLeavesTheTableAsItWas) {
   EXPECT_EQ(state().cursor, "c2");
 }
 
+/// A whole table longer than the slices it is kept in as it arrives, cut off after some of them were kept: the table,
+/// what the search reads of it and the folder are as they were.
+TEST_F(Pull, AWholeTableCutOffAfterItsFirstSlicesLeavesTheTableItsSearchAndTheFolderAsTheyWere) {
+  pull();
+  const char* products = "select id || ' ' || descricao from sk_products order by id";
+  const char* search = "select codigo_produto || ' ' || name_key from product_search order by codigo_produto";
+  const char* words = "select rowid || ' ' || name_key from product_words order by rowid";
+  const auto before = std::tuple{column(store, products), column(store, search), column(store, words)};
+
+  std::string records;
+  constexpr int arriving = 20000;
+  for (int code = 1; code <= arriving; ++code)
+    records += fmt::format(R"({}{{"id":"w{}","codigoProduto":{},"descricao":"Chegando {}","ativo":"S"}})",
+                           code == 1 ? "" : ",", code, 700000 + code, code);
+  execute(store, "delete from sync_metadata; delete from zr_cursors;");
+  office.answer({"orders.syncPull", "products"},
+                fmt::format(R"({{"deltas":[{{"resource":"products","cursor":"cut","scope":"s","records":[{}]}}],
+                    "serverTime":"2024-05-10T12:00:00.000Z"}})",
+                            records));
+  office.fault("orders.syncPull", {.drop = Drop::Midway});
+  EXPECT_FALSE(pull()[0].ok());
+
+  EXPECT_EQ(std::tuple(column(store, products), column(store, search), column(store, words)), before);
+  execute(store, "insert into product_words (product_words) values ('integrity-check')");
+  EXPECT_NE(state().cursor, "cut");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_THAT(zr_base::to_utf8(entry.path().filename()), Not(HasSubstr("pull_arriving")));
+}
+
 /// Changes of any number come as they are kept: as a delta is applied, whether or not they all wait in memory.
 TEST_F(Pull, ChangesOfAnyNumberAreWrittenAsADeltaIs) {
   pull();
