@@ -52,6 +52,28 @@ class OrderForm : public OrderFormFlow {
     EXPECT_TRUE(answer && answer->results.at(0).status == "accepted");
     return id;
   }
+
+  /// The order that an earlier run sent is offered back while the server is away, changed to five mugs and sent.
+  std::string queue_a_change_to_a_kept_order() {
+    reach_items();
+    const std::string id = sent_by_an_earlier_run();
+    office.go_down();
+    start();
+    ui().press(t("orders.recovery.continue"));
+    ui().fill(control("quantity", mug), "5");
+    send_from_items();
+    EXPECT_TRUE(ui().shows(t("desktop.offline.queued")));
+    return id;
+  }
+
+  /// The server still holds the first three mugs; the change to five is the one draft, under an id of its own.
+  void expect_the_change_apart_from(const std::string& id) {
+    EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+    const auto drafts = zr_desktop::drafts::list_drafts(backend());
+    ASSERT_THAT(drafts, testing::SizeIs(1));
+    EXPECT_NE(drafts[0].id, id);
+    EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
+  }
 };
 
 TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
@@ -400,12 +422,8 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsIsKeptAsADraftAndNeverRep
   send_from_items();
 
   EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
-  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
   EXPECT_THAT(office.received("orders.syncPush"), testing::SizeIs(1));
-  const auto drafts = zr_desktop::drafts::list_drafts(backend());
-  ASSERT_THAT(drafts, testing::SizeIs(1));
-  EXPECT_NE(drafts[0].id, id);
-  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
+  expect_the_change_apart_from(id);
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
@@ -456,11 +474,7 @@ TEST_F(OrderForm, AChangeThatCouldNotBeSavedAsADraftIsKeptAndNamedAtTheNextStart
   start();
   EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
-  const auto drafts = zr_desktop::drafts::list_drafts(backend());
-  ASSERT_THAT(drafts, testing::SizeIs(1));
-  EXPECT_NE(drafts[0].id, id);
-  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
-  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
+  expect_the_change_apart_from(id);
 
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.alreadyReceived")));
@@ -468,14 +482,8 @@ TEST_F(OrderForm, AChangeThatCouldNotBeSavedAsADraftIsKeptAndNamedAtTheNextStart
 }
 
 TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWhenItHoldsTheFirst) {
-  reach_items();
-  const std::string id = sent_by_an_earlier_run();
-  office.go_down();
-  start();
-  ui().press(t("orders.recovery.continue"));
-  ui().fill(control("quantity", mug), "5");
-  send_from_items();
-  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  const std::string id = queue_a_change_to_a_kept_order();
+  ASSERT_FALSE(HasFailure());
 
   office.come_back();
   ui().key("Ctrl+4");
@@ -483,11 +491,7 @@ TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWh
   EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
   EXPECT_FALSE(ui().shows(t.plural("desktop.offline.sent", 1)));
   EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1)));
-  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
-  const auto drafts = zr_desktop::drafts::list_drafts(backend());
-  ASSERT_THAT(drafts, testing::SizeIs(1));
-  EXPECT_NE(drafts[0].id, id);
-  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
+  expect_the_change_apart_from(id);
 
   // The entry is not pushed again by a later pass.
   ui().advance(10min);
@@ -496,14 +500,8 @@ TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWh
 }
 
 TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerNeverLooksUpComesBackTellingThatItMayBeThereAlready) {
-  reach_items();
-  const std::string id = sent_by_an_earlier_run();
-  office.go_down();
-  start();
-  ui().press(t("orders.recovery.continue"));
-  ui().fill(control("quantity", mug), "5");
-  send_from_items();
-  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  const std::string id = queue_a_change_to_a_kept_order();
+  ASSERT_FALSE(HasFailure());
 
   // The server is back, and fails every look-up of the order.
   office.come_back();
@@ -516,11 +514,7 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerNeverLooksUpComesBackTellingTh
   EXPECT_TRUE(told);
   // Not a refusal to try again: the server may hold the order, and a second send would make it twice.
   EXPECT_FALSE(ui().shows(t("orders.rejection.server_error")));
-  EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
-  const auto drafts = zr_desktop::drafts::list_drafts(backend());
-  ASSERT_THAT(drafts, testing::SizeIs(1));
-  EXPECT_NE(drafts[0].id, id);
-  EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
+  expect_the_change_apart_from(id);
 }
 
 TEST_F(OrderFormFlow, ShowsTheWindowBeforeItsStoreOpensAndThenOffersTheInterruptedOrder) {
