@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "zr_api/types/customers.h"
 #include "zr_api/types/order_taking.h"
@@ -32,8 +35,20 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
 Stored<std::vector<zr_api::CodeStock>> branch_stock(Connection& connection, zr_core::Branch branch,
                                                     std::span<const std::int64_t> codes);
 
-/// These three know only active customers.
+/// The texts of a customer that a typed text is looked for in.
+enum class CustomerTexts { Names, Address, City };
+/// How the typed text, normalised as the search compares it, is looked for in a customer's texts: the value
+/// bound for it, and the condition that the texts hold that bound value.
+struct CustomerTextMatch {
+  std::function<std::string(std::string_view key)> bound;
+  std::function<std::string(CustomerTexts texts, std::string_view placeholder)> holds;
+};
+
+/// These know only active customers.
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query);
+/// The same search, with its texts matched in another way.
+Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, const zr_api::CustomersQuery& query,
+                                                       const CustomerTextMatch& match);
 Stored<std::optional<zr_api::Customer>> customer_by_code(Connection& connection, std::int64_t code);
 Stored<zr_api::CustomerPlaces> customer_places(Connection& connection);
 

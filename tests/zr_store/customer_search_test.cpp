@@ -1,6 +1,7 @@
-// The customer search against the way it was first written: every letter of the typed text matched against its forms
-// in any case and with any accents, by GLOB over the names and the address of every customer. Both must find the same
-// customers, in the same order, and say the same of what matched, for every question.
+// The customer search against the way it first matched the typed text: every letter against its forms in any case and
+// with any accents, by GLOB over the names, the address and the city of every customer. Both must find the same
+// customers, in the same order, and say the same of what matched, for every question; the rest of the query is the
+// search's own.
 #include <random>
 #include <set>
 
@@ -8,15 +9,10 @@
 #include <gmock/gmock.h>
 
 #include "support/store.h"
-#include "zr_base/clock.h"
 #include "zr_base/record.h"
 #include "zr_base/text.h"
-#include "zr_core/dates.h"
-#include "zr_core/places.h"
-#include "zr_core/search.h"
 #include "zr_store/pull.h"
 #include "zr_store/queries.h"
-#include "zr_store/queries/fragments.h"
 #include "zr_store/sync_state.h"
 
 namespace zr_store::queries {
@@ -29,7 +25,6 @@ using zr_api::CustomersFilter;
 using zr_api::CustomerSort;
 using zr_api::SearchMatch;
 using zr_core::CustomerLegend;
-using zr_core::search::normalize;
 namespace text = zr_base::text;
 
 std::string_view accented_forms(char capital) {
@@ -58,101 +53,20 @@ std::string glob_pattern(std::string_view key) {
   return pattern + '*';
 }
 
-bool may_be_document(std::string_view typed) {
-  return text::ascii_digits(typed).size() >= 5 && std::ranges::all_of(text::decode(typed), [](char32_t c) {
-           return text::is_ascii_digit(c) || text::is_white_space(c) || c == '-' || c == '.' || c == '/';
-         });
-}
-
-std::optional<std::string> state_named(std::string_view key) {
-  for (const auto& state : zr_core::places::states())
-    if (key == state.code || key == normalize(state.name)) return std::string(state.code);
-  return std::nullopt;
-}
-
-struct Alternatives {
-  std::vector<SearchMatch> kinds;
-  std::vector<std::string> conditions;
-
-  void add(SearchMatch kind, std::string condition) {
-    kinds.push_back(kind);
-    conditions.push_back(std::move(condition));
-  }
+/// As the names, the address and the city were first matched: by GLOB, over the texts as they are stored.
+const CustomerTextMatch by_glob{
+    .bound = glob_pattern,
+    .holds =
+        [](CustomerTexts texts, std::string_view pattern) {
+          switch (texts) {
+            case CustomerTexts::Names: return fmt::format("(nome glob {0} or razao glob {0})", pattern);
+            case CustomerTexts::Address:
+              return fmt::format("(end_logradouro glob {0} or end_bairro glob {0})", pattern);
+            case CustomerTexts::City: break;
+          }
+          return fmt::format("end_cidade glob {}", pattern);
+        },
 };
-
-Alternatives match_text(std::string_view typed, Values& values) {
-  const auto key = normalize(typed);
-  const auto pattern = placeholder(values, glob_pattern(key));
-  Alternatives found;
-  found.add(SearchMatch::Name, fmt::format("(nome glob {0} or razao glob {0})", pattern));
-  if (const auto code = text::parse_integer(typed); code && is_all_digits(typed))
-    found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *code));
-  if (may_be_document(typed))
-    found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + text::ascii_digits(typed) + "%"));
-  found.add(SearchMatch::Address, fmt::format("(end_logradouro glob {0} or end_bairro glob {0})", pattern));
-  found.add(SearchMatch::City, "end_cidade glob " + pattern);
-  if (const auto state = state_named(key))
-    found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
-  return found;
-}
-
-std::vector<std::string> bills_conditions(const std::vector<BillsFilter>& chosen) {
-  std::vector<std::string> conditions;
-  for (const auto bills : chosen) {
-    conditions.push_back(bills == BillsFilter::Overdue ? "titulos_vencidos > 0"
-                         : bills == BillsFilter::Clear ? "titulos_abertos = 0"
-                                                       : "(titulos_abertos > 0 and titulos_vencidos = 0)");
-  }
-  return conditions;
-}
-
-std::vector<std::string> place_conditions(const std::vector<std::string>& places, Values& values) {
-  std::vector<std::string> conditions;
-  for (const auto& place : places) {
-    const auto parts = zr_api::find_bar(place);
-    if (!parts) continue;
-    const auto state = placeholder(values, std::string(parts->first));
-    const auto city = placeholder(values, std::string(parts->second));
-    conditions.push_back(fmt::format("(trim(end_uf) = {} and trim(end_cidade) = {})", state, city));
-  }
-  return conditions;
-}
-
-std::vector<std::string> recency_conditions(const zr_api::CustomersQuery& query, Values& values) {
-  const auto today = zr_base::clock::parse_date(query.today).value_or(zr_core::dates::today());
-  const auto day = [&](zr_core::Date date) { return placeholder(values, zr_core::dates::date_iso(date)); };
-  std::vector<std::string> conditions;
-  for (const auto recency : query.filters.purchases) {
-    const auto window = zr_core::dates::recency_window(recency, today);
-    std::vector<std::string> bounds;
-    if (window.from) bounds.push_back("coalesce(ultimo_pedido_em, '') >= " + day(*window.from));
-    if (window.until) bounds.push_back("coalesce(ultimo_pedido_em, '') < " + day(*window.until));
-    if (!bounds.empty()) conditions.push_back("(" + all_of(bounds) + ")");
-  }
-  return conditions;
-}
-
-std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives& alternatives, Values& values) {
-  const auto& filter = query.filters;
-  std::vector conditions{std::string(active_customer)};
-  if (!filter.states.empty())
-    conditions.push_back(fmt::format("trim(end_uf) in ({})", placeholders(values, filter.states)));
-  for (const auto& choices : {bills_conditions(filter.bills), place_conditions(filter.cities, values),
-                              recency_conditions(query, values), alternatives.conditions})
-    if (!choices.empty()) conditions.push_back(any_of(choices));
-  return all_of(conditions);
-}
-
-std::string ordering(CustomerSort sort) {
-  const std::string by_name = "coalesce(nome, razao) collate nocase";
-  switch (sort) {
-    case CustomerSort::Name: break;
-    case CustomerSort::Recent: return "ultimo_pedido_em desc nulls last, " + by_name;
-    case CustomerSort::Oldest: return "ultimo_pedido_em asc nulls first, " + by_name;
-    case CustomerSort::Overdue: return "valor_titulos_vencidos desc, " + by_name;
-  }
-  return by_name;
-}
 
 /// What a search finds: how many, what matched, and the codes of the page in its order.
 struct Found {
@@ -170,29 +84,12 @@ struct Found {
   }
 };
 
-Stored<Found> search_by_glob(Connection& connection, const zr_api::CustomersQuery& query) {
-  Values values;
-  const auto typed = search_text(query.search);
-  const auto alternatives = typed ? match_text(*typed, values) : Alternatives{};
-  const auto where = where_clause(query, alternatives, values);
-  Found found;
-  std::string counts = "count(*)";
-  for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
-  ZR_TRY(connection.execute(fmt::format("select {} from sk_customers where {}", counts, where), values, [&](Row& row) {
-    int column = 0;
-    found.total = page_total(row.integer(column++));
-    for (const auto kind : alternatives.kinds)
-      if (row.optional_integer(column++) == 1) found.matched_by.push_back(kind);
+/// By the search itself, or by the same search with its texts matched another way.
+Found found_by_search(const Store& store, const zr_api::CustomersQuery& query,
+                      const CustomerTextMatch* match = nullptr) {
+  const auto page = must(store.run([&](Connection& connection) {
+    return match ? search_customers_matching(connection, query, *match) : search_customers(connection, query);
   }));
-  found.codes = ZR_TRY(
-      connection.rows(fmt::format("select codigo_cliente from sk_customers where {} order by {} limit {} offset {}",
-                                  where, ordering(query.filters.sort), query.limit, query.offset),
-                      values, [](Row& row) { return row.integer(0); }));
-  return found;
-}
-
-Found found_by_search(const Store& store, const zr_api::CustomersQuery& query) {
-  const auto page = must(store.run(search_customers, query));
   Found found{page.total, page.matched_by, {}};
   for (const auto& customer : page.items) found.codes.push_back(customer.sankhya_customer_code);
   return found;
@@ -322,7 +219,7 @@ std::vector<zr_api::CustomersQuery> questions() {
 
 void expect_the_same(const Store& store, const std::vector<zr_api::CustomersQuery>& asked) {
   for (const auto& query : asked)
-    ASSERT_EQ(found_by_search(store, query), must(store.run(search_by_glob, query)))
+    ASSERT_EQ(found_by_search(store, query), found_by_search(store, query, &by_glob))
         << "\"" << query.search.value_or("(none)") << "\" " << zr_base::json_text(zr_base::to_json(query.filters))
         << " limit " << query.limit << " offset " << query.offset;
 }

@@ -85,22 +85,29 @@ struct Alternatives {
   }
 };
 
-/// The customer's key of these texts holds the typed text, in any case and with any accents.
-std::string key_holds(std::string_view column, std::string_view key) {
-  return fmt::format("instr({}, {}) > 0", column, key);
-}
+/// The customer's key of these texts, kept folded as a typed key is, holds the typed text.
+const CustomerTextMatch in_folded_keys{
+    .bound = [](std::string_view key) { return std::string(key); },
+    .holds =
+        [](CustomerTexts texts, std::string_view key) {
+          const std::string_view column = texts == CustomerTexts::Names     ? "name_key"
+                                          : texts == CustomerTexts::Address ? "address_key"
+                                                                            : "city_key";
+          return fmt::format("instr({}, {}) > 0", column, key);
+        },
+};
 
-Alternatives match_text(std::string_view typed, Values& values) {
+Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, Values& values) {
   const auto key = normalize(typed);
-  const auto folded = placeholder(values, key);
+  const auto folded = placeholder(values, match.bound(key));
   Alternatives found;
-  found.add(SearchMatch::Name, key_holds("name_key", folded));
+  found.add(SearchMatch::Name, match.holds(CustomerTexts::Names, folded));
   if (const auto code = text::parse_integer(typed); code && is_all_digits(typed))
     found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *code));
   if (may_be_document(typed))
     found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + text::ascii_digits(typed) + "%"));
-  found.add(SearchMatch::Address, key_holds("address_key", folded));
-  found.add(SearchMatch::City, key_holds("city_key", folded));
+  found.add(SearchMatch::Address, match.holds(CustomerTexts::Address, folded));
+  found.add(SearchMatch::City, match.holds(CustomerTexts::City, folded));
   if (const auto state = state_named(key))
     found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
   return found;
@@ -168,9 +175,14 @@ std::string ordering(CustomerSort sort) {
 }  // namespace
 
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query) {
+  return search_customers_matching(connection, query, in_folded_keys);
+}
+
+Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, const zr_api::CustomersQuery& query,
+                                                       const CustomerTextMatch& match) {
   Values values;
   const auto typed = search_text(query.search);
-  const auto alternatives = typed ? match_text(*typed, values) : Alternatives{};
+  const auto alternatives = typed ? match_text(*typed, match, values) : Alternatives{};
   const auto where = where_clause(query, alternatives, values);
 
   zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
