@@ -288,6 +288,13 @@ struct Transport::Pool {
     }
   }
 
+  /// Lets a streamed request go once its reader returns, whether or not its answer was whole.
+  void abandon(Transfer& transfer) const {
+    if (transfer.is_finished()) return;
+    transfer.abandoned = true;
+    wake();
+  }
+
   /// Hands the request to the thread of the connections and waits for its end. With `read`, the body goes to it on
   /// this thread as it arrives, and the request ends when `read` returns.
   zr_base::Result<HttpResponse, TransportError> carry(const HttpRequest& request,
@@ -306,11 +313,15 @@ struct Transport::Pool {
     wake();
     const std::stop_callback aborted(stop, [this] { wake(); });
     if (read) {
-      (*read)(transfer);
-      if (!transfer.is_finished()) {
-        transfer.abandoned = true;
-        wake();
+      try {
+        (*read)(transfer);
+      } catch (...) {
+        // The thread of the connections holds the transfer until it has finished it: only then may the stack unwind.
+        abandon(transfer);
+        done.wait();
+        throw;
       }
+      abandon(transfer);
     }
     return transfer.outcome(done.get());
   }

@@ -90,6 +90,21 @@ TEST_F(Wire, ABodyDrippingPastTheLimitIsUnavailable) {
   EXPECT_EQ(error_of(core_account(hasty)).error_class, Unavailable);
 }
 
+TEST_F(Wire, AReaderThatThrowsLeavesTheConnectionsWhole) {
+  office.fault("/api/orders/email", {.drip = true});
+  const auto transport = Transport::create({std::string(user_agent)}).value();
+  const HttpRequest request{.url = office.url() + "/api/orders/email", .body = "{}"};
+  const auto read = [](BodyPieces& pieces) {
+    pieces.next();
+    throw std::runtime_error("the reader gave up");
+  };
+  // The answer is still arriving when the reader throws, so the connections' thread holds the transfer.
+  EXPECT_THROW(transport->send_streamed(request, read), std::runtime_error);
+  const auto after = transport->send({.url = office.url() + "/app/"});
+  ASSERT_TRUE(after) << after.error().text;
+  EXPECT_NE(after->status, 0);
+}
+
 TEST_F(Wire, RefusesAnUntrustedCertificate) {
   const ApiError error = error_of(get_monitoring(client_of(office.untrusted_url())));
   EXPECT_THAT(error.text, HasSubstr("certificate"));
