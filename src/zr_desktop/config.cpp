@@ -6,7 +6,7 @@
 
 namespace zr_desktop::config {
 
-zr_api::Url api_base_url(bool on_tour, bool for_users) {
+std::optional<zr_api::Url> api_base_url(bool on_tour, bool for_users) {
   constexpr std::string_view development_address = "http://127.0.0.1:3000";
 
   const auto named = on_tour ? zr_platform::environment("ZR_API_URL") : std::nullopt;
@@ -18,6 +18,8 @@ zr_api::Url api_base_url(bool on_tour, bool for_users) {
   else
     zr_base::log::warn("zr_desktop::config", "ZR_API_URL is not a URL",
                        {{"error", "it has no scheme or no host"}, {"text", candidate}});
+  // A build for users speaks to no one in the clear, not even to this machine, so it is left without a server.
+  if (for_users) return std::nullopt;
   // A tour may place an order, so a slip of the pen must not send it to the real back office.
   return *zr_api::Url::parse(development_address);
 }

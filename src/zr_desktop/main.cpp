@@ -45,7 +45,13 @@ zr_base::Result<> run() {
       folders ? json_file::load_monitoring_config(paths::monitoring_json(*folders)) : zr_api::MonitoringConfig{};
   const auto reporting = monitoring::init(monitoring_config);
 
-  const auto client = zr_api::ApiClient::create(config::api_base_url(tour.has_value()));
+  const auto address = config::api_base_url(tour.has_value());
+  if (!address) {
+    constexpr auto refused = "the server's address is not an HTTPS one, and a build for users speaks only HTTPS";
+    log::error(log_target, refused);
+    return zr_base::fail(std::string(refused));
+  }
+  const auto client = zr_api::ApiClient::create(*address);
   if (!client) {
     log::error(log_target, "the server's client does not start", {{"error", client.error().text}});
     return zr_base::fail(client.error().text);

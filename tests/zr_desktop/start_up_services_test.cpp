@@ -77,15 +77,29 @@ TEST(Tour, NeedsAnAccountAndAloneMayNameAnotherServer) {
   EXPECT_TRUE(lab::tour_from_env().value().order);
 
   const ScopedVariable address("ZR_API_URL", "https://other.example.com/base");
-  EXPECT_EQ(config::api_base_url(true).text(), "https://other.example.com/base");
-  EXPECT_THAT(config::api_base_url(false).text(), StartsWith(std::string(build_settings::api_url)));
-  // Nothing a tour places leaves this machine in the clear, nor by a slip of the pen.
-  const ScopedVariable in_clear("ZR_API_URL", "http://office.example.com");
-  EXPECT_EQ(config::api_base_url(true, false).text(), "http://office.example.com");
-  EXPECT_THAT(config::api_base_url(true, true).text(), StartsWith("http://127.0.0.1:3000"));
-  const ScopedVariable slip("ZR_API_URL", "plain words");
-  EXPECT_THAT(config::api_base_url(true).text(), StartsWith("http://127.0.0.1:3000"));
-  EXPECT_THAT(log.take(), ElementsAre("ZR_API_URL is not an HTTPS address", "ZR_API_URL is not a URL"));
+  EXPECT_EQ(config::api_base_url(true).value().text(), "https://other.example.com/base");
+  EXPECT_THAT(config::api_base_url(false).value().text(), StartsWith(std::string(build_settings::api_url)));
+  EXPECT_THAT(log.take(), ElementsAre());
+}
+
+TEST(Tour, ABuildForUsersSpeaksOnlyHttpsAndIsLeftWithoutAServerByAnyOtherAddress) {
+  LogCapture log;
+  const std::tuple<const char*, bool, std::optional<std::string>, std::vector<std::string>> cases[] = {
+      {"https://other.example.com/base", true, "https://other.example.com/base", {}},
+      {"http://office.example.com", false, "http://office.example.com", {}},
+      // Nothing leaves a build for users in the clear, not even to this machine, nor by a slip of the pen.
+      {"http://office.example.com", true, std::nullopt, {"ZR_API_URL is not an HTTPS address"}},
+      {"http://127.0.0.1:3000", true, std::nullopt, {"ZR_API_URL is not an HTTPS address"}},
+      {"plain words", true, std::nullopt, {"ZR_API_URL is not a URL"}},
+      // A tour may place an order, so a slip must not send it to the real back office.
+      {"plain words", false, "http://127.0.0.1:3000", {"ZR_API_URL is not a URL"}},
+  };
+  for (const auto& [named, for_users, wanted, said] : cases) {
+    const ScopedVariable address("ZR_API_URL", named);
+    const auto url = config::api_base_url(true, for_users);
+    EXPECT_EQ(url ? std::optional(url->text()) : std::nullopt, wanted) << named << for_users;
+    EXPECT_EQ(log.take(), said) << named << for_users;
+  }
 }
 
 struct PerfLog : testing::Test {
