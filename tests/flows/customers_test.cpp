@@ -1,8 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include "flows/flow.h"
-#include "zr_desktop/screens/customers/legends.h"
-#include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/shared/customers/legends.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 
 namespace zr_test {
 namespace {

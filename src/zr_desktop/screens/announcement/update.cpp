@@ -1,6 +1,6 @@
 #include "zr_api/procedures.h"
 #include "zr_desktop/screens/announcement/announcement.h"
-#include "zr_desktop/screens/notices/notices.h"
+#include "zr_desktop/screens/shared/announcement_picture.h"
 
 namespace zr_desktop::screens::announcement {
 namespace {
@@ -18,8 +18,7 @@ Outcome load_picture(AnnouncementScreen& screen, const Env& env) {
   const Token token = screen.picture_request.start();
   return Task<PictureLoaded>::work(
       [api = env.backend.api, shown, token](std::stop_token stop) {
-        return PictureLoaded{token,
-                             notices::download_picture(api.until(stop), shown, shown.wide_image_hash.has_value())};
+        return PictureLoaded{token, download_picture(api.until(stop), shown, shown.wide_image_hash.has_value())};
       },
       [token] { return PictureLoaded{token}; });
 }

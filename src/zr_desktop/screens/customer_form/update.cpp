@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/customer_form/update.h"
+#include "zr_desktop/screens/customer_form/customer_form.h"
 
 #include "zr_api/procedures.h"
 #include "zr_base/random.h"
@@ -6,7 +6,7 @@
 #include "zr_core/search.h"
 #include "zr_desktop/offline/send.h"
 #include "zr_desktop/screens/customer_form/fields.h"
-#include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 
 namespace zr_desktop::screens::customer_form {
 namespace {

@@ -1,7 +1,6 @@
-#include "zr_desktop/screens/customer_form/view.h"
+#include "zr_desktop/screens/customer_form/customer_form.h"
 
 #include "zr_desktop/screens/customer_form/inputs.h"
-#include "zr_desktop/screens/customer_form/update.h"
 
 namespace zr_desktop::screens::customer_form {
 namespace {

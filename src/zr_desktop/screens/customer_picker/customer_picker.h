@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zr_desktop/screens/customers/finder.h"
+#include "zr_desktop/screens/shared/customers/finder.h"
 
 /// Finds and chooses the customer of an order, among those who can be sold to.
 namespace zr_desktop::screens::customer_picker {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zr_desktop/screens/customer_form/state.h"
+#include "zr_desktop/screens/customer_form/customer_form.h"
 #include "zr_desktop/screens/customers/detail/state.h"
-#include "zr_desktop/screens/customers/finder.h"
+#include "zr_desktop/screens/shared/customers/finder.h"
 
 namespace zr_desktop::screens::customers {
 

@@ -1,7 +1,7 @@
 #include "zr_desktop/screens/customers/update.h"
 
 #include "zr_api/procedures.h"
-#include "zr_desktop/screens/customer_form/update.h"
+#include "zr_desktop/screens/customer_form/customer_form.h"
 #include "zr_desktop/screens/customers/detail/update.h"
 
 namespace zr_desktop::screens::customers {

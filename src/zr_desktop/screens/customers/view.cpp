@@ -2,11 +2,11 @@
 
 #include "zr_core/document.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/customer_form/view.h"
+#include "zr_desktop/screens/customer_form/customer_form.h"
 #include "zr_desktop/screens/customers/detail/view.h"
-#include "zr_desktop/screens/customers/legends.h"
 #include "zr_desktop/screens/customers/table.h"
-#include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/shared/customers/legends.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers {

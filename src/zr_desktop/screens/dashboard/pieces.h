@@ -1,8 +1,8 @@
 #pragma once
 
 #include "zr_core/format.h"
-#include "zr_desktop/screens/reports/texts.h"
 #include "zr_desktop/screens/shared/page.h"
+#include "zr_desktop/screens/shared/reports/texts.h"
 #include "zr_ui/charts/bars.h"
 #include "zr_ui/charts/donut.h"
 #include "zr_ui/charts/trend.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "zr_desktop/screens/dashboard/compare.h"
-#include "zr_desktop/screens/reports/filters.h"
-#include "zr_desktop/screens/reports/report.h"
+#include "zr_desktop/screens/shared/reports/filters.h"
+#include "zr_desktop/screens/shared/reports/report.h"
 
 namespace zr_desktop::screens::dashboard {
 

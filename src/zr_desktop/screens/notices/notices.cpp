@@ -1,8 +1,8 @@
 #include "zr_desktop/screens/notices/notices.h"
 
-#include "zr_api/files.h"
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
+#include "zr_desktop/screens/shared/announcement_picture.h"
 #include "zr_session/json_file.h"
 
 namespace zr_desktop::screens::notices {
@@ -24,12 +24,8 @@ bool add(Ids& ids, const std::string& id) {
 
 std::string id_of(const StockLine& line) { return fmt::format("stock-alerts:{}:{}", line.kind, line.day); }
 
-const std::optional<std::string>& hash_of(const Announcement& announcement, bool wide) {
-  return wide ? announcement.wide_image_hash : announcement.image_hash;
-}
-
 std::string picture_key(const Announcement& announcement, bool wide) {
-  return fmt::format("{}:{}{}", announcement.id, wide ? "wide:" : "", hash_of(announcement, wide).value_or(""));
+  return fmt::format("{}:{}{}", announcement.id, wide ? "wide:" : "", picture_hash(announcement, wide).value_or(""));
 }
 
 Outcome load_pictures(Notices& notices, const Env& env) {
@@ -38,7 +34,7 @@ Outcome load_pictures(Notices& notices, const Env& env) {
     if (announcement.channel == AnnouncementChannel::Notification) continue;
     for (const bool wide : {false, true}) {
       const std::string key = picture_key(announcement, wide);
-      if (!hash_of(announcement, wide) || !notices.pictures.try_emplace(key).second) continue;
+      if (!picture_hash(announcement, wide) || !notices.pictures.try_emplace(key).second) continue;
       loads += Task<PictureLoaded>::work(
           [api = env.backend.api, announcement, wide, key](std::stop_token stop) {
             return PictureLoaded{key, download_picture(api.until(stop), announcement, wide)};
@@ -204,12 +200,6 @@ Notice notice_text(const Translations& t, const StockLine& line) {
 
 bool leads_to_page(const Announcement& announcement) {
   return announcement.tap_action ? announcement.tap_action == zr_api::TapAction::Page : !announcement.cta_url;
-}
-
-std::optional<zr_gui::Picture> download_picture(const zr_api::ApiClient& api, const Announcement& announcement,
-                                                bool wide) {
-  auto bytes = zr_api::files::announcement_image(api, announcement.id, hash_of(announcement, wide).value_or(""), wide);
-  return bytes ? zr_gui::Picture::from_bytes(std::move(*bytes)) : std::nullopt;
 }
 
 }  // namespace zr_desktop::screens::notices

@@ -98,9 +98,6 @@ Outcome update(Notices& notices, Message message, const Env& env);
 
 Notice notice_text(const Translations& t, const StockLine& line);
 bool leads_to_page(const Announcement& announcement);
-/// Blocks. Nothing when it cannot be had, which is not worth a log line.
-std::optional<zr_gui::Picture> download_picture(const zr_api::ApiClient& api, const Announcement& announcement,
-                                                bool wide);
 
 Element notifications_button(const Notices& notices, const ViewContext& ctx, const Send<Message>& send);
 /// Nothing while it is closed.

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/order_form/recovery.h"
+#include "zr_desktop/screens/order_form/order_form.h"
 
 #include "zr_core/format.h"
 #include "zr_desktop/screens/order_form/parts.h"

@@ -12,10 +12,10 @@
 #include "zr_core/calculator.h"
 #include "zr_desktop/screens/customer_picker/customer_picker.h"
 #include "zr_desktop/screens/order_form/sheet/state.h"
-#include "zr_desktop/screens/orders/email.h"
 #include "zr_desktop/screens/product_share/product_share.h"
 #include "zr_desktop/screens/screen.h"
 #include "zr_desktop/screens/shared/lists.h"
+#include "zr_desktop/screens/shared/orders/email.h"
 
 namespace zr_desktop::screens::order_form {
 

@@ -2,9 +2,9 @@
 
 #include "zr_core/document.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/customers/legends.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/view.h"
+#include "zr_desktop/screens/shared/customers/legends.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {

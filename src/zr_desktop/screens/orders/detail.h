@@ -5,8 +5,8 @@
 #include "zr_api/types/imported.h"
 #include "zr_api/types/orders.h"
 #include "zr_desktop/print.h"
-#include "zr_desktop/screens/orders/email.h"
-#include "zr_desktop/screens/orders/export.h"
+#include "zr_desktop/screens/shared/orders/email.h"
+#include "zr_desktop/screens/shared/orders/export.h"
 
 /// The page of one order: one taken in the application, or one imported from the ERP.
 namespace zr_desktop::screens::orders::detail {

@@ -3,7 +3,7 @@
 #include "zr_base/text.h"
 #include "zr_core/document.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/orders/texts.h"
+#include "zr_desktop/screens/shared/orders/texts.h"
 
 namespace zr_desktop::screens::orders::detail {
 namespace {

@@ -1,7 +1,7 @@
 #include "zr_core/dates.h"
 #include "zr_desktop/screens/orders/detail_blocks.h"
-#include "zr_desktop/screens/orders/rows.h"
-#include "zr_desktop/screens/orders/texts.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
+#include "zr_desktop/screens/shared/orders/texts.h"
 
 namespace zr_desktop::screens::orders::detail {
 namespace {

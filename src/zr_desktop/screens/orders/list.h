@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "zr_api/types/drafts.h"
-#include "zr_desktop/screens/orders/export.h"
-#include "zr_desktop/screens/orders/filters.h"
 #include "zr_desktop/screens/orders/queued.h"
+#include "zr_desktop/screens/shared/orders/export.h"
+#include "zr_desktop/screens/shared/orders/filters.h"
 
 /// The section's first page: the server's orders after the queued ones, or the saved drafts.
 namespace zr_desktop::screens::orders::list {

@@ -6,8 +6,8 @@
 #include "zr_base/text.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/order_form/rules.h"
-#include "zr_desktop/screens/orders/rows.h"
-#include "zr_desktop/screens/orders/texts.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
+#include "zr_desktop/screens/shared/orders/texts.h"
 
 namespace zr_desktop::screens::orders::list {
 namespace {

@@ -1,6 +1,6 @@
 #include "zr_core/format.h"
 #include "zr_desktop/screens/orders/list_body.h"
-#include "zr_desktop/screens/orders/rows.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
 
 namespace zr_desktop::screens::orders::list {
 namespace {

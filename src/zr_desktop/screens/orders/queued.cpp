@@ -9,6 +9,7 @@
 #include "zr_base/text.h"
 #include "zr_core/dates.h"
 #include "zr_desktop/offline/send.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
 
 namespace zr_desktop::screens::orders::queued {
 namespace {
@@ -56,7 +57,7 @@ std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) 
   const auto company_name = text_at(customer, "companyName");
   // By the trade name, as everywhere else; a search finds the order by the name that its row shows.
   const auto kept = kept_trade_name(entry);
-  const zr_api::OrderRow row{.key = std::string(key_prefix) + *id,
+  const zr_api::OrderRow row{.key = std::string(rows::queued_key_prefix) + *id,
                              .kind = text_at(payload, "kind").value_or("sale"),
                              .customer_name = kept ? kept : company_name,
                              .customer_code = customer_code(customer),

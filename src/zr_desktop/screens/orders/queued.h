@@ -11,9 +11,6 @@
 /// The orders that wait in the outbox, as rows of the list. The server does not know them, so they are filtered here.
 namespace zr_desktop::screens::orders::queued {
 
-/// Of their rows' keys.
-inline constexpr std::string_view key_prefix = "queued:";
-
 struct QueuedOrder {
   zr_api::OrderRow row;
   zr_core::order_filters::FilterRow facts;

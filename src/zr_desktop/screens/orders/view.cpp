@@ -1,6 +1,6 @@
 #include "zr_desktop/screens/orders/view.h"
 
-#include "zr_desktop/screens/order_form/recovery.h"
+#include "zr_desktop/screens/order_form/order_form.h"
 #include "zr_desktop/screens/shared/page.h"
 
 namespace zr_desktop::screens::orders {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_api/types/products.h"
-#include "zr_desktop/screens/products/offer.h"
+#include "zr_desktop/screens/shared/products/offer.h"
 
 /// Shows a product's picture, and copies a text about the product or saves the picture.
 namespace zr_desktop::screens::product_share {

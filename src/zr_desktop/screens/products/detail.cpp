@@ -1,7 +1,7 @@
 #include "zr_desktop/screens/products/detail.h"
 
 #include "zr_api/procedures.h"
-#include "zr_desktop/screens/products/offer.h"
+#include "zr_desktop/screens/shared/products/offer.h"
 
 namespace zr_desktop::screens::products::detail {
 namespace {

@@ -1,7 +1,7 @@
 #include "zr_desktop/screens/products/rows.h"
 
 #include "zr_core/format.h"
-#include "zr_desktop/screens/products/parts.h"
+#include "zr_desktop/screens/shared/products/parts.h"
 #include "zr_session/preferences.h"
 
 namespace zr_desktop::screens::products {

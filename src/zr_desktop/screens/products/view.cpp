@@ -1,6 +1,6 @@
 #include "zr_core/format.h"
-#include "zr_desktop/screens/products/parts.h"
 #include "zr_desktop/screens/products/rows.h"
+#include "zr_desktop/screens/shared/products/parts.h"
 #include "zr_desktop/screens/shared/toolbar.h"
 #include "zr_session/preferences.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zr_desktop/screens/reports/filters.h"
-#include "zr_desktop/screens/reports/report.h"
+#include "zr_desktop/screens/shared/reports/filters.h"
+#include "zr_desktop/screens/shared/reports/report.h"
 
 namespace zr_desktop::screens::reports {
 

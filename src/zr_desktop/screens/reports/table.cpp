@@ -2,8 +2,8 @@
 
 #include "zr_core/classifications.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/reports/texts.h"
 #include "zr_desktop/screens/shared/page.h"
+#include "zr_desktop/screens/shared/reports/texts.h"
 
 namespace zr_desktop::screens::reports {
 namespace {

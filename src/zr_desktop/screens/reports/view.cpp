@@ -1,8 +1,8 @@
 #include "zr_desktop/screens/reports/view.h"
 
 #include "zr_desktop/screens/reports/table.h"
-#include "zr_desktop/screens/reports/texts.h"
 #include "zr_desktop/screens/shared/page.h"
+#include "zr_desktop/screens/shared/reports/texts.h"
 
 namespace zr_desktop::screens::reports {
 namespace {

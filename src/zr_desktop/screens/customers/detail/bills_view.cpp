@@ -1,9 +1,9 @@
 #include "zr_core/format.h"
 #include "zr_desktop/screens/customers/detail/bills.h"
 #include "zr_desktop/screens/customers/detail/tab.h"
-#include "zr_desktop/screens/customers/legends.h"
 #include "zr_desktop/screens/customers/table.h"
-#include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/shared/customers/legends.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers::detail::bills {

@@ -4,7 +4,7 @@
 #include "zr_core/format.h"
 #include "zr_desktop/screens/customers/detail/tab.h"
 #include "zr_desktop/screens/customers/table.h"
-#include "zr_desktop/screens/orders/rows.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
 #include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers::detail::purchases {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_api/types/orders.h"
-#include "zr_desktop/screens/orders/filters.h"
+#include "zr_desktop/screens/shared/orders/filters.h"
 
 /// A customer's orders.
 namespace zr_desktop::screens::customers::detail::purchases {

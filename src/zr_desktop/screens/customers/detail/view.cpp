@@ -3,9 +3,9 @@
 #include "zr_base/text.h"
 #include "zr_core/document.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/customers/legends.h"
-#include "zr_desktop/screens/customers/texts.h"
-#include "zr_desktop/screens/orders/rows.h"
+#include "zr_desktop/screens/shared/customers/legends.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
 #include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::customers::detail {

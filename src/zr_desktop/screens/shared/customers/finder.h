@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "zr_desktop/screens/customers/filters.h"
-#include "zr_desktop/screens/customers/places.h"
+#include "zr_desktop/screens/shared/customers/filters.h"
+#include "zr_desktop/screens/shared/customers/places.h"
 
 /// The searched, filtered and paged customers behind both the customers list and the customer picker.
 namespace zr_desktop::screens::customers::finder {

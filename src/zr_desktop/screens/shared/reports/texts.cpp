@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/reports/texts.h"
+#include "zr_desktop/screens/shared/reports/texts.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/orders/texts.h"
+#include "zr_desktop/screens/shared/orders/texts.h"
 
 #include <fmt/format.h>
 

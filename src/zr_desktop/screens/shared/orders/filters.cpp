@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/orders/filters.h"
+#include "zr_desktop/screens/shared/orders/filters.h"
 
 #include "zr_base/text.h"
 #include "zr_core/format.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "zr_api/types/products.h"
-#include "zr_desktop/screens/products/offer.h"
 #include "zr_desktop/screens/shared/page.h"
+#include "zr_desktop/screens/shared/products/offer.h"
 
 /// Small pieces of the views that show products.
 namespace zr_desktop::screens::products {

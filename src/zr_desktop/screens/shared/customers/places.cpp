@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/customers/places.h"
+#include "zr_desktop/screens/shared/customers/places.h"
 
 #include "zr_base/text.h"
 #include "zr_core/places.h"

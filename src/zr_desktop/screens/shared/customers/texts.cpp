@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 
 #include "zr_base/text.h"
 

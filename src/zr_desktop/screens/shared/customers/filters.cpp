@@ -1,6 +1,6 @@
-#include "zr_desktop/screens/customers/filters.h"
+#include "zr_desktop/screens/shared/customers/filters.h"
 
-#include "zr_desktop/screens/customers/legends.h"
+#include "zr_desktop/screens/shared/customers/legends.h"
 #include "zr_desktop/screens/shared/toolbar.h"
 
 namespace zr_desktop::screens::customers::filters {

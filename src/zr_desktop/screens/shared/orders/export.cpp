@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/orders/export.h"
+#include "zr_desktop/screens/shared/orders/export.h"
 
 #include "zr_desktop/save.h"
 

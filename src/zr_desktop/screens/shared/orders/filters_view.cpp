@@ -2,9 +2,9 @@
 
 #include "zr_base/text.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/orders/filters.h"
-#include "zr_desktop/screens/orders/rows.h"
 #include "zr_desktop/screens/shared/filter_groups.h"
+#include "zr_desktop/screens/shared/orders/filters.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
 
 namespace zr_desktop::screens::orders::filters {
 namespace {

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/customers/finder.h"
+#include "zr_desktop/screens/shared/customers/finder.h"
 
 #include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/shared/toolbar.h"

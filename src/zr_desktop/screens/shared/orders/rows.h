@@ -2,15 +2,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zr_api/types/orders.h"
 #include "zr_core/order_filters.h"
-#include "zr_desktop/screens/orders/export.h"
+#include "zr_desktop/screens/shared/orders/export.h"
 #include "zr_desktop/screens/shared/page.h"
 
 /// What any list of orders shows of a row, and how an order's state is shown.
 namespace zr_desktop::screens::orders::rows {
+
+/// Of the keys of the rows that wait in the outbox.
+inline constexpr std::string_view queued_key_prefix = "queued:";
 
 /// None for a queued order, and for an imported one whose number does not read.
 std::optional<OrderSource> source_of(std::string_view row_key);

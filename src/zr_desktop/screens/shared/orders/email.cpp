@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/orders/email.h"
+#include "zr_desktop/screens/shared/orders/email.h"
 
 #include <algorithm>
 

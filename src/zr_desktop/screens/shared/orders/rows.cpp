@@ -1,9 +1,8 @@
-#include "zr_desktop/screens/orders/rows.h"
+#include "zr_desktop/screens/shared/orders/rows.h"
 
 #include "zr_base/text.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/orders/queued.h"
-#include "zr_desktop/screens/orders/texts.h"
+#include "zr_desktop/screens/shared/orders/texts.h"
 
 namespace zr_desktop::screens::orders::rows {
 namespace {
@@ -52,7 +51,7 @@ std::string meta_line(const zr_api::OrderRow& order, bool show_origin, const Tra
 }  // namespace
 
 std::optional<OrderSource> source_of(std::string_view row_key) {
-  if (row_key.starts_with(queued::key_prefix)) return {};
+  if (row_key.starts_with(queued_key_prefix)) return {};
   const auto key = order_filters::parse_row_key(row_key);
   if (!key.imported) return key.id;
   return zr_base::text::parse_integer(key.id);

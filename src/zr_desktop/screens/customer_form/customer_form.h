@@ -4,6 +4,7 @@
 
 #include "zr_desktop/screens/customer_form/state.h"
 
+/// The form in which a new customer is registered, as the customers section embeds it.
 namespace zr_desktop::screens::customer_form {
 
 enum class Ending { Created, Queued, Closed };
@@ -23,5 +24,7 @@ bool asks_to_leave(CustomerForm& form);
 
 /// In their order.
 std::set<FormTab> tabs_with_errors(const CustomerForm& form);
+
+Element view(const CustomerForm& form, const ViewContext& ctx, Send<Message> send);
 
 }  // namespace zr_desktop::screens::customer_form

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/products/offer.h"
+#include "zr_desktop/screens/shared/products/offer.h"
 
 namespace zr_desktop::screens::products {
 

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/products/parts.h"
+#include "zr_desktop/screens/shared/products/parts.h"
 
 #include "zr_core/format.h"
 

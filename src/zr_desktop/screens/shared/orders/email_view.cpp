@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "zr_desktop/screens/orders/email.h"
-#include "zr_desktop/screens/orders/export.h"
+#include "zr_desktop/screens/shared/orders/email.h"
+#include "zr_desktop/screens/shared/orders/export.h"
 #include "zr_desktop/screens/shared/page.h"
 
 namespace zr_desktop::screens::orders::email {

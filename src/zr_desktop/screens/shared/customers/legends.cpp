@@ -1,6 +1,6 @@
-#include "zr_desktop/screens/customers/legends.h"
+#include "zr_desktop/screens/shared/customers/legends.h"
 
-#include "zr_desktop/screens/customers/texts.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 
 namespace zr_desktop::screens::customers {
 namespace {
