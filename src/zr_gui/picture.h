@@ -13,6 +13,11 @@ namespace zr_gui {
 
 /// An encoded picture (PNG, JPEG, WebP and others), cheap to copy. It is decoded when painted, at the size painted,
 /// into a small cache; so keep it in the state rather than making it anew in each view.
+/// How much longer than broad a picture's box may be where the picture's shape sets it.
+inline constexpr float picture_stretch = 4;
+/// A picture more stretched than this shows only its backdrop: scaled to any box, it would be a smear.
+inline constexpr float sensible_stretch = 16;
+
 class Picture {
  public:
   /// None when the bytes are no picture. Reads only their header, and may be called on any thread.
@@ -21,6 +26,11 @@ class Picture {
   std::uint64_t id() const { return data_->id; }
   Size size() const { return data_->size; }
   const std::string& bytes() const { return data_->bytes; }
+  /// Whether its shape can be shown: neither side is more than `sensible_stretch` times the other.
+  bool sensible() const {
+    const Size shape = size();
+    return shape.width <= shape.height * sensible_stretch && shape.height <= shape.width * sensible_stretch;
+  }
 
  private:
   struct Data {

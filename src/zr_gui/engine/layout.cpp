@@ -28,6 +28,11 @@ float limited(float length, const Axis& axis, Span span) {
   return span.exact ? length : std::min(length, std::max(axis.max, axis.min));
 }
 
+Size bounded_shape(Size natural) {
+  return {std::min(natural.width, natural.height * picture_stretch),
+          std::min(natural.height, natural.width * picture_stretch)};
+}
+
 float aligned(Align align, float free) {
   if (align == Align::Center) return std::round(free / 2);
   return align == Align::End ? free : 0;
@@ -82,8 +87,10 @@ class Arranger {
     return size;
   }
 
+  /// Where the picture's shape sets its box, the box is made no longer than `picture_stretch` times its breadth: a
+  /// picture of a few pixels across would otherwise take a box many screens long.
   Size picture() const {
-    const Size natural = node_.extras().picture->size();
+    const Size natural = bounded_shape(node_.extras().picture->size());
     const float fitting = std::min(width_.max / natural.width, height_.max / natural.height);
     const float scale = width_.settled || height_.settled ? fitting : std::min(fitting, 1.0f);
     return settle({std::round(natural.width * scale), std::round(natural.height * scale)});

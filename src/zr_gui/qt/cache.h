@@ -5,7 +5,8 @@
 
 namespace zr_gui::qt {
 
-/// Keeps what was used lately: at most twice `budget`, counted in whatever unit `cost` gives.
+/// Keeps what was used lately: at most twice `budget` (and one value more, when a value costs more than the budget),
+/// counted in whatever unit `cost` gives.
 /// A reference it hands out lasts until the next call.
 template <class Key, class Value, class Hash = std::hash<Key>>
 class Cache {
@@ -28,11 +29,13 @@ class Cache {
   }
 
   Value& put(const Key& key, Value value) {
-    if (spent_ >= budget_) {
+    const std::size_t cost = cost_(value);
+    // Let go before the budget is passed rather than after, so that one large value does not keep the older ones.
+    if (spent_ + cost > budget_ && !recent_.empty()) {
       older_ = std::exchange(recent_, {});
       spent_ = 0;
     }
-    spent_ += cost_(value);
+    spent_ += cost;
     return recent_.insert_or_assign(key, std::move(value)).first->second;
   }
 

@@ -139,11 +139,24 @@ QImage tinted(const QImage& picture, QColor tint) {
   return image;
 }
 
+/// The middle part of a picture of `natural` size that has the shape of `box`, so that scaled to the box it covers it.
+/// Cut before scaling: scaled whole, a narrow picture covering a wide box would be many times the box.
+QRect covering_part(QSize natural, QSize box) {
+  const auto across = std::int64_t{natural.width()} * box.height(), down = std::int64_t{box.width()} * natural.height();
+  if (across > down) {
+    const int width = std::max(static_cast<int>(down / box.height()), 1);
+    return {(natural.width() - width) / 2, 0, width, natural.height()};
+  }
+  const int height = std::max(static_cast<int>(across / box.width()), 1);
+  return {0, (natural.height() - height) / 2, natural.width(), height};
+}
+
 QImage picture_image(const Picture& picture, QSize size, Radii radii, QColor tint) {
   QImage image = blank(size);
   const QImage decoded = decode_picture(picture.bytes());
   if (decoded.isNull()) return image;
-  QImage scaled = decoded.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  QImage scaled =
+      decoded.copy(covering_part(decoded.size(), size)).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   if (tint.alpha() > 0) scaled = tinted(scaled, tint);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -171,6 +184,9 @@ QImage shadow_image(int side, float radius, float blur, QColor color) {
 }
 
 constexpr int picture_threads = 2;
+/// A picture's box larger than this, in pixels, is made at a lower resolution and stretched when painted, so that one
+/// picture never takes more than a share of the cache's budget.
+constexpr double max_picture_pixels = 2 << 20;
 
 }  // namespace
 
@@ -264,16 +280,26 @@ void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area,
     const Size size{natural.width * factor, natural.height * factor};
     area = {area.center().x - size.width / 2, area.center().y - size.height / 2, size.width, size.height};
   }
+  // What lies under the box shows instead.
+  if (!picture.sensible()) return;
   const float scale = scale_of(painter);
   const QSize size(qRound(area.width * scale), qRound(area.height * scale));
   if (size.isEmpty()) return;
   const Key key{picture.id(), packed(size.width(), size.height()), packed(radii.top_left, radii.bottom_right),
                 packed(scale, 0) | tint.rgba()};
-  if (const QImage* made = pictures_.find(key)) return blit(painter, {area.x, area.y}, *made);
+  if (const QImage* made = pictures_.find(key)) {
+    if (made->size() == size) return blit(painter, {area.x, area.y}, *made);
+    return painter.drawImage(QRectF(area.x, area.y, area.width, area.height), *made);
+  }
   if (!asked_.insert(key).second) return;
+  const double pixels = double(size.width()) * size.height();
+  const double shrink = pixels > max_picture_pixels ? std::sqrt(max_picture_pixels / pixels) : 1.0;
+  const QSize made_size(std::max(static_cast<int>(size.width() * shrink), 1),
+                        std::max(static_cast<int>(size.height() * shrink), 1));
+  const float made_scale = scale * static_cast<float>(shrink);
   const std::lock_guard lock(making_->mutex);
   making_->jobs.push_back(
-      {key, picture, size, changed(radii, [&](float radius) { return radius * scale; }), tint, scale});
+      {key, picture, made_size, changed(radii, [&](float radius) { return radius * made_scale; }), tint, made_scale});
   if (std::ssize(making_->threads) < picture_threads)
     making_->threads.emplace_back([making = making_.get()] { making->work(); });
   making_->wanted.notify_one();

@@ -43,7 +43,7 @@ Element head(const Banner& banner) {
 
 Element content(const Banner& banner) {
   if (!banner.image) return head(banner);
-  Element image = picture(banner.image->picture).fit(Fit::Cover).look({.radius = 8});
+  Element image = picture(banner.image->picture).fit(Fit::Cover).background(color::picture_backdrop, 8);
   if (banner.image_beside && !banner.image->wide) return row({image.width(224).height(112), head(banner)}).spacing(12);
   return column({image.width(fill), head(banner)}).spacing(12);
 }

@@ -55,10 +55,13 @@ Element product_row(const zr_api::ProductRow& item, const ViewContext& ctx, cons
 Element page_view(const AnnouncementScreen& screen, const ViewContext& ctx, const Send<Message>& send) {
   const auto& [shown, products] = *screen.page.value;
   const float picture_height = std::min(ctx.content_width, widest) / (shown.wide_image_hash ? 3 : 2);
-  Element page = column(
-      {screen.picture ? picture(*screen.picture).fit(Fit::Cover).width(fill).height(picture_height).background({}, 16)
-                      : Element{},
-       heading(shown.title, 24), paragraphs(shown.body.value_or("")), actions(screen, ctx.t, send)});
+  Element page = column({screen.picture ? picture(*screen.picture)
+                                              .fit(Fit::Cover)
+                                              .width(fill)
+                                              .height(picture_height)
+                                              .background(color::picture_backdrop, 16)
+                                        : Element{},
+                         heading(shown.title, 24), paragraphs(shown.body.value_or("")), actions(screen, ctx.t, send)});
   if (!products.empty()) {
     Element list = column().spacing(8);
     for (const auto& item : products) list.push(product_row(item, ctx, send));
