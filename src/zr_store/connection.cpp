@@ -207,6 +207,29 @@ std::filesystem::path Connection::path() const {
 
 void Connection::release_memory() { sqlite3_db_release_memory(handle_.get()); }
 
+void Connection::trace(std::function<void(std::string_view)> each) {
+  if (!each) {
+    sqlite3_trace_v2(handle_.get(), 0, nullptr, nullptr);
+    tracer_.reset();
+    return;
+  }
+  tracer_ = std::make_unique<std::function<void(std::string_view)>>(std::move(each));
+  sqlite3_trace_v2(
+      handle_.get(), SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void* statement, void* text) {
+        const auto& tracer = *static_cast<std::function<void(std::string_view)>*>(context);
+        const std::string_view sql = static_cast<const char*>(text);
+        if (sql.starts_with("--")) {
+          tracer(sql);
+        } else if (char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+          tracer(expanded);
+          sqlite3_free(expanded);
+        }
+        return 0;
+      },
+      tracer_.get());
+}
+
 std::int64_t unix_seconds(std::int64_t millis) { return millis / 1000 - (millis % 1000 < 0); }
 
 std::int64_t unix_now() { return unix_seconds(zr_base::clock::now()); }

@@ -102,6 +102,9 @@ class Connection {
   std::filesystem::path path() const;
   /// Gives the page cache's memory back, after work that filled it.
   void release_memory();
+  /// Calls `each` with every statement as it starts, its values written in; an empty one stops. The statements of
+  /// triggers come as comments.
+  void trace(std::function<void(std::string_view)> each);
 
  private:
   struct Close {
@@ -115,6 +118,8 @@ class Connection {
   std::unique_ptr<sqlite3, Close> handle_;
   /// The most recently used first.
   std::list<std::pair<std::string, Statement>> cache_;
+  /// Where SQLite finds it, whichever object holds the connection.
+  std::unique_ptr<std::function<void(std::string_view)>> tracer_;
 };
 
 /// As the store's time columns hold it.

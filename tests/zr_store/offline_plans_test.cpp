@@ -1,0 +1,154 @@
+// The offline searches on stores of a representative's size and of ten and thirty times it: each answers what the
+// query that read every row answered, and reads what it answers through an index rather than every row of a table.
+#include <random>
+#include <regex>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "support/store.h"
+#include "zr_base/text.h"
+#include "zr_store/queries.h"
+
+namespace zr_store::queries {
+namespace {
+
+using namespace testing;
+using namespace zr_test;
+namespace text = zr_base::text;
+
+/// The sizes of the stores, as the large set and ten and thirty times it, scaled down to what a test may write.
+constexpr int sizes[] = {100, 1000, 3000};
+
+/// Customers spread over the price tables, a few without one or with a table that is gone, some inactive or removed;
+/// products with stock at some branches and a price in each table.
+void fill(const Store& store, int size, std::uint32_t seed, bool with_products) {
+  std::mt19937 random(seed);
+  const auto pick = [&](int count) { return static_cast<int>(random() % count); };
+  const char* tables[] = {"1", "2", "10", "A'", "gone"};
+  std::string sql = "begin;";
+  sql +=
+      "insert into sk_price_tables (id, codigo_tabela, nome, created_at, updated_at) values "
+      "('t1', '1', 'One', 0, 0), ('t2', '2', 'Two', 0, 0), ('t10', '10', 'Ten', 0, 0), ('tA', 'A''', 'A', 0, 0);";
+  for (int index = 0; index < size; ++index) {
+    const auto* table = tables[pick(std::size(tables))];
+    sql += fmt::format(
+        "insert into sk_customers (id, codigo_cliente, tipo, nome, razao, end_cidade, ativo, deleted_at, "
+        "codigo_tabela_preco, created_at, updated_at) values ('c{0}', {0}, 'J', '{1} {0}', 'Razão {0}', 'Cidade', "
+        "{2}, {3}, {4}, 0, 0);",
+        index, pick(3) ? "José" : "Maria", pick(8) ? "null" : std::to_string(pick(2)), pick(15) ? "null" : "1",
+        pick(12) ? "'" + text::replace_all(table, "'", "''") + "'" : "null");
+    for (int product = 0; with_products && product < 2; ++product) {
+      const int code = 30000 + index * 2 + product;
+      sql += fmt::format(
+          "insert into sk_products (id, codigo_produto, descricao, ativo, lancamento, outlet, classificacoes, "
+          "created_at, updated_at) values ('p{0}', {0}, '{1} {0}', '{2}', {3}, 0, '[]', 0, 0);",
+          code, pick(4) ? "Caneca Azul" : "Prato Fundo", pick(10) ? "S" : "N", pick(7) == 0);
+      for (const int company : {1, 2, 4})
+        if (pick(3))
+          sql += fmt::format(
+              "insert into sk_inventory (id, codigo_produto, codigo_empresa, codigo_local, qtd_disponivel, controle, "
+              "created_at, updated_at) values ('i{0}-{1}', {0}, {1}, '10100', {2}, '', 0, 0);",
+              code, company, pick(30) - 5);
+      for (const char* price_table : {"1", "2", "10"})
+        sql += fmt::format(
+            "insert into sk_prices (id, codigo_produto, codigo_tabela, unidade, valor_unitario, codigo_local_estoque, "
+            "controle, created_at, updated_at) values ('{0}-{1}', {0}, '{1}', 'UN', {2}, '', '', 0, 0);",
+            code, price_table, pick(9) ? fmt::format("{}.5", pick(200)) : "0");
+    }
+  }
+  execute(store, sql + "commit;");
+}
+
+/// As the default price table was first found: the table of the most active customers among the firm's tables, by
+/// reading every customer, the first in the order of the codes on a tie, and the first table where none has one.
+std::optional<std::string> default_by_reading(const Store& store) {
+  const auto tables = must(store.run(price_tables));
+  const auto counted = must(store.run([](Connection& connection) {
+    return connection.rows(
+        "select codigo_tabela_preco, count(*) from sk_customers not indexed where deleted_at is null and "
+        "coalesce(ativo, 1) = 1 and codigo_tabela_preco is not null group by codigo_tabela_preco",
+        {}, [](Row& row) {
+          return std::pair{row.text(0), row.integer(1)};
+        });
+  }));
+  std::optional<std::string> best;
+  std::int64_t most = 0;
+  for (const auto& table : tables) {
+    const auto found = std::ranges::find(counted, table.code, &std::pair<std::string, std::int64_t>::first);
+    const auto customers = found == counted.end() ? 0 : found->second;
+    if (!best || customers > most) {
+      best = table.code;
+      most = customers;
+    }
+  }
+  return best;
+}
+
+TEST(OfflineSearch, TheDefaultPriceTableFollowsEveryWriteToTheCustomers) {
+  for (const int size : sizes) {
+    const Store store = must(Store::open(":memory:", std::nullopt));
+    fill(store, size, static_cast<std::uint32_t>(size), false);
+    const char* writes[] = {
+        "update sk_customers set codigo_tabela_preco = '10' where codigo_cliente % 5 = 0",
+        "update sk_customers set ativo = 0 where codigo_tabela_preco = '10' and codigo_cliente % 3 <> 0",
+        "update sk_customers set deleted_at = 1 where codigo_tabela_preco = '2' and codigo_cliente % 2 = 0",
+        "delete from sk_customers where codigo_tabela_preco = '1' and codigo_cliente % 4 <> 0",
+        "insert or replace into sk_customers (id, codigo_cliente, tipo, nome, codigo_tabela_preco, created_at, "
+        "updated_at) select id, codigo_cliente, 'F', nome, 'A''', 0, 0 from sk_customers where codigo_cliente % 3 = 1",
+        "insert into sk_customers (id, codigo_cliente, tipo, nome, codigo_tabela_preco, created_at, updated_at) "
+        "values ('c1', 1, 'J', 'Outro', '1', 0, 0) on conflict (id) do update set ativo = 1, deleted_at = null, "
+        "codigo_tabela_preco = excluded.codigo_tabela_preco",
+        "update sk_customers set deleted_at = 1"};
+    EXPECT_EQ(must(store.run(default_price_table)), default_by_reading(store)) << size;
+    for (const auto* write : writes) {
+      execute(store, write);
+      // Asked twice: once counted, once kept.
+      for (int asked = 0; asked < 2; ++asked)
+        EXPECT_EQ(must(store.run(default_price_table)), default_by_reading(store)) << size << ": " << write;
+    }
+  }
+}
+
+/// The steps of the plans of every statement that `question` runs which read every row of a table. Virtual tables,
+/// the codes that a search has found and the firm's few price tables are not counted.
+std::vector<std::string> full_scans(const Store& store, const std::function<void(Connection&)>& question) {
+  std::vector<std::string> statements;
+  must(store.run([&](Connection& connection) -> Stored<> {
+    connection.trace([&](std::string_view sql) {
+      if (!sql.starts_with("--")) statements.emplace_back(sql);
+    });
+    question(connection);
+    connection.trace({});
+    return {};
+  }));
+  static const std::regex scan(R"(^SCAN (\S+)(?: (.*))?$)");
+  std::vector<std::string> found;
+  for (const auto& sql : statements) {
+    const auto steps = must(store.run([&](Connection& connection) {
+      return connection.rows("explain query plan " + sql, {}, [](Row& row) { return row.text(3); });
+    }));
+    for (const auto& step : steps) {
+      std::smatch parts;
+      if (!std::regex_match(step, parts, scan)) continue;
+      const auto table = parts[1].str(), rest = parts[2].str();
+      if (rest.starts_with("USING") || rest.starts_with("VIRTUAL TABLE") || table == "CONSTANT") continue;
+      if (table == "sk_price_tables" || table == "search_named" || table == "customers_by_price_table") continue;
+      found.push_back(step + " in: " + sql);
+    }
+  }
+  return found;
+}
+
+TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, sizes[1], 5, false);
+  const std::pair<const char*, std::function<void(Connection&)>> questions[] = {
+      {"the default price table, counted", [](Connection& connection) { must(default_price_table(connection)); }},
+      {"the default price table, kept", [](Connection& connection) { must(default_price_table(connection)); }},
+  };
+  for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+}
+
+}  // namespace
+}  // namespace zr_store::queries
