@@ -91,6 +91,12 @@ CURL* curl_easy_init() { return call<&Curl::easy_init>(static_cast<CURL*>(nullpt
 
 void curl_easy_cleanup(CURL* handle) { release<&Curl::easy_cleanup>(handle); }
 
+// The option before the values is an enum, which C++ counts as promoted (to int) and so warns of in va_start. Its
+// declaration is libcurl's, and every ABI passes that enum as the int it is held in, as libcurl itself reads it.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 /// The value's type follows from the option's number, as libcurl itself reads it.
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
   std::va_list values;
