@@ -21,9 +21,10 @@ std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
   if (text.size() - at < 6 || text[at + 1] != 'u') return std::nullopt;
   unsigned unit = 0;
   for (const char digit : text.substr(at + 2, 4)) {
-    const auto value = std::string_view("0123456789abcdef").find(static_cast<char>(digit | 0x20));
+    // Not by folding the case with a bit: that would take control bytes for digits.
+    const auto value = std::string_view("0123456789abcdef0123456789ABCDEF").find(digit);
     if (value == std::string_view::npos) return std::nullopt;
-    unit = unit * 16 + static_cast<unsigned>(value);
+    unit = unit * 16 + static_cast<unsigned>(value % 16);
   }
   return unit;
 }
@@ -137,6 +138,14 @@ class SaxEvents {
   }
 
  protected:
+  /// Whether a key is one already read in its object, where surrogates without partners made the two one: both
+  /// read as U+FFFD. The text fails then, as for any other repeat that would lose a value without a word.
+  bool mended_into_repeat(const std::string& name, bool already_there) {
+    if (!already_there || !text::contains(name, "\uFFFD")) return false;
+    failure_ = fmt::format("duplicate field `{}`", name);
+    return true;
+  }
+
   /// Whether a container inside `open` others is one too many; the text then fails.
   bool too_deep(std::size_t open) {
     if (open < depth_limit) return false;
@@ -164,6 +173,7 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   }
 
   bool key(std::string& name) {
+    if (mended_into_repeat(name, entries()->contains(name))) return false;
     if (source_) source_->keys[entries()].push_back({name, offset()});
     member_ = &(*entries())[name];
     return true;
@@ -298,6 +308,12 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
   }
 
   bool key(std::string& name) {
+    // The keys of what is handed over are not kept in the object, so those that may be mended repeats are.
+    if (text::contains(name, "\uFFFD")) {
+      auto& keys = open_.back().mended_keys;
+      if (mended_into_repeat(name, std::ranges::find(keys, name) != keys.end())) return false;
+      keys.push_back(name);
+    }
     key_ = std::move(name);
     return within_bounds();
   }
@@ -310,6 +326,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
     std::size_t count = 0;
     /// Whether it has a step in `path_`.
     bool stepped = false;
+    std::vector<std::string> mended_keys;
   };
 
   bool within_bounds() {
@@ -385,7 +402,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
   }
 
   bool close() {
-    const Open closed = open_.back();
+    const Open closed = std::move(open_.back());
     open_.pop_back();
     if (closed.stepped) path_.pop_back();
     if (taken_ && closed.value == &taken_value_) {

@@ -163,6 +163,46 @@ TEST(Json, ReadsALoneSurrogateEscapeAsTheReplacementCharacter) {
   }
 }
 
+/// Whole, and in pieces of each size up to `longest`.
+template <class Check>
+void read_every_way(std::string_view text, Check check, std::size_t longest = 5) {
+  check(parse_json(text), "whole");
+  for (std::size_t size = 1; size <= longest; ++size) {
+    std::string_view rest = text;
+    const auto next_piece = [&] {
+      std::string piece(rest.substr(0, size));
+      rest.remove_prefix(piece.size());
+      return piece;
+    };
+    NothingTaken taker;
+    check(parse_json_pieces(next_piece, taker, {1 << 20, 1 << 20}), fmt::format("in pieces of {}", size));
+  }
+}
+
+TEST(Json, RefusesRawControlCharactersAndKeysThatTheMendOfSurrogatesMakesOne) {
+  using namespace std::string_literals;
+  const std::string refused[] = {
+      // Bytes 0x10 to 0x19 are no hexadecimal digits, in an escape of a surrogate or any other.
+      "[\"\\ud8\x10\x10\"]"s, "[\"\\u00\x19\x19\"]"s, "[\"\\ud83d\\ude\x10\x10\"]"s, "[\"a\x01\"]"s, "[\"\x1f\"]"s,
+      "{\"\x10\":1}"s,
+      // Two surrogates without partners both read as U+FFFD: the keys would be one, and a value lost.
+      R"({"k\ud83d":1,"k\ud83e":2})", R"([{"a":{"\udc00":1,"\udc01":2}}])", R"({"k\ud83d":1,"k\uFFFD":2})"};
+  for (const auto& text : refused)
+    read_every_way(text, [&](const Result<Json>& read, const std::string& how) {
+      EXPECT_FALSE(read) << text << " " << how << ": " << read->dump();
+    });
+  const std::pair<std::string, Json> taken[] = {
+      {R"({"k\ud83d":1,"j\ud83d":2})", Json{{"k\uFFFD", 1}, {"j\uFFFD", 2}}},
+      {R"({"k":1,"k":2})", Json{{"k", 2}}},
+      {"[\"\\u0041\\uD83D\\uDE00\"]", Json{"A\U0001F600"}},
+  };
+  for (const auto& [text, value] : taken)
+    read_every_way(text, [&](const Result<Json>& read, const std::string& how) {
+      ASSERT_TRUE(read) << text << " " << how << ": " << read.error();
+      EXPECT_EQ(*read, value) << text << " " << how;
+    });
+}
+
 TEST(Json, WritesFloatsInTheirShortestForm) {
   for (auto [number, text] : {std::pair{0.0, "0.0"},
                               {-0.0, "-0.0"},
