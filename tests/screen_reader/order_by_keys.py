@@ -1,4 +1,5 @@
-"""Takes an order by keys alone and checks, through AT-SPI, what a screen reader hears on the way.
+"""Takes an order by keys alone and checks what a screen reader hears on the way: the events that come through AT-SPI,
+and what the screen reader Orca speaks of them.
 
 Usage (inside the session that tests/screen_reader/run prepares): order_by_keys.py PROGRAM NODE [--dump]
 """
@@ -19,6 +20,7 @@ EMAIL, PASSWORD = "rep@example.com", "demo-password"
 
 failures = []
 events = []
+spoken = []
 
 
 def check(condition, what):
@@ -56,6 +58,58 @@ def wait_for(condition, seconds=20):
         if found:
             return found
     return None
+
+
+class Orca:
+    """The screen reader, whose log gives each line that it speaks as it speaks it."""
+
+    def __init__(self):
+        folder = os.environ["XDG_RUNTIME_DIR"]
+        self.log = os.path.join(folder, "orca.log")
+        open(self.log, "w").close()
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(SOURCE, "tests/screen_reader/orca_logged.py"), self.log,
+             os.path.join(folder, "orca")], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.reading = open(self.log, encoding="utf-8", errors="replace")
+        self.partial = ""
+
+    def read(self):
+        self.partial += self.reading.read()
+        *lines, self.partial = self.partial.split("\n")
+        for line in lines:
+            # SPEECH OUTPUT: 'words' and the voice, such as {'established': False}
+            said = line.partition("SPEECH OUTPUT: '")[2]
+            if said:
+                spoken.append(said.rpartition("'{")[0] if "'{" in said else said.rstrip("' "))
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+orca = None
+
+
+def said_mark():
+    orca.read()
+    return len(spoken)
+
+
+def heard(mark, words, seconds=8):
+    """What Orca has said since the mark that holds the words, waiting for it a while."""
+    def found():
+        orca.read()
+        return [line for line in spoken[mark:] if words in line]
+    return wait_for(found, seconds)
+
+
+def check_heard(mark, words, what, seconds=8):
+    found = heard(mark, words, seconds)
+    check(bool(found), f"Orca says {what}: {found[0] if found else spoken[mark:]}")
+    return found
 
 
 def key(name, times=1):
@@ -120,9 +174,13 @@ def control(address, name, body=None):
 
 
 def main():
+    global orca
     office, address = start_office()
     environment = dict(os.environ, ZR_LOG="warn")
-    client = subprocess.Popen([PROGRAM], env=environment)
+    # Its warnings, such as those of Qt's bridge to AT-SPI, are kept apart from what the test says.
+    client = subprocess.Popen([PROGRAM], env=environment, stderr=open(os.path.join(os.environ["XDG_RUNTIME_DIR"],
+                                                                                   "program.log"), "w"))
+    orca = Orca()
     try:
         pyatspi.Registry.registerEventListener(
             listen, "focus:", "object:state-changed:focused", "object:state-changed:showing",
@@ -132,12 +190,15 @@ def main():
         check(application is not None, 'the program is on the accessibility bus as "Corvanta Derara"')
         if application is None:
             return
+        ready = heard(0, "Screen reader on", 30)
+        check(bool(ready), "Orca has started")
         pump(2)
         if "--dump" in sys.argv:
             dump(application)
             return
         take_an_order(application, address)
     finally:
+        orca.stop()
         client.terminate()
         try:
             client.wait(10)
@@ -178,6 +239,27 @@ def tab_to(name, backwards=False, most=60):
     return (focus_now() or "").startswith(name)
 
 
+def tab_through_fields(until, most=40):
+    """Tabs on until the focus is on a control whose name starts so, and gives each field that Tab reached with what
+    Orca said of it."""
+    reached = []
+    for _ in range(most):
+        if (focus_now() or "").startswith(until):
+            break
+        mark, moved = said_mark(), len(events)
+        key("Tab")
+        wait_for(lambda: focused_names(moved), 3)
+        if focus_now("role") == "text":
+            name = focus_now()
+            reached.append((name, heard(mark, name, 3)))
+    return reached
+
+
+def check_fields_named(reached, where):
+    print(f"     fields reached by Tab {where}: {reached}")
+    check(bool(reached) and all(said for _, said in reached), f"Orca says the name of each field {where}")
+
+
 def explore(application, label):
     print(f"--- {label}")
     dump(application, True)
@@ -189,10 +271,12 @@ def page_change(what, keys, reach=None):
     if reach:
         reach()
     mark = len(events)
+    said = said_mark()
     keys()
     arrived = wait_for(lambda: focused_names(mark), 10)
     check(bool(arrived), f"a focus event after {what}: {arrived[-1] if arrived else 'none'}")
     pump(0.5)
+    print(f"     heard after {what}:", spoken[said:] if said_mark() else [])
 
 
 def alert_after(mark, words, seconds=10):
@@ -319,18 +403,23 @@ def sign_in():
 
 def take_an_order(application, address):
     page_change("signing in", lambda: key("Return"), sign_in)
+    mark = said_mark()
     page_change("starting an order", lambda: key("ctrl+n"))
+    check_heard(mark, "Buscar por nome, CNPJ, cidade ou endereço", "the customer search where the order starts")
     type_text("Emporio")
     pump(1.5)
 
     page_change("picking the customer", lambda: key("Return"), lambda: tab_to("Empório"))
 
-    tab_to("Tipo de pagamento")
+    check_fields_named(tab_through_fields("Continuar"), "of the terms")
+    tab_to("Tipo de pagamento", backwards=True)
     key("Return")
     pump(0.5)
     key("Down", 2)
     key("Return")
+    mark = said_mark()
     page_change("going on to the products", lambda: key("Return"), lambda: tab_to("Continuar"))
+    check_heard(mark, "Buscar por nome, código ou código de barras", "the products' search")
     type_text("Caneca")
     pump(1.5)
     tab_to("Aumentar quantidade")
@@ -339,7 +428,11 @@ def take_an_order(application, address):
     tab_to("Aumentar quantidade")
     key("Return")
     pump(0.5)
+    mark = said_mark()
     page_change("going on to the lines", lambda: key("Return"), lambda: tab_to("Continuar"))
+    check_heard(mark, "Quantidade, Caneca", "the quantity of the first line")
+    check_fields_named(tab_through_fields("Quantidade, Caneca Aurora Azul Cobalto"), "of the lines")
+    tab_to("Quantidade, Caneca Aurora Azul Céu", backwards=True)
     controls = line_controls(application)
     print(f"     the lines' controls: {controls}")
     check(len(controls) >= 8 and len(set(controls)) == len(controls),

@@ -82,6 +82,7 @@ void Editor::follow(const Theme& theme) {
   field_ = box->identity;
   take_look(field, theme);
   take_text(field);
+  if (!is_new) describe(field);
 
   const QRect area = widget_area(*box);
   const QRect visible = area & to_qt(box->clip).toRect();
@@ -93,18 +94,20 @@ void Editor::follow(const Theme& theme) {
   widget()->show();
   widget()->setFocus();
   if (line_ && scene_.focus_came_by_keyboard()) line_->selectAll();
+  if (lines_) lines_->moveCursor(QTextCursor::End);
   // A press must meet the lines that were painted, and those are the first.
   if (lines_ && !scene_.focus_came_by_keyboard()) lines_->verticalScrollBar()->setValue(0);
 }
 
 void Editor::open(const engine::Node& field) {
   close_widget();
+  // Given its text as it is made, an edit tells screen readers of no caret before its focus: one that moved before
+  // would be taken for the focus, and the field would come unannounced.
   if (field.kind == engine::Kind::Input) {
-    line_ = new QLineEdit(this);
+    line_ = new QLineEdit(to_qt(field.text), this);
     // Qt's own line edit would send each typed character of a password to screen readers.
     if (field.masked) mark_masked(*line_);
     line_->setEchoMode(echo_mode(field));
-    line_->setText(to_qt(field.text));
     line_->setFrame(false);
     auto* style = new PlainStyle;
     style->setParent(line_);
@@ -115,14 +118,23 @@ void Editor::open(const engine::Node& field) {
     lines_->setFrameShape(QFrame::NoFrame);
     lines_->document()->setDocumentMargin(0);
     lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lines_->moveCursor(QTextCursor::End);
     connect(lines_, &QPlainTextEdit::textChanged, this, [this] { typed(lines_->toPlainText()); });
   }
   // Qt's own menu would be in another language and style.
   widget()->setContextMenuPolicy(Qt::NoContextMenu);
   widget()->setAcceptDrops(false);
   widget()->installEventFilter(this);
-  widget()->setAccessibleName(to_qt(field.extras().label.empty() ? field.extras().placeholder : field.extras().label));
+  describe(field);
+}
+
+void Editor::describe(const engine::Node& field) {
+  const auto& extras = field.extras();
+  if (const QString name = to_qt(extras.label.empty() ? extras.placeholder : extras.label);
+      name != widget()->accessibleName())
+    widget()->setAccessibleName(name);
+  // What is wrong with the field, said with it, and told as it changes.
+  if (const QString description = to_qt(extras.description); description != widget()->accessibleDescription())
+    widget()->setAccessibleDescription(description);
 }
 
 void Editor::close_widget() {

@@ -27,6 +27,8 @@ class Editor final : public QWidget {
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void open(const engine::Node& field);
+  /// Gives the widget the field's name, and what is wrong with it, for screen readers.
+  void describe(const engine::Node& field);
   void close_widget();
   void take_text(const engine::Node& field);
   void take_look(const engine::Node& field, const Theme& theme);
