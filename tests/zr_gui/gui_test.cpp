@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include "support/files.h"
 #include "support/stage.h"
 #include "zr_base/log.h"
 #include "zr_base/text.h"
@@ -446,6 +447,35 @@ TEST_F(Gui, EveryKindOfPictureReadsAndDecodesAndOtherBytesDoNot) {
   for (const std::string bytes : {"", "RIFF", "RIFF\x04\x00\x00\x00WEB", "\x89PNG\r\n\x1a\n", "\xff\xd8\xff"}) {
     EXPECT_FALSE(Picture::from_bytes(bytes)) << bytes.size();
     EXPECT_FALSE(reencode_picture(bytes, {})) << bytes.size();
+  }
+}
+
+/// A progressive JPEG with its last scan repeated, each time after `between`: every scan is decoded over the whole
+/// picture again.
+std::string with_last_scan_repeated(int times, std::string_view between = "") {
+  std::string jpeg = zr_test::read_file(zr_test::source_dir() / "tests/zr_gui/fixtures/progressive.jpg");
+  const std::size_t end = jpeg.size() - 2, last = jpeg.rfind("\xff\xda");
+  const std::string scan = jpeg.substr(last, end - last);
+  std::string more;
+  for (int time = 0; time < times; ++time) more.append(between).append(scan);
+  return jpeg.insert(end, more);
+}
+
+TEST_F(Gui, AJpegOfEndlessScansIsRefusedAtOnceAndOneOfAFewScansDecodes) {
+  using Clock = std::chrono::steady_clock;
+  // A 1,024 px square of ten scans, as encoders write them, and then of some more.
+  for (const int more : {0, 25}) {
+    const std::string usual = with_last_scan_repeated(more);
+    EXPECT_TRUE(Picture::from_bytes(usual)) << more;
+    EXPECT_TRUE(reencode_picture(usual, {})) << more;
+  }
+  // Bytes between segments are skipped by the decoder, and so cannot hide a scan.
+  for (const auto& [times, between] : {std::pair{1000, ""}, {10'000, ""}, {10'000, "\x01\x02"}}) {
+    const std::string endless = with_last_scan_repeated(times, between);
+    const auto start = Clock::now();
+    EXPECT_FALSE(Picture::from_bytes(endless)) << times;
+    EXPECT_FALSE(reencode_picture(endless, {})) << times;
+    EXPECT_LT(Clock::now() - start, 1s) << times;
   }
 }
 

@@ -21,11 +21,43 @@ QByteArray format_of(std::string_view bytes) {
   return {};
 }
 
+/// Each scan of a progressive JPEG is decoded over the whole picture again, and only the file bounds how many there
+/// are: a few hundred kilobytes of one scan repeated hold a thread for minutes. Encoders write about ten.
+constexpr int most_jpeg_scans = 40;
+
+/// How many scans a JPEG holds, counted up to one past the limit, from its markers as the decoder finds them.
+int jpeg_scans(std::string_view bytes) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  const auto is_restart = [](unsigned char marker) { return marker >= 0xd0 && marker <= 0xd7; };
+  int scans = 0;
+  // The decoder skips what lies between segments until the next marker, and so does the count.
+  for (std::size_t at = bytes.find('\xff', 2); at != std::string_view::npos && at + 1 < bytes.size();
+       at = bytes.find('\xff', at)) {
+    const unsigned char marker = byte(at + 1);
+    if (marker == 0xd9) break;
+    if (marker == 0xff || marker == 0x00 || marker == 0x01 || is_restart(marker)) {
+      at += marker == 0xff ? 1 : 2;
+      continue;
+    }
+    if (at + 4 > bytes.size()) break;
+    at += 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
+    if (marker != 0xda) continue;
+    if (++scans > most_jpeg_scans) break;
+    // The coded data runs to the next marker that is neither a stuffed zero nor a restart.
+    for (at = bytes.find('\xff', at); at != std::string_view::npos && at + 1 < bytes.size();
+         at = bytes.find('\xff', at + 1))
+      if (byte(at + 1) != 0x00 && !is_restart(byte(at + 1))) break;
+  }
+  return scans;
+}
+
 template <class Read>
 auto with_reader(std::string_view bytes, Read read) {
+  const QByteArray format = format_of(bytes);
+  // Refused as bytes that are no picture.
+  if (format == "jpeg" && jpeg_scans(bytes) > most_jpeg_scans) bytes = {};
   QByteArray data = QByteArray::fromRawData(bytes.data(), std::ssize(bytes));
   QBuffer buffer(&data);
-  const QByteArray format = format_of(bytes);
   QImageReader reader(&buffer, format);
   // Else Qt still asks every plugin whether it reads this format better than its own handler.
   reader.setAutoDetectImageFormat(format.isEmpty());
