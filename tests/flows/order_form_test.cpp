@@ -97,6 +97,9 @@ TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
   EXPECT_EQ(order["hold"], true);
   EXPECT_EQ(order["customerCopyEmail"], "compras@loja.com");
   EXPECT_FALSE(form_is_open());
+  // The detail of the sent order may still read as waiting at the office: the word that it went comes once.
+  EXPECT_TRUE(ui().shows(t("orders.form.sent")));
+  EXPECT_FALSE(ui().shows(t("desktop.offline.queued")));
 
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
@@ -198,6 +201,10 @@ TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {
   reach_items();
   send_from_items();
   EXPECT_TRUE(ui().shows(t("desktop.offline.queued")));
+  EXPECT_FALSE(ui().shows(t("orders.form.sent")));
+  // Its row is not taken for one of those that wait at the office.
+  ui().key("Ctrl+4");
+  EXPECT_TRUE(ui().shows(t("orders.savedHere")));
 
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));

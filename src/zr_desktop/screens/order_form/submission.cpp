@@ -121,7 +121,8 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
   drafts::clear_in_progress(env.backend);
   if (form.resumed_draft) drafts::delete_draft(env.backend, form.order.id);
   form.dirty = false;
-  return verdict->is_queued() ? Updated{ask::Queued{}, Ending::Queued} : Updated{.ending = Ending::Sent};
+  if (verdict->is_queued()) return {ask::Queued{}, Ending::Queued};
+  return {ask::Toast{env.t("orders.form.sent")}, Ending::Sent};
 }
 
 }  // namespace zr_desktop::screens::order_form

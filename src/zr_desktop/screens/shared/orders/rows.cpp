@@ -32,6 +32,9 @@ Status status_of(OrderLegend legend) {
 
 Status in_review() { return {"legends.order.in_review", BadgeTone::Warning, Icon::Search}; }
 
+/// An order that has not left this computer is told apart from one that waits at the office, which shares its legend.
+Status saved_here() { return {"orders.savedHere", BadgeTone::Neutral, Icon::WifiOff}; }
+
 Element badge(const ViewContext& ctx, const Status& status, BadgeForm form) {
   return status_badge(status.tone, status.icon, ctx.t(status.key), form);
 }
@@ -92,7 +95,10 @@ Element legend_badge(const ViewContext& ctx, OrderLegend legend, const std::opti
 }
 
 Element status_badge(const ViewContext& ctx, const zr_api::OrderRow& order) {
-  return legend_badge(ctx, order_filters::status_legend(order.status, order.sankhya_stage), order.price_review);
+  const auto legend = order_filters::status_legend(order.status, order.sankhya_stage);
+  if (order.key.starts_with(queued_key_prefix) && !order_filters::is_in_review(legend, order.price_review))
+    return badge(ctx, saved_here(), {});
+  return legend_badge(ctx, legend, order.price_review);
 }
 
 Element meta_text(const ViewContext& ctx, const zr_api::OrderRow& order, bool show_origin) {
@@ -108,7 +114,10 @@ std::vector<LegendEntry> legend_entries(const ViewContext& ctx) {
   std::vector<LegendEntry> entries;
   for (const auto legend : zr_base::enum_values<OrderLegend>()) {
     entries.push_back(entry(ctx, status_of(legend)));
-    if (legend == OrderLegend::PendingSend) entries.push_back(entry(ctx, in_review()));
+    if (legend == OrderLegend::PendingSend) {
+      entries.push_back(entry(ctx, saved_here()));
+      entries.push_back(entry(ctx, in_review()));
+    }
   }
   return entries;
 }
