@@ -160,11 +160,14 @@ TEST_F(OrdersList, ANavigationWaitsForTheFormAndItsDraftCanBeReopenedAndDeleted)
 
   ui().key("Ctrl+4");
   ui().press(t("orders.tabDrafts"));
+  // The tab counts its drafts, not the orders of the tab beside it.
+  EXPECT_SHOWS("\n" + t("orders.count", {{"total", "1"}}) + "\n");
   ui().press(t.plural("orders.draftItems", 2));
   EXPECT_SHOWS(t("orders.sheet.download"));
   ui().key("Escape");
   ui().press(t("orders.deleteDraft"));
   EXPECT_SHOWS(t("orders.draftsEmptyTitle"));
+  EXPECT_SHOWS("\n" + t("orders.count", {{"total", "0"}}) + "\n");
 }
 
 TEST_F(OrdersList, ASubRepresentativeHasNoImportedTab) {

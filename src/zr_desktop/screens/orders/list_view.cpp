@@ -8,8 +8,9 @@ namespace {
 using zr_api::RowsTab;
 
 Element header(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
-  const std::string total =
-      zr_core::format::format_number(static_cast<double>(list.rows.total() + list.queued.size()), ctx.language(), 0, 0);
+  // Each tab counts what it lists.
+  const std::size_t count = list.drafts_shown ? list.drafts.size() : list.rows.total() + list.queued.size();
+  const std::string total = zr_core::format::format_number(static_cast<double>(count), ctx.language(), 0, 0);
   return page_header(ctx, ctx.t("orders.title"), ctx.t("orders.count", {{"total", total}}),
                      {button(ButtonVariant::Outline, ctx.t("legends.menuItem"), Icon::Info, ButtonSize::Compact)
                           .on_press(send(LegendToggled{true})),
