@@ -241,6 +241,21 @@ TEST_F(Customers, BillsStayWhenTheSameQuestionFailsAgain) {
   EXPECT_EQ(office.received("customers.receivables").size(), 3u);
   EXPECT_SHOWS(t("customers.detail.bills.dueToday"));
   EXPECT_NOT_SHOWS(t("login.errors.offline"));
+  // They are told to be those of the last answer, and the sheet does not count none of them.
+  EXPECT_SHOWS(t("customers.detail.bills.notRefreshed"));
+  office.go_down();
+  ui().press(t("orders.filters.button"));
+  EXPECT_SHOWS(t("customers.detail.bills.filters.applyPending"));
+  EXPECT_NOT_SHOWS(t.plural("customers.detail.bills.filters.apply", 0));
+  ui().key("Escape");
+
+  // F5 asks again for the bills in sight, and not for the list behind them.
+  office.come_back();
+  office.forget_received();
+  ui().key("F5");
+  EXPECT_THAT(office.received("customers.receivables"), testing::SizeIs(1));
+  EXPECT_THAT(office.received("customers.list"), testing::IsEmpty());
+  EXPECT_NOT_SHOWS(t("customers.detail.bills.notRefreshed"));
 }
 
 TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {

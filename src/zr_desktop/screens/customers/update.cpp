@@ -105,7 +105,12 @@ Outcome update(CustomersSection& section, Message message, const Env& env) {
         section.form = customer_form::CustomerForm{};
         return customer_form::load_options(*section.form, env);
       },
-      [&](Retry&&) -> Outcome { return finder::reload(section.finder, env); });
+      [&](Retry&&) -> Outcome {
+        // F5 reloads what is in sight, and the form has nothing to reload.
+        if (section.form) return {};
+        if (section.detail) return update_detail(section, detail::Refresh{}, env);
+        return finder::reload(section.finder, env);
+      });
 }
 
 }  // namespace zr_desktop::screens::customers

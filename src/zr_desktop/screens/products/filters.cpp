@@ -111,11 +111,6 @@ struct Groups {
   }
 };
 
-std::string apply_label(const Translations& t, std::optional<std::uint32_t> count) {
-  if (!count) return t("products.filters.applyPending");
-  return *count == 0 ? t("products.filters.applyNone") : t.plural("products.filters.apply", *count);
-}
-
 }  // namespace
 
 std::size_t count_set(const ProductsFilter& filter) {
@@ -132,7 +127,7 @@ Element view(const FilterPanel& panel, const std::optional<FilterOptions>& optio
                      .clear = send(Edited{}),
                      .groups = {options ? groups.classifications(*options) : Element{}, groups.marks(), groups.stock(),
                                 groups.sorts(), options ? groups.price_tables(*options) : Element{}},
-                     .apply_label = apply_label(ctx.t, panel.draft.count),
+                     .apply_label = apply_label(ctx.t, "products.filters", panel.draft.count),
                      .apply = send(Apply{}),
                      .close = send(Close{})});
 }

@@ -108,6 +108,11 @@ Element side_panel(const ViewContext& ctx, SidePanel wanted) {
   return on_backdrop(std::move(panel), std::move(wanted.close)).padding(0).align_x(Align::End);
 }
 
+std::string apply_label(const Translations& t, Text keys, std::optional<std::uint32_t> count) {
+  if (!count) return t(fmt::format("{}.applyPending", keys));
+  return *count == 0 ? t(fmt::format("{}.applyNone", keys)) : t.plural(fmt::format("{}.apply", keys), *count);
+}
+
 Element side_sheet(const ViewContext& ctx, SideSheet sheet) {
   return side_panel(
       ctx, {sheet.title, link_button(sheet.clear_label, sheet.clear), column(std::move(sheet.groups)).spacing(24),

@@ -77,6 +77,9 @@ struct SideSheet {
 };
 
 Element side_sheet(const ViewContext& ctx, SideSheet sheet);
+/// What the sheet's button shows, from the texts under `keys`: "applyPending" while the count is not known, as when it
+/// could not be had, and never a count of none for rows that may be there.
+std::string apply_label(const Translations& t, Text keys, std::optional<std::uint32_t> count);
 
 struct LegendEntry {
   Element badge;

@@ -97,7 +97,10 @@ Element listed(const BillsTab& tab, const ViewContext& ctx, const Send<Message>&
   const bool wide = table::fits(ctx);
   Elements rows;
   for (const Bill& bill : answer.items) rows.push_back((wide ? table_row : bill_card)(bill, answer.today, ctx.t));
-  return wide ? table::whole(columns, ctx.t, std::move(rows)) : column(std::move(rows)).spacing(8).role(Role::List);
+  Element bills =
+      wide ? table::whole(columns, ctx.t, std::move(rows)) : column(std::move(rows)).spacing(8).role(Role::List);
+  if (!tab.answer.error) return bills;
+  return column({not_refreshed(ctx, ctx.t(key("notRefreshed")), send(Retry{})), std::move(bills)}).spacing(12);
 }
 
 Element summary(const zr_api::BillSummary& totals, const ViewContext& ctx) {
@@ -148,8 +151,7 @@ Element filter_sheet(const BillsTab& tab, const ViewContext& ctx, const Send<Mes
                           .clear_label = ctx.t("orders.filters.clear"),
                           .clear = send(DraftChanged{}),
                           .groups = filter_groups(tab, ctx.t, send),
-                          .apply_label = count == 0u ? ctx.t(key("filters.applyNone"))
-                                                     : ctx.t.plural(key("filters.apply"), count.value_or(0)),
+                          .apply_label = apply_label(ctx.t, key("filters"), count),
                           .apply = send(ApplyFilters{}),
                           .close = send(CloseFilters{})});
 }

@@ -19,6 +19,8 @@ struct CustomerDetail {
 
 struct Loaded : Reply<zr_api::CustomerRecord> {};
 struct Reload {};
+/// Loads again what is in sight: the record, and the bills or the purchases on their tab.
+struct Refresh {};
 struct Back {};
 struct SelectTab {
   DetailTab tab;
@@ -27,7 +29,8 @@ struct SetLegendMenu {
   bool open;
 };
 
-using Message = std::variant<Loaded, Reload, Back, SelectTab, SetLegendMenu, bills::Message, purchases::Message>;
+using Message =
+    std::variant<Loaded, Reload, Refresh, Back, SelectTab, SetLegendMenu, bills::Message, purchases::Message>;
 using Outcome = OutcomeOf<Message>;
 
 }  // namespace zr_desktop::screens::customers::detail

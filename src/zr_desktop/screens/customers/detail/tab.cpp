@@ -8,6 +8,16 @@ Element waiting_or_failed(const ViewContext& ctx, std::optional<ApiErrorClass> e
   return error ? card(failed_state(ctx, *error, std::move(retry))) : loading_rows(4, 56, 8);
 }
 
+Element not_refreshed(const ViewContext& ctx, Text told, Action retry) {
+  return row({muted(told).width(fill),
+              button(ButtonVariant::Ghost, ctx.t("globalError.retry"), Icon::Refresh, ButtonSize::Compact)
+                  .on_press(std::move(retry))})
+      .spacing(12)
+      .center_y()
+      .padding(4, 16)
+      .background(color::muted, 12);
+}
+
 Element no_rows(const Translations& t, Text keys, Action clear_all) {
   const std::string key = fmt::format("{}.{}", keys, clear_all ? "emptyFiltered" : "empty");
   Element told = empty_state(t(key), t(key + "Description"));

@@ -32,6 +32,13 @@ Updated update(CustomerDetail& detail, Message message, const Env& env) {
         detail.record.error.reset();
         return Updated{load(detail, env)};
       },
+      [&](Refresh&&) {
+        Outcome outcome = update(detail, Reload{}, env).outcome;
+        if (detail.tab == DetailTab::Bills) outcome += update(detail, bills::Message{bills::Retry{}}, env).outcome;
+        if (detail.tab == DetailTab::Purchases)
+          outcome += update(detail, purchases::Message{purchases::Retry{}}, env).outcome;
+        return Updated{std::move(outcome)};
+      },
       [](Back&&) { return Updated{.closed = true}; },
       [&](SelectTab&& selected) { return Updated{select_tab(detail, selected.tab, env)}; },
       [&](SetLegendMenu&& legend) {

@@ -55,15 +55,13 @@ Next update(CustomersFilter& edited, const Message& message) {
 
 Element view(const Draft& draft, const ViewContext& ctx, const Send<Message>& send) {
   const Translations& t = ctx.t;
-  return side_sheet(ctx,
-                    {.title = t("customers.filters.title"),
-                     .clear_label = t("customers.filters.clear"),
-                     .clear = send(Clear{}),
-                     .groups = {purchase_group(draft.filter, t, send), bills_group(draft.filter, t, send)},
-                     .apply_label = draft.count == 0u ? t("customers.filters.applyNone")
-                                                      : t.plural("customers.filters.apply", draft.count.value_or(0)),
-                     .apply = send(Apply{}),
-                     .close = send(Close{})});
+  return side_sheet(ctx, {.title = t("customers.filters.title"),
+                          .clear_label = t("customers.filters.clear"),
+                          .clear = send(Clear{}),
+                          .groups = {purchase_group(draft.filter, t, send), bills_group(draft.filter, t, send)},
+                          .apply_label = apply_label(t, "customers.filters", draft.count),
+                          .apply = send(Apply{}),
+                          .close = send(Close{})});
 }
 
 }  // namespace zr_desktop::screens::customers::filters

@@ -80,10 +80,6 @@ Element value_block(const FilterPanel& panel, const ViewContext& ctx, const Send
       .spacing(10);
 }
 
-std::string apply_label(std::optional<std::uint32_t> count, const Translations& t) {
-  return count == 0u ? t("orders.filters.applyNone") : t.plural("orders.filters.apply", count.value_or(0));
-}
-
 }  // namespace
 
 Element view(const FilterPanel& panel, const ViewContext& ctx, Send<Message> send) {
@@ -102,7 +98,7 @@ Element view(const FilterPanel& panel, const ViewContext& ctx, Send<Message> sen
                        filter_groups::branches(ctx, ctx.t("orders.filters.branch"), filter.branches,
                                                send.with<zr_core::Branch>()),
                        filter_groups::sellers(ctx, filter.seller, send.with<SetSeller>()), origins, sorts},
-            .apply_label = apply_label(panel.draft.count, ctx.t),
+            .apply_label = apply_label(ctx.t, "orders.filters", panel.draft.count),
             .apply = send(Apply{}),
             .close = send(Close{})});
 }
