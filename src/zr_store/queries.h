@@ -17,6 +17,12 @@ namespace zr_store::queries {
 Stored<std::vector<zr_api::PriceTable>> price_tables(Connection& connection);
 /// The one that most active customers have.
 Stored<std::optional<std::string>> default_price_table(Connection& connection);
+/// The active customers of each price table, and of none. The store keeps the counts until the customers change.
+struct TableCustomers {
+  std::optional<std::string> code;
+  std::int64_t customers = 0;
+};
+Stored<std::vector<TableCustomers>> customers_by_price_table(Connection& connection);
 /// Its name, unless that is blank.
 Stored<std::optional<std::string>> price_table_by_code(Connection& connection, const std::string& code);
 Stored<std::vector<zr_api::PaymentType>> payment_types(Connection& connection);

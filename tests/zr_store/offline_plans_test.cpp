@@ -15,6 +15,8 @@ namespace {
 
 using namespace testing;
 using namespace zr_test;
+using zr_api::CustomerSort;
+using zr_api::ProductSort;
 namespace text = zr_base::text;
 
 /// The sizes of the stores, as the large set and ten and thirty times it, scaled down to what a test may write.
@@ -43,7 +45,7 @@ void fill(const Store& store, int size, std::uint32_t seed, bool with_products) 
       sql += fmt::format(
           "insert into sk_products (id, codigo_produto, descricao, ativo, lancamento, outlet, classificacoes, "
           "created_at, updated_at) values ('p{0}', {0}, '{1} {0}', '{2}', {3}, 0, '[]', 0, 0);",
-          code, pick(4) ? "Caneca Azul" : "Prato Fundo", pick(10) ? "S" : "N", pick(7) == 0);
+          code, pick(10) ? "Prato Fundo" : "Caneca Azul", pick(10) ? "S" : "N", pick(7) == 0);
       for (const int company : {1, 2, 4})
         if (pick(3))
           sql += fmt::format(
@@ -110,6 +112,76 @@ TEST(OfflineSearch, TheDefaultPriceTableFollowsEveryWriteToTheCustomers) {
   }
 }
 
+/// As the products were first counted where no text is typed: by reading every row of the search.
+std::uint32_t products_by_reading(const Store& store, const zr_api::ProductsFilter& filter,
+                                  std::span<const zr_core::Branch> branches) {
+  const char* stock_columns[] = {"stock_sadik", "stock_wmb", "stock_twb"};
+  std::vector<std::string> stocked{"0"}, marked;
+  for (const auto branch : branches) stocked.push_back(fmt::format("{} > 0", stock_columns[static_cast<int>(branch)]));
+  for (const auto mark : filter.marks)
+    marked.push_back(mark == zr_api::ProductMark::Launch ? "launch = 1" : "outlet = 1");
+  if (marked.empty()) marked.emplace_back("1");
+  return static_cast<std::uint32_t>(std::stoul(
+      column(store, fmt::format("select count(*) from product_search not indexed where listed = 1 and ({}) and ({})",
+                                text::join(marked, " or "), text::join(stocked, " or ")))
+          .at(0)));
+}
+
+/// As the customers were first found where no text is typed and nothing chosen: every customer read and sorted.
+std::pair<std::uint32_t, std::vector<std::string>> customers_by_reading(const Store& store, CustomerSort sort,
+                                                                        std::uint32_t limit, std::uint32_t offset) {
+  const std::string by_name = "coalesce(nome, razao) collate nocase";
+  const std::string orders[] = {by_name, "ultimo_pedido_em desc nulls last, " + by_name,
+                                "ultimo_pedido_em asc nulls first, " + by_name,
+                                "valor_titulos_vencidos desc, " + by_name};
+  const std::string active = "from sk_customers not indexed where deleted_at is null and coalesce(ativo, 1) = 1";
+  return {static_cast<std::uint32_t>(std::stoul(column(store, "select count(*) " + active).at(0))),
+          column(store, fmt::format("select codigo_cliente {} order by {} limit {} offset {}", active,
+                                    orders[static_cast<int>(sort)], limit, offset))};
+}
+
+TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
+  using enum zr_core::Branch;
+  using zr_api::ProductMark;
+  const std::vector<std::vector<zr_core::Branch>> branch_sets{{Sadik, Wmb, Twb}, {Wmb}, {Twb, Sadik}, {}};
+  const std::vector<std::vector<ProductMark>> mark_sets{
+      {}, {ProductMark::Launch}, {ProductMark::Outlet}, {ProductMark::Launch, ProductMark::Outlet}};
+  const char* writes[] = {
+      "",
+      "update sk_inventory set qtd_disponivel = 9 where codigo_produto % 4 = 0",
+      "update sk_products set lancamento = 1 - lancamento, ativo = 'S' where codigo_produto % 3 = 0",
+      "delete from sk_inventory where codigo_empresa = 2 and codigo_produto % 2 = 0",
+      "delete from sk_products where codigo_produto % 5 = 0",
+      "update sk_customers set ultimo_pedido_em = '2024-0' || (1 + codigo_cliente % 9), valor_titulos_vencidos = "
+      "codigo_cliente % 7 * 10, ativo = 1 where codigo_cliente % 4 = 0",
+      "delete from sk_customers where codigo_cliente % 6 = 0",
+  };
+  for (const int size : sizes) {
+    const Store store = must(Store::open(":memory:", std::nullopt));
+    fill(store, size, static_cast<std::uint32_t>(size) + 1, true);
+    for (const auto* write : writes) {
+      execute(store, write);
+      for (const auto& marks : mark_sets)
+        for (const auto& branches : branch_sets) {
+          const zr_api::ProductsFilter filter{.marks = marks};
+          const auto page =
+              must(store.run(search_products, zr_api::ProductsQuery{filter, std::nullopt, 5}, "1", branches));
+          EXPECT_EQ(page.total, products_by_reading(store, filter, branches))
+              << size << ": " << write << "; " << marks.size() << " marks, " << branches.size() << " branches";
+        }
+      for (const auto sort : zr_base::enum_values<CustomerSort>())
+        for (const auto& [limit, offset] : {std::pair{50u, 0u}, {7u, 30u}, {50u, static_cast<std::uint32_t>(size)}}) {
+          const auto page = must(store.run(
+              search_customers, zr_api::CustomersQuery{.filters = {.sort = sort}, .limit = limit, .offset = offset}));
+          std::vector<std::string> codes;
+          for (const auto& customer : page.items) codes.push_back(std::to_string(customer.sankhya_customer_code));
+          EXPECT_EQ(std::pair(page.total, codes), customers_by_reading(store, sort, limit, offset))
+              << size << ": " << write << "; " << zr_base::enum_name(sort) << " from " << offset;
+        }
+    }
+  }
+}
+
 /// The steps of the plans of every statement that `question` runs which read every row of a table. Virtual tables,
 /// the codes that a search has found and the firm's few price tables are not counted.
 std::vector<std::string> full_scans(const Store& store, const std::function<void(Connection&)>& question) {
@@ -133,7 +205,9 @@ std::vector<std::string> full_scans(const Store& store, const std::function<void
       if (!std::regex_match(step, parts, scan)) continue;
       const auto table = parts[1].str(), rest = parts[2].str();
       if (rest.starts_with("USING") || rest.starts_with("VIRTUAL TABLE") || table == "CONSTANT") continue;
-      if (table == "sk_price_tables" || table == "search_named" || table == "customers_by_price_table") continue;
+      if (table == "sk_price_tables" || table == "search_named" || table == "customers_by_price_table" ||
+          table == "products_in_stock")
+        continue;
       found.push_back(step + " in: " + sql);
     }
   }
@@ -142,10 +216,30 @@ std::vector<std::string> full_scans(const Store& store, const std::function<void
 
 TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
   const Store store = must(Store::open(":memory:", std::nullopt));
-  fill(store, sizes[1], 5, false);
+  fill(store, sizes[1], 5, true);
+  const auto products = [](const char* search, ProductSort sort) {
+    return [=](Connection& connection) {
+      const auto table = must(default_price_table(connection));
+      must(search_products(connection, {{.sort = sort}, search, 50}, table, zr_base::enum_values<zr_core::Branch>()));
+    };
+  };
+  const auto customers = [](const char* search, CustomerSort sort) {
+    return [=](Connection& connection) {
+      must(search_customers(connection, {.search = search, .filters = {.sort = sort}, .limit = 50}));
+    };
+  };
   const std::pair<const char*, std::function<void(Connection&)>> questions[] = {
       {"the default price table, counted", [](Connection& connection) { must(default_price_table(connection)); }},
       {"the default price table, kept", [](Connection& connection) { must(default_price_table(connection)); }},
+      {"products \"\" by name", products("", ProductSort::Name)},
+      {"products \"\" by stock", products("", ProductSort::Stock)},
+      {"products \"\" by price", products("", ProductSort::PriceLow)},
+      {"products \"caneca\" by name", products("caneca", ProductSort::Name)},
+      {"customers \"\" by name", customers("", CustomerSort::Name)},
+      {"customers \"\" by the latest order", customers("", CustomerSort::Recent)},
+      {"customers \"\" by the oldest order", customers("", CustomerSort::Oldest)},
+      {"customers \"\" by overdue bills", customers("", CustomerSort::Overdue)},
+      {"customers \"jose\"", customers("jose", CustomerSort::Name)},
   };
   for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
 }

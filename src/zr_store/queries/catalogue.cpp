@@ -24,48 +24,13 @@ auto find_table(const std::vector<PriceTable>& tables, const std::string& code) 
   return std::ranges::find(tables, code, &PriceTable::code);
 }
 
-struct TableCustomers {
-  std::string code;
-  std::int64_t customers = 0;
-};
-
-/// The active customers of each price table, from the counts that the store keeps, or counted anew from the index of
-/// the customers' tables where a write to the customers has emptied them.
-Stored<std::vector<TableCustomers>> customers_by_price_table(Connection& connection) {
-  std::vector<TableCustomers> counted;
-  bool whole = false;
-  ZR_TRY(connection.execute("select codigo_tabela_preco, customers from customers_by_price_table", {}, [&](Row& row) {
-    if (const auto code = row.optional_text(0)) {
-      counted.push_back({*code, row.integer(1)});
-    } else {
-      whole = true;
-    }
-  }));
-  if (whole) return counted;
-  counted = ZR_TRY(connection.rows(
-      fmt::format("select codigo_tabela_preco, count(*) from sk_customers indexed by idx_sk_customers_tabela_ativo "
-                  "where {} and codigo_tabela_preco is not null group by codigo_tabela_preco",
-                  active_customer),
-      {}, [](Row& row) {
-        return TableCustomers{row.text(0), row.integer(1)};
-      }));
-  // Kept for the next search. A store that cannot be written now counts again then.
-  std::ignore = connection.transaction([&]() -> Stored<> {
-    ZR_TRY(connection.execute("delete from customers_by_price_table"));
-    for (const auto& table : counted)
-      ZR_TRY(connection.execute("insert into customers_by_price_table values (?1, ?2)", {table.code, table.customers}));
-    return connection.execute("insert into customers_by_price_table values (null, 0)");
-  });
-  return counted;
-}
-
 Stored<std::optional<std::string>> most_used_price_table(Connection& connection,
                                                          const std::vector<PriceTable>& tables) {
   std::optional<std::string> best;
   std::int64_t most_customers = 0;
   for (const auto& [code, customers] : ZR_TRY(customers_by_price_table(connection))) {
-    if (!tables.empty() && find_table(tables, code) == tables.end()) continue;
-    if (best && (customers < most_customers || (customers == most_customers && !in_code_order(code, *best)))) continue;
+    if (!code || (!tables.empty() && find_table(tables, *code) == tables.end())) continue;
+    if (best && (customers < most_customers || (customers == most_customers && !in_code_order(*code, *best)))) continue;
     best = code;
     most_customers = customers;
   }
@@ -106,6 +71,34 @@ Stored<std::vector<zr_core::ClassificationPath>> classification_paths(Connection
 }
 
 }  // namespace
+
+Stored<std::vector<TableCustomers>> customers_by_price_table(Connection& connection) {
+  std::vector<TableCustomers> counted;
+  bool whole = false;
+  ZR_TRY(connection.execute("select codigo_tabela_preco, customers from customers_by_price_table", {}, [&](Row& row) {
+    counted.push_back({row.optional_text(0), row.integer(1)});
+    whole = whole || !counted.back().code;
+  }));
+  if (whole) return counted;
+  counted = ZR_TRY(connection.rows(
+      fmt::format("select codigo_tabela_preco, count(*) from sk_customers indexed by idx_sk_customers_tabela_ativo "
+                  "where {} group by codigo_tabela_preco",
+                  active_customer),
+      {}, [](Row& row) {
+        return TableCustomers{row.optional_text(0), row.integer(1)};
+      }));
+  if (std::ranges::none_of(counted, [](const auto& table) { return !table.code; })) counted.push_back({});
+  // Kept for the next search. A store that cannot be written now counts again then.
+  std::ignore = connection.transaction([&]() -> Stored<> {
+    ZR_TRY(connection.execute("delete from customers_by_price_table"));
+    for (const auto& table : counted) {
+      const Value code = table.code ? Value(*table.code) : Null{};
+      ZR_TRY(connection.execute("insert into customers_by_price_table values (?1, ?2)", {code, table.customers}));
+    }
+    return {};
+  });
+  return counted;
+}
 
 Stored<std::vector<PriceTable>> price_tables(Connection& connection) {
   auto tables = ZR_TRY(

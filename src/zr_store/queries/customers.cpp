@@ -172,6 +172,19 @@ std::string ordering(CustomerSort sort) {
   return by_name;
 }
 
+/// How many customers match, and which of the alternatives any of them matched.
+Stored<> count_matches(Connection& connection, std::string_view where, const Values& values,
+                       const Alternatives& alternatives, zr_api::CustomerPage& page) {
+  std::string counts = "count(*)";
+  for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
+  return connection.execute(fmt::format("select {} from sk_customers where {}", counts, where), values, [&](Row& row) {
+    int column = 0;
+    page.total = page_total(row.integer(column++));
+    for (const auto kind : alternatives.kinds)
+      if (row.optional_integer(column++) == 1) page.matched_by.push_back(kind);
+  });
+}
+
 }  // namespace
 
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query) {
@@ -186,14 +199,14 @@ Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, c
   const auto where = where_clause(query, alternatives, values);
 
   zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
-  std::string counts = "count(*)";
-  for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
-  ZR_TRY(connection.execute(fmt::format("select {} from sk_customers where {}", counts, where), values, [&](Row& row) {
-    int column = 0;
-    page.total = page_total(row.integer(column++));
-    for (const auto kind : alternatives.kinds)
-      if (row.optional_integer(column++) == 1) page.matched_by.push_back(kind);
-  }));
+  if (where == active_customer) {
+    // Every active customer: as many as the price tables have, which the store keeps counted.
+    std::int64_t total = 0;
+    for (const auto& table : ZR_TRY(customers_by_price_table(connection))) total += table.customers;
+    page.total = page_total(total);
+  } else {
+    ZR_TRY(count_matches(connection, where, values, alternatives, page));
+  }
   page.items = ZR_TRY(
       connection.rows(fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}",
                                   customer_columns, where, ordering(query.filters.sort), query.limit, query.offset),

@@ -269,6 +269,61 @@ Stored<std::vector<zr_api::ProductRow>> page_rows(Connection& connection, const 
   return rows;
 }
 
+/// Listed products of one kind and stock, as the store keeps them counted.
+struct Kind {
+  bool launch = false, outlet = false;
+  std::array<bool, 3> in_stock{};
+  std::int64_t products = 0;
+};
+
+Kind kind_from_row(Row& row) {
+  return {row.integer(0) != 0,
+          row.integer(1) != 0,
+          {row.integer(2) != 0, row.integer(3) != 0, row.integer(4) != 0},
+          row.integer(5)};
+}
+
+/// The listed products with one of `marks`, or with any where none is chosen, in stock at one of `branches`: from the
+/// counts that the store keeps, or counted anew from the index of the products' kinds where a write has emptied them.
+Stored<std::int64_t> listed_in_stock(Connection& connection, const std::vector<zr_api::ProductMark>& marks,
+                                     std::span<const Branch> branches) {
+  std::vector<Kind> kinds;
+  bool whole = false;
+  ZR_TRY(connection.execute("select launch, outlet, at_sadik, at_wmb, at_twb, products from products_in_stock", {},
+                            [&](Row& row) {
+                              if (row.optional_integer(0)) {
+                                kinds.push_back(kind_from_row(row));
+                              } else {
+                                whole = true;
+                              }
+                            }));
+  if (!whole) {
+    kinds = ZR_TRY(connection.rows(
+        "select launch, outlet, stock_sadik > 0, stock_wmb > 0, stock_twb > 0, count(*) from product_search "
+        "indexed by product_search_by_kind where listed = 1 group by 1, 2, 3, 4, 5",
+        {}, kind_from_row));
+    // Kept for the next search. A store that cannot be written now counts again then.
+    std::ignore = connection.transaction([&]() -> Stored<> {
+      ZR_TRY(connection.execute("delete from products_in_stock"));
+      for (const auto& kind : kinds)
+        ZR_TRY(connection.execute("insert into products_in_stock values (?1, ?2, ?3, ?4, ?5, ?6)",
+                                  {std::int64_t{kind.launch}, std::int64_t{kind.outlet}, std::int64_t{kind.in_stock[0]},
+                                   std::int64_t{kind.in_stock[1]}, std::int64_t{kind.in_stock[2]}, kind.products}));
+      return connection.execute("insert into products_in_stock values (null, null, null, null, null, 0)");
+    });
+  }
+  std::int64_t total = 0;
+  for (const auto& kind : kinds) {
+    const bool marked = marks.empty() || std::ranges::any_of(marks, [&](auto mark) {
+                          return mark == zr_api::ProductMark::Launch ? kind.launch : kind.outlet;
+                        });
+    const bool stocked =
+        std::ranges::any_of(branches, [&](Branch branch) { return kind.in_stock[static_cast<std::size_t>(branch)]; });
+    if (marked && stocked) total += kind.products;
+  }
+  return total;
+}
+
 }  // namespace
 
 Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
@@ -305,16 +360,21 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
   if (way == NameSearch::ByPieces) emptied.emplace(connection);
   const auto match = typed ? match_text(*typed, way, values) : TextMatch{};
   const auto stocks = stock_expressions(branches);
-  const auto where = all_of({"s.listed = 1", match.condition, marked_as(query.filters.marks),
-                             classified_as(query.filters, values), in_stock(stocks)});
+  const auto classified = classified_as(query.filters, values);
+  const auto where =
+      all_of({"s.listed = 1", match.condition, marked_as(query.filters.marks), classified, in_stock(stocks)});
 
   zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
-  ZR_TRY(connection.execute(
-      fmt::format("select count(*), max({}) from product_search s where {}", match.by_barcode, where), values,
-      [&](Row& row) {
-        page.total = page_total(row.integer(0));
-        page.by_barcode = row.optional_integer(1) == 1;
-      }));
+  if (!typed && classified == "1") {
+    page.total = page_total(ZR_TRY(listed_in_stock(connection, query.filters.marks, branches)));
+  } else {
+    ZR_TRY(connection.execute(
+        fmt::format("select count(*), max({}) from product_search s where {}", match.by_barcode, where), values,
+        [&](Row& row) {
+          page.total = page_total(row.integer(0));
+          page.by_barcode = row.optional_integer(1) == 1;
+        }));
+  }
   const auto sort = query.filters.sort;
   std::vector<Placed> placed;
   if (price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh)) {
