@@ -310,6 +310,10 @@ TEST(CustomerSearch, KeysAreFilledFromWhatAnEarlierStoreHolds) {
   {
     const auto earlier = must(open_keyed(path));
     execute(earlier, R"sql(
+      drop trigger customer_words_keyed;
+      drop trigger customer_words_removed;
+      drop table customer_words;
+      delete from zr_migrations where tag like '0041\_%' escape '\';
       drop trigger customer_keys_added;
       drop trigger customer_keys_changed;
       drop view customer_keys_source;

@@ -182,8 +182,9 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
   }
 }
 
-/// The steps of the plans of every statement that `question` runs which read every row of a table. Virtual tables,
-/// the codes that a search has found and the firm's few price tables are not counted.
+/// The steps of the plans of every statement that `question` runs which read every row of a table: a scan of the
+/// table, or of an index that is not read alone and in whose order the statement takes no page. Virtual tables, the
+/// codes that a search has found, the firm's few price tables and the kept counts are not counted.
 std::vector<std::string> full_scans(const Store& store, const std::function<void(Connection&)>& question) {
   std::vector<std::string> statements;
   must(store.run([&](Connection& connection) -> Stored<> {
@@ -204,7 +205,10 @@ std::vector<std::string> full_scans(const Store& store, const std::function<void
       std::smatch parts;
       if (!std::regex_match(step, parts, scan)) continue;
       const auto table = parts[1].str(), rest = parts[2].str();
-      if (rest.starts_with("USING") || rest.starts_with("VIRTUAL TABLE") || table == "CONSTANT") continue;
+      if (rest.starts_with("USING COVERING INDEX") || rest.starts_with("VIRTUAL TABLE") || table == "CONSTANT")
+        continue;
+      // Walking an index in its order and stopping at the end of a page reads a page; without an end, every row.
+      if (rest.starts_with("USING INDEX") && text::contains(sql, " limit ")) continue;
       if (table == "sk_price_tables" || table == "search_named" || table == "customers_by_price_table" ||
           table == "products_in_stock")
         continue;

@@ -97,6 +97,22 @@ const CustomerTextMatch in_folded_keys{
         },
 };
 
+/// A typed key shorter than this, in characters, has no piece that the index of three-character pieces holds.
+constexpr std::size_t indexed_length = 3;
+
+/// The customer's keys of these texts hold the typed key, as the index of their three-character pieces finds it.
+const CustomerTextMatch in_key_words{
+    .bound = [](std::string_view key) { return "\"" + text::replace_all(key, "\"", "\"\"") + "\""; },
+    .holds =
+        [](CustomerTexts texts, std::string_view phrase) {
+          const std::string_view column = texts == CustomerTexts::Names     ? "name_key"
+                                          : texts == CustomerTexts::Address ? "address_key"
+                                                                            : "city_key";
+          return fmt::format("rowid in (select rowid from customer_words where customer_words match '{} : ' || {})",
+                             column, phrase);
+        },
+};
+
 Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, Values& values) {
   const auto key = normalize(typed);
   const auto folded = placeholder(values, match.bound(key));
@@ -177,7 +193,10 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
                        const Alternatives& alternatives, zr_api::CustomerPage& page) {
   std::string counts = "count(*)";
   for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
-  return connection.execute(fmt::format("select {} from sk_customers where {}", counts, where), values, [&](Row& row) {
+  // Every match is counted: the indexes of the sorts would have it look up every customer from them, one by one,
+  // where the customers themselves are read in a row. Those that the index of the keys finds are looked up by id.
+  const auto sql = fmt::format("select {} from sk_customers not indexed where {}", counts, where);
+  return connection.execute(sql, values, [&](Row& row) {
     int column = 0;
     page.total = page_total(row.integer(column++));
     for (const auto kind : alternatives.kinds)
@@ -188,7 +207,9 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
 }  // namespace
 
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query) {
-  return search_customers_matching(connection, query, in_folded_keys);
+  const auto typed = search_text(query.search);
+  const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
+  return search_customers_matching(connection, query, indexed ? in_key_words : in_folded_keys);
 }
 
 Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, const zr_api::CustomersQuery& query,
