@@ -85,7 +85,9 @@ TEST_F(CustomerForm, TheLookupTellsWhatItFoundWhileItsNumberStands) {
       {"11222333000181", form("lookup.already_customer")},
       {new_tax_id, form("lookup.filled")}};
   for (const auto& [tax_id, notice] : cases) {
-    look_up(tax_id);
+    ui().fill("taxId", tax_id);
+    // What it found stands beside the number, and moves no field below it.
+    EXPECT_THAT(moved_by([&] { ui().press(form("lookup.search")); }), testing::IsEmpty()) << tax_id;
     EXPECT_SHOWS(notice);
   }
   EXPECT_NE(ui().find("companyName").value, "");

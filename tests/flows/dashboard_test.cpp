@@ -118,7 +118,7 @@ TEST_F(Dashboard, ShowsChangesAsFallingFlatRisingOrNew) {
   start_signed_in();
   EXPECT_SHOWS("This month: 5/1/2024 to 5/7/2024 · against 4/1/2024 to 4/7/2024");
   EXPECT_SHOWS("12.3%\nSales\n" + format_money(777) + "\n" + format_money(500) + " in the previous period");
-  EXPECT_SHOWS("\n0%\nOrders\n3\n");
+  EXPECT_SHOWS("\n0%\n" + t("reports.kpi.orders") + "\n3\n");
   EXPECT_SHOWS("new\nAverage ticket\n");
   EXPECT_SHOWS("75%\nCustomers who bought\n1,234\n");
   ui().resize({1280, 1200});
@@ -150,6 +150,19 @@ TEST_F(Dashboard, WritesEveryPercentageInTheOneFormOfItsLanguage) {
          ++found)
       forms.insert(found->str().substr(1));
     EXPECT_THAT(forms, testing::ElementsAre(sign)) << language;
+  }
+}
+
+TEST_F(Dashboard, NamesTheOrdersSoldApartFromEveryOrderOfThePeriod) {
+  // The office counts the sales that stand in the headline card and every order of any status under the marks.
+  for (const char* language : {"pt-BR", "en", "es"}) {
+    prefer([&](auto& preferences) { preferences.language = language; });
+    start_signed_in();
+    const std::string sold = t("reports.kpi.orders"), all = t("reports.marks.total");
+    EXPECT_SHOWS("\n" + sold + "\n");
+    EXPECT_SHOWS("\n" + all + "\n");
+    EXPECT_THAT(all, testing::Not(testing::HasSubstr(sold))) << language;
+    EXPECT_THAT(sold, testing::Not(testing::HasSubstr(all))) << language;
   }
 }
 

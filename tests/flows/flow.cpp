@@ -76,4 +76,25 @@ void Flow::release_and_settle() {
   ui().settle();
 }
 
+std::vector<std::string> Flow::moved_by(const std::function<void()>& act) {
+  using Place = std::pair<std::string, int>;
+  const auto places = [&] {
+    std::map<Place, zr_gui::Rect> at;
+    std::map<std::string, int> seen;
+    for (const auto& control : ui().controls()) at[{control.name, seen[control.name]++}] = control.rect;
+    return at;
+  };
+  const auto before = places();
+  act();
+  std::vector<std::string> moved;
+  for (const auto& [place, now] : places()) {
+    const auto was = before.find(place);
+    if (was == before.end()) continue;
+    const zr_gui::Rect& then = was->second;
+    if (std::abs(now.x - then.x) > 1 || std::abs(now.y - then.y) > 1)
+      moved.push_back(fmt::format("\"{}\" from {},{} to {},{}", place.first, then.x, then.y, now.x, now.y));
+  }
+  return moved;
+}
+
 }  // namespace zr_test

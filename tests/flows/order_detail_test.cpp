@@ -150,6 +150,8 @@ TEST_F(OrderPage, AFailedCorrectionSaysWhy) {
     ui().press(t("orders.detail.edit"));
     EXPECT_EQ(last_input("orders.redo")["edit"], true);
     EXPECT_SHOWS(t(key));
+    EXPECT_SHOWS(t("orders.redo.notEditableTitle"));
+    EXPECT_NOT_SHOWS(t("orders.redo.customerUnavailableTitle"));
     ui().key("Escape");
   }
 }

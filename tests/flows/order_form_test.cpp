@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "flows/order_form_flow.h"
 #include "support/orders.h"
 #include "support/store.h"
@@ -105,6 +107,34 @@ TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
 
+TEST_F(OrderForm, SaysWhatThePickerCountsAndWhyAProductIsNotOffered) {
+  // The customers page counts every customer; the picker only those that may buy, and the one inactive is not there.
+  ui().key("Ctrl+2");
+  // A count of two shows what follows the figure.
+  const auto figure_before = [&](const std::string& shown_for_two) {
+    std::smatch found;
+    const std::string screen = ui().screen_text();
+    const std::regex line("\\n(\\d+)" + shown_for_two.substr(1) + "\\n");
+    return std::regex_search(screen, found, line) ? std::stoi(found[1]) : -1;
+  };
+  const int all = figure_before(t.plural("customers.count", 2));
+  ui().key("Ctrl+N");
+  const int active = figure_before(t.plural("orders.form.steps.customersFound", 2, {{"formatted", "2"}}));
+  EXPECT_GT(all, 1);
+  EXPECT_EQ(active, all - 1);
+  EXPECT_NE(t.plural("orders.form.steps.customersFound", active, {{"formatted", std::to_string(active)}}),
+            t.plural("customers.count", active));
+
+  search("1001");
+  ui().press("Empório São José");
+  choose_payment(cash);
+  next();
+  // In the catalogue, but with no stock at the branch.
+  search("2005");
+  EXPECT_SHOWS(t("orders.form.noProductsFound", {{"branch", "SADIK"}}));
+  EXPECT_NOT_SHOWS(t("products.filters.empty"));
+}
+
 TEST_F(OrderForm, SendsABonusWithoutDiscountsOrTerms) {
   reach_items();
   go_to("terms");
@@ -155,7 +185,8 @@ TEST_F(OrderForm, KeepsAnOrderBelowTheMinimumFromTheReview) {
 
   // 149.997 is the minimum to the cent.
   ui().press(control("more", vase));
-  ui().fill(control("discount", vase), "0,002");
+  // The rows of what is missing go, and the buttons stay where they were.
+  EXPECT_THAT(moved_by([&] { ui().fill(control("discount", vase), "0,002"); }), testing::IsEmpty());
   ASSERT_TRUE(ui().find("order-next").enabled);
   send_from_items();
   const auto due = zr_core::dates::date_iso(zr_core::dates::add_days(zr_core::dates::today(), 28));
@@ -299,7 +330,9 @@ TEST_F(OrderForm, IsNotReportedQueuedWhenTheStoreCannotWriteIt) {
 TEST_F(OrderForm, StaysOpenAndQueuesNothingWhenTheServerFailsOrRefuses) {
   reach_items();
   office.fail("orders.syncPush", 500);
-  send_from_items();
+  next();
+  // The reason comes without moving the buttons from under the pointer.
+  EXPECT_THAT(moved_by([&] { ui().press("order-confirm"); }), testing::IsEmpty());
   EXPECT_TRUE(ui().shows(t("orders.form.failed")));
 
   office.refuse_next_push("product_unavailable");

@@ -170,6 +170,14 @@ TEST_F(OrdersList, ANavigationWaitsForTheFormAndItsDraftCanBeReopenedAndDeleted)
   EXPECT_SHOWS("\n" + t("orders.count", {{"total", "0"}}) + "\n");
 }
 
+TEST_F(OrdersList, AChosenFilterMovesNoOptionBesideIt) {
+  ui().press(t("orders.filters.button"));
+  // All in sight, so that no press scrolls.
+  for (const std::string& option : {t("legends.order.held"), t("orders.filters.periods.last7"),
+                                    t("legends.order.invoiced"), t("legends.order.held")})
+    EXPECT_THAT(moved_by([&] { ui().press(option); }), testing::IsEmpty()) << option;
+}
+
 TEST_F(OrdersList, ASubRepresentativeHasNoImportedTab) {
   EXPECT_SHOWS(t("orders.tabImported"));
   start_signed_in(seeded::sub_rep);

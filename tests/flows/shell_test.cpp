@@ -6,9 +6,16 @@ namespace {
 using Shell = Flow;
 
 TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
-  start();
-  ui().type("rep@example.com\twrong\n");
-  EXPECT_SHOWS(t("login.errors.invalid_credentials"));
+  // The error comes under the fields, which stay where the next click aims, in a tall window as in a short one.
+  for (const float height : {800.0f, 600.0f}) {
+    start();
+    ui().resize({1280, height});
+    ui().type("rep@example.com\twrong");
+    const auto moved = moved_by([&] { ui().press(t("login.signIn")); });
+    for (const auto& aimed : {t("login.emailLabel"), t("login.passwordLabel"), t("forgot.action"), t("login.signIn")})
+      EXPECT_THAT(moved, testing::Each(testing::Not(testing::HasSubstr("\"" + aimed + "\"")))) << height;
+    EXPECT_SHOWS(t("login.errors.invalid_credentials"));
+  }
   sign_in();
   EXPECT_SHOWS(t("chrome.signOut"));
 

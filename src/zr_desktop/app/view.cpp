@@ -9,7 +9,7 @@ namespace components = zr_ui::components;
 Element page_view(const App& app, const Send<Message>& send) {
   const auto build = [&app, send](Size room) {
     return app.signed_in ? page_layout(app, room.width, send)
-                         : screens::auth::view(app.auth, app.t, room.width, send.to<screens::auth::Message>());
+                         : screens::auth::view(app.auth, app.t, room, send.to<screens::auth::Message>());
   };
   return overlay_host(responsive(build).height(fill)).clip();
 }

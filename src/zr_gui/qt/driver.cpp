@@ -226,6 +226,13 @@ std::vector<Seen> Driver::find_all(const std::string& name) const {
   return all;
 }
 
+std::vector<Seen> Driver::controls() const {
+  std::vector<Seen> all;
+  for (const auto& item : engine::items_of(parts_->scene().active_layer()))
+    if (item.box->node().is_button || item.box->node().is_field()) all.push_back(parts_->seen(item));
+  return all;
+}
+
 std::optional<Seen> Driver::focused() const {
   const engine::Box* box = parts_->scene().find(parts_->scene().focused());
   if (!box) return std::nullopt;

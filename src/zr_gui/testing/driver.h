@@ -100,6 +100,8 @@ class Driver {
   bool shows(std::string_view text) const;
   Seen find(const Target& target) const;
   std::vector<Seen> find_all(const std::string& name) const;
+  /// Every button and field that no dialog covers, in reading order, where the layout has put them.
+  std::vector<Seen> controls() const;
   /// What has the focus, if anything does.
   std::optional<Seen> focused() const;
   /// What a screen reader finds beneath the window, or beneath the dialog on top.

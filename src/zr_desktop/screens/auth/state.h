@@ -127,6 +127,6 @@ struct Updated {
 };
 
 Updated update(AuthScreens& screens, Message message, const zr_api::ApiClient& api);
-Element view(const AuthScreens& screens, const Translations& t, float width, Send<Message> send);
+Element view(const AuthScreens& screens, const Translations& t, zr_gui::Size room, Send<Message> send);
 
 }  // namespace zr_desktop::screens::auth

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "zr_base/text.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/screens/auth/state.h"
@@ -62,10 +65,13 @@ Element login_view(const AuthScreens& screens, const Translations& t, const Send
                         .on_input(send.with<PasswordChanged>())
                         .on_submit(send(Submit{})),
                     shown_if(screens.show_required && screens.password.empty(), t("login.passwordRequired")));
-  const Element fields = form({screens.remembered ? Element{} : email, password,
-                               row({spacer(), link_button(t("forgot.action"), send(OpenForgot{t.language()}))}),
-                               screens.error ? message_box(t(error_key("login", *screens.error))) : Element{}},
-                              t(busy ? "login.signingIn" : "login.signIn"), when(!busy, send(Submit{})));
+  // The error comes under the button, so that the fields and the button stay where the next click aims.
+  const Element fields =
+      column({form({screens.remembered ? Element{} : email, password,
+                    row({spacer(), link_button(t("forgot.action"), send(OpenForgot{t.language()}))})},
+                   t(busy ? "login.signingIn" : "login.signIn"), when(!busy, send(Submit{}))),
+              screens.error ? message_box(t(error_key("login", *screens.error))) : Element{}})
+          .spacing(16);
 
   if (screens.remembered)
     return form_page(greeting(*screens.remembered, t), screens.remembered->email,
@@ -176,16 +182,20 @@ Element slides_panel(std::size_t shown, const Translations& t, const Send<Messag
 
 }  // namespace
 
-Element view(const AuthScreens& screens, const Translations& t, float width, Send<Message> send) {
+Element view(const AuthScreens& screens, const Translations& t, zr_gui::Size room, Send<Message> send) {
   const Element shown = screens.invite   ? invite_view(*screens.invite, t, send)
                         : screens.forgot ? forgot_view(*screens.forgot, t, send)
                                          : login_view(screens, t, send);
+  // The form hangs from where the middle of the window puts the sign-in without a message, and not from its own
+  // middle: an error that comes under the fields grows it downwards and moves none of them from under the pointer.
+  constexpr float form_height = 540;
+  const float top = std::max(40.0f, std::round((room.height - form_height) / 2));
   // The page is the sign-in form: the slides' headings beside it are not where reading starts.
   const Element panel =
-      container(scroll(container(shown).width(fill).center_x().padding(40, 16)).scrollbar_over_content())
+      container(scroll(container(shown).width(fill).center_x().padding({top, 16, 40, 16})).scrollbar_over_content())
           .height(fill)
-          .center_y()
           .page("sign-in");
+  const float width = room.width;
   const bool wide = width >= 1024;
   return row({wide ? slides_panel(screens.slide, t, send) : Element{}, panel}).spacing(12).padding(wide ? 12 : 0);
 }

@@ -22,17 +22,22 @@ Element tax_id_block(const Inputs& in) {
   const Element input =
       in.bare_field({Field::TaxId}, "taxIdPlaceholder").label(in.t("taxIdLabel")).on_submit(in.send(TaxIdSubmitted{}));
   const Element line = row({input, lookup_button(in)}).spacing(8).center_y();
-  Element block = column({in.labeled("taxIdLabel", line, "taxId")}).spacing(8).width(fill).max_width(720);
+  const Element field = in.labeled("taxIdLabel", line, "taxId");
 
+  Element notices = column().spacing(8).width(fill);
   const TaxIdLookup& lookup = in.form.lookup;
-  if (zr_core::document::normalize_tax_id(in.form.registration.tax_id) != lookup.tax_id) return block;
-  for (const LookupNotice notice : lookup.notices) {
-    const std::string told =
-        in.ctx.t(fmt::format("customerForm.lookup.{}", notice_keys[static_cast<std::size_t>(notice)]),
-                 {{"status", lookup.status}});
-    block.push(notice == LookupNotice::Filled ? muted(told) : text(told).medium().color(color::danger));
-  }
-  return block;
+  if (zr_core::document::normalize_tax_id(in.form.registration.tax_id) == lookup.tax_id)
+    for (const LookupNotice notice : lookup.notices) {
+      const std::string told =
+          in.ctx.t(fmt::format("customerForm.lookup.{}", notice_keys[static_cast<std::size_t>(notice)]),
+                   {{"status", lookup.status}});
+      notices.push(notice == LookupNotice::Filled ? muted(told) : text(told).medium().color(color::danger));
+    }
+  // Where there is room, what the look-up found stands beside the number, level with its field, so that it moves
+  // none of the fields below when it comes a moment after the click.
+  if (in.ctx.width_class >= WidthClass::Large)
+    return row({container(field).width(fill).max_width(480), notices.padding({.top = 30})}).spacing(16);
+  return column({field, notices}).spacing(8).width(fill).max_width(720);
 }
 
 Element state_registration_cell(const Inputs& in) {

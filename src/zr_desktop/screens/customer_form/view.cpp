@@ -11,7 +11,7 @@ Element tabs(const Inputs& in) {
   const auto wrong = tabs_with_errors(in.form);
   const auto tab = [&](FormTab shown, Text key) {
     const bool selected = in.form.tab == shown;
-    return row({text(in.t(key)).weight(selected ? Weight::Semibold : Weight::Normal).one_line(),
+    return row({text(in.t(key)).medium().one_line(),
                 wrong.contains(shown) ? space(8, 8).background(color::danger, 4) : Element{}})
         .spacing(6)
         .center_y()

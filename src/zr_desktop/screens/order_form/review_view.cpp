@@ -115,8 +115,9 @@ Element buttons(const OrderForm& form, const ViewContext& ctx, const Send<Messag
 Element review_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const bool beside = ctx.width_class >= WidthClass::Wide;
   Elements both{column({terms_card(form, ctx.t), items_card(form, ctx)}).spacing(16).width(fill),
-                column({totals_card(form, ctx.t), options_card(form, ctx.t, send),
-                        form.failure ? danger_text(*form.failure) : Element{}, buttons(form, ctx, send)})
+                // A refusal's reason comes under the buttons, so that they stay where they were pressed.
+                column({totals_card(form, ctx.t), options_card(form, ctx.t, send), buttons(form, ctx, send),
+                        form.failure ? danger_text(*form.failure) : Element{}})
                     .spacing(16)
                     .width(beside ? 400 : fill)};
   return (beside ? row(std::move(both)) : column(std::move(both))).spacing(16);

@@ -75,7 +75,8 @@ Outcome request_redo(OrdersScreen& screen, zr_api::RedoRequest request, const En
 }
 
 FormFailed redo_failure(ApiErrorClass error) {
-  if (error == ApiErrorClass::Unavailable) return {"orders.redo.customerUnavailableTitle", "login.errors.offline"};
+  // Under the one title for every failure; away from the server, the text says so rather than blame the order.
+  if (error == ApiErrorClass::Unavailable) return {"orders.redo.notEditableTitle", "login.errors.offline"};
   return {"orders.redo.notEditableTitle", "orders.redo.notEditable"};
 }
 

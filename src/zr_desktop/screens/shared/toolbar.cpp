@@ -19,7 +19,7 @@ Element toolbar(Element search, Element controls, bool stacked) {
 }
 
 Element badge_option(Element badge, Text label, bool selected, Action toggle) {
-  return row({std::move(badge), text(label).weight(selected ? Weight::Semibold : Weight::Normal).one_line()})
+  return row({std::move(badge), text(label).medium().one_line()})
       .spacing(6)
       .center_y()
       .min_height(36)

@@ -54,8 +54,7 @@ Element period_block(const FilterPanel& panel, const ViewContext& ctx, const Sen
 
 Element legend_option(zr_core::OrderLegend legend, bool selected, const ViewContext& ctx, const Send<Message>& send) {
   const std::string label = ctx.t(rows::legend_key(legend));
-  return row({rows::legend_mark(ctx, legend),
-              text(label).weight(selected ? Weight::Semibold : Weight::Normal).one_line()})
+  return row({rows::legend_mark(ctx, legend), text(label).medium().one_line()})
       .spacing(6)
       .center_y()
       .padding({6, 14, 6, 8})
