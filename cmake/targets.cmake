@@ -16,10 +16,29 @@ function(zr_configure target precompiled)
   target_precompile_headers(${target} REUSE_FROM ${precompiled})
 endfunction()
 
-# zr_layer(NAME [EXCLUDE regex] [PRECOMPILED target]): a library of every source below the current folder.
+# zr_expose(TARGET FOLDERS...): the headers of these folders of src/, each under its own path, to the target and to
+# the targets that link it, and to no other. There is no include root that serves every layer, so an include from a
+# layer that a target does not build on fails to compile.
+function(zr_expose target)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  foreach(folder IN LISTS ARGN)
+    cmake_path(GET folder PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${root}/${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# zr_layer(NAME [EXCLUDE regex] [PRECOMPILED target] [FOLDERS folders...]): a library of every source in FOLDERS below
+# the current folder, or in all of it, whose headers its dependents reach as `NAME/...`.
 function(zr_layer name)
-  cmake_parse_arguments(arg "" "EXCLUDE;PRECOMPILED" "" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.cpp)
+  cmake_parse_arguments(arg "" "EXCLUDE;PRECOMPILED" "FOLDERS" ${ARGN})
+  if(arg_FOLDERS)
+    list(TRANSFORM arg_FOLDERS APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  else()
+    set(patterns *.cpp)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${patterns})
   if(arg_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX ${arg_EXCLUDE})
   endif()
@@ -27,7 +46,13 @@ function(zr_layer name)
     set(arg_PRECOMPILED zr_headers)
   endif()
   add_library(${name} STATIC ${sources} ${PROJECT_BINARY_DIR}/generated/empty.cpp)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(arg_FOLDERS)
+    list(TRANSFORM arg_FOLDERS PREPEND ${folder}/ OUTPUT_VARIABLE exposed)
+    zr_expose(${name} ${exposed})
+  else()
+    zr_expose(${name} ${folder})
+  endif()
   zr_configure(${name} ${arg_PRECOMPILED})
 endfunction()
 

@@ -1,7 +1,6 @@
 #include "zr_base/text.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/perf.h"
-#include "zr_store/push.h"
 
 namespace zr_desktop::app {
 namespace {
@@ -13,14 +12,11 @@ std::string reason_of(const offline::Refusal& refusal, const Translations& t) {
   return refusal.reason_code && t.has(key) ? t(key) : refusal.reason.value_or("");
 }
 
-/// Given back because the server would not say whether it holds the order: not refused, and it may be there.
-bool is_unknown(const offline::Refusal& refusal) { return refusal.reason_code == zr_store::push::not_looked_up; }
-
 std::string refusal_text(const offline::SyncReport& report, const Translations& t) {
   std::vector<std::string> reasons;
   for (const auto& refusal : report.refusals)
     if (auto reason = reason_of(refusal, t);
-        !is_unknown(refusal) && !reason.empty() && std::ranges::count(reasons, reason) == 0)
+        !refusal.is_unknown() && !reason.empty() && std::ranges::count(reasons, reason) == 0)
       reasons.push_back(std::move(reason));
   return t("desktop.offline.refused", {{"reason", zr_base::text::join(reasons, " · ")}});
 }
@@ -29,8 +25,10 @@ std::string refusal_text(const offline::SyncReport& report, const Translations& 
 /// more than what was sent, and each is told.
 AppTask tell_report(App& app, const offline::SyncReport& report) {
   std::vector<std::string> untaken;
-  if (!std::ranges::all_of(report.refusals, is_unknown)) untaken.push_back(refusal_text(report, app.t));
-  if (std::ranges::any_of(report.refusals, is_unknown)) untaken.push_back(app.t("orders.recovery.notLookedUp"));
+  if (!std::ranges::all_of(report.refusals, &offline::Refusal::is_unknown))
+    untaken.push_back(refusal_text(report, app.t));
+  if (std::ranges::any_of(report.refusals, &offline::Refusal::is_unknown))
+    untaken.push_back(app.t("orders.recovery.notLookedUp"));
   if (report.held > 0) untaken.push_back(app.t("orders.recovery.alreadyReceived"));
   if (!untaken.empty()) return show_toast(app, zr_base::text::join(untaken, " "), !report.refusals.empty());
   return report.sent > 0 ? show_toast(app, app.t.plural("desktop.offline.sent", static_cast<std::int64_t>(report.sent)))

@@ -80,6 +80,12 @@ std::optional<std::string> price_table_name(const Backend& backend, const std::s
   return backend.store->database.run(queries::price_table_by_code, code).value_or(std::nullopt);
 }
 
+std::optional<std::string> customer_trade_name(const Backend& backend, std::int64_t code) {
+  if (!backend.store) return std::nullopt;
+  auto record = backend.store->database.run(queries::customer_by_code, code);
+  return record && *record ? (*record)->trade_name : std::nullopt;
+}
+
 std::optional<std::int64_t> product_code_by_reference(const Backend& backend,
                                                       const std::vector<std::string>& barcodes) {
   if (!backend.store) return std::nullopt;

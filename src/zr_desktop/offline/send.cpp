@@ -9,6 +9,7 @@
 #include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_desktop/offline/user_store.h"
+#include "zr_store/outbox.h"
 
 namespace zr_desktop::offline {
 namespace {
@@ -137,17 +138,23 @@ Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& 
   return unless_held(backend, local_id, order, draft);
 }
 
-std::vector<outbox::OutboxRow> queued_orders(const Backend& backend) {
+std::vector<OutboxOrder> queued_orders(const Backend& backend) {
   if (!backend.store) return {};
   auto rows = backend.store->database.run(outbox::pending);
   if (!rows) {
-    zr_base::log::warn("zr_desktop::screens::orders::queued", "the outbox did not read",
-                       {{"error", rows.error().text}});
+    zr_base::log::warn("zr_desktop::offline", "the outbox did not read", {{"error", rows.error().text}});
     return {};
   }
-  std::erase_if(*rows,
-                [](const auto& row) { return row.operation != zr_base::enum_name(OutboxOperation::CreateOrder); });
-  return std::move(*rows);
+  std::vector<OutboxOrder> orders;
+  for (auto& row : *rows)
+    if (row.operation == zr_base::enum_name(OutboxOperation::CreateOrder))
+      orders.push_back({.id = std::move(row.id),
+                        .order_id = std::move(row.order_id),
+                        .payload = std::move(row.payload),
+                        .created_at = std::move(row.created_at),
+                        .draft = std::move(row.draft),
+                        .may_be_at_server = row.may_be_at_server});
+  return orders;
 }
 
 }  // namespace zr_desktop::offline

@@ -4,9 +4,9 @@
 #include "zr_api/types/order_taking.h"
 #include "zr_api/types/registration.h"
 #include "zr_api/types/sync.h"
-#include "zr_desktop/failures.h"
+#include "zr_base/json.h"
 #include "zr_desktop/offline/backend.h"
-#include "zr_store/outbox.h"
+#include "zr_desktop/offline/failures.h"
 
 /// Sending at once or, when the server is unavailable, by way of the outbox. They block: call them on a worker.
 namespace zr_desktop::offline {
@@ -33,7 +33,21 @@ std::optional<bool> holds_correction(const Backend& backend, const std::string& 
 Fetched<zr_api::PushResult> send_unless_held(const Backend& backend, const std::string& local_id,
                                              const zr_api::OrderPayload& order, const zr_api::Draft& draft);
 
+/// An order that waits in the outbox.
+struct OutboxOrder {
+  /// Of the entry.
+  std::string id;
+  std::optional<std::string> order_id;
+  zr_base::FreeJson payload;
+  /// "2025-03-14T09:26:53.000Z"
+  std::string created_at;
+  /// The order's draft kept beside it, as text.
+  std::optional<std::string> draft;
+  /// Queued before the server could say whether it holds the order.
+  bool may_be_at_server = false;
+};
+
 /// The pending "create_order" entries, oldest first; empty when the store cannot tell.
-std::vector<zr_store::outbox::OutboxRow> queued_orders(const Backend& backend);
+std::vector<OutboxOrder> queued_orders(const Backend& backend);
 
 }  // namespace zr_desktop::offline

@@ -58,6 +58,8 @@ void pull(const Backend& backend, SyncReport& report) {
 
 }  // namespace
 
+bool Refusal::is_unknown() const { return reason_code == zr_store::push::not_looked_up; }
+
 SyncReport sync_pass(const Backend& backend) {
   SyncReport report;
   if (!backend.store) return report;

@@ -10,6 +10,9 @@ struct Refusal {
   std::optional<std::string> reason_code;
   std::optional<std::string> reason;
 
+  /// Given back because the server would not say whether it holds the order: not refused, and it may be there.
+  bool is_unknown() const;
+
   bool operator==(const Refusal&) const = default;
 };
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "zr_api/types/announcements.h"
 #include "zr_ui/kit/base.h"
 
 namespace zr_ui::components::banner {
 
-using Severity = zr_api::AnnouncementSeverity;
+enum class Severity { Info, Success, Warning, Promo };
 
 struct Image {
   zr_gui::Picture picture;

@@ -53,7 +53,9 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
   EXPECT_TRUE(must(send(backend, "order")).is_queued());
   restart();
   EXPECT_THAT(queued_orders(backend),
-              ElementsAre(FieldsAre("order", "create_order", "order", _, _, testing::Ne(std::nullopt), false)));
+              ElementsAre(AllOf(Field(&OutboxOrder::id, "order"), Field(&OutboxOrder::order_id, "order"),
+                                Field(&OutboxOrder::draft, testing::Ne(std::nullopt)),
+                                Field(&OutboxOrder::may_be_at_server, false))));
   EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 1, 0, true, false));
   EXPECT_THAT(office.received("orders.syncPull"), IsEmpty());
 

@@ -8,9 +8,20 @@ namespace {
 
 namespace banner = zr_ui::components::banner;
 
+banner::Severity severity_of(const Announcement& announcement) {
+  using zr_api::AnnouncementSeverity;
+  switch (announcement.severity) {
+    case AnnouncementSeverity::Info: return banner::Severity::Info;
+    case AnnouncementSeverity::Success: return banner::Severity::Success;
+    case AnnouncementSeverity::Warning: return banner::Severity::Warning;
+    case AnnouncementSeverity::Promo: return banner::Severity::Promo;
+  }
+  return banner::Severity::Info;
+}
+
 banner::Severity severity_of(const NoticeItem& item) {
   using Kind = zr_core::StockAlertKind;
-  if (item.announcement) return item.announcement->severity;
+  if (item.announcement) return severity_of(*item.announcement);
   const auto kind = zr_base::enum_named<Kind>(item.line->kind);
   if (!kind) return banner::Severity::Info;
   if (kind == Kind::Restock) return banner::Severity::Success;
@@ -83,7 +94,7 @@ Element banner_card(const Announcement& announcement, const Notices& notices, co
   const bool wide = ctx.width_class != WidthClass::Phone, to_page = leads_to_page(announcement);
   const Action follow = when(to_page || announcement.cta_url, send(Follow{announcement.id}));
   const OptionalText label = to_page ? ctx.t("announcement.open") : announcement.cta_label;
-  return banner::view({.severity = announcement.severity,
+  return banner::view({.severity = severity_of(announcement),
                        .title = announcement.title,
                        .body = announcement.body,
                        .action = label && follow ? std::optional(banner::Link{*label, follow}) : std::nullopt,

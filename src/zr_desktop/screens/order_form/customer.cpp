@@ -1,9 +1,8 @@
 #include <algorithm>
 
 #include "zr_desktop/drafts/remote.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/order_form/update.h"
-#include "zr_store/queries.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -64,9 +63,8 @@ Outcome update_customer(OrderForm& form, CustomerMessage message, const Env& env
 Outcome name_customer(const OrderForm& form, const Env& env) {
   const auto& customer = form.order.customer;
   if (!customer || customer->trade_name || !env.backend.store) return {};
-  return Task<Message>::work([store = env.backend.store, code = customer->code](std::stop_token) -> Message {
-    auto record = store->database.run(zr_store::queries::customer_by_code, code);
-    return CustomerMessage{CustomerNamed{code, record && *record ? (*record)->trade_name : std::nullopt}};
+  return Task<Message>::work([backend = env.backend, code = customer->code](std::stop_token) -> Message {
+    return CustomerMessage{CustomerNamed{code, offline::customer_trade_name(backend, code)}};
   });
 }
 

@@ -36,7 +36,7 @@ std::optional<std::string> customer_code(const Json& customer) {
 }
 
 /// The trade name that the order's kept draft holds and the order itself does not.
-std::optional<std::string> kept_trade_name(const zr_store::outbox::OutboxRow& entry) {
+std::optional<std::string> kept_trade_name(const offline::OutboxOrder& entry) {
   if (!entry.draft) return std::nullopt;
   const auto draft = zr_base::from_json_text<zr_api::Draft>(*entry.draft);
   if (!draft || !draft->customer) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<std::string> kept_trade_name(const zr_store::outbox::OutboxRow& en
   return trade_name && !zr_base::text::is_blank(*trade_name) ? trade_name : std::nullopt;
 }
 
-std::optional<QueuedOrder> outbox_row(const zr_store::outbox::OutboxRow& entry) {
+std::optional<QueuedOrder> outbox_row(const offline::OutboxOrder& entry) {
   const Json& payload = *entry.payload;
   auto id = text_at(payload, "localOrderId");
   if (!id) id = entry.order_id;

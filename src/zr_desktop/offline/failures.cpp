@@ -1,4 +1,4 @@
-#include "zr_desktop/failures.h"
+#include "zr_desktop/offline/failures.h"
 
 #include "zr_base/log.h"
 
