@@ -597,6 +597,31 @@ TEST_F(OrderForm, WritesADraftsDateAsEveryOtherDateOfTheLanguage) {
   }
 }
 
+TEST_F(OrderForm, WakesAnIdleWindowOnlyToShareADraftThatWaits) {
+  const auto soonest = [&] {
+    auto periods = ui().timers();
+    return periods.empty() ? std::chrono::hours(1) : std::ranges::min(std::views::values(periods));
+  };
+  const auto shared_drafts = [&] {
+    std::size_t shared = 0;
+    for (const auto& call : office.received("orders.syncPush"))
+      shared += zr_base::json_text((*call.input)["operations"]).find("save_order_draft") != std::string::npos;
+    return shared;
+  };
+  ui().settle();
+  EXPECT_GE(soonest(), 60s);
+
+  reach_items();
+  ui().press("back");
+  ui().press(t("orders.saveDraft"));
+  EXPECT_EQ(shared_drafts(), 0u);
+  EXPECT_TRUE(ui().timers().contains("drafts"));
+  ui().advance(5s);
+  ui().settle();
+  EXPECT_EQ(shared_drafts(), 1u);
+  EXPECT_GE(soonest(), 60s);
+}
+
 TEST_F(OrderForm, DeletesASavedDraftOnceItIsSent) {
   reach_items();
   ui().press("back");

@@ -80,11 +80,8 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
   listeners.timers.push_back({"sync", 600s, send(SyncNow{})});
   // Nothing else may call the server while it is away, so a pass looks for it, and pushes what waits once it answers.
   if (app.signed_in->offline.unreachable) listeners.timers.push_back({"reconnect", 10s, send(SyncNow{})});
-  // Looked at here, so that an idle window is not rebuilt every few seconds.
-  const auto share_drafts = [&app, send] {
-    if (app.signed_in && offline::is_draft_queued(app.signed_in->backend)) send.now(SyncNow{});
-  };
-  listeners.timers.push_back({"drafts", 5s, share_drafts});
+  // A change to the drafts goes out within seconds, and only while one waits does a timer wake the window for it.
+  if (offline::is_draft_queued(app.signed_in->backend)) listeners.timers.push_back({"drafts", 5s, send(SyncNow{})});
   listeners.file_drag = send.with<zr_gui::FileDrag>();
   listeners.key = sections::calculator_keys(*app.signed_in->sections, to_sections);
   if (listeners.key) return;

@@ -346,4 +346,10 @@ const FileDialog& Driver::last_file_dialog() const { return parts_->last_dialog;
 bool Driver::window_visible() const { return parts_->window->isVisible(); }
 bool Driver::ended() const { return parts_->ended; }
 
+std::map<std::string, Duration> Driver::timers() const {
+  std::map<std::string, Duration> periods;
+  for (const auto& timer : parts_->window->loop().subscriptions().timers) periods.emplace(timer.id, timer.period);
+  return periods;
+}
+
 }  // namespace zr_gui::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -127,6 +128,8 @@ class Driver {
   const FileDialog& last_file_dialog() const;
   bool window_visible() const;
   bool ended() const;
+  /// The period of each timer that the program has subscribed to, by its id: what wakes an idle window.
+  std::map<std::string, Duration> timers() const;
 
  private:
   struct Parts;
