@@ -280,10 +280,20 @@ def page_change(what, keys, reach=None):
 
 
 def alert_after(mark, words, seconds=10):
+    """A notification that has shown since the mark, as what screen readers speak as it appears."""
     def said():
         return [event for event in since(mark, "object:state-changed:showing")
-                if event["role"] == "alert" and event["detail1"] == 1 and words in event["name"]]
+                if event["role"] == "notification" and event["detail1"] == 1 and words in event["name"]]
     return wait_for(said, seconds)
+
+
+def check_heard_once(mark, words, what):
+    """Orca speaks it, and not again however long the words stay on the screen."""
+    found = heard(mark, words, 10)
+    pump(1.5)
+    orca.read()
+    times = [line for line in spoken[mark:] if words in line]
+    check(len(times) == 1, f"Orca says once {what}: {times or spoken[mark:]}")
 
 
 def nodes(application, role):
@@ -386,6 +396,11 @@ def choose_in_closed_list(application):
 def sign_in():
     type_text(EMAIL)
     key("Tab")
+    said = said_mark()
+    type_text("not-the-password")
+    key("Return")
+    check_heard_once(said, "E-mail ou senha incorretos", "that the password is wrong")
+    key("ctrl+a")
     mark = len(events)
     type_text(PASSWORD)
     typed = since(mark)
@@ -399,6 +414,28 @@ def sign_in():
     except Exception:
         pass
     check(field is not None and not readable, "the password field is there and gives no text")
+
+
+def register_without_fields():
+    """Saving a new customer's empty form says so, and brings the focus to the first field to mend, heard with what is
+    wrong with it."""
+    page_change("going to the customers", lambda: key("ctrl+2"))
+    page_change("opening the registration", lambda: key("Return"), lambda: tab_to("Novo cliente", backwards=True))
+    check(tab_to("Salvar cliente"), "Tab reaches the registration's save button")
+    said = said_mark()
+    key("Return")
+    check_heard_once(said, "Confira os campos marcados", "that the form has errors")
+    def field_with_error():
+        lines = spoken[said:]
+        named = [index for index, line in enumerate(lines) if line.startswith("CNPJ text")]
+        return named and "Obrigatório" in " ".join(lines[named[0]:named[0] + 3])
+    check(bool(heard(said, "CNPJ text", 5)) and field_with_error(),
+          f"Orca says the first field in error with its error: {spoken[said:]}")
+    page_change("leaving the registration", lambda: key("Escape"))
+    pump(0.5)
+    if "Sair sem salvar" in [name for _, node in walk(find_application()) for name in [node.name]]:
+        tab_to("Sair sem salvar")
+        key("Return")
 
 
 def take_an_order(application, address):
@@ -444,14 +481,17 @@ def take_an_order(application, address):
     page_change("going on to the review", lambda: key("Return"), lambda: tab_to("Revisar pedido"))
 
     control(address, "outage", {"fault": {"drop": "before"}})
-    mark = len(events)
+    mark, said = len(events), said_mark()
     page_change("sending offline", lambda: key("Return"), lambda: tab_to("Confirmar e enviar"))
-    check(bool(alert_after(mark, "Salvo neste computador")), "an alert says that the order was queued")
+    check(bool(alert_after(mark, "Salvo neste computador")), "a notification says that the order was queued")
+    check_heard_once(said, "Salvo neste computador", "that the order was queued")
     control(address, "heal")
     mark = len(events)
     check(tab_to("1 envio", backwards=True), "Tab reaches the offline banner")
+    said = said_mark()
     key("Return")
-    check(bool(alert_after(mark, "1 envio pendente concluído")), "an alert says that the queued order was sent")
+    check(bool(alert_after(mark, "1 envio pendente concluído")), "a notification says that the queued order was sent")
+    check_heard_once(said, "1 envio pendente concluído", "that the queued order was sent")
 
     # Sending has brought the orders page.
     tables = nodes(application, "table")
@@ -464,6 +504,7 @@ def take_an_order(application, address):
           "the orders page holds a table with rows and column headers")
     read_table(tables[0] if tables else None)
 
+    register_without_fields()
     page_change("going to the settings", lambda: key("ctrl+6"))
     tab_to("Idioma")
     key("Return")

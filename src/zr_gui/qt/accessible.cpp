@@ -39,7 +39,8 @@ QAccessible::Role qt_role(Role role) {
     case Role::ColumnHeader: return QAccessible::ColumnHeader;
     case Role::Heading: return QAccessible::Heading;
     case Role::Group: return QAccessible::Grouping;
-    case Role::Alert: return QAccessible::AlertMessage;
+    // What Orca speaks as it shows, where an alert message is taken for a dialog and is not spoken.
+    case Role::Alert: return QAccessible::Notification;
   }
   return QAccessible::NoRole;
 }

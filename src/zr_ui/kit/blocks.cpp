@@ -47,7 +47,8 @@ Element panel(Length width, float height, float radius) {
 }
 
 Element message_box(Text message, Color ink, Color tint) {
-  return text(message).medium().color(ink).width(fill).padding(12, 16).background(tint, 16);
+  // Each says what came of something the user did, and is said as it appears.
+  return text(message).medium().color(ink).width(fill).padding(12, 16).background(tint, 16).role(Role::Alert);
 }
 
 namespace {

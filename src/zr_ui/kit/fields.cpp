@@ -11,10 +11,10 @@ Element text_area(Text placeholder, Text value, float height) {
 }
 
 Element labeled_field(Text label, Element field, const OptionalText& error) {
-  // The error is said as it appears, and again with the field whenever the field is reached.
-  return column(
-             {muted(label).medium().padding(0, 4), field.label(std::string(label)).description(error ? *error : ""),
-              error ? text(*error).size(12).medium().color(color::danger).padding(0, 4).role(Role::Alert) : Element{}})
+  // The error is the field's description, said with the field whenever it is reached and told as it changes; the form
+  // says once that there are errors, rather than each of its lines at the same time.
+  return column({muted(label).medium().padding(0, 4), field.label(std::string(label)).description(error ? *error : ""),
+                 error ? text(*error).size(12).medium().color(color::danger).padding(0, 4) : Element{}})
       .spacing(8);
 }
 

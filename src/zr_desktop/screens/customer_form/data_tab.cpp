@@ -19,8 +19,11 @@ Element lookup_button(const Inputs& in) {
 }
 
 Element tax_id_block(const Inputs& in) {
-  const Element input =
-      in.bare_field({Field::TaxId}, "taxIdPlaceholder").label(in.t("taxIdLabel")).on_submit(in.send(TaxIdSubmitted{}));
+  // The error is the field's own, as a screen reader reads it with the field, and not only its line's with the button.
+  const Element input = in.bare_field({Field::TaxId}, "taxIdPlaceholder")
+                            .label(in.t("taxIdLabel"))
+                            .description(in.error_text("taxId").value_or(""))
+                            .on_submit(in.send(TaxIdSubmitted{}));
   const Element line = row({input, lookup_button(in)}).spacing(8).center_y();
   const Element field = in.labeled("taxIdLabel", line, "taxId");
 

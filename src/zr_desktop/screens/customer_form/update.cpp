@@ -141,7 +141,10 @@ Outcome save(CustomerForm& form, const Env& env) {
   if (!valid) {
     form.errors = std::move(valid.error());
     form.tab = *tabs_with_errors(form).begin();
-    return {};
+    // The first field to mend, on the tab shown, which is heard with its error.
+    const auto first =
+        std::ranges::find(form.errors, form.tab, [](const auto& error) { return rules::tab_of_field(error.path); });
+    return Outcome(zr_gui::focus(first->path)) + zr_gui::reveal(first->path);
   }
   form.errors.clear();
   form.error_text.reset();

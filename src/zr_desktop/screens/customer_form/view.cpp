@@ -5,7 +5,9 @@
 namespace zr_desktop::screens::customer_form {
 namespace {
 
-Element error_line(const OptionalText& error) { return error ? text(*error).color(color::danger) : Element{}; }
+Element error_line(const OptionalText& error) {
+  return error ? text(*error).color(color::danger).role(Role::Alert) : Element{};
+}
 
 Element tabs(const Inputs& in) {
   const auto wrong = tabs_with_errors(in.form);
