@@ -1,6 +1,9 @@
+#include <regex>
+
 #include <nlohmann/json.hpp>
 
 #include "flows/flow.h"
+#include "zr_core/dates.h"
 #include "zr_desktop/screens/shared/customers/legends.h"
 #include "zr_desktop/screens/shared/customers/texts.h"
 
@@ -210,6 +213,47 @@ TEST_F(Customers, BillsStandAgainstTheServersToday) {
   for (const std::string& line : expected) {
     place = shown.find("\n" + line + "\n", place);
     ASSERT_NE(place, std::string::npos) << line << " in\n" << shown;
+  }
+}
+
+TEST_F(Customers, EveryDateOfALanguageIsWrittenInItsOneStyle) {
+  const std::regex numeric_date("(^|[^\\d/])(\\d{1,2})/(\\d{1,2})/(\\d{4})(?![\\d/])");
+  for (const char* language : {"pt-BR", "en", "es"}) {
+    prefer([&](auto& preferences) { preferences.language = language; });
+    open_list();
+    open_customer(jose);
+    std::string seen = ui().screen_text();
+    for (const char* tab : {"bills", "purchases"}) {
+      open_tab(tab);
+      seen += ui().screen_text();
+    }
+    ui().key("Ctrl+4");
+    seen += ui().screen_text();
+    ui().key("Ctrl+N");
+    seen += ui().screen_text();
+
+    std::size_t dates = 0;
+    for (auto found = std::sregex_iterator(seen.begin(), seen.end(), numeric_date); found != std::sregex_iterator();
+         ++found, ++dates) {
+      const std::string shown = found->str().substr((*found)[1].length());
+      const int first = std::stoi((*found)[2]), second = std::stoi((*found)[3]), year = std::stoi((*found)[4]);
+      const bool month_first = language == std::string_view("en");
+      const zr_core::Date date{std::chrono::year(year), std::chrono::month(month_first ? first : second),
+                               std::chrono::day(month_first ? second : first)};
+      EXPECT_TRUE(date.ok() && zr_core::dates::format_date(date, t.language()) == shown) << shown << " in " << language;
+    }
+    EXPECT_GT(dates, 10u) << language;
+  }
+}
+
+TEST_F(Customers, TheOfficesWordsAreToldAsItsOwnInAnotherLanguage) {
+  const std::string reason = "A inscrição estadual está suspensa.";
+  for (const char* language : {"en", "es"}) {
+    prefer([&](auto& preferences) { preferences.language = language; });
+    open_list();
+    const std::string refused = t("customerProposals.refusal.refused_by_office");
+    EXPECT_NOT_SHOWS(refused + " " + reason);
+    EXPECT_SHOWS(refused + " " + t("common.officeWords", {{"text", reason}}));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "zr_desktop/screens/order_form/rejection.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -89,7 +90,7 @@ std::string rejection_text(const Translations& t, const std::optional<std::strin
   if (reason_code)
     if (const auto known = t.lookup("orders.rejection." + *reason_code); known && !known->empty())
       return std::string(*known);
-  return reason ? *reason : t("orders.form.failed");
+  return reason ? office_words(t, *reason) : t("orders.form.failed");
 }
 
 Outcome update_review(OrderForm& form, ReviewMessage message, const Env& env) {

@@ -5,6 +5,7 @@
 #include "zr_desktop/screens/orders/detail_blocks.h"
 #include "zr_desktop/screens/shared/orders/rows.h"
 #include "zr_desktop/screens/shared/orders/texts.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::orders::detail {
 namespace {
@@ -82,7 +83,8 @@ Element adjustments_notice(const OrderDetail& detail, const Translations& t) {
 Element refusal_notice(const OrderDetail& detail, const Translations& t) {
   const auto& reason = detail.context.rejection_reason;
   if (detail.order.status != "rejected" || !reason) return {};
-  return note_card(t("orders.detail.refusal"), std::string(t.lookup("orders.rejection." + *reason).value_or(*reason)));
+  const auto known = t.lookup("orders.rejection." + *reason);
+  return note_card(t("orders.detail.refusal"), known ? std::string(*known) : office_words(t, *reason));
 }
 
 std::string copy_text(const zr_api::Order& order, const Translations& t) {

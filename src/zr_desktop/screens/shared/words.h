@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zr_base/text.h"
+#include "zr_desktop/i18n/translations.h"
 
 namespace zr_desktop {
 
@@ -23,6 +24,11 @@ inline std::string place_text(std::string city, std::string state) {
 /// An e-mail address that a narrow cell breaks after its "@" or before a point, rather than before its last letter.
 inline std::string breakable_address(std::string_view address) {
   return zr_base::text::replace_all(zr_base::text::replace_all(address, "@", "@\u200b"), ".", "\u200b.");
+}
+
+/// A text that the office wrote, in its language, framed in another language as the office's own words.
+inline std::string office_words(const i18n::Translations& t, std::string_view text) {
+  return t("common.officeWords", {{"text", text}});
 }
 
 }  // namespace zr_desktop

@@ -1,6 +1,8 @@
 #include "zr_desktop/screens/shared/customers/texts.h"
 
 #include "zr_base/text.h"
+#include "zr_core/dates.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::customers {
 
@@ -41,10 +43,12 @@ std::optional<std::string> proposal_refusal_text(const i18n::Translations& t, co
   if (!proposal.rejected_reason || is_blank(*proposal.rejected_reason)) return named;
   if (!named) return proposal.rejected_reason;
   const bool explained = proposal.rejection_code == "sankhya_refused" || proposal.rejection_code == "refused_by_office";
-  return explained ? *named + " " + *proposal.rejected_reason : *named;
+  return explained ? *named + " " + office_words(t, *proposal.rejected_reason) : *named;
 }
 
-std::string day_month_year(std::string_view date) {
+std::string day_month_year(std::string_view date, zr_core::Language language) {
+  // One style of date for each language: a reader of English takes 05/01/2027 for the first of May.
+  if (const auto day = zr_base::clock::parse_date(date)) return zr_core::dates::format_date(*day, language);
   auto pieces = zr_base::text::split(date, '-');
   pieces.resize(3);
   return fmt::format("{}/{}/{}", pieces[2], pieces[1], pieces[0]);
