@@ -183,7 +183,8 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
 }
 
 /// The steps of the plans of every statement that `question` runs which read every row of a table: a scan of the
-/// table, or of an index that is not read alone and in whose order the statement takes no page. Virtual tables, the
+/// table, or of an index that is not read alone and in whose order the statement takes no page, or a search of the
+/// listed products. Virtual tables, the
 /// codes that a search has found, the firm's few price tables and the kept counts are not counted.
 std::vector<std::string> full_scans(const Store& store, const std::function<void(Connection&)>& question) {
   std::vector<std::string> statements;
@@ -196,12 +197,15 @@ std::vector<std::string> full_scans(const Store& store, const std::function<void
     return {};
   }));
   static const std::regex scan(R"(^SCAN (\S+)(?: (.*))?$)");
+  // Most products are listed: looking them up by that alone walks nearly all of them.
+  static const std::regex all_listed(R"(^SEARCH \S+ USING INDEX \S+ \(listed=\?\)$)");
   std::vector<std::string> found;
   for (const auto& sql : statements) {
     const auto steps = must(store.run([&](Connection& connection) {
       return connection.rows("explain query plan " + sql, {}, [](Row& row) { return row.text(3); });
     }));
     for (const auto& step : steps) {
+      if (std::regex_match(step, all_listed)) found.push_back(step + " in: " + sql);
       std::smatch parts;
       if (!std::regex_match(step, parts, scan)) continue;
       const auto table = parts[1].str(), rest = parts[2].str();

@@ -361,8 +361,10 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
   const auto match = typed ? match_text(*typed, way, values) : TextMatch{};
   const auto stocks = stock_expressions(branches);
   const auto classified = classified_as(query.filters, values);
+  // Most products are listed: the index of the products' kinds, which begins with it, would have the search read
+  // every one of them rather than a page in the order of its sort.
   const auto where =
-      all_of({"s.listed = 1", match.condition, marked_as(query.filters.marks), classified, in_stock(stocks)});
+      all_of({"+s.listed = 1", match.condition, marked_as(query.filters.marks), classified, in_stock(stocks)});
 
   zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
   if (!typed && classified == "1") {
