@@ -21,6 +21,10 @@ struct StoreError {
     return {Kind::Task, "the store's task stopped: " + std::string(text)};
   }
 
+  /// The engine's code for a disk that had no room for what was written.
+  static constexpr int disk_full_code = 13;
+  bool is_disk_full() const { return kind == Kind::Sqlite && (sqlite_code & 0xff) == disk_full_code; }
+
   Kind kind;
   std::string text;
   /// The engine's primary result code, when it gave one.

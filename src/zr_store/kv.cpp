@@ -96,18 +96,30 @@ bool KeptValues::is_failing() const {
   return committed_ < attempted_;
 }
 
+std::optional<StoreError> KeptValues::failure() const {
+  const std::lock_guard lock(mutex_);
+  return committed_ < attempted_ ? failure_ : std::nullopt;
+}
+
 void KeptValues::writer_loop() {
   std::unique_lock lock(mutex_);
   while (!closing_ || attempted_ < asked_) {
-    changed_.wait(lock, [&] { return attempted_ < asked_; });
+    const auto asked = [&] { return attempted_ < asked_; };
+    if (committed_ < attempted_ && !unwritten_.empty()) {
+      if (!changed_.wait_for(lock, retry_while_failing, asked)) ++asked_;
+    } else {
+      changed_.wait(lock, asked);
+    }
     const auto number = asked_;
     auto batch = std::exchange(unwritten_, {});
     lock.unlock();
-    const bool written = batch.empty() || commit(batch);
+    auto written = batch.empty() ? Stored<>{} : commit(batch);
     lock.lock();
     if (written) {
       committed_ = number;
+      failure_.reset();
     } else {
+      failure_ = std::move(written.error());
       batch.append(std::move(unwritten_));
       unwritten_ = std::move(batch);
     }
@@ -116,10 +128,10 @@ void KeptValues::writer_loop() {
   }
 }
 
-bool KeptValues::commit(const Changes& batch) {
-  const auto written = store_.run(write_batch, batch);
+Stored<> KeptValues::commit(const Changes& batch) {
+  auto written = store_.run(write_batch, batch);
   if (!written) zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
-  return written.has_value();
+  return written;
 }
 
 }  // namespace zr_store::kv

@@ -40,13 +40,19 @@ class KeptValues {
   bool flush(std::chrono::milliseconds timeout);
   /// Whether the last attempt to write failed.
   bool is_failing() const;
+  /// Why the last attempt to write failed, while it did.
+  std::optional<StoreError> failure() const;
+
+  /// While writing fails, what waits is tried again this often, so that it reaches the disk once there is room again
+  /// even when nothing else changes.
+  static constexpr std::chrono::seconds retry_while_failing{5};
 
  private:
   using Map = std::map<std::string, std::string, std::less<>>;
 
   KeptValues(Store store, Map values);
   void writer_loop();
-  bool commit(const Changes& batch);
+  Stored<> commit(const Changes& batch);
 
   const Store store_;
   mutable std::mutex mutex_;
@@ -56,6 +62,7 @@ class KeptValues {
   /// Each change and each flush asks for a write under the next number.
   std::uint64_t asked_ = 0, attempted_ = 0, committed_ = 0;
   bool closing_ = false;
+  std::optional<StoreError> failure_;
   std::thread writer_;
 };
 

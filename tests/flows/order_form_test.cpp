@@ -1,6 +1,7 @@
 #include <regex>
 
 #include "flows/order_form_flow.h"
+#include "support/full_disk.h"
 #include "support/orders.h"
 #include "support/store.h"
 #include "zr_api/auth.h"
@@ -308,18 +309,50 @@ TEST_F(OrderForm, AQueuedOrderIsNotPushedAtEveryAnswerWhileOnlyThePushFails) {
   EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1)));
 }
 
-TEST_F(OrderForm, IsNotReportedQueuedWhenTheStoreCannotWriteIt) {
-  reach_items();
+class OrderFormOnAFullDisk : public OrderFormFlow {
+ protected:
+  /// Before the store opens, so that its files take the disk's way.
+  FullDisk disk;
+
+  void SetUp() override { start_signed_in(); }
+
+  /// What the store holds on disk under a kept value's key, as a program killed now would leave it.
+  std::vector<std::string> on_disk(const std::string& query) { return column(user_store()->database, query); }
+
+  /// Real time, as the store's writer tries again on its own.
+  bool written_within(std::chrono::seconds limit, const std::string& query) {
+    for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;)
+      if (!on_disk(query).empty())
+        return true;
+      else
+        std::this_thread::sleep_for(100ms);
+    return false;
+  }
+};
+
+TEST_F(OrderFormOnAFullDisk, TellsAnOrderOrDraftThatCouldNotBeSavedAndKeepsItUntilThereIsRoom) {
+  const std::string kept_order = "select value from local_kv where key = 'desktop.order-in-progress'";
   office.go_down();
-  // As on a full disk.
-  const auto store = user_store();
-  break_writes(store->database, "insert on local_outbox");
+  disk.fill();
+  reach_items();
+  ui().press("back");
+  ui().press(t("orders.saveDraft"));
+  EXPECT_TRUE(ui().shows(t("desktop.disk.draftFull")));
+  EXPECT_EQ(quantity_of(mug), "3");
+
   send_from_items();
-  EXPECT_TRUE(ui().shows(t("login.errors.offline")));
+  EXPECT_TRUE(ui().shows(t("desktop.disk.orderFull"))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("login.errors.offline")));
   EXPECT_FALSE(ui().shows(t("desktop.offline.queued")));
   EXPECT_TRUE(shows_money(52.95));
+  EXPECT_THAT(on_disk("select id from local_outbox"), testing::IsEmpty());
+  EXPECT_THAT(on_disk(kept_order), testing::IsEmpty());
 
-  mend_writes(store->database);
+  // Once there is room, the order in progress reaches the disk with nothing pressed: a program killed then offers it.
+  disk.empty();
+  ASSERT_TRUE(written_within(10s, kept_order));
+  EXPECT_THAT(on_disk(kept_order).at(0), HasSubstr("\"quantity\":3"));
+
   ui().press("order-confirm");
   EXPECT_TRUE(ui().shows(t("desktop.offline.queued")));
   office.come_back();

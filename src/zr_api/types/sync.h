@@ -38,6 +38,9 @@ struct PushResult {
   bool is_queued() const { return status == "queued"; }
   /// Made here too: nothing was sent, as the server already holds an order under this id.
   bool is_known() const { return status == "known"; }
+  /// Made here too: nothing went, and this computer could not keep it for later. `reason_code` is "disk_full" when the
+  /// disk had no room, and `reason` the store's own words.
+  bool is_unsaved() const { return status == "unsaved"; }
 };
 
 constexpr auto describe(Tag<PushResult>) {

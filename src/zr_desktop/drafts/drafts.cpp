@@ -24,7 +24,8 @@ bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_chang
   saved.queue_save(draft);
   if (settles_unsaved_change) saved.set_value(unsaved_change_key, std::nullopt);
   saved.commit();
-  return true;
+  // A slow disk that is still writing it is no failure; one that refused it is never told as a saved draft.
+  return kept->flush(longest_wait_for_retry) || !kept->is_failing();
 }
 
 }  // namespace
@@ -79,6 +80,13 @@ void delete_draft(const Backend& backend, const std::string& id) {
   saved.remove(id);
   saved.queue_deletion(id);
   saved.commit();
+}
+
+std::optional<WriteFailure> write_failure(const Backend& backend) {
+  const auto* kept = kept_values(backend);
+  const auto failure = kept ? kept->failure() : std::nullopt;
+  if (!failure) return std::nullopt;
+  return failure->is_disk_full() ? WriteFailure::DiskFull : WriteFailure::Refused;
 }
 
 }  // namespace zr_desktop::drafts

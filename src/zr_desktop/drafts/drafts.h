@@ -24,11 +24,15 @@ bool has_unsaved_change(const Backend& backend);
 
 /// Newest first.
 std::vector<Draft> list_drafts(const Backend& backend);
-/// Replaces the one with the same id, and tells the server with the next sync pass. False, with nothing changed, when
-/// there is no store or the store is failing to write.
+/// Replaces the one with the same id, and tells the server with the next sync pass. False when there is no store or the
+/// store is failing to write: then `write_failure` says why, and the draft is tried again until it is written.
 [[nodiscard]] bool save_draft(const Backend& backend, const Draft& draft);
 /// As `save_draft`, for the change kept beside the order in progress, which it forgets in the same write.
 [[nodiscard]] bool save_change(const Backend& backend, const Draft& change);
 void delete_draft(const Backend& backend, const std::string& id);
+
+enum class WriteFailure { DiskFull, Refused };
+/// Why what this computer keeps is not being written, while it is not.
+std::optional<WriteFailure> write_failure(const Backend& backend);
 
 }  // namespace zr_desktop::drafts

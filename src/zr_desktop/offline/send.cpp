@@ -49,7 +49,11 @@ Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry)
   const auto queued = backend.store->database.run(outbox::enqueue, entry);
   if (queued) return PushResult{entry.id, "queued"};
   zr_base::log::error("zr_desktop::api", "an order could not be queued", {{"error", queued.error().text}});
-  return zr_base::fail(ApiErrorClass::Unavailable);
+  // Its own outcome: told as a lost connection, the representative would take the order for one that waits to go.
+  return PushResult{.local_id = entry.id,
+                    .status = "unsaved",
+                    .reason = queued.error().text,
+                    .reason_code = queued.error().is_disk_full() ? "disk_full" : "write_failed"};
 }
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry& entry,

@@ -88,7 +88,10 @@ TEST_F(Offline, NothingIsQueuedUnlessTheServerIsUnavailableAndTheWriteSucceeds) 
   EXPECT_EQ(send({backend.api, nullptr}, "next"), zr_base::fail(ApiErrorClass::Unavailable));
   for (const auto writes : {"insert on local_outbox", "insert on local_kv"}) {
     break_writes(database(), writes);
-    EXPECT_EQ(send(backend, "next"), zr_base::fail(ApiErrorClass::Unavailable));
+    // Its own outcome, never told as a lost connection: nothing went and nothing waits.
+    const auto unsaved = must(send(backend, "next"));
+    EXPECT_TRUE(unsaved.is_unsaved()) << writes;
+    EXPECT_EQ(unsaved.reason_code, "write_failed") << writes;
     mend_writes(database());
   }
   EXPECT_THAT(column(database(), "select id from local_outbox union select key from local_kv"), IsEmpty());

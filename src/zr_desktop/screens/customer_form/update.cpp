@@ -161,6 +161,9 @@ Updated receive_save(CustomerForm& form, const SaveAnswered& answer, const Trans
   if (is_signed_out(result)) return {ask::SignOut{}};
   if (!result)
     form.error_text = t(result.error() == ApiErrorClass::Unavailable ? "login.errors.offline" : server_error_key);
+  else if (result->is_unsaved())
+    form.error_text =
+        t(result->reason_code == "disk_full" ? "desktop.disk.customerFull" : "desktop.disk.customerFailed");
   else if (result->is_rejected())
     form.error_text =
         customers::refusal_text(t, result->reason_code).value_or(result->reason.value_or(t(server_error_key)));

@@ -116,6 +116,11 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
     form.failure = rejection_text(env.t, verdict->reason_code, verdict->reason);
     return {};
   }
+  // Nothing went and nothing waits: the form keeps the order, and confirming again sends or queues it once.
+  if (verdict->is_unsaved()) {
+    form.failure = env.t(verdict->reason_code == "disk_full" ? "desktop.disk.orderFull" : "desktop.disk.orderFailed");
+    return {};
+  }
 
   if (verdict->is_known()) return keep_apart(form, env);
 

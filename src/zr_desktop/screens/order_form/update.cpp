@@ -22,6 +22,13 @@ Outcome move_on(OrderForm& form, StepMessage message, const Env& env) {
       [&](Back) { return form.step == FormStep::Customer ? Outcome{} : enter_step(form, FormStep{place - 1}, env); });
 }
 
+/// Why a draft was not saved: no store at all, or a disk that did not take it.
+std::string_view draft_failure_key(const Backend& backend) {
+  const auto failure = drafts::write_failure(backend);
+  if (!failure) return "orders.drafts.saveFailed";
+  return *failure == drafts::WriteFailure::DiskFull ? "desktop.disk.draftFull" : "desktop.disk.draftFailed";
+}
+
 Updated close(OrderForm& form, const Env& env) {
   drafts::clear_in_progress(env.backend);
   form.dirty = false;
@@ -35,7 +42,7 @@ Updated leave(OrderForm& form, LeaveMessage message, const Env& env) {
     case LeaveMessage::Leave: return intercept_navigation(form) == Leaving::Free ? close(form, env) : Updated{};
     case LeaveMessage::SaveDraft:
       if (drafts::save_draft(env.backend, to_draft(form))) return close(form, env);
-      return {ask::Toast{env.t("orders.drafts.saveFailed"), true}};
+      return {ask::Toast{env.t(draft_failure_key(env.backend)), true}};
     case LeaveMessage::Discard: return close(form, env);
     default: return {};
   }
