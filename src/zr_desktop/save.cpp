@@ -36,17 +36,17 @@ std::string safe_file_name(std::string_view name) {
 Task save_file(zr_gui::FileDialog dialog, std::function<std::optional<std::string>(std::stop_token)> fetch_bytes) {
   dialog.file_name = safe_file_name(dialog.file_name);
   return zr_gui::choose_file_to_save(std::move(dialog)).then([fetch_bytes](zr_gui::ChosenPath path) {
-    if (!path) return Task::done(SaveResult::Cancelled);
+    if (!path) return Task::done(SaveResult{SaveResult::Cancelled});
     return Task::work(
-        [fetch_bytes, path](std::stop_token stop) {
+        [fetch_bytes, path](std::stop_token stop) -> SaveResult {
           const auto bytes = fetch_bytes(stop);
           if (!bytes) return SaveResult::Failed;
           const auto written = zr_platform::write_file(*path, *bytes);
           if (!written)
             zr_base::log::error("zr_desktop::save", "a file could not be written", {{"error", written.error()}});
-          return written ? SaveResult::Saved : SaveResult::Failed;
+          return written ? SaveResult{SaveResult::Saved, *path} : SaveResult::Failed;
         },
-        [] { return SaveResult::Failed; });
+        [] { return SaveResult{SaveResult::Failed}; });
   });
 }
 

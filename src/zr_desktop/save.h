@@ -1,11 +1,22 @@
 #pragma once
 
+#include <filesystem>
+
 #include "zr_api/files.h"
 #include "zr_gui/task.h"
 
 namespace zr_desktop {
 
-enum class SaveResult { Saved, Cancelled, Failed };
+struct SaveResult {
+  enum Kind { Saved, Cancelled, Failed };
+
+  SaveResult(Kind kind, std::filesystem::path path = {}) : kind(kind), path(std::move(path)) {}
+  bool operator==(Kind other) const { return kind == other; }
+
+  Kind kind;
+  /// Where a saved file was written, which the user is told.
+  std::filesystem::path path;
+};
 
 /// A name that can only be a file in the folder it is put in. "Pedido.pdf" when nothing is left of it.
 std::string safe_file_name(std::string_view name);

@@ -1,5 +1,6 @@
 #include "flows/orders_flow.h"
 #include "support/files.h"
+#include "zr_base/path.h"
 #include "zr_core/format.h"
 
 namespace zr_test {
@@ -85,7 +86,7 @@ TEST_F(OrderPage, AnExportSavesTheExactBytesUnderASafeName) {
   ui().press(t("orders.export.pdfLabel", {{"number", 9001}}));
   EXPECT_EQ(read_file(home.path() / "saved.pdf"), bytes);
   EXPECT_EQ(ui().last_file_dialog().file_name, "_x.pdf");
-  EXPECT_SHOWS(t("desktop.files.saved"));
+  EXPECT_SHOWS(t("desktop.files.saved", {{"file", "saved.pdf"}, {"folder", zr_base::to_utf8(home.path())}}));
 }
 
 TEST_F(OrderPage, AnImportedOrderWaitsForItsItems) {

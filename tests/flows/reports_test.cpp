@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flows/flow.h"
+#include "zr_base/path.h"
 #include "zr_core/format.h"
 
 namespace zr_test {
@@ -152,7 +153,7 @@ TEST_F(Reports, TheExportIsTheWholeReportWithoutPaging) {
   EXPECT_EQ(*call.input, unpaged);
   EXPECT_THAT(call.url, testing::EndsWith("?format=xlsx&lang=en"));
   EXPECT_THAT(read_file(home / "cities.xlsx"), testing::StartsWith("PK"));
-  EXPECT_SHOWS(t("desktop.files.saved"));
+  EXPECT_SHOWS(t("desktop.files.saved", {{"file", "cities.xlsx"}, {"folder", zr_base::to_utf8(home.path())}}));
   EXPECT_NOT_SHOWS(t("reports.export.failed"));
 }
 

@@ -30,12 +30,16 @@ TEST(SafeFileName, CanOnlyNameAFileInItsFolder) {
 
 TEST(Save, ProposesASafeNameAndTellsSavedFromCancelledAndFailed) {
   const zr_test::TempDir folder;
-  std::vector<SaveResult> results;
+  std::vector<SaveResult::Kind> results;
+  std::vector<std::filesystem::path> paths;
   Stage::Script script{[&](const Stage::Send& send) {
     return zr_gui::button(zr_gui::text("Save")).on_press(send([&] {
       script.next_task =
           save_file({"bytes", "../relação.xlsx"}, "default.pdf").map<zr_gui::Action>([&](SaveResult result) {
-            return [&, result] { results.push_back(result); };
+            return [&, result] {
+              results.push_back(result.kind);
+              paths.push_back(result.path);
+            };
           });
     }));
   }};
@@ -49,6 +53,8 @@ TEST(Save, ProposesASafeNameAndTellsSavedFromCancelledAndFailed) {
     driver.press("Save");
   }
   EXPECT_THAT(results, ElementsAre(SaveResult::Cancelled, SaveResult::Saved, SaveResult::Failed));
+  // The saved one tells where it went, for the word that it was saved.
+  EXPECT_THAT(paths, ElementsAre(std::filesystem::path(), folder / "minha relação.xlsx", std::filesystem::path()));
   EXPECT_EQ(zr_test::read_file(folder / "minha relação.xlsx"), "bytes");
 }
 

@@ -1,4 +1,5 @@
 #include "zr_base/log.h"
+#include "zr_base/path.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/autostart.h"
 #include "zr_desktop/browser.h"
@@ -11,8 +12,11 @@ namespace {
 
 AppTask tell_saved(App& app, SaveResult result) {
   if (result == SaveResult::Cancelled) return {};
-  return result == SaveResult::Saved ? show_toast(app, app.t("desktop.files.saved"))
-                                     : show_toast(app, app.t("desktop.files.failed"), true);
+  if (result == SaveResult::Failed) return show_toast(app, app.t("desktop.files.failed"), true);
+  // Named with its folder, so that the user can find it.
+  const auto& path = result.path;
+  return show_toast(app, app.t("desktop.files.saved", {{"file", zr_base::to_utf8(path.filename())},
+                                                       {"folder", zr_base::to_utf8(path.parent_path())}}));
 }
 
 AppTask save_picture(const App& app, const ask::SavePicture& wanted) {
