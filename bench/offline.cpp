@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -196,6 +197,34 @@ double resident_from_here() {
   return resident_mb("VmRSS:");
 }
 
+/// The floor is each resource's answer of the same pull fetched and parsed into a tree, one after the other.
+void first_pull_of_everything_tenfold(benchmark::State& state) {
+  auto& office = tenfold().office;
+  const auto& api = tenfold().api;
+  std::vector<zr_api::HttpRequest> requests;
+  for (const auto& resource : pass_resources) {
+    auto request = api.authorize({office.url() + office.received({"orders.syncPull", resource}).back().url});
+    request.most_body_bytes = zr_api::most_pull_bytes;
+    requests.push_back(std::move(request));
+  }
+  std::vector<double> floors, pulls;
+  for (auto _ : state) {
+    floors.push_back(millis_of([&] {
+      for (const auto& request : requests)
+        benchmark::DoNotOptimize(nlohmann::json::parse(must(api.send(request)).body));
+    }));
+    const TempDir folder;
+    const auto store = must(open_keyed(folder / "first.sqlite"));
+    pulls.push_back(millis_of([&] { pull(api, store, pass_resources); }));
+    state.SetIterationTime(pulls.back() / 1000);
+  }
+  const double floor = state.counters["floor_ms"] = median(floors);
+  const double pulled = median(pulls), in_floors = state.counters["floors"] = pulled / floor;
+  summarise({"first pull of everything, ten times the data", fmt::format("{:.1f} s", pulled / 1000),
+             fmt::format("{:.1f} s", floor / 1000), fmt::format("{} × floor", pull_budget_in_floors),
+             in_floors <= pull_budget_in_floors});
+}
+
 constexpr double pull_memory_budget_mb = 150;
 
 /// The peak of the whole program while a new store takes every resource of the large set, or of ten times it, from
@@ -309,6 +338,137 @@ void customers(benchmark::State& state, const char* search) {
       });
 }
 
+/// The prices of thirty times the large set make an answer longer than the client takes from a pull, which has room
+/// for ten times it: the store is given them as the stand-in sets them, the product's price in every table.
+void write_prices(const Store& store) {
+  execute(store, R"sql(
+    insert into sk_prices (id, codigo_produto, codigo_tabela, codigo_local_estoque, controle, unidade, valor_unitario,
+                           created_at, updated_at)
+    select 'price-' || p.codigo_produto || '-' || t.codigo_tabela || '-UN', p.codigo_produto, t.codigo_tabela, '0', '',
+           'UN', 5 + p.codigo_produto % 300, 0, 0
+    from sk_products p cross join sk_price_tables t;
+  )sql");
+}
+
+const std::vector<std::string> without_prices{"price-tables", "payment-types", "customers", "products", "inventory"};
+
+/// The stand-in's large set and ten and thirty times it, each pulled into a store of its own. With
+/// ZR_BENCH_STORES naming a folder, the stores are kept there and a later run takes them as they are.
+struct Sized {
+  Sized() {
+    const char* kept = std::getenv("ZR_BENCH_STORES");
+    const auto at = kept ? std::filesystem::path(kept) : folder / "stores";
+    std::filesystem::create_directories(at);
+    for (const auto& size : sizes) {
+      auto path = at / fmt::format("{}.sqlite", size.name);
+      if (!std::filesystem::exists(path)) {
+        const BackOffice office{size.seed};
+        const auto pulled = path.string() + ".pulling";
+        {
+          const auto store = must(open_keyed(pulled));
+          if (size.seed.thirtyfold) {
+            pull(client_of(office), store, without_prices);
+            write_prices(store);
+          } else {
+            pull(client_of(office), store, pass_resources);
+          }
+        }
+        for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(pulled + suffix);
+        std::filesystem::rename(pulled, path);
+      }
+      paths.push_back(std::move(path));
+    }
+  }
+
+  struct Size {
+    const char* name;
+    Seed seed;
+  };
+  static constexpr Size sizes[] = {
+      {"large", {.large = true}}, {"ten times", {.tenfold = true}}, {"thirty times", {.thirtyfold = true}}};
+  TempDir folder;
+  std::vector<std::filesystem::path> paths;
+};
+
+Sized& sized() {
+  static Sized one;
+  return one;
+}
+
+/// What a search costs at each size: cold and warm, each the median of its runs, with the floor of the same runs.
+struct AtSize {
+  double cold = 0, warm = 0, floor = 0;
+};
+
+AtSize measure_at(const std::filesystem::path& path, const std::string& floor_query,
+                  const std::function<void(Connection&)>& search, int runs) {
+  std::vector<double> floors, colds, warms;
+  for (int run = 0; run < runs; ++run) {
+    const auto cold = must(open_keyed(path)), store = must(open_keyed(path));
+    floors.push_back(millis_of([&] { column(cold, floor_query); }));
+    must(store.run([&](Connection& connection) -> zr_store::Stored<> {
+      colds.push_back(millis_of([&] { search(connection); }));
+      for (int again = 0; again < 3; ++again) warms.push_back(millis_of([&] { search(connection); }));
+      return {};
+    }));
+  }
+  return {median(colds), median(warms), median(floors)};
+}
+
+/// Each search at the three sizes, beside the floor of reading its whole table at each, and how its warm time grows
+/// with the data: the exponent of n from the large set to thirty times it. Its budget: 20 ms warm and 50 ms cold at
+/// ten times, and no more than twice the large set's warm time at thirty.
+void at_three_sizes(benchmark::State& state, const char* what, const char* floor_query,
+                    const std::function<void(Connection&)>& search) {
+  std::vector<AtSize> measured;
+  for (auto _ : state) {
+    measured.clear();
+    for (const auto& path : sized().paths)
+      measured.push_back(measure_at(path, floor_query, search, static_cast<int>(state.range(0))));
+    state.SetIterationTime(measured[1].warm / 1000);
+  }
+  const auto& [large, ten, thirty] = std::tie(measured[0], measured[1], measured[2]);
+  const double growth = std::log(thirty.warm / large.warm) / std::log(30.0);
+  const bool held = ten.warm <= warm_budget_ms && ten.cold <= cold_budget_ms && thirty.warm <= 2 * large.warm;
+  for (std::size_t size = 0; size < measured.size(); ++size) {
+    const auto name = Sized::sizes[size].name;
+    state.counters[fmt::format("{}_warm_ms", name)] = measured[size].warm;
+    state.counters[fmt::format("{}_cold_ms", name)] = measured[size].cold;
+    state.counters[fmt::format("{}_floor_ms", name)] = measured[size].floor;
+  }
+  state.SetLabel(held ? "held" : "MISSED");
+  summarise({fmt::format("{}, warm at 1 / 10 / 30 × (n^{:.2f})", what, growth),
+             fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.warm, ten.warm, thirty.warm),
+             fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.floor, ten.floor, thirty.floor),
+             fmt::format("20; ≤ {:.1f} ms", 2 * large.warm), held});
+  summarise({fmt::format("{}, cold at 1 / 10 / 30 ×", what),
+             fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.cold, ten.cold, thirty.cold), "", "50 ms at 10 ×",
+             ten.cold <= cold_budget_ms});
+}
+
+constexpr const char* products_floor = "select sum(length(descricao)) from sk_products";
+constexpr const char* customers_floor = "select sum(length(nome)) from sk_customers";
+
+void products_at_sizes(benchmark::State& state, const char* search, ProductSort sort) {
+  at_three_sizes(state, fmt::format("products \"{}\" by {}", search, zr_base::enum_name(sort)).c_str(), products_floor,
+                 [&](Connection& connection) { search_products(connection, search, sort); });
+}
+
+void default_price_table_at_sizes(benchmark::State& state) {
+  at_three_sizes(state, "the default price table", customers_floor,
+                 [](Connection& connection) { must(zr_store::queries::default_price_table(connection)); });
+}
+
+void customers_at_sizes(benchmark::State& state, const char* search) {
+  at_three_sizes(state, fmt::format("customers \"{}\"", search).c_str(), customers_floor, [&](Connection& connection) {
+    must(zr_store::queries::search_customers(connection, {.search = search, .limit = page_size}));
+  });
+}
+
+void at_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void as_search(benchmark::internal::Benchmark* benchmark) {
   benchmark->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
@@ -334,7 +494,16 @@ BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);
 
 // After the searches: the stand-in's scope changes.
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The stores of three sizes each reset the stand-in to theirs once, the first time that they are made.
+BENCHMARK_CAPTURE(products_at_sizes, by_word, "caneca", ProductSort::Name)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, all, "", ProductSort::Name)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, all_by_stock, "", ProductSort::Stock)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, all_by_price, "", ProductSort::PriceLow)->Apply(at_sizes);
+BENCHMARK(default_price_table_at_sizes)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_name, "jose")->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, all, "")->Apply(at_sizes);
 // Last: these start a stand-in with ten times the data.
+BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 

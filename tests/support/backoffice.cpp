@@ -114,7 +114,7 @@ std::string BackOffice::token(std::string_view email) const {
 }
 
 void BackOffice::reset(const Seed& seed) {
-  Json input{{"data", seed.tenfold ? "tenfold" : seed.large ? "large" : "small"}};
+  Json input{{"data", seed.thirtyfold ? "thirtyfold" : seed.tenfold ? "tenfold" : seed.large ? "large" : "small"}};
   if (seed.today) input["today"] = *seed.today;
   control("reset", json_text(input));
 }

@@ -93,6 +93,7 @@ struct TakenOrder {
 struct Seed {
   bool large = false;
   bool tenfold = false;              ///< Ten times the large set.
+  bool thirtyfold = false;           ///< Thirty times the large set.
   std::optional<std::string> today;  ///< Pins the office's day: "2024-05-10".
 };
 

@@ -7,7 +7,7 @@ import { SIZES } from './data/seed.mjs';
 import { requestListener } from './http.mjs';
 import { Office } from './office.mjs';
 
-const USAGE = 'usage: server.mjs [--port N] [--data small|large|tenfold] [--today YYYY-MM-DD] [--exit-with-parent] [--exit-with-stdin]';
+const USAGE = 'usage: server.mjs [--port N] [--data small|large|tenfold|thirtyfold] [--today YYYY-MM-DD] [--exit-with-parent] [--exit-with-stdin]';
 const PARENT_CHECK_MS = 250;
 // Queries carry their input in the address.
 const MOST_HEADER_BYTES = 1024 * 1024;

@@ -14,6 +14,7 @@ export const SIZES = {
   large: { products: 10_000, tables: 10, customers: 5000, orders: 5000 },
   // Ten times the large set, for what must not grow with the data.
   tenfold: { products: 100_000, tables: 10, customers: 50_000, orders: 50_000 },
+  thirtyfold: { products: 300_000, tables: 10, customers: 150_000, orders: 150_000 },
 };
 
 /** Everything the back office knows. Each family draws from its own sequence, so only dates depend on the day. */
