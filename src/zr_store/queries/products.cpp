@@ -283,10 +283,9 @@ Kind kind_from_row(Row& row) {
           row.integer(5)};
 }
 
-/// The listed products with one of `marks`, or with any where none is chosen, in stock at one of `branches`: from the
-/// counts that the store keeps, or counted anew from the index of the products' kinds where a write has emptied them.
-Stored<std::int64_t> listed_in_stock(Connection& connection, const std::vector<zr_api::ProductMark>& marks,
-                                     std::span<const Branch> branches) {
+/// The listed products of each kind: from the counts that the store keeps, or counted anew from the index of the
+/// products' kinds where a write has emptied them.
+Stored<std::vector<Kind>> listed_kinds(Connection& connection) {
   std::vector<Kind> kinds;
   bool whole = false;
   ZR_TRY(connection.execute("select launch, outlet, at_sadik, at_wmb, at_twb, products from products_in_stock", {},
@@ -312,6 +311,13 @@ Stored<std::int64_t> listed_in_stock(Connection& connection, const std::vector<z
       return connection.execute("insert into products_in_stock values (null, null, null, null, null, 0)");
     });
   }
+  return kinds;
+}
+
+/// The listed products with one of `marks`, or with any where none is chosen, in stock at one of `branches`.
+Stored<std::int64_t> listed_in_stock(Connection& connection, const std::vector<zr_api::ProductMark>& marks,
+                                     std::span<const Branch> branches) {
+  const auto kinds = ZR_TRY(listed_kinds(connection));
   std::int64_t total = 0;
   for (const auto& kind : kinds) {
     const bool marked = marks.empty() || std::ranges::any_of(marks, [&](auto mark) {
@@ -322,6 +328,16 @@ Stored<std::int64_t> listed_in_stock(Connection& connection, const std::vector<z
     if (marked && stocked) total += kind.products;
   }
   return total;
+}
+
+/// Whether a page by name of the products that the index of pieces found is sooner read by walking the names in their
+/// order and taking those found, than by looking up every one found and sorting them: walking reads about as many
+/// names for each row of the page as there are products for each found.
+Stored<bool> walks_the_names(Connection& connection, std::uint64_t rows_of_page) {
+  const auto found = ZR_TRY(connection.integer(fmt::format("select count(*) from {}", named_codes)));
+  std::int64_t products = 0;
+  for (const auto& kind : ZR_TRY(listed_kinds(connection))) products += kind.products;
+  return found * found > static_cast<std::int64_t>(rows_of_page) * products;
 }
 
 }  // namespace
@@ -338,13 +354,10 @@ Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
       {phrase_of(lowered)}));
   // Each name the index finds is looked up by its code; reading every product costs the same once a fifth of them
   // hold the text, and less beyond.
-  std::int64_t holding = 0, products = 0;
-  ZR_TRY(connection.execute(
-      fmt::format("select (select count(*) from {}), (select count(*) from sk_products)", named_codes), {},
-      [&](Row& row) {
-        holding = row.integer(0);
-        products = row.integer(1);
-      }));
+  // The listed products, as the store keeps them counted, stand for all: they are nearly all.
+  const auto holding = ZR_TRY(connection.integer(fmt::format("select count(*) from {}", named_codes)));
+  std::int64_t products = 0;
+  for (const auto& kind : ZR_TRY(listed_kinds(connection))) products += kind.products;
   if (holding * lookup_in_reads <= products) return NameSearch::ByPieces;
   ZR_TRY(connection.execute(fmt::format("delete from {}", named_codes)));
   return NameSearch::ByReading;
@@ -385,10 +398,12 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
   } else {
     auto order = ordering(sort, stocks, price_table, values);
     if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
-    placed =
-        ZR_TRY(connection.rows(fmt::format("select {} from product_search s where {} order by {} limit {} offset {}",
-                                           placed_columns(stocks), where, order, query.limit, query.offset),
-                               values, placed_from_row));
+    const bool by_names = way == NameSearch::ByPieces && sort == ProductSort::Name && !match.code &&
+                          ZR_TRY(walks_the_names(connection, std::uint64_t{query.limit} + query.offset));
+    placed = ZR_TRY(connection.rows(
+        fmt::format("select {} from product_search s{} where {} order by {} limit {} offset {}", placed_columns(stocks),
+                    by_names ? " indexed by product_search_by_name" : "", where, order, query.limit, query.offset),
+        values, placed_from_row));
   }
   page.items = ZR_TRY(page_rows(connection, placed, price_table));
   return page;
