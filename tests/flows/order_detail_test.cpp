@@ -1,3 +1,4 @@
+#include "flows/order_acts.h"
 #include "flows/orders_flow.h"
 #include "support/files.h"
 #include "zr_base/path.h"
@@ -37,6 +38,12 @@ TEST_F(OrderPage, TellsWhatHappenedToTheOrder) {
     EXPECT_SHOWS(t(key));
     ui().press("back");
   }
+}
+
+TEST_F(OrderPage, CtrlNStartsANewOrderFromAnOrdersPage) {
+  open_order("9001");
+  ui().key("Ctrl+N");
+  EXPECT_TRUE(order_acts::form_is_open(ui(), t));
 }
 
 TEST_F(OrderPage, OffersARetryOnlyWhenTheServerIsUnreachable) {

@@ -83,6 +83,9 @@ TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
   reach_items();
   ui().fill("order-notes", " Entregar cedo ");
   next();
+  // The review names its figures and the notes as the order's page does.
+  EXPECT_SHOWS(t("orders.detail.notes") + "\nEntregar cedo\n");
+  EXPECT_SHOWS("\n" + t("orders.detail.discount") + " (");
   ui().press(t("orders.review.hold"));
   ui().press(t("orders.review.copy"));
   ui().fill("copy-email", "compras@loja\n");

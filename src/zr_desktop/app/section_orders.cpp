@@ -40,7 +40,9 @@ bool holds_back(Sections& sections, const Command& command, const Env& env) {
 }
 
 bool is_inside_order(const Sections& sections) {
-  return !std::holds_alternative<std::monostate>(sections.orders.sub_screen);
+  // An order's page is not inside one: from it, as from the lists, a new order starts.
+  const auto& shown = sections.orders.sub_screen;
+  return std::holds_alternative<order_form::OrderForm>(shown) || std::holds_alternative<orders::FormLoading>(shown);
 }
 
 bool has_ready_form(const Sections& sections) { return ready_form(sections) != nullptr; }

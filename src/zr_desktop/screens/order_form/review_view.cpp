@@ -61,15 +61,16 @@ Element totals_card(const OrderForm& form, const Translations& t) {
     const auto shown_cents = zr_core::format::money_cents(gross) - zr_core::format::money_cents(net);
     const auto percent = percent_text((gross - net) / gross, t);
     rows.push_back(
-        {percent ? t("orders.review.discountsPercent", {{"percent", *percent}}) : t("orders.review.discounts"),
+        // In the words of the order's page, which the sent order opens on.
+        {percent ? t("orders.detail.discountPercent", {{"percent", *percent}}) : t("orders.detail.discount"),
          "− " + format_money(static_cast<double>(shown_cents) / 100)});
   }
   rows.push_back({t("orders.form.total"), format_money(net), true});
   const auto notes = trim(form.order.notes);
-  return column({detail_grid(rows), notes.empty() ? Element{} : muted(notes)})
-      .spacing(12)
-      .padding(20)
-      .look(style::card);
+  const Element notes_block =
+      notes.empty() ? Element{}
+                    : column({muted(t("orders.detail.notes"), 12).medium(), text(notes).size(14)}).spacing(4);
+  return column({detail_grid(rows), notes_block}).spacing(12).padding(20).look(style::card);
 }
 
 Element review_toggle(const std::string& key, bool on, Action flip, const Translations& t) {
