@@ -140,15 +140,22 @@ std::string to_upper(std::string_view text) {
   return upper;
 }
 
-std::string composed(std::string_view text) {
+namespace {
+
+std::string mapped(std::string_view text, int options) {
   const std::string valid = is_utf8(text) ? std::string(text) : encode(decode(text));
   utf8proc_uint8_t* composition = nullptr;
   const auto length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()), std::ssize(valid),
-                                   &composition, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+                                   &composition, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | options));
   const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(composition, &std::free);
   if (length < 0) return valid;
   return {reinterpret_cast<const char*>(composition), static_cast<std::size_t>(length)};
 }
+
+}  // namespace
+
+std::string composed(std::string_view text) { return mapped(text, UTF8PROC_COMPOSE); }
+std::string case_folded(std::string_view text) { return mapped(text, UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD); }
 
 std::string ascii_lower(std::string_view text) { return shift_ascii(text, 'A', 'Z', 'a' - 'A'); }
 std::string ascii_upper(std::string_view text) { return shift_ascii(text, 'a', 'z', 'A' - 'a'); }

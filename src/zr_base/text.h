@@ -33,6 +33,9 @@ std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
 /// In canonical composition (NFC): an accent typed or sent apart from its letter joins it.
 std::string composed(std::string_view text);
+/// Composed and with the full case folding, in which texts that differ only in case are the same ("ß" and "SS" give
+/// "ss", "ﬁ" gives "fi", a final sigma is a sigma).
+std::string case_folded(std::string_view text);
 std::string ascii_lower(std::string_view text);
 std::string ascii_upper(std::string_view text);
 std::string ascii_digits(std::string_view text);

@@ -45,11 +45,18 @@ auto sort_key(std::string_view option) {
   return std::tuple(letters, accents, capitals, option);
 }
 
+/// Most names are ASCII, which needs no tables, and the stores make keys of every name they hold.
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+/// Composed, so that an accent sent apart from its letter is taken with it.
+std::string composed(std::string_view text) { return is_ascii(text) ? std::string(text) : text::composed(text); }
+
 }  // namespace
 
 std::string normalize(std::string_view typed) {
-  // Composed first, so that an accent sent apart from its letter is folded with it.
-  const std::string whole = text::composed(typed);
+  const std::string whole = composed(typed);
   std::string key;
   for (const auto word : text::words(whole)) {
     if (!key.empty()) key += ' ';
@@ -58,29 +65,10 @@ std::string normalize(std::string_view typed) {
   return text::to_upper(key);
 }
 
-std::string match_key(std::string_view text) {
-  constexpr char latin_lead = '\xC3', ascii_capitals = 'a' - 'A';
+std::string lowered_key(std::string_view text) {
+  const std::string folded = is_ascii(text) ? text::ascii_lower(text) : text::case_folded(text);
   std::string key;
-  key.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char byte = text[at];
-    if (byte >= 'a' && byte <= 'z') {
-      key += static_cast<char>(byte - ascii_capitals);
-      continue;
-    }
-    // U+00C0 to U+00FF are 0xC3 and one more byte; the other bytes go unchanged, even where they are not UTF-8.
-    if (byte == latin_lead && at + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[at + 1]);
-      if (next >= 0x80 && next <= 0xBF) {
-        if (const auto folded = fold_accent(0xC0 + (next - 0x80)); folded.mark != 0) {
-          key += static_cast<char>(folded.letter - ascii_capitals);
-          ++at;
-          continue;
-        }
-      }
-    }
-    key += byte;
-  }
+  for (const auto word : text::words(folded)) key.append(key.empty() ? "" : " ").append(word);
   return key;
 }
 

@@ -7,12 +7,12 @@
 
 namespace zr_core::search {
 
-/// A search key: upper case, without Portuguese accents, with single blanks.
+/// A search key: upper case, without Portuguese accents, with single blanks. Both a typed text and the stored text that
+/// it is looked for in are made keys by this one function, so that a name typed as it is shown finds itself.
 std::string normalize(std::string_view text);
-/// A stored text as search keys are looked for in it: ASCII letters in upper case and the Portuguese accented letters
-/// as their letter in upper case, as `normalize` folds them; every other byte as it is. A key holds no such letter in
-/// lower case or with an accent, so it is part of this exactly when the text holds it in any case and with any accents.
-std::string match_key(std::string_view text);
+/// A search key that keeps accents and in which case no longer matters (by the full case folding), composed and with
+/// single blanks, as the product search compares names. Likewise made of both the typed and the stored text.
+std::string lowered_key(std::string_view text);
 
 /// "Santa Bárbara d'Oeste", "Embu-Guaçu"
 std::string title_case_place(std::string_view name);

@@ -26,18 +26,13 @@ Stored<> checked(int code, sqlite3* database) {
   return zr_base::fail(StoreError::sqlite(code, sqlite3_errmsg(database)));
 }
 
-void unicode_lower(sqlite3_context* context, int, sqlite3_value** arguments) {
+/// A key of the stored text made as the typed text's is, by `key`.
+template <std::string (*key)(std::string_view)>
+void search_key(sqlite3_context* context, int, sqlite3_value** arguments) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
   if (!bytes) return sqlite3_result_null(context);
-  const auto lower = zr_base::text::to_lower(std::string_view(bytes, sqlite3_value_bytes(arguments[0])));
-  sqlite3_result_text64(context, lower.data(), lower.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-void match_key(sqlite3_context* context, int, sqlite3_value** arguments) {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
-  if (!bytes) return sqlite3_result_null(context);
-  const auto key = zr_core::search::match_key(std::string_view(bytes, sqlite3_value_bytes(arguments[0])));
-  sqlite3_result_text64(context, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  const auto made = key(std::string_view(bytes, sqlite3_value_bytes(arguments[0])));
+  sqlite3_result_text64(context, made.data(), made.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 }  // namespace
@@ -147,11 +142,14 @@ Stored<Connection> Connection::open(const std::filesystem::path& path) {
   const int code = sqlite3_open_v2(zr_base::to_utf8(path).c_str(), &handle, flags, nullptr);
   Connection connection(handle);
   ZR_TRY(checked(code, handle));
-  // Innocuous, as the triggers that keep the product and customer searches use them.
+  // Innocuous, as the triggers that keep the product and customer searches use them. Their names are those that the
+  // earlier migrations wrote; each makes the key of a stored text as the search makes the typed text's.
   constexpr int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  ZR_TRY(checked(sqlite3_create_function(handle, "unicode_lower", 1, pure, nullptr, unicode_lower, nullptr, nullptr),
-                 handle));
-  ZR_TRY(checked(sqlite3_create_function(handle, "match_key", 1, pure, nullptr, match_key, nullptr, nullptr), handle));
+  const auto define = [&](const char* name, auto function) {
+    return checked(sqlite3_create_function(handle, name, 1, pure, nullptr, function, nullptr, nullptr), handle);
+  };
+  ZR_TRY(define("unicode_lower", search_key<zr_core::search::lowered_key>));
+  ZR_TRY(define("match_key", search_key<zr_core::search::normalize>));
   return connection;
 }
 

@@ -196,6 +196,8 @@ class BackOffice {
                         std::string_view branch = "SADIK");
   void change_product(const ProductChange& change);
   void remove_product(std::int64_t code);
+  /// With its search keys made as the back office makes them.
+  void rename_customer(std::int64_t code, std::string_view trade_name, std::string_view company_name);
   /// The next pulls come under another scope.
   void new_scope();
   /// Gives the invitation's token.

@@ -1,7 +1,8 @@
-// The customer search against the way it first matched the typed text: every letter against its forms in any case and
-// with any accents, by GLOB over the names, the address and the city of every customer. Both must find the same
-// customers, in the same order, and say the same of what matched, for every question; the rest of the query is the
-// search's own.
+// The customer search against its texts matched anew at each search: the typed key looked for in the keys of every
+// customer's names, address and city, made from the texts as they are stored then. Both must find the same customers,
+// in the same order, and say the same of what matched, for every question, so that the kept keys follow every write;
+// the rest of the query is the search's own. And the search against a reference of its own, online and offline: a
+// name typed as it is shown, in any case, finds its customer.
 #include <random>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "support/store.h"
+#include "zr_api/procedures.h"
 #include "zr_base/record.h"
 #include "zr_base/text.h"
 #include "zr_store/pull.h"
@@ -27,44 +29,20 @@ using zr_api::SearchMatch;
 using zr_core::CustomerLegend;
 namespace text = zr_base::text;
 
-std::string_view accented_forms(char capital) {
-  switch (capital) {
-    case 'A': return "ÁÀÂÃÄáàâãä";
-    case 'C': return "Çç";
-    case 'E': return "ÉÈÊËéèêë";
-    case 'I': return "ÍÌÎÏíìîï";
-    case 'N': return "Ññ";
-    case 'O': return "ÓÒÔÕÖóòôõö";
-    case 'U': return "ÚÙÛÜúùûü";
-    default: return "";
-  }
-}
-
-std::string glob_pattern(std::string_view key) {
-  std::string pattern = "*";
-  for (const char byte : key) {
-    if (byte >= 'A' && byte <= 'Z')
-      pattern += fmt::format("[{}{}{}]", byte, static_cast<char>(byte - 'A' + 'a'), accented_forms(byte));
-    else if (text::contains("*?[]", {&byte, 1}))
-      pattern += fmt::format("[{}]", byte);
-    else
-      pattern += byte;
-  }
-  return pattern + '*';
-}
-
-/// As the names, the address and the city were first matched: by GLOB, over the texts as they are stored.
-const CustomerTextMatch by_glob{
-    .bound = glob_pattern,
+/// As the keys are made, but from the texts as they are stored at the time of the search.
+const CustomerTextMatch from_the_texts{
+    .bound = [](std::string_view key) { return std::string(key); },
     .holds =
-        [](CustomerTexts texts, std::string_view pattern) {
+        [](CustomerTexts texts, std::string_view key) {
+          const auto holds = [&](const char* column) {
+            return fmt::format("instr(match_key(coalesce({}, '')), {}) > 0", column, key);
+          };
           switch (texts) {
-            case CustomerTexts::Names: return fmt::format("(nome glob {0} or razao glob {0})", pattern);
-            case CustomerTexts::Address:
-              return fmt::format("(end_logradouro glob {0} or end_bairro glob {0})", pattern);
+            case CustomerTexts::Names: return fmt::format("({} or {})", holds("nome"), holds("razao"));
+            case CustomerTexts::Address: return fmt::format("({} or {})", holds("end_logradouro"), holds("end_bairro"));
             case CustomerTexts::City: break;
           }
-          return fmt::format("end_cidade glob {}", pattern);
+          return holds("end_cidade");
         },
 };
 
@@ -219,12 +197,12 @@ std::vector<zr_api::CustomersQuery> questions() {
 
 void expect_the_same(const Store& store, const std::vector<zr_api::CustomersQuery>& asked) {
   for (const auto& query : asked)
-    ASSERT_EQ(found_by_search(store, query), found_by_search(store, query, &by_glob))
+    ASSERT_EQ(found_by_search(store, query), found_by_search(store, query, &from_the_texts))
         << "\"" << query.search.value_or("(none)") << "\" " << zr_base::json_text(zr_base::to_json(query.filters))
         << " limit " << query.limit << " offset " << query.offset;
 }
 
-TEST(CustomerSearch, FindsWhatTheGlobOverEveryCustomerFound) {
+TEST(CustomerSearch, FindsWhatItsTextsMatchedAnewFind) {
   const Store store = must(Store::open(":memory:", std::nullopt));
   fill(store, 900, 20);
   expect_the_same(store, questions());

@@ -3,6 +3,7 @@
 import { randomBytes, randomUUID } from 'node:crypto';
 import { z } from 'zod';
 import { ALERT_KINDS, addAnnouncement, addStockAlert } from './data/notices.mjs';
+import { withSearchKeys } from './data/customers.mjs';
 import { SIZES, touch } from './data/seed.mjs';
 import { accountOf, tokenOf } from './endpoints/auth.mjs';
 import { orderSheet } from './endpoints/documents.mjs';
@@ -79,6 +80,12 @@ const dataControls = {
       if (name) Object.assign(product, { name, key: searchKey(name) });
       if (price) Object.assign(product, { price, flatPrice: true });
       Object.assign(product.stock, stock);
+    }),
+
+  renameCustomer: control({ code: field.code, tradeName: z.string(), companyName: z.string() },
+    ({ db }, { code, ...names }) => {
+      const customer = db.customers.get(code) ?? refuse(404, 'no_such_customer');
+      withSearchKeys(Object.assign(touch(db, customer), names));
     }),
 
   removeProduct: control({ code: field.code }, ({ db }, { code }) => {

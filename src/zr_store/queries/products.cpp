@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "zr_base/text.h"
+#include "zr_core/search.h"
 #include "zr_store/queries.h"
 #include "zr_store/queries/fragments.h"
 
@@ -72,7 +73,7 @@ std::string phrase_of(std::string_view lowered) { return "\"" + text::replace_al
 
 /// The lowered name holds the typed text anywhere. GLOB compares exactly, as LIKE does once both sides are lowered.
 std::string name_contains(std::string_view typed, NameSearch way, Values& values) {
-  const auto lowered = text::to_lower(typed);
+  const auto lowered = zr_core::search::lowered_key(typed);
   if (way == NameSearch::ByPieces) return fmt::format("s.codigo_produto in {}", named_codes);
   std::string pattern = "*";
   for (const char byte : lowered) {
@@ -343,7 +344,7 @@ Stored<bool> walks_the_names(Connection& connection, std::uint64_t rows_of_page)
 }  // namespace
 
 Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
-  const auto lowered = text::to_lower(typed);
+  const auto lowered = zr_core::search::lowered_key(typed);
   if (text::char_count(lowered) < indexed_length) return NameSearch::ByReading;
   ZR_TRY(
       connection.batch(fmt::format("create temp table if not exists search_named (code integer primary key); "

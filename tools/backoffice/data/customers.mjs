@@ -85,7 +85,7 @@ function makeCustomer(random, tables, i) {
   };
 }
 
-function withSearchKeys(customer) {
+export function withSearchKeys(customer) {
   const { tradeName, companyName, address } = customer;
   const keys = {
     name: searchKey(`${tradeName} ${companyName}`),
