@@ -37,10 +37,14 @@ class Reports : public Flow {
 };
 
 TEST_F(Reports, RowsReadByTheirDimensionWithTheirShareAndTheTotals) {
-  office.answer("reports.table", table("customer", {row("1001", "CASA DO JOSÉ"), row(nullptr, nullptr)}));
+  office.answer("reports.table",
+                table("customer", {row("1001", "CASA DO JOSÉ"), row(nullptr, nullptr), row("1002", "LOJA", 41)}));
   open();
-  EXPECT_SHOWS("CASA DO JOSÉ\n" + format_money(250) + "\n25%\n1,235\n2\n1\n" + format_money(125) + "\nNot registered");
-  EXPECT_SHOWS(format_money(1000) + "\n100%");
+  // The shares of one column have one form, whole or not.
+  EXPECT_SHOWS("CASA DO JOSÉ\n" + format_money(250) + "\n25.0%\n1,235\n2\n1\n" + format_money(125) +
+               "\nNot registered");
+  EXPECT_SHOWS(format_money(41) + "\n4.1%\n");
+  EXPECT_SHOWS(format_money(1000) + "\n100.0%");
 
   for (const auto& [button, dimension, label, shown] :
        {std::tuple{"Segment", "segment", "MESA DE JANTAR", "Mesa de Jantar"},
