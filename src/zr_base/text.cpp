@@ -102,6 +102,7 @@ bool is_alphabetic(char32_t c) {
 bool is_numeric(char32_t c) { return in_categories(c, UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_NO); }
 bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 bool is_control(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CC; }
+bool is_format(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CF; }
 
 std::string to_lower(std::string_view text) {
   std::string lower;

@@ -25,6 +25,8 @@ bool is_alphabetic(char32_t character);
 bool is_numeric(char32_t character);
 bool is_alphanumeric(char32_t character);
 bool is_control(char32_t character);
+/// Of the characters that are not seen but change how others show: bidirectional marks, joiners, the soft hyphen.
+bool is_format(char32_t character);
 constexpr bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -19,12 +19,17 @@ struct EmailParties {
 
 struct EmailDefaults {
   std::vector<std::string> to;
+  /// What the known addresses hold that is no address, as the user would have typed it, to be mended.
+  std::string not_addresses;
   std::string subject;
   std::string message;
 };
 
+/// A known address may be a list, as the ERP keeps several in one field: it is split as a typed one is.
 EmailDefaults prepare(const EmailParties& parties, int local_hour, const EmailTexts& texts);
 /// Looser than a registration's check: the server has the last word.
 bool is_email(std::string_view text);
+/// Where a typed address ends: at a comma, a semicolon or white space.
+bool ends_an_address(char32_t character);
 
 }  // namespace zr_core::order_email

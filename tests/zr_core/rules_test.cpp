@@ -70,8 +70,17 @@ TEST(Registration, AValidFormIsNormalisedAndLimitsCountCharacters) {
 
 TEST(Email, RegistrationsAreCheckedMoreStrictlyThanRecipients) {
   const std::tuple<const char*, bool, bool> cases[] = {
-      {"d'a+b.c@x-.com.br", true, true}, {"zé@b.c1", false, true}, {"a.@b..co", false, true}, {"a@-b.co", false, true},
-      {"a@b@c.co", false, false},        {"a@b.", false, false},   {"a b@c.co", false, false}};
+      {"d'a+b.c@x-.com.br", true, true},
+      {"zé@b.c1", false, true},
+      {"a.@b..co", false, true},
+      {"a@-b.co", false, true},
+      {"a@b@c.co", false, false},
+      {"a@b.", false, false},
+      {"a b@c.co", false, false},
+      // Characters that are not seen: one that turns what follows backwards, a zero-width space, a control.
+      {"\u202eana@loja.com", false, false},
+      {"ana@lo\u200bja.com", false, false},
+      {"ana@loja.com\x7f", false, false}};
   for (auto [address, registers, receives] : cases) {
     EXPECT_EQ(registration::is_valid_email(address), registers) << address;
     EXPECT_EQ(order_email::is_email(address), receives) << address;
@@ -85,6 +94,25 @@ TEST(Email, DefaultsGreetByTheHourAndNameEachRecipientOnce) {
   EXPECT_EQ(mail.message, "morning\n\nbody\n\nbye\nÂngela-Maria\nFirm");
   for (auto [hour, greeting] : {std::pair{4, "evening"}, {12, "afternoon"}, {18, "evening"}})
     EXPECT_THAT(order_email::prepare({}, hour, texts).message, testing::StartsWith(greeting));
+}
+
+TEST(Email, AKnownListIsSplitAsATypedOneAndWhatIsNoAddressIsSetApart) {
+  const order_email::EmailTexts texts{"morning", "afternoon", "evening", "body", "bye", "Firm"};
+  const std::tuple<std::string, std::vector<std::string>, std::string> cases[] = {
+      {"compras@loja.com.br; financeiro@loja.com.br",
+       {"compras@loja.com.br", "financeiro@loja.com.br", "rep@firma.com"},
+       ""},
+      {" Compras@Loja.com.br,compras@loja.com.br\tREP@firma.com ", {"compras@loja.com.br", "rep@firma.com"}, ""},
+      {"nao tem", {"rep@firma.com"}, "nao tem"},
+      {"compras@loja.com.br / Ana \u202eana@loja.com",
+       {"compras@loja.com.br", "rep@firma.com"},
+       "/ Ana \u202eana@loja.com"},
+      {";, ", {"rep@firma.com"}, ""}};
+  for (const auto& [known, to, set_apart] : cases) {
+    const auto mail = order_email::prepare({known, "rep@firma.com", "Ana", true}, 9, texts);
+    EXPECT_EQ(mail.to, to) << known;
+    EXPECT_EQ(mail.not_addresses, set_apart) << known;
+  }
 }
 
 TEST(Customers, RecencyWindowsMeetWithoutGaps) {

@@ -12,18 +12,14 @@ namespace {
 namespace text = zr_base::text;
 namespace order_email = zr_core::order_email;
 
-bool is_separator(char32_t character) { return character == ',' || character == ';'; }
-
 std::string clean_address(std::string_view typed) {
   typed = text::trim(typed);
-  while (!typed.empty() && is_separator(static_cast<unsigned char>(typed.back()))) typed.remove_suffix(1);
+  while (!typed.empty() && (typed.back() == ',' || typed.back() == ';')) typed.remove_suffix(1);
   return text::to_lower(text::trim(typed));
 }
 
 bool ends_an_address(std::string_view typed) {
-  if (text::is_blank(typed)) return false;
-  const char32_t last = text::decode(typed).back();
-  return is_separator(last) || text::is_white_space(last);
+  return !text::is_blank(typed) && order_email::ends_an_address(text::decode(typed).back());
 }
 
 std::string subject_of(const EmailPrefill& prefill, const Translations& t) {
@@ -40,9 +36,12 @@ EmailCompose start_composing(const EmailPrefill& prefill, bool also_me, const En
       zr_base::clock::to_local(zr_base::clock::now()).hour,
       {t("orders.email.greeting.morning"), t("orders.email.greeting.afternoon"), t("orders.email.greeting.evening"),
        t("orders.email.body"), t("orders.email.signOff"), t("orders.email.brand"), subject_of(prefill, t)});
+  // What is no address waits in the field to be mended, as a typed one would.
   return {.recipients = std::move(defaults.to),
+          .input = defaults.not_addresses,
           .subject = std::move(defaults.subject),
-          .message = std::move(defaults.message)};
+          .message = std::move(defaults.message),
+          .invalid = !defaults.not_addresses.empty()};
 }
 
 EmailFailure failure_of(const zr_api::ApiError& error) {
