@@ -363,6 +363,28 @@ TEST_F(OrderFormOnAFullDisk, TellsAnOrderOrDraftThatCouldNotBeSavedAndKeepsItUnt
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
 }
 
+TEST_F(OrderFormOnAFullDisk, LeavesNoDraftOfAnOrderThatWentAfterTheDiskRefusedItsDraft) {
+  office.go_down();
+  reach_items();
+  // The disk fills after the order in progress was written: the draft is the first write that it refuses.
+  ui().advance(1s);
+  disk.fill();
+  ui().press("back");
+  ui().press(t("orders.saveDraft"));
+  EXPECT_TRUE(ui().shows(t("desktop.disk.draftFull")));
+
+  disk.empty();
+  send_from_items();
+  EXPECT_TRUE(ui().shows(t("desktop.offline.queued")));
+  office.come_back();
+  ui().advance(10min);
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+  // What the draft held went as the order: kept, it would be offered as an order still to send.
+  EXPECT_THAT(zr_desktop::drafts::list_drafts({client_of(office), user_store()}), testing::IsEmpty());
+  EXPECT_THAT(on_disk("select value from local_kv where key = 'desktop.order-drafts'"),
+              testing::Each(testing::Not(HasSubstr("\"quantity\":3"))));
+}
+
 TEST_F(OrderForm, StaysOpenAndQueuesNothingWhenTheServerFailsOrRefuses) {
   reach_items();
   office.fail("orders.syncPush", 500);

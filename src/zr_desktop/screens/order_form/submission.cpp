@@ -125,7 +125,10 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
   if (verdict->is_known()) return keep_apart(form, env);
 
   drafts::clear_in_progress(env.backend);
-  if (form.resumed_draft) drafts::delete_draft(env.backend, form.order.id);
+  // A draft that the disk refused while the form stayed open is written once there is room: it is this order, gone.
+  const auto saved = drafts::list_drafts(env.backend);
+  if (form.resumed_draft || std::ranges::find(saved, form.order.id, &zr_api::Draft::id) != saved.end())
+    drafts::delete_draft(env.backend, form.order.id);
   form.dirty = false;
   if (verdict->is_queued()) return {ask::Queued{}, Ending::Queued};
   return {ask::Toast{env.t("orders.form.sent")}, Ending::Sent};
