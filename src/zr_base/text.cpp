@@ -96,15 +96,54 @@ std::string_view first_chars(std::string_view text, std::size_t count) {
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x85 || in_categories(c, UTF8PROC_CATEGORY_ZS, UTF8PROC_CATEGORY_ZP);
 }
-bool is_alphabetic(char32_t c) {
-  return in_categories(c, UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LO) || utf8proc_category(c) == UTF8PROC_CATEGORY_NL;
-}
 bool is_numeric(char32_t c) { return in_categories(c, UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_NO); }
 bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 bool is_control(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CC; }
 bool is_format(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CF; }
 
+namespace {
+
+constexpr char32_t capital_sigma = 0x3A3;
+
+bool is_cased(char32_t c) { return in_categories(c, UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LT); }
+
+/// What lets a letter's case be seen through it: marks, joiners, modifiers and the stops inside words.
+bool is_case_ignorable(char32_t c) {
+  constexpr std::u32string_view inside_words = U"'.:\u00B7\u2018\u2019\u2024\u2027";
+  const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME || category == UTF8PROC_CATEGORY_CF ||
+         category == UTF8PROC_CATEGORY_LM || category == UTF8PROC_CATEGORY_SK ||
+         inside_words.find(c) != inside_words.npos;
+}
+
+/// A capital sigma that ends a word is the final one in lower case: a cased letter stands before it, and none after.
+bool ends_a_word(std::u32string_view text, std::size_t at) {
+  const auto cased_past = [&](auto from, auto to) {
+    const auto first = std::find_if_not(from, to, is_case_ignorable);
+    return first != to && is_cased(*first);
+  };
+  return cased_past(text.rbegin() + static_cast<std::ptrdiff_t>(text.size() - at), text.rend()) &&
+         !cased_past(text.begin() + static_cast<std::ptrdiff_t>(at + 1), text.end());
+}
+
+/// Lowered character by character, but for the sigma, whose lower case depends on its neighbours.
+std::string lowered_with_sigmas(std::string_view text) {
+  const std::u32string characters = decode(text);
+  std::string lower;
+  for (std::size_t at = 0; at < characters.size(); ++at) {
+    const char32_t character = characters[at];
+    if (character == capital_sigma)
+      append(lower, ends_a_word(characters, at) ? U'\u03C2' : U'\u03C3');
+    else
+      lower += to_lower(encode({&character, 1}));
+  }
+  return lower;
+}
+
+}  // namespace
+
 std::string to_lower(std::string_view text) {
+  if (text.find("\u03A3") != std::string_view::npos) return lowered_with_sigmas(text);
   std::string lower;
   lower.reserve(text.size());
   while (!text.empty()) {

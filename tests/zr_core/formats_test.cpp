@@ -130,5 +130,19 @@ TEST(Names, AreFoldedCasedAndOrderedForPortuguese) {
   EXPECT_EQ(search::sorted_texts({ordered.begin(), ordered.end()}), ordered);
 }
 
+TEST(Names, TakeTheFinalSigmaAndOrderEveryAlphabeticCharacterAmongTheLetters) {
+  for (auto [typed, shown] : {std::pair{"ΟΔΟΣ", "Οδος"},
+                              {"ΟΔΟΣ ΑΘΗΝΑΣ-ΣΑΣ", "Οδος Αθηνας-Σας"},
+                              {"Σ", "Σ"},
+                              {"ΑΣ. ΑΣΑ", "Ας. Ασα"},
+                              {"ΑΣ\u0301Ω", "Ασ\u0301ω"}})
+    EXPECT_EQ(search::title_case_place(typed), shown) << typed;
+  // A vowel sign, a combining mark that spells and circled letters are letters, as is every character of the Unicode
+  // Alphabetic property; a circled digit and an accent alone are not.
+  const std::vector<std::string> ordered{"a",      "\u0345", "\u05B4", "\u093E", "\u24B6",
+                                         "\u24D0", "¢",      "\u0300", "\u2460"};
+  EXPECT_EQ(search::sorted_texts({ordered.begin(), ordered.end()}), ordered);
+}
+
 }  // namespace
 }  // namespace zr_core
