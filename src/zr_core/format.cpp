@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 #include "zr_core/format/decimal.h"
+#include "zr_core/order_money.h"
 
 namespace zr_core::format {
 namespace {
@@ -51,13 +54,17 @@ std::string format_number(double value, Language language, std::size_t min_place
                               : not_a_number;
 }
 
-std::string format_money(double value) { return money_text(value, 2); }
+std::string format_money(double value) {
+  // Beyond any order's figures, where a double keeps no digits below the cent.
+  constexpr double beyond_cents = 1e15;
+  return std::abs(value) < beyond_cents ? format_cents(order_money::cents(value)) : money_text(value, 2);
+}
 
-std::int64_t money_cents(double value) {
-  if (!std::isfinite(value)) return 0;
-  const DecimalText cents = shift_point(with_places(digits_of(value), 2, 2), 2);
-  const double whole = to_f64(cents);
-  return std::llround(std::clamp(whole, -9.2e18, 9.2e18));
+std::string format_cents(std::int64_t cents) {
+  const std::string digits = fmt::format("{:03}", cents < 0 ? -static_cast<std::uint64_t>(cents) : cents);
+  const DecimalText amount =
+      split_number(digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2), false);
+  return (cents < 0 ? "-R$\u00a0" : "R$\u00a0") + group_digits(amount, Language::PtBr);
 }
 
 std::string format_compact(double value, Language language) {

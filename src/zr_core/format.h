@@ -10,10 +10,10 @@
 namespace zr_core::format {
 
 std::string format_number(double value, Language language, std::size_t min_places, std::size_t max_places);
-/// Always in reais with the Brazilian separators, and a no-break space after "R$".
+/// Always in reais with the Brazilian separators, and a no-break space after "R$", rounded by the cents rule.
 std::string format_money(double value);
-/// The amount that `format_money` shows, as a number of cents: figures shown side by side are added up from these.
-std::int64_t money_cents(double value);
+/// Whole cents, as the order's figures are kept.
+std::string format_cents(std::int64_t cents);
 /// "1,5 mil"
 std::string format_compact(double value, Language language);
 std::string format_money_axis(double value, Language language);

@@ -3,10 +3,20 @@
 #include <algorithm>
 
 #include "zr_base/numbers.h"
+#include "zr_base/text.h"
 
 namespace zr_core::order_lines {
 
 std::uint32_t stock_limit(double stock) { return zr_base::saturating_cast<std::uint32_t>(stock); }
+
+TypedQuantity read_quantity(std::string_view typed) {
+  const auto separator = typed.find_first_of(",.");
+  std::uint32_t units = 0;
+  int digits = 0;
+  for (const char character : typed.substr(0, separator))
+    if (zr_base::text::is_ascii_digit(character) && digits++ < 9) units = units * 10 + (character - '0');
+  return {units, separator != std::string_view::npos};
+}
 
 Lines remove_one(Lines lines, std::int64_t code) {
   std::erase_if(lines, [&](const Line& line) { return line.sankhya_product_code == code && line.quantity <= 1; });

@@ -15,6 +15,18 @@ using StockTable = std::map<std::int64_t, double>;
 /// The whole units of a stock.
 std::uint32_t stock_limit(double stock);
 
+/// A quantity as typed or pasted. Quantities are whole units: a decimal separator and all that follows it are left
+/// out, so "3,5" and "1.000" read as 3 and 1. Other characters are skipped, and at most nine digits count.
+struct TypedQuantity {
+  std::uint32_t units = 0;
+  /// A separator came, and what followed it did not count.
+  bool cut = false;
+
+  bool operator==(const TypedQuantity&) const = default;
+};
+
+TypedQuantity read_quantity(std::string_view typed);
+
 Lines remove_one(Lines lines, std::int64_t code);
 Lines add_one(Lines lines, const Line& product, double cap);
 /// A product without a line gets one only when `product` describes it.

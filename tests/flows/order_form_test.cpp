@@ -165,8 +165,10 @@ TEST_F(OrderForm, ShowsTotalsThatAddUpToTheCent) {
   EXPECT_SHOWS("− " + shown(1.78));
   EXPECT_SHOWS(t("orders.form.total") + "\n" + shown(23.72));
 
+  // The office keeps cents: it is sent the total in cents that the review shows.
   ui().press("order-confirm");
-  EXPECT_DOUBLE_EQ(only_order()["total"], 23.715);
+  EXPECT_DOUBLE_EQ(only_order()["total"], 23.72);
+  EXPECT_DOUBLE_EQ(only_order()["items"][0]["lineTotal"], 23.715);
 }
 
 TEST_F(OrderForm, MeansBeforeTheDiscountsBySubtotalOnEveryStep) {
@@ -228,6 +230,41 @@ TEST_F(OrderForm, KeepsALineWhoseQuantityIsRetypedAndRemovesItOnlyWhenLeftEmpty)
   ui().key("Tab");
   EXPECT_TRUE(ui().find_all(control("discount", plate)).empty());
   EXPECT_EQ(quantity_of(mug), "3");
+}
+
+TEST_F(OrderForm, TakesTheWholeUnitsOfATypedQuantityAndSaysThatQuantitiesAreWhole) {
+  reach_items();
+  const auto units = [&](int count) { return t.plural("orders.form.units", count, {{"formatted", count}}); };
+  const auto after_discounts = [&](double amount) {
+    return t("orders.form.productsAfterDiscounts") + "\n" + zr_core::format::format_money(amount);
+  };
+  for (const auto& [typed, kept] : {std::pair{"3,5", 3}, {"1.5", 1}, {"1.000", 1}, {"2", 2}}) {
+    ui().fill(control("quantity", plate), typed);
+    ui().key("Tab");
+    EXPECT_EQ(quantity_of(plate), std::to_string(kept)) << typed;
+    EXPECT_EQ(ui().shows(t("orders.form.wholeUnits")), kept != 2) << typed;
+    EXPECT_SHOWS(after_discounts(30 + kept * 25.5 * 0.9));
+    EXPECT_SHOWS(units(3 + kept));
+  }
+
+  // Pasted whole, as one change of the field.
+  ui().fill("order-notes", "4,5");
+  ui().key("Ctrl+A");
+  ui().key("Ctrl+C");
+  ui().press(control("quantity", plate));
+  ui().key("Ctrl+A");
+  ui().key("Ctrl+V");
+  ui().key("Tab");
+  EXPECT_EQ(quantity_of(plate), "4");
+  EXPECT_TRUE(ui().shows(t("orders.form.wholeUnits")));
+
+  // An emptied field counts nothing until a number comes.
+  ui().fill(control("quantity", plate), "");
+  EXPECT_SHOWS(after_discounts(30));
+  EXPECT_SHOWS(units(3));
+  ui().type("2");
+  EXPECT_SHOWS(after_discounts(30 + 2 * 25.5 * 0.9));
+  EXPECT_FALSE(ui().shows(t("orders.form.wholeUnits")));
 }
 
 TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {

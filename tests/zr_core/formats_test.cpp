@@ -7,6 +7,7 @@
 #include "zr_core/dates.h"
 #include "zr_core/document.h"
 #include "zr_core/format.h"
+#include "zr_core/order_money.h"
 #include "zr_core/search.h"
 
 namespace zr_core {
@@ -35,7 +36,7 @@ TEST(Money, RoundsHalfUpOnTheDecimalDigits) {
                                {-INFINITY, "—"}})
     EXPECT_EQ(format_money(amount), reais(shown)) << amount;
   for (auto [amount, cents] : {std::pair{2.675, 268ll}, {999.995, 100000ll}, {-0.001, 0ll}, {-1234.5, -123450ll}})
-    EXPECT_EQ(money_cents(amount), cents) << amount;
+    EXPECT_EQ(zr_core::order_money::cents(amount), cents) << amount;
 }
 
 TEST(Money, IsShortenedForTightPlaces) {

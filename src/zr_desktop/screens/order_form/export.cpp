@@ -11,8 +11,6 @@ namespace {
 
 using OptionalText = std::optional<std::string>;
 
-double to_cents(double amount) { return std::round(amount * 100) / 100; }
-
 OptionalText unless_blank(const OptionalText& text) {
   if (!text || zr_base::text::is_blank(*text)) return std::nullopt;
   return std::string(zr_base::text::trim(*text));
@@ -43,28 +41,7 @@ zr_api::OrderDocumentItem document_item(const OrderForm& form, const Line& line)
           .quantity = static_cast<double>(line.quantity),
           .unit_price = line.unit_price,
           .discount = line.discount,
-          .line_total = to_cents(line_total(line))};
-}
-
-/// Of a form that has a customer.
-zr_api::OrderDocument export_document(const OrderForm& form, const std::string& seller) {
-  const auto& order = form.order;
-  const double gross = gross_total(order.lines), net = subtotal(order.lines);
-  zr_api::OrderDocument document{.kind = order.kind,
-                                 .created_at = zr_base::clock::iso_timestamp(zr_base::clock::now()),
-                                 .status = "draft",
-                                 .customer = document_customer(form),
-                                 .branch = order.branch,
-                                 .sales_rep = unless_blank(seller),
-                                 .subtotal = to_cents(gross),
-                                 .discount = std::max(0.0, to_cents(to_cents(gross) - to_cents(net))),
-                                 .total = to_cents(net),
-                                 .notes = unless_blank(order.notes)};
-  if (const auto table = unless_blank(order.customer->price_table)) document.price_table = "#" + *table;
-  if (const auto* type = chosen_payment_type(form); type && !form.bonus())
-    document.payment_type = unless_blank(type->descricao);
-  for (const Line& line : order.lines) document.items.push_back(document_item(form, line));
-  return document;
+          .line_total = zr_core::order_money::reais(zr_core::order_money::line_total(line))};
 }
 
 Outcome start_export(OrderForm& form, zr_api::ExportFormat format, const Env& env) {
@@ -103,6 +80,28 @@ Outcome open_email(OrderForm& form, const Env& env) {
 }
 
 }  // namespace
+
+zr_api::OrderDocument export_document(const OrderForm& form, const std::string& seller) {
+  const auto& order = form.order;
+  using zr_core::order_money::reais;
+  const auto figures = totals(form);
+  zr_api::OrderDocument document{.kind = order.kind,
+                                 .created_at = zr_base::clock::iso_timestamp(zr_base::clock::now()),
+                                 .status = "draft",
+                                 .customer = document_customer(form),
+                                 .branch = order.branch,
+                                 .sales_rep = unless_blank(seller),
+                                 .subtotal = reais(figures.gross),
+                                 .discount = reais(std::max<Cents>(0, figures.discount)),
+                                 .total = reais(figures.total),
+                                 .notes = unless_blank(order.notes)};
+  if (const auto table = unless_blank(order.customer->price_table)) document.price_table = "#" + *table;
+  if (const auto* type = chosen_payment_type(form); type && !form.bonus())
+    document.payment_type = unless_blank(type->descricao);
+  for (const Line& line : order.lines) document.items.push_back(document_item(form, line));
+  return document;
+}
+
 
 Outcome update_export(OrderForm& form, ExportMessage message, const Env& env) {
   return match(

@@ -46,7 +46,9 @@ Element line_view(const OrderForm& form, const Line& line, Tiers tiers, const Vi
   const Element about = row({product_picture(ctx, picture_of(line), 44, 44), names}).spacing(12).center_y();
   const Element quantity = quantity_input(form, code, line.name, most_allowed(form, code), false, ctx, send);
   const Element discount = discount_field(form, line, ctx.t, send);
-  const Element total = heading(format_money(line_total(line)), 14)
+  const bool counted = !form.emptied_quantities.contains(code);
+  const auto amount = counted ? zr_core::order_money::line_total(line) : 0;
+  const Element total = heading(zr_core::format::format_cents(amount), 14)
                             .one_line()
                             .width(tiers == Tiers::One ? 112 : fill)
                             .height(40)
@@ -71,7 +73,8 @@ Element lines_view(const OrderForm& form, Tiers tiers, const ViewContext& ctx, c
   return long_list(
       {.count = lines.size(),
        .row_height = line_height(tiers),
-       .may_be_taller = [&](std::size_t index) { return form.over_stock.contains(lines[index].sankhya_product_code); },
+       .may_be_taller =
+           [&](std::size_t index) { return has_notes_under_quantity(form, lines[index].sankhya_product_code); },
        .build_row =
            [&form, tiers, ctx, send](std::size_t index) {
              return divided_row(index, line_view(form, form.order.lines[index], tiers, ctx, send), line_height(tiers));

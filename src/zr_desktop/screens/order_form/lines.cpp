@@ -6,7 +6,6 @@
 #include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
-#include "zr_ui/components/text.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -27,6 +26,8 @@ std::optional<Line> line_from_product(const OrderForm& form, ProductCode code) {
 void tidy_up(OrderForm& form, ProductCode code) {
   form.over_stock.erase(code);
   form.emptied_quantities.erase(code);
+  form.whole_units_hint.erase(code);
+  form.quantity_texts.erase(code);
   if (line_of(form, code)) return;
   form.discount_texts.erase(code);
   form.stock.to_fit.erase(code);
@@ -42,13 +43,16 @@ void set_quantity(OrderForm& form, ProductCode code, std::uint32_t wanted, const
 
 /// A field emptied, or set to 0, only waits for the next number: the line goes if the field is left so.
 void type_quantity(OrderForm& form, ProductCode code, std::string_view typed, const Env& env) {
-  const auto wanted = static_cast<std::uint32_t>(zr_ui::components::parse_digits(typed));
+  const auto [wanted, cut] = order_lines::read_quantity(typed);
   if (wanted == 0 && line_of(form, code) && most_allowed(form, code) > 0) {
     form.over_stock.erase(code);
     form.emptied_quantities.insert(code);
-    return;
+  } else {
+    set_quantity(form, code, wanted, env);
   }
-  set_quantity(form, code, wanted, env);
+  if (!cut) return;
+  form.whole_units_hint.insert(code);
+  form.quantity_texts[code] = std::string(typed);
 }
 
 void remove_one(OrderForm& form, ProductCode code, const Env& env) {
@@ -112,6 +116,8 @@ void clear_lines(OrderForm& form) {
   form.discount_texts.clear();
   form.over_stock.clear();
   form.emptied_quantities.clear();
+  form.whole_units_hint.clear();
+  form.quantity_texts.clear();
   form.stock = {};
 }
 
@@ -134,6 +140,7 @@ Outcome update_items(OrderForm& form, ItemsMessage message, const Env& env) {
       [&](RemoveOne&& fewer) { remove_one(form, fewer.code, env); },
       [&](QuantityTyped&& typed) { type_quantity(form, typed.code, typed.text, env); },
       [&](QuantityLeft&& left) {
+        form.quantity_texts.erase(left.code);
         if (form.emptied_quantities.contains(left.code)) set_quantity(form, left.code, 0, env);
       },
       [&](DiscountTyped&& typed) { set_discount(form, std::move(typed), env); },

@@ -48,6 +48,10 @@ Element divided_row(std::size_t index, Element content, float least_height) {
                  container(std::move(content)).width(fill).min_height(least_height - 1).padding(8, 0).center_y()});
 }
 
+bool has_notes_under_quantity(const OrderForm& form, ProductCode code) {
+  return form.over_stock.contains(code) || form.whole_units_hint.contains(code);
+}
+
 Element quantity_input(const OrderForm& form, ProductCode code, Text product, std::uint32_t maximum, bool read_only,
                        const ViewContext& ctx, const Send<Message>& send) {
   const i18n::Arguments of{{"product", product}};
@@ -56,8 +60,11 @@ Element quantity_input(const OrderForm& form, ProductCode code, Text product, st
   const std::string key = std::to_string(code);
 
   const bool emptied = form.emptied_quantities.contains(code);
-  Element field =
-      text_field("0", quantity > 0 && !emptied ? std::to_string(quantity) : "").width(56).padding(11, 6).center_x();
+  const auto typed = form.quantity_texts.find(code);
+  const std::string shown = typed != form.quantity_texts.end() ? typed->second
+                            : quantity > 0 && !emptied         ? std::to_string(quantity)
+                                                               : "";
+  Element field = text_field("0", shown).width(56).padding(11, 6).center_x();
   field.id("quantity-" + key).label(ctx.t("orders.form.quantityOf", of));
   if (!read_only) field.on_input(send.with<QuantityTyped>(code));
   field.on_focus([left = send(QuantityLeft{code})](bool focused) {
@@ -74,6 +81,8 @@ Element quantity_input(const OrderForm& form, ProductCode code, Text product, st
 
   constexpr float width = 148;
   Element control = column({row({minus, field, plus}).spacing(6).center_y()}).spacing(4).width(width);
+  if (form.whole_units_hint.contains(code))
+    control.push(muted(ctx.t("orders.form.wholeUnits"), 12).lines(2).role(Role::Alert));
   if (!form.over_stock.contains(code)) return control;
   const auto most = zr_core::format::format_number(maximum, ctx.language(), 0, 3);
   return control.push(danger_text(ctx.t("orders.form.maxAllowed", {{"quantity", most}})).size(12));

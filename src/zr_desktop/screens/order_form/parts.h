@@ -37,6 +37,8 @@ Element divided_row(std::size_t index, Element content, float least_height);
 
 /// Minus, the number and plus, and under them the warning of a quantity that was cut.
 /// Its controls are named by the product, which they act on.
+/// Whether the quantity field has a warning or a hint beneath it.
+bool has_notes_under_quantity(const OrderForm& form, ProductCode code);
 Element quantity_input(const OrderForm& form, ProductCode code, Text product, std::uint32_t maximum, bool read_only,
                        const ViewContext& ctx, const Send<Message>& send);
 Element next_button(const OrderForm& form, ButtonSize size, const ViewContext& ctx, const Send<Message>& send);

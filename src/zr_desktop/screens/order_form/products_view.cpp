@@ -71,7 +71,7 @@ Element tiles(const OrderForm& form, const ViewContext& ctx, const Send<Message>
     return std::span(list.page->items).subspan(first, std::min(columns, list.size() - first));
   };
   const auto is_warned = [&form](const ProductRow& item) {
-    return form.over_stock.contains(item.product.sankhya_product_code);
+    return has_notes_under_quantity(form, item.product.sankhya_product_code);
   };
   return long_list({.count = (list.size() + columns - 1) / columns,
                     .row_height = tile_height(ctx),

@@ -8,8 +8,9 @@ namespace zr_desktop::screens::order_form {
 
 Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, Action resume, Action discard) {
   const Translations& t = ctx.t;
-  const i18n::Arguments arguments{{"total", zr_core::format::format_money(subtotal(draft.lines))},
-                                  {"customer", draft.customer ? display_name(*draft.customer) : ""}};
+  const i18n::Arguments arguments{
+      {"total", zr_core::format::format_cents(zr_core::order_money::totals(draft.lines).total)},
+      {"customer", draft.customer ? display_name(*draft.customer) : ""}};
   const Element buttons =
       action_row(ctx, {button(ButtonVariant::Outline, t("orders.recovery.discard")).on_press(discard),
                        button(ButtonVariant::Strong, t("orders.recovery.continue")).on_press(std::move(resume))});

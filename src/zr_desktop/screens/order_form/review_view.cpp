@@ -34,7 +34,9 @@ Element line_view(const Line& line, const ViewContext& ctx) {
   const std::string detail = joined({std::to_string(line.quantity) + " × " + format_money(line.unit_price),
                                      percent ? ctx.t("orders.review.lineDiscount", {{"percent", *percent}}) : ""});
   const Element amounts =
-      row({muted(detail).lines(2).width(fill), text(format_money(line_total(line))).medium().one_line()}).spacing(12);
+      row({muted(detail).lines(2).width(fill),
+           text(zr_core::format::format_cents(zr_core::order_money::line_total(line))).medium().one_line()})
+          .spacing(12);
   return row({product_picture(ctx, picture_of(line), 44, 44),
               column({text(line.name).medium().one_line(), amounts}).spacing(2)})
       .spacing(12)
@@ -53,19 +55,17 @@ Element items_card(const OrderForm& form, const ViewContext& ctx) {
 }
 
 Element totals_card(const OrderForm& form, const Translations& t) {
-  constexpr double least_discount_shown = 0.004;
-  const double gross = gross_total(form.order.lines), net = subtotal(form.order.lines);
-  std::vector<DetailRow> rows{{t("orders.form.subtotal"), format_money(gross)}};
-  if (gross - net > least_discount_shown) {
-    // The subtotal less the total as both are shown, so that the three figures add up to the cent.
-    const auto shown_cents = zr_core::format::money_cents(gross) - zr_core::format::money_cents(net);
-    const auto percent = percent_text((gross - net) / gross, t);
+  using zr_core::format::format_cents;
+  const auto figures = totals(form);
+  std::vector<DetailRow> rows{{t("orders.form.subtotal"), format_cents(figures.gross)}};
+  if (figures.discount > 0) {
+    const auto percent = percent_text(static_cast<double>(figures.discount) / static_cast<double>(figures.gross), t);
     rows.push_back(
         // In the words of the order's page, which the sent order opens on.
         {percent ? t("orders.detail.discountPercent", {{"percent", *percent}}) : t("orders.detail.discount"),
-         "− " + format_money(static_cast<double>(shown_cents) / 100)});
+         "− " + format_cents(figures.discount)});
   }
-  rows.push_back({t("orders.form.total"), format_money(net), true});
+  rows.push_back({t("orders.form.total"), format_cents(figures.total), true});
   const auto notes = trim(form.order.notes);
   const Element notes_block =
       notes.empty() ? Element{}

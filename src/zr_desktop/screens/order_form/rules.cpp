@@ -9,8 +9,6 @@
 namespace zr_desktop::screens::order_form {
 namespace {
 
-double cents(double amount) { return std::floor(amount * 100 + 0.5); }
-
 bool has_usable_payment(const OrderForm& form) {
   if (form.order.payment_type_code.empty()) return false;
   return !form.payment_types.value || chosen_payment_type(form) != nullptr;
@@ -26,19 +24,14 @@ std::optional<double> branch_stock_of(const OrderForm& form, ProductCode code) {
 
 }  // namespace
 
-double line_total(const Line& line) { return line.quantity * line.unit_price * (1 - line.discount); }
-
-double subtotal(const std::vector<Line>& lines) {
-  double sum = 0;
-  for (const Line& line : lines) sum += line_total(line);
-  return sum;
+std::vector<Line> counted_lines(const OrderForm& form) {
+  std::vector<Line> lines = form.order.lines;
+  for (Line& line : lines)
+    if (form.emptied_quantities.contains(line.sankhya_product_code)) line.quantity = 0;
+  return lines;
 }
 
-double gross_total(const std::vector<Line>& lines) {
-  double sum = 0;
-  for (const Line& line : lines) sum += line.quantity * line.unit_price;
-  return sum;
-}
+zr_core::order_money::Totals totals(const OrderForm& form) { return zr_core::order_money::totals(counted_lines(form)); }
 
 const std::string& display_name(const zr_api::Chosen& customer) {
   const auto& trade_name = customer.trade_name;
@@ -55,7 +48,7 @@ const zr_api::PaymentType* chosen_payment_type(const OrderForm& form) {
 }
 
 std::optional<double> minimum_of(const zr_api::PaymentType& type) {
-  return type.venda_min && std::isfinite(*type.venda_min) && *type.venda_min > 0 ? type.venda_min : std::nullopt;
+  return type.venda_min && zr_core::order_money::is_minimum(*type.venda_min) ? type.venda_min : std::nullopt;
 }
 
 std::optional<double> minimum_order(const OrderForm& form) {
@@ -63,9 +56,9 @@ std::optional<double> minimum_order(const OrderForm& form) {
   return type && !form.bonus() ? minimum_of(*type) : std::nullopt;
 }
 
-double missing_to_minimum(const OrderForm& form) {
+Cents missing_to_minimum(const OrderForm& form) {
   const auto minimum = minimum_order(form);
-  return minimum ? std::max(0.0, cents(*minimum) - cents(subtotal(form.order.lines))) / 100 : 0;
+  return minimum ? zr_core::order_money::missing_to_minimum(totals(form).total, *minimum) : 0;
 }
 
 std::string due_date_after_days(std::int64_t days) {

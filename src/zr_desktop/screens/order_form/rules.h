@@ -1,14 +1,17 @@
 #pragma once
 
+#include "zr_core/order_money.h"
 #include "zr_desktop/screens/order_form/state.h"
 
 /// What the form's state allows, and what follows from it. Nothing here changes it.
 namespace zr_desktop::screens::order_form {
 
-double line_total(const Line& line);
-/// After the discounts, unrounded.
-double subtotal(const std::vector<Line>& lines);
-double gross_total(const std::vector<Line>& lines);
+using zr_core::order_money::Cents;
+
+/// The lines as the order's figures count them: one whose field was emptied counts nothing until a number comes.
+std::vector<Line> counted_lines(const OrderForm& form);
+/// Of the counted lines.
+zr_core::order_money::Totals totals(const OrderForm& form);
 /// The trade name, unless it is blank.
 const std::string& display_name(const zr_api::Chosen& customer);
 std::string branch_code(Branch branch);
@@ -18,8 +21,7 @@ const zr_api::PaymentType* chosen_payment_type(const OrderForm& form);
 std::optional<double> minimum_of(const zr_api::PaymentType& type);
 /// The minimum that applies to this order.
 std::optional<double> minimum_order(const OrderForm& form);
-/// In whole cents.
-double missing_to_minimum(const OrderForm& form);
+Cents missing_to_minimum(const OrderForm& form);
 /// Today, should that leave the calendar.
 std::string due_date_after_days(std::int64_t days);
 

@@ -98,6 +98,10 @@ struct OrderForm {
   /// Lines whose quantity field was emptied on the way to another number. They keep their quantity and discount until
   /// the field is left empty.
   std::set<ProductCode> emptied_quantities;
+  /// Products whose typed quantity held a decimal separator, which did not count: they say that quantities are whole.
+  std::set<ProductCode> whole_units_hint;
+  /// What was typed, separator and all, while the field is being typed in: only the whole units before it count.
+  std::map<ProductCode, std::string> quantity_texts;
 
   ReviewState review;
   Request submission;

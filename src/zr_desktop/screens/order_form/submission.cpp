@@ -13,28 +13,6 @@ namespace {
 
 using zr_base::text::trim;
 
-zr_api::OrderPayload payload_of(const OrderForm& form, std::string created_at) {
-  const auto& order = form.order;
-  const double total = subtotal(order.lines);
-  zr_api::OrderPayload payload{
-      .local_order_id = order_id(form),
-      .kind = order.kind,
-      .branch = *order.branch,
-      .customer = {order.customer->code, order.customer->company_name, order.customer->tax_id.value_or("")},
-      .subtotal = total,
-      .total = total,
-      .created_at = std::move(created_at),
-      .hold = form.review.hold};
-  for (const Line& line : order.lines)
-    payload.items.push_back({line.sankhya_product_code, static_cast<double>(line.quantity), line.unit_price,
-                             line.discount, line_total(line)});
-  if (!form.bonus())
-    payload.payment_terms.push_back({order.payment_type_code, *order.due_date + "T00:00:00.000Z", total});
-  if (const auto notes = trim(order.notes); !notes.empty()) payload.notes = notes;
-  if (form.review.send_copy) payload.customer_copy_email = zr_base::text::to_lower(trim(form.review.copy_email));
-  return payload;
-}
-
 /// Nothing that is still on its way may change the lines of an order that has left.
 void freeze_lines(OrderForm& form) {
   form.stock.request.cancel();
@@ -82,6 +60,29 @@ Updated keep_apart(OrderForm& form, const Env& env) {
 }
 
 }  // namespace
+
+zr_api::OrderPayload payload_of(const OrderForm& form, std::string created_at) {
+  const auto& order = form.order;
+  // In whole cents, so that the office, which keeps cents, holds the total that the review showed.
+  const double total = zr_core::order_money::reais(totals(form).total);
+  zr_api::OrderPayload payload{
+      .local_order_id = order_id(form),
+      .kind = order.kind,
+      .branch = *order.branch,
+      .customer = {order.customer->code, order.customer->company_name, order.customer->tax_id.value_or("")},
+      .subtotal = total,
+      .total = total,
+      .created_at = std::move(created_at),
+      .hold = form.review.hold};
+  for (const Line& line : order.lines)
+    payload.items.push_back({line.sankhya_product_code, static_cast<double>(line.quantity), line.unit_price,
+                             line.discount, line.quantity * line.unit_price * (1 - line.discount)});
+  if (!form.bonus())
+    payload.payment_terms.push_back({order.payment_type_code, *order.due_date + "T00:00:00.000Z", total});
+  if (const auto notes = trim(order.notes); !notes.empty()) payload.notes = notes;
+  if (form.review.send_copy) payload.customer_copy_email = zr_base::text::to_lower(trim(form.review.copy_email));
+  return payload;
+}
 
 const std::string& order_id(const OrderForm& form) { return form.order.editing ? *form.order.editing : form.order.id; }
 

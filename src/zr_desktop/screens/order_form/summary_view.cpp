@@ -26,9 +26,8 @@ Element choices(const OrderForm& form, const Translations& t) {
   return rows;
 }
 
-std::string units_text(const std::vector<Line>& lines, const Translations& t) {
-  std::int64_t units = 0;
-  for (const Line& line : lines) units += line.quantity;
+std::string units_text(const OrderForm& form, const Translations& t) {
+  const auto units = zr_core::order_money::units(counted_lines(form));
   return t.plural("orders.form.units", units,
                   {{"formatted", zr_core::format::format_number(static_cast<double>(units), t.language(), 0, 3)}});
 }
@@ -41,7 +40,7 @@ Element minimum_rows(const OrderForm& form, const Translations& t) {
   Element rows =
       column({summary_row(t("orders.form.minimumOrder"), format_money(*minimum)).color(color::muted_text)}).spacing(12);
   if (form.order.lines.empty() || missing_to_minimum(form) <= 0) return rows;
-  const std::string missing = format_money(missing_to_minimum(form));
+  const std::string missing = zr_core::format::format_cents(missing_to_minimum(form));
   rows.push(summary_row(t("orders.form.stillMissing"), missing, 14, Weight::Semibold).color(color::danger));
   return rows.push(danger_text(t("orders.form.belowMinimum", {{"minimum", format_money(*minimum)},
                                                               {"missing", missing},
@@ -54,14 +53,14 @@ Element minimum_rows(const OrderForm& form, const Translations& t) {
 Element summary_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const Translations& t = ctx.t;
   const auto& lines = form.order.lines;
-  const std::string total = format_money(subtotal(lines));
+  const std::string total = zr_core::format::format_cents(totals(form).total);
   const Element back = button(ButtonVariant::Outline, t("orders.form.steps.back"), Icon::ArrowLeft)
                            .padding(0, 14)
                            .on_press(send(Back{}));
   const Element next = next_button(form, ButtonSize::Regular, ctx, send).width(fill).padding(0, 8);
   return section_card(t("orders.form.orderSummary"), {},
                       column({choices(form, t),
-                              summary_row(t("orders.form.items", {{"count", std::ssize(lines)}}), units_text(lines, t))
+                              summary_row(t("orders.form.items", {{"count", std::ssize(lines)}}), units_text(form, t))
                                   .color(color::muted_text),
                               summary_row(t("orders.form.productsAfterDiscounts"), total).color(color::muted_text),
                               summary_row(t("orders.form.total"), total, 16, Weight::Semibold),

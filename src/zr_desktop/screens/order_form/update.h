@@ -37,9 +37,13 @@ void add_one(OrderForm& form, ProductCode code, const Env& env);
 void clear_lines(OrderForm& form);
 Outcome load_branch_stock(OrderForm& form, const Env& env);
 
+/// The order as the office takes it, sent at that moment.
+zr_api::OrderPayload payload_of(const OrderForm& form, std::string created_at);
 Outcome update_review(OrderForm& form, ReviewMessage message, const Env& env);
 Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env);
 
+/// The unsent order as it is exported and e-mailed. Of a form that has a customer.
+zr_api::OrderDocument export_document(const OrderForm& form, const std::string& seller);
 Outcome update_export(OrderForm& form, ExportMessage message, const Env& env);
 void update_calculator(OrderForm& form, CalculatorMessage message);
 

@@ -125,12 +125,12 @@ Element data_card(const OrderDetail& detail, const Translations& t) {
 }
 
 Element totals(const OrderDetail& detail, const Translations& t) {
-  double gross = 0;
-  for (const auto& item : detail.items) gross += item.quantity * item.unit_price;
-  auto rows = subtotal_rows(t, gross, gross - detail.order.subtotal);
+  using zr_core::order_money::reais;
+  const auto figures = totals_of(detail);
+  auto rows = subtotal_rows(t, reais(figures.gross), reais(figures.discount));
   if (detail.order.shipping_cost > 0)
     rows.push_back({t("orders.detail.shipping"), format_money(detail.order.shipping_cost)});
-  return totals_card(t, std::move(rows), detail.order.total);
+  return totals_card(t, std::move(rows), reais(figures.total));
 }
 
 }  // namespace

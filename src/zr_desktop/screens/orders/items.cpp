@@ -21,6 +21,15 @@ std::vector<Item> items_of(const zr_api::OrderDetail& order) {
   return items;
 }
 
+zr_core::order_money::Totals totals_of(const zr_api::OrderDetail& order) {
+  namespace money = zr_core::order_money;
+  money::ExactSum gross;
+  for (const auto& line : order.items) gross.add(line.quantity, line.unit_price);
+  const money::Cents after_discounts = money::cents(order.order.subtotal);
+  return {
+      .gross = gross.cents(), .discount = gross.cents() - after_discounts, .total = money::cents(order.order.total)};
+}
+
 std::vector<Item> items_of(const zr_api::ImportedOrder& order) {
   std::vector<Item> items;
   for (const auto& line : order.items) {

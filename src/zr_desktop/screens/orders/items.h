@@ -6,6 +6,7 @@
 
 #include "zr_api/types/imported.h"
 #include "zr_api/types/orders.h"
+#include "zr_core/order_money.h"
 #include "zr_desktop/images.h"
 
 namespace zr_desktop::screens::orders::detail {
@@ -27,5 +28,7 @@ struct Item {
 
 std::vector<Item> items_of(const zr_api::OrderDetail& order);
 std::vector<Item> items_of(const zr_api::ImportedOrder& order);
+/// The office's own figures of an order, with the gross added up from its lines.
+zr_core::order_money::Totals totals_of(const zr_api::OrderDetail& order);
 
 }  // namespace zr_desktop::screens::orders::detail

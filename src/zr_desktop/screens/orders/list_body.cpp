@@ -155,7 +155,8 @@ Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Sen
                   {text(draft_title(draft)).size(16).medium(), muted(zr_base::text::join({items, saved}, middle_dot))})
                   .spacing(2)
                   .width(fill),
-              rows::total_text(order_form::subtotal(draft.lines)), remove.on_press(send(DeleteDraft{draft.id}))})
+              rows::total_text(zr_core::order_money::reais(zr_core::order_money::totals(draft.lines).total)),
+              remove.on_press(send(DeleteDraft{draft.id}))})
       .spacing(12)
       .center_y()
       .padding(12, 16)
