@@ -42,6 +42,25 @@ test('a refused order may come again under its id, and a taken one is stored onc
   assert.equal(db.orders.size, before + 1);
 });
 
+test('the lines of a taken order are worked out exactly to the cent, half a cent up', async () => {
+  const { rep } = office();
+  const lines = [[1, 25.5, 0.05, '24.23'], [8831, 996.6, 0.175, '7260804.05'], [3, 1.115, 0, '3.35'], [1, 0.01, 0.5, '0.01']];
+  const items = lines.map(([quantity, unitPrice, discount], i) =>
+    ({ sankhyaProductCode: [123, 1234, 2001, 2002][i], quantity, unitPrice, discount, lineTotal: quantity * unitPrice * (1 - discount) }));
+  const total = 7260831.62;
+  const payload = {
+    localOrderId: 'exact', kind: 'sale', branch: 'SADIK', createdAt, hold: false, notes: null, customerCopyEmail: null,
+    customer: { sankhyaCustomerCode: 1001, companyName: '', taxId: '' }, items,
+    paymentTerms: [{ paymentTypeCode: '11', dueDate: createdAt, amount: total }],
+    subtotal: total, shippingCost: 0, total,
+  };
+  const { results } = await rep.orders.syncPush({ operations: [{ localId: 'exact', operation: 'create_order', payload, createdAt }] });
+  assert.equal(results[0].status, 'accepted');
+  const detail = await rep.orders.get({ id: 'exact' });
+  assert.deepEqual(detail.items.map((item) => item.lineTotal), lines.map((line) => line[3]));
+  assert.equal(detail.order.total, '7260831.62');
+});
+
 test("a sub-representative's orders are seen by the representative but changed only by their maker", async () => {
   const { rep, subRep } = office();
   await assert.rejects(subRep.orders.get({ id: 'order-held' }), { code: 'NOT_FOUND' });

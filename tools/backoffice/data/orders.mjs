@@ -1,6 +1,6 @@
 // An order comes from a representative's client (origin "orders") or is imported from the ERP ("site", "office").
 
-import { cents, sum } from '../lists.mjs';
+import { cents, lineCents, sum } from '../lists.mjs';
 import { TEAM } from './accounts.mjs';
 import { addDays, localDay, localInstant, weekday } from './calendar.mjs';
 import { PAYMENT_TYPES, priceOf } from './catalogue.mjs';
@@ -23,7 +23,7 @@ export const isImported = (order) => order.origin !== 'orders';
 export const erpNumberOf = (order) => (order.status === CONFIRMED ? String(order.number) : null);
 
 export const makeItem = (product, quantity, unitPrice, discount = 0) =>
-  ({ product, quantity, unitPrice, discount, lineTotal: cents(quantity * unitPrice * (1 - discount)) });
+  ({ product, quantity, unitPrice, discount, lineTotal: lineCents(quantity, unitPrice, discount) });
 
 export function makeOrder(facts) {
   const total = cents(sum(facts.items, (item) => item.lineTotal));
