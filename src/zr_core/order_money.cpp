@@ -19,11 +19,13 @@ constexpr Wide power_of_ten(int exponent) {
 constexpr int quantity_places = 3, price_places = 6, discount_places = 6;
 constexpr int sum_places = quantity_places + price_places + discount_places;
 constexpr int cents_places = 15;
-/// Beyond any amount or quantity of an order, and small enough that hundreds of thousands of lines never overflow.
-constexpr double largest = 1e10;
+/// Beyond any price or quantity of a line, and small enough that hundreds of thousands of lines never overflow.
+constexpr double largest_factor = 1e10;
+/// Beyond any amount, and small enough that its cents are a 64-bit number.
+constexpr double largest_amount = 9e16;
 
 /// The decimal digits that the number is written with, rounded to `places` decimals, as a whole number.
-Wide scaled(double number, int places) {
+Wide scaled(double number, int places, double largest = largest_factor) {
   if (!std::isfinite(number)) return 0;
   // Below 1e8 two numbers of six decimals never share a double: one that reads back is the one it is written with.
   if (places <= 6 && std::abs(number) < 1e8) {
@@ -51,7 +53,7 @@ Cents cents_of(Wide value, int places) {
 
 }  // namespace
 
-Cents cents(double amount) { return cents_of(scaled(amount, cents_places), cents_places); }
+Cents cents(double amount) { return cents_of(scaled(amount, cents_places, largest_amount), cents_places); }
 
 double reais(Cents cents) { return static_cast<double>(cents) / 100; }
 

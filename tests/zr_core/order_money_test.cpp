@@ -27,8 +27,14 @@ TEST(OrderMoney, RoundsHalfACentUpOnTheExactFigures) {
                                           {line(2, NAN), 0}};
   for (const auto& [of, cents] : lines) EXPECT_EQ(line_total(of), cents) << of.quantity << " × " << of.unit_price;
 
-  for (const auto& [amount, whole] :
-       {std::pair{24.225, 2423ll}, {0.005, 1ll}, {2.675, 268ll}, {1.005, 101ll}, {-0.005, 0ll}, {-2.675, -267ll}})
+  for (const auto& [amount, whole] : {std::pair{24.225, 2423ll},
+                                      {0.005, 1ll},
+                                      {2.675, 268ll},
+                                      {1.005, 101ll},
+                                      {-0.005, 0ll},
+                                      {-2.675, -267ll},
+                                      {123456789012.345, 12345678901235ll},
+                                      {1e17, 9000000000000000000ll}})
     EXPECT_EQ(cents(amount), whole) << amount;
   EXPECT_EQ(format::format_cents(line_total(line(1, 25.5, 0.05))), "R$\u00a024,23");
   EXPECT_EQ(format::format_cents(-5), "-R$\u00a00,05");

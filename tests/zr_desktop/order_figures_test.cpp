@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -205,7 +206,9 @@ TEST(OrderFigures, AreTheSameToTheCentFromTheReviewToTheOfficesDetail) {
                        .value()
                        .with_token(office.token());
 
-  const auto seed = std::random_device{}();
+  // Another draw at every run; ZR_TEST_SEED repeats the run that a failure names.
+  const char* repeated = std::getenv("ZR_TEST_SEED");
+  const auto seed = repeated ? std::stoull(repeated) : std::random_device{}();
   RandomOrders random{std::mt19937_64(seed), {}};
   for (std::uint32_t offset = 0; random.products.size() < 300; offset += 100) {
     const auto page = zr_api::products_list(api, {.limit = 100, .offset = offset});
