@@ -102,7 +102,6 @@ zr_api::OrderDocument export_document(const OrderForm& form, const std::string& 
   return document;
 }
 
-
 Outcome update_export(OrderForm& form, ExportMessage message, const Env& env) {
   return match(
       std::move(message), [&](Export&& wanted) { return start_export(form, wanted.format, env); },
