@@ -317,6 +317,12 @@ TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {
 
   ui().press(number);
   EXPECT_EQ(last_input("orders.get")["id"], seeded::invoiced_order);
+
+  // Back leads to the customer's purchases that the order was opened from.
+  ui().press("back");
+  EXPECT_SHOWS(jose);
+  EXPECT_TRUE(ui().find(t("customers.detail.tabs.purchases")).checked);
+  EXPECT_SHOWS(number);
 }
 
 TEST_F(Customers, ThePurchasesMoreButtonGroupsItsCountsAsEveryOtherCount) {

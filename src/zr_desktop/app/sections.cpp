@@ -91,7 +91,14 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
       command,
       [&](const command::OpenCustomer& customer) {
         const auto code = zr_base::text::parse_integer(customer.code);
-        return code ? lift<&Sections::customers>(customers::open_detail(sections.customers, *code, env)) : Outcome{};
+        if (!code) return Outcome{};
+        Outcome opened = lift<&Sections::customers>(customers::open_detail(sections.customers, *code, env));
+        if (!customer.purchases) return opened;
+        return std::move(opened) +
+               lift<&Sections::customers>(customers::update(
+                   sections.customers,
+                   customers::detail::Message{customers::detail::SelectTab{customers::detail::DetailTab::Purchases}},
+                   env));
       },
       [&](const command::OpenProduct& product) {
         const auto code = zr_base::text::parse_integer(product.code);
@@ -104,10 +111,10 @@ Outcome open(Sections& sections, const Command& command, const Env& env) {
         return lift<&Sections::announcement>(announcement::open(sections.announcement, wanted.id, env));
       },
       [&](const command::OpenOrder& order) {
-        return lift<&Sections::orders>(orders::open_detail(sections.orders, order.id, env));
+        return lift<&Sections::orders>(orders::open_detail(sections.orders, order.id, env, order.back_to_customer));
       },
       [&](const command::OpenImportedOrder& order) {
-        return lift<&Sections::orders>(orders::open_detail(sections.orders, order.nunota, env));
+        return lift<&Sections::orders>(orders::open_detail(sections.orders, order.nunota, env, order.back_to_customer));
       },
       [](const auto&) { return Outcome{}; });
 }

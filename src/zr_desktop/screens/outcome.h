@@ -24,15 +24,20 @@ struct Navigate {
 /// A code that is no number leads only to the section.
 struct OpenCustomer {
   std::string code;
+  /// On the tab of its purchases, as when coming back from one of them.
+  bool purchases = false;
 };
 struct OpenProduct {
   std::string code;
 };
+/// From a customer's purchases, the order's page leads back to them.
 struct OpenOrder {
   std::string id;
+  std::optional<std::int64_t> back_to_customer = {};
 };
 struct OpenImportedOrder {
   std::int64_t nunota;
+  std::optional<std::int64_t> back_to_customer = {};
 };
 struct OpenStockAlerts {
   std::optional<zr_core::Date> day;

@@ -15,6 +15,8 @@ using AnyOrder = std::variant<zr_api::OrderDetail, zr_api::ImportedOrder>;
 
 struct DetailScreen {
   OrderSource source;
+  /// The customer whose purchases it was opened from, whom Back leads to.
+  std::optional<std::int64_t> back_to_customer;
   Loadable<AnyOrder> order;
   email::EmailDialog email;
   exports::ExportState exporting;

@@ -69,8 +69,12 @@ Element view(const DetailScreen& screen, const ViewContext& ctx, Send<Message> s
       screen.order.value ? std::visit(blocks_of, *screen.order.value) : not_loaded(screen, ctx, send);
   Element layer = email::dialog_view(screen.email, ctx, send.to<email::Message>());
   if (!layer && screen.confirm_discard) layer = discard_dialog(screen, ctx, send);
-  return scrolling_page(ctx, "order-detail",
-                        column({back_link(ctx.t("orders.title"), send(Event::Back)).padding(4, 0), content}).spacing(8))
+  return scrolling_page(
+             ctx, "order-detail",
+             column({back_link(ctx.t(screen.back_to_customer ? "nav.customers" : "orders.title"), send(Event::Back))
+                         .padding(4, 0),
+                     content})
+                 .spacing(8))
       .overlay(layer);
 }
 

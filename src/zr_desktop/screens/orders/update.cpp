@@ -96,7 +96,12 @@ Outcome finish_redo(OrdersScreen& screen, RedoLoaded loaded, const Env& env) {
 
 Outcome follow_detail(OrdersScreen& screen, const OrderSource& source, detail::Event event, const Env& env) {
   switch (event) {
-    case detail::Event::Back: close_all(screen); return {};
+    case detail::Event::Back: {
+      const auto customer = std::get<detail::DetailScreen>(screen.sub_screen).back_to_customer;
+      close_all(screen);
+      if (customer) return ask::Go{command::OpenCustomer{std::to_string(*customer), true}};
+      return {};
+    }
     case detail::Event::Redo: return request_redo(screen, {source}, env);
     case detail::Event::Edit: return request_redo(screen, {.order = source, .edit = true}, env);
     case detail::Event::Duplicate:
@@ -198,8 +203,9 @@ Outcome after_sync(OrdersScreen& screen, const offline::SyncReport& report, cons
   return load_outbox(screen, env) + (rows_are_behind ? reload_rows(screen, env) : Outcome{});
 }
 
-Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env) {
-  show(screen, detail::DetailScreen{std::move(source)});
+Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env,
+                    std::optional<std::int64_t> back_to_customer) {
+  show(screen, detail::DetailScreen{.source = std::move(source), .back_to_customer = back_to_customer});
   return lift<ForDetail>(detail::load(std::get<detail::DetailScreen>(screen.sub_screen), env));
 }
 

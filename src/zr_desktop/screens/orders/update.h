@@ -15,7 +15,8 @@ Outcome on_enter(OrdersScreen& screen, const Env& env);
 Outcome reload_rows(OrdersScreen& screen, const Env& env);
 Outcome load_outbox(OrdersScreen& screen, const Env& env);
 Outcome after_sync(OrdersScreen& screen, const offline::SyncReport& report, const Env& env);
-Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env);
+Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env,
+                    std::optional<std::int64_t> back_to_customer = {});
 
 /// Whether the form has something to lose. If the user then leaves it, the command is asked for again. A form with
 /// nothing to lose is left at once, and its order in progress with it.

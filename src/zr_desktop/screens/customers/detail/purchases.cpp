@@ -135,9 +135,14 @@ Outcome update(PurchasesTab& tab, Message message, const Env& env) {
         if (!tab.page.value) return Outcome{};
         return load_rows(tab, static_cast<std::uint32_t>(tab.page.value->items.size()) + page_size, env);
       },
-      [](OpenOrder&& order) -> Outcome {
-        const auto command = orders::rows::open_command(order.key);
+      [&](OpenOrder&& order) -> Outcome {
+        auto command = orders::rows::open_command(order.key);
         if (!command) return {};
+        std::visit(
+            [&](auto& open) {
+              if constexpr (requires { open.back_to_customer; }) open.back_to_customer = tab.customer_code;
+            },
+            *command);
         return ask::Go{*command};
       },
       [&](Retry&&) {
