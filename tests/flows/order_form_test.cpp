@@ -267,6 +267,15 @@ TEST_F(OrderForm, TakesTheWholeUnitsOfATypedQuantityAndSaysThatQuantitiesAreWhol
   EXPECT_FALSE(ui().shows(t("orders.form.wholeUnits")));
 }
 
+TEST_F(OrderForm, GivesATypedDiscountBackInTheLanguageOfItsUser) {
+  reach_items();
+  ui().fill(control("discount", plate), "7,5");
+  start();
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_EQ(ui().find(control("discount", plate)).value, "7,5");
+  EXPECT_SHOWS(t("orders.form.productsAfterDiscounts") + "\n" + zr_core::format::format_money(30 + 23.59));
+}
+
 TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {
   office.go_down();
   start();
