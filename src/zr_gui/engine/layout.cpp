@@ -28,7 +28,10 @@ float limited(float length, const Axis& axis, Span span) {
   return span.exact ? length : std::min(length, std::max(axis.max, axis.min));
 }
 
-Size bounded_shape(Size natural) {
+/// A picture whose shape cannot be shown takes the box of one twice as broad as high, where its backdrop shows.
+Size bounded_shape(const Picture& picture) {
+  if (!picture.sensible()) return {2, 1};
+  const Size natural = picture.size();
   return {std::min(natural.width, natural.height * picture_stretch),
           std::min(natural.height, natural.width * picture_stretch)};
 }
@@ -90,7 +93,7 @@ class Arranger {
   /// Where the picture's shape sets its box, the box is made no longer than `picture_stretch` times its breadth: a
   /// picture of a few pixels across would otherwise take a box many screens long.
   Size picture() const {
-    const Size natural = bounded_shape(node_.extras().picture->size());
+    const Size natural = bounded_shape(*node_.extras().picture);
     const float fitting = std::min(width_.max / natural.width, height_.max / natural.height);
     const float scale = width_.settled || height_.settled ? fitting : std::min(fitting, 1.0f);
     return settle({std::round(natural.width * scale), std::round(natural.height * scale)});
