@@ -1,4 +1,5 @@
 #include <regex>
+#include <set>
 
 #include "flows/order_form_flow.h"
 #include "support/full_disk.h"
@@ -137,6 +138,17 @@ TEST_F(OrderForm, SaysWhatThePickerCountsAndWhyAProductIsNotOffered) {
   search("2005");
   EXPECT_SHOWS(t("orders.form.noProductsFound", {{"branch", "SADIK"}}));
   EXPECT_NOT_SHOWS(t("products.filters.empty"));
+}
+
+TEST_F(OrderForm, ItsActionsTakeOneRowInAPhonesWidth) {
+  ui().resize({360, 740});
+  begin_order();
+  std::set<float> rows;
+  for (const std::string& action :
+       {t("orders.export.format.pdf"), t("orders.export.format.xlsx"), t("orders.email.menuItem"),
+        t("orders.sheet.import"), t("orders.sheet.download"), t("calculator.title")})
+    rows.insert(ui().find(action).rect.y);
+  EXPECT_EQ(rows.size(), 1u);
 }
 
 TEST_F(OrderForm, SendsABonusWithoutDiscountsOrTerms) {
