@@ -494,7 +494,13 @@ BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);
 
 // After the searches: the stand-in's scope changes.
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-// The stores of three sizes each reset the stand-in to theirs once, the first time that they are made.
+// Last: these start a stand-in with ten times the data.
+BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// After the pulls' peaks, which the stores of three sizes would raise: each resets the stand-in to its size once, the
+// first time that it is made.
 BENCHMARK_CAPTURE(products_at_sizes, by_word, "caneca", ProductSort::Name)->Apply(at_sizes);
 BENCHMARK_CAPTURE(products_at_sizes, all, "", ProductSort::Name)->Apply(at_sizes);
 BENCHMARK_CAPTURE(products_at_sizes, all_by_stock, "", ProductSort::Stock)->Apply(at_sizes);
@@ -502,10 +508,6 @@ BENCHMARK_CAPTURE(products_at_sizes, all_by_price, "", ProductSort::PriceLow)->A
 BENCHMARK(default_price_table_at_sizes)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_name, "jose")->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, all, "")->Apply(at_sizes);
-// Last: these start a stand-in with ten times the data.
-BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
