@@ -16,7 +16,7 @@
 namespace zr_store {
 namespace {
 
-static_assert(StoreError::disk_full_code == SQLITE_FULL);
+static_assert(StoreError::disk_full_code == SQLITE_FULL && StoreError::busy_code == SQLITE_BUSY);
 
 constexpr std::size_t most_cached_statements = 16;
 constexpr std::string_view wrong_type = "Invalid column type";

@@ -147,22 +147,12 @@ Stored<Prepared> convert_and_open(const Path& path, const StoreKey& key) {
 }
 
 /// Named after the current second, or the first later one that no other file is named after.
-Path orphan_path(const Path& path) {
+Path aside_path(const Path& path, std::string_view why) {
   for (auto moment = zr_base::clock::now();; moment += 1000) {
     const auto digits = zr_base::text::ascii_digits(zr_base::clock::iso_timestamp(moment));
-    auto orphan = with_suffix(path, fmt::format(".orphan-{}T{}", digits.substr(0, 8), digits.substr(8, 6)));
-    if (!is_there(orphan)) return orphan;
+    auto aside = with_suffix(path, fmt::format(".{}-{}T{}", why, digits.substr(0, 8), digits.substr(8, 6)));
+    if (!is_there(aside)) return aside;
   }
-}
-
-Stored<> set_aside(const Path& path) {
-  const auto orphan = orphan_path(path);
-  ZR_TRY(move_file(path, orphan));
-  std::error_code usually_absent;
-  std::filesystem::rename(with_suffix(path, "-wal"), with_suffix(orphan, "-wal"), usually_absent);
-  remove_side_files(path);
-  log::error(target, "the store's key is gone; it was set aside", {{"aside", zr_base::to_utf8(orphan)}});
-  return {};
 }
 
 Stored<Prepared> open_or_set_aside(const Path& path, const StoreKey& key) {
@@ -170,15 +160,27 @@ Stored<Prepared> open_or_set_aside(const Path& path, const StoreKey& key) {
   // A busy file or a failing disk says nothing about the key.
   if (opened || opened.error().sqlite_code != SQLITE_NOTADB) return opened;
 
+  // The file's first page is what the key is tried on: a damaged one reads as another key's.
   log::error(target, "the store does not open with its key", {{"error", opened.error().text}});
-  ZR_TRY(set_aside(path));
+  const auto aside = ZR_TRY(set_aside(path, "orphan"));
   // The plain source of a conversion may still be there, and is then the store again.
   auto next = ZR_TRY(prepare(path, key));
   if (next.outcome == EncryptionOutcome::Created) next.outcome = EncryptionOutcome::SetAside;
+  next.aside = aside;
   return next;
 }
 
 }  // namespace
+
+Stored<Path> set_aside(const Path& path, std::string_view why) {
+  const auto aside = aside_path(path, why);
+  ZR_TRY(move_file(path, aside));
+  std::error_code usually_absent;
+  std::filesystem::rename(with_suffix(path, "-wal"), with_suffix(aside, "-wal"), usually_absent);
+  remove_side_files(path);
+  log::error(target, "the store was set aside", {{"aside", zr_base::to_utf8(aside)}});
+  return aside;
+}
 
 Stored<Prepared> prepare(const Path& path, const std::optional<StoreKey>& key) {
   ZR_TRY(recover_interrupted_conversion(path));

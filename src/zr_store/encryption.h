@@ -16,7 +16,13 @@ enum class EncryptionOutcome {
 struct Prepared {
   Connection connection;
   EncryptionOutcome outcome;
+  /// Where the file went that the key did not open.
+  std::optional<std::filesystem::path> aside = std::nullopt;
 };
+
+/// Gives the store's file and its log another name beside it, under the word and the moment; nothing is removed but
+/// the index of shared memory, which the engine makes again.
+Stored<std::filesystem::path> set_aside(const std::filesystem::path& path, std::string_view why);
 
 /// Opens the file with its key, after converting a plain one or finishing a conversion that was interrupted.
 /// At every moment of a conversion one whole copy of the data is on disk.

@@ -23,6 +23,8 @@ struct StoreError {
 
   /// The engine's code for a disk that had no room for what was written.
   static constexpr int disk_full_code = 13;
+  /// And for a file that another connection holds.
+  static constexpr int busy_code = 5;
   bool is_disk_full() const { return kind == Kind::Sqlite && (sqlite_code & 0xff) == disk_full_code; }
 
   Kind kind;

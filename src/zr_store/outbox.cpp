@@ -11,6 +11,8 @@
 namespace zr_store::outbox {
 namespace {
 
+constexpr int busy_code = StoreError::busy_code;
+
 /// Followed by the entry's id.
 const std::string draft_key_prefix = "outbox.draft.";
 
@@ -54,6 +56,13 @@ Stored<> enqueue(Connection& connection, const NewEntry& entry) {
         "updated_at, may_be_at_server) values (?1, ?2, ?3, 'pending', ?4, 0, ?5, ?5, ?5, ?6)",
         values);
   });
+}
+
+Stored<> move_out_of_log(Connection& connection) {
+  // Emptied too: frames that stayed behind in the log would be read over the newer pages should the log be damaged.
+  if (ZR_TRY(connection.integer("PRAGMA wal_checkpoint(TRUNCATE)")) != 0)
+    return zr_base::fail(StoreError::sqlite(busy_code, "the write-ahead log is in use and was not emptied"));
+  return {};
 }
 
 Stored<std::vector<OutboxRow>> pending(Connection& connection) {

@@ -43,6 +43,9 @@ bool is_draft_operation(std::string_view operation);
 /// Fails when the id is taken, unless by an entry that failed, since a corrected order comes under its old id, or by a
 /// pending entry of the same operation, which then holds the new payload.
 Stored<> enqueue(Connection& connection, const NewEntry& entry);
+/// Moves what was committed out of the write-ahead log into the store's own file, which its check at opening reads
+/// whole: a log damaged later drops what follows the damage without a word, and so cannot take a queued entry then.
+Stored<> move_out_of_log(Connection& connection);
 /// Oldest first. An entry whose payload is not JSON is marked failed and left out.
 Stored<std::vector<OutboxRow>> pending(Connection& connection);
 /// Without the draft operations.

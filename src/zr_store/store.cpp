@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <sqlite3.h>
+
 #include "zr_base/log.h"
+#include "zr_base/path.h"
 #include "zr_platform/files.h"
 #include "zr_store/encryption.h"
 #include "zr_store/migrations.h"
@@ -36,6 +39,98 @@ void log_outcome(EncryptionOutcome outcome, bool has_key, std::chrono::steady_cl
   }
 }
 
+bool is_damage(const StoreError& error) {
+  const int code = error.sqlite_code & 0xff;
+  return error.kind == StoreError::Kind::Sqlite && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB);
+}
+
+/// Reads every page once: the cipher's check finds any byte changed on a page, and the engine's a file cut short or a
+/// tree that does not hold together. The first thing found, if any.
+Stored<std::optional<std::string>> damage_of(Connection& connection, bool keyed) {
+  std::optional<std::string> found;
+  const auto checked = [&](std::string_view pragma, std::string_view sound) -> Stored<> {
+    const auto ran = connection.execute(pragma, {}, [&](Row& row) {
+      if (auto said = row.text(0); said != sound && !found) found = std::move(said);
+    });
+    // The cipher fails a page that does not verify as an error of the statement.
+    const bool fails_on_a_page = !ran && (is_damage(ran.error()) || (ran.error().sqlite_code & 0xff) == SQLITE_ERROR);
+    if (fails_on_a_page && !found) found = ran.error().text;
+    return ran || fails_on_a_page ? Stored<>{} : ran;
+  };
+  ZR_TRY(checked("PRAGMA quick_check", "ok"));
+  if (keyed && !found) ZR_TRY(checked("PRAGMA cipher_integrity_check", ""));
+  return found;
+}
+
+/// Row by row, so that a damaged page loses only the rows on it. Gives how many rows were carried and how many were
+/// found and not read, or none when not even the list of them could be read whole.
+std::pair<std::int64_t, std::optional<std::int64_t>> carry_rows(Connection& into, Connection& from,
+                                                                std::string_view table) {
+  const auto names_in = [&](Connection& connection) {
+    return connection.rows("select name from pragma_table_info(?1)", {std::string(table)},
+                           [](Row& row) { return row.text(0); });
+  };
+  const auto ours = names_in(into);
+  const auto theirs = names_in(from);
+  if (!ours || !theirs) return {0, std::nullopt};
+  // A store of an earlier version may lack a later column, which then takes its default.
+  std::vector<std::string> columns;
+  std::ranges::copy_if(*ours, std::back_inserter(columns),
+                       [&](const auto& name) { return std::ranges::find(*theirs, name) != theirs->end(); });
+  std::string names, places;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    names += fmt::format(R"({}"{}")", i ? ", " : "", columns[i]);
+    places += fmt::format("{}?{}", i ? ", " : "", i + 1);
+  }
+  std::vector<std::int64_t> rows;
+  const bool listed = from.execute(fmt::format(R"(select rowid from "{}")", table), {},
+                                   [&](Row& row) { rows.push_back(row.integer(0)); })
+                          .has_value();
+  std::int64_t carried = 0, lost = 0;
+  for (const auto rowid : rows) {
+    const auto values =
+        from.first_row(fmt::format(R"(select {} from "{}" where rowid = ?1)", names, table), {rowid}, [&](Row& row) {
+          Values read;
+          for (int i = 0; i < std::ssize(columns); ++i) read.push_back(row.value(i));
+          return read;
+        });
+    const bool copied =
+        values && *values &&
+        into.execute(fmt::format(R"(insert or ignore into "{}" ({}) values ({}))", table, names, places), **values)
+            .has_value();
+    ++(copied ? carried : lost);
+  }
+  return {carried, listed ? std::optional(lost) : std::nullopt};
+}
+
+/// What can still be read of the outbox and the kept values, which no pull brings back. The rest comes with the pull.
+void salvage(Connection& connection, const std::filesystem::path& aside, const StoreKey& key, SetAside& report) {
+  auto damaged = Connection::open(aside);
+  if (damaged) {
+    const auto keyed = damaged->batch(fmt::format(R"(PRAGMA key = "{}";)", key.raw_form()));
+    if (!keyed) damaged = zr_base::fail(keyed.error());
+  }
+  if (!damaged) {
+    report.entries_lost = std::nullopt;
+    report.values_lost = true;
+    log::error(target, "nothing of the damaged store could be read", {{"error", damaged.error().text}});
+    return;
+  }
+  const auto pending = [&] { return connection.integer("select count(*) from local_outbox where status = 'pending'"); };
+  const auto pending_before = pending();
+  std::tie(report.entries_carried, report.entries_lost) = carry_rows(connection, *damaged, "local_outbox");
+  const auto pending_after = pending();
+  report.pending_carried = pending_after && pending_before ? *pending_after - *pending_before : 0;
+  const auto [values, values_lost] = carry_rows(connection, *damaged, "local_kv");
+  report.values_carried = values;
+  report.values_lost = values_lost != 0;
+  log::error(target, "what could be read of the damaged store was carried into a new one",
+             {{"entries", report.entries_carried},
+              {"entries_lost", report.entries_lost ? fmt::format("{}", *report.entries_lost) : "unknown"},
+              {"values", report.values_carried},
+              {"values_lost", report.values_lost}});
+}
+
 Stored<> drop_staged_tables(Connection& connection) {
   const auto names =
       ZR_TRY(connection.rows("select name from sqlite_master where type = 'table' and name like ?1 escape '\\'",
@@ -46,7 +141,8 @@ Stored<> drop_staged_tables(Connection& connection) {
 
 }  // namespace
 
-Stored<Store> Store::open(const std::filesystem::path& path, const std::optional<StoreKey>& key) {
+Stored<Store> Store::open(const std::filesystem::path& path, const std::optional<StoreKey>& key,
+                          std::optional<SetAside>* set_aside) {
   // A failure shows when the file is opened.
   std::ignore = zr_platform::make_private_folders(path.parent_path());
   // Earlier builds made the store and its folder readable by all; a journal takes the mode of its store.
@@ -57,15 +153,36 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   std::ignore = zr_platform::keep_from_others(path.parent_path());
 
   const auto started = std::chrono::steady_clock::now();
-  auto [connection, outcome] = ZR_TRY(encryption::prepare(path, key));
-  log_outcome(outcome, key.has_value(), std::chrono::steady_clock::now() - started);
-
-  ZR_TRY(connection.batch(settings));
+  auto prepared = encryption::prepare(path, key);
+  std::optional<std::string> damage;
+  // A file cut short may still open, and fail once a page beyond its end is wanted.
+  if (!prepared && !(key && is_damage(prepared.error()))) return zr_base::fail(std::move(prepared.error()));
+  if (!prepared) damage = prepared.error().text;
+  if (prepared) {
+    log_outcome(prepared->outcome, key.has_value(), std::chrono::steady_clock::now() - started);
+    ZR_TRY(prepared->connection.batch(settings));
+    if (prepared->outcome == EncryptionOutcome::Opened || prepared->outcome == EncryptionOutcome::Converted)
+      damage = ZR_TRY(damage_of(prepared->connection, key.has_value()));
+  }
+  std::optional<SetAside> report;
+  if (prepared && prepared->aside) report = SetAside{.aside = *prepared->aside, .entries_lost = std::nullopt};
+  if (damage) {
+    log::error(target, "the store is damaged", {{"error", *damage}});
+    // Closed before it is moved.
+    if (prepared) const Connection closing = std::move(prepared->connection);
+    report = SetAside{.aside = ZR_TRY(encryption::set_aside(path, "damaged")), .damaged = true};
+    prepared = encryption::prepare(path, key);
+    if (!prepared) return zr_base::fail(std::move(prepared.error()));
+    ZR_TRY(prepared->connection.batch(settings));
+  }
+  auto& connection = prepared->connection;
   ZR_TRY(migrate(connection, migration_files()));
   // What a pull cut off by the end of the process had kept of its answer. A store that is busy keeps it until the
   // next opening, rather than not opening.
   std::ignore = drop_staged_tables(connection);
   pull::remove_staged_files(path);
+  if (report && report->damaged && key) salvage(connection, report->aside, *key, *report);
+  if (set_aside) *set_aside = std::move(report);
   return Store(std::move(connection));
 }
 

@@ -26,6 +26,8 @@ class Flow : public testing::Test {
   void start(std::optional<std::string> invitation = {}, bool settled = true);
   /// With a kept session, as after an earlier sign-in.
   void start_signed_in(std::string_view email = seeded::rep);
+  /// As when the window closes.
+  void stop() { driver_.reset(); }
   /// Through the login screen.
   void sign_in(std::string_view email = seeded::rep);
   /// The signed-in user's store: while the program runs, the one that it holds.

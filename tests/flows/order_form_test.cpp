@@ -443,6 +443,36 @@ TEST_F(OrderFormOnAFullDisk, LeavesNoDraftOfAnOrderThatWentAfterTheDiskRefusedIt
               testing::Each(testing::Not(HasSubstr("\"quantity\":3"))));
 }
 
+TEST_F(OrderForm, AQueuedOrderOutlivesADamagedStoreWhichIsSetAsideAndSaidSo) {
+  office.go_down();
+  start();
+  reach_items();
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  const auto [file, last_page] = must(user_store()->database.run([](zr_store::Connection& connection) {
+    return connection.integer("PRAGMA page_count").map([&](std::int64_t pages) {
+      return std::pair{connection.path(), pages};
+    });
+  }));
+  stop();
+
+  // As bit rot leaves it with the program closed: a page far from the outbox's.
+  auto bytes = read_file(file);
+  for (std::size_t at = (last_page - 1) * 4096 + 1000, i = 0; i < 64; ++i) bytes[at + i] ^= 0x5a;
+  write_file(file, bytes);
+  start();
+  EXPECT_TRUE(ui().shows(t("desktop.store.damaged"))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("desktop.store.lostUnknown")));
+  const auto beside = std::ranges::count_if(
+      std::filesystem::directory_iterator(file.parent_path()),
+      [](const auto& entry) { return entry.path().filename().string().find(".damaged-") != std::string::npos; });
+  EXPECT_GE(beside, 1);
+
+  office.come_back();
+  ui().advance(10min);
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+}
+
 TEST_F(OrderForm, StaysOpenAndQueuesNothingWhenTheServerFailsOrRefuses) {
   reach_items();
   office.fail("orders.syncPush", 500);

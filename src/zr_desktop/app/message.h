@@ -2,6 +2,7 @@
 
 #include "zr_desktop/app/state.h"
 #include "zr_desktop/instance.h"
+#include "zr_desktop/offline/store.h"
 #include "zr_ui/components/window_frame.h"
 
 namespace zr_desktop::app {
@@ -56,6 +57,7 @@ struct StoreOpened {
   Token sign_in;
   std::shared_ptr<offline::UserStore> store;
   std::uint64_t pending = 0;
+  std::optional<offline::StoreSetAside> set_aside = std::nullopt;
 };
 
 /// The shell's own controls ask for things as the screens do.

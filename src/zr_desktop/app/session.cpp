@@ -18,10 +18,24 @@ StoreOpened open_store(Token sign_in, Backend backend, const std::shared_ptr<vau
                        const std::optional<std::string>& remembered_email) {
   const auto key = vault::store_key(*secrets, user.id);
   if (!key) log::error(log_target, "the store key was not read", {{"error", key.error().text()}});
-  backend.store = offline::open_store(paths::store_file(folders, user.id), key ? std::optional(*key) : std::nullopt);
+  std::optional<offline::StoreSetAside> set_aside;
+  backend.store =
+      offline::open_store(paths::store_file(folders, user.id), key ? std::optional(*key) : std::nullopt, &set_aside);
   drafts::migrate_kept_files(backend, {paths::order_in_progress_json(folders), paths::order_drafts_json(folders)},
                              user.email, remembered_email);
-  return {sign_in, backend.store, offline::pending_count(backend).value_or(0)};
+  return {sign_in, backend.store, offline::pending_count(backend).value_or(0), set_aside};
+}
+
+/// In the user's words: what became of the store, and of what waited in it.
+std::string set_aside_text(const i18n::Translations& t, const offline::StoreSetAside& set_aside) {
+  if (!set_aside.damaged) return t("desktop.store.unopened");
+  std::string text = t("desktop.store.damaged");
+  if (!set_aside.entries_lost)
+    text += " " + t("desktop.store.lostUnknown");
+  else if (*set_aside.entries_lost > 0)
+    text += " " + t.plural("desktop.store.lost", *set_aside.entries_lost);
+  if (set_aside.values_lost) text += " " + t("desktop.store.draftsLost");
+  return text;
 }
 
 }  // namespace
@@ -62,6 +76,7 @@ AppTask store_opened(App& app, StoreOpened opened) {
   window.sections = std::move(started.sections);
   started.outcome += sections::enter(*window.sections, window.section, app.env());
   AppTask tasks = load_account(app) + start_sync_pass(app);
+  if (opened.set_aside) tasks += show_toast(app, set_aside_text(app.t, *opened.set_aside), true);
   return std::move(tasks) + follow(app, std::move(started.outcome));
 }
 

@@ -44,16 +44,30 @@ bool delivered(const Backend& backend, const std::string& id) {
   return backend.store && backend.store->database.run(outbox::was_taken, id).value_or(false);
 }
 
+/// Its own outcome: told as a lost connection, the representative would take the order for one that waits to go.
+PushResult unsaved(const outbox::NewEntry& entry, const zr_store::StoreError& error) {
+  return {.local_id = entry.id,
+          .status = "unsaved",
+          .reason = error.text,
+          .reason_code = error.is_disk_full() ? "disk_full" : "write_failed"};
+}
+
 /// Once the outbox has it on disk.
 Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry) {
-  const auto queued = backend.store->database.run(outbox::enqueue, entry);
-  if (queued) return PushResult{entry.id, "queued"};
-  zr_base::log::error("zr_desktop::api", "an order could not be queued", {{"error", queued.error().text}});
-  // Its own outcome: told as a lost connection, the representative would take the order for one that waits to go.
-  return PushResult{.local_id = entry.id,
-                    .status = "unsaved",
-                    .reason = queued.error().text,
-                    .reason_code = queued.error().is_disk_full() ? "disk_full" : "write_failed"};
+  const auto& database = backend.store->database;
+  const auto queued = database.run(outbox::enqueue, entry);
+  if (!queued) {
+    zr_base::log::error("zr_desktop::api", "an order could not be queued", {{"error", queued.error().text}});
+    return unsaved(entry, queued.error());
+  }
+  // Only out of the write-ahead log does it count as queued: a damaged log would drop it unseen.
+  const auto moved = database.run(outbox::move_out_of_log);
+  if (moved) return PushResult{entry.id, "queued"};
+  zr_base::log::error("zr_desktop::api", "a queued order did not leave the write-ahead log",
+                      {{"error", moved.error().text}});
+  // Told as not saved only once it cannot go unseen; else it waits, and goes with the next pass.
+  if (database.run(outbox::drop_pending, entry.id)) return unsaved(entry, moved.error());
+  return PushResult{entry.id, "queued"};
 }
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry& entry,

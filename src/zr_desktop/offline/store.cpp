@@ -28,8 +28,14 @@ const std::shared_ptr<OpenStores>& open_stores() {
   return stores;
 }
 
-UserStore* load(const Path& path, const std::optional<std::string>& key) {
-  const auto database = zr_store::Store::open(path, zr_store::StoreKey::parse(key.value_or("")));
+UserStore* load(const Path& path, const std::optional<std::string>& key, std::optional<StoreSetAside>* set_aside) {
+  std::optional<zr_store::SetAside> found;
+  const auto database = zr_store::Store::open(path, zr_store::StoreKey::parse(key.value_or("")), &found);
+  if (found && set_aside)
+    *set_aside = StoreSetAside{.damaged = found->damaged,
+                               .pending_carried = found->pending_carried,
+                               .entries_lost = found->entries_lost,
+                               .values_lost = found->values_lost};
   if (!database) {
     log::error(target, "the local store did not open", {{"error", database.error().text}});
     return nullptr;
@@ -49,14 +55,15 @@ std::vector<std::shared_ptr<UserStore>> held_stores(OpenStores& stores) {
 
 }  // namespace
 
-std::shared_ptr<UserStore> open_store(const Path& path, const std::optional<std::string>& key) {
+std::shared_ptr<UserStore> open_store(const Path& path, const std::optional<std::string>& key,
+                                      std::optional<StoreSetAside>* set_aside) {
   const auto stores = open_stores();
   std::unique_lock lock(stores->mutex);
   while (stores->by_path.contains(path)) {
     if (auto store = stores->by_path[path].lock()) return store;
     stores->closed.wait(lock);
   }
-  auto* loaded = load(path, key);
+  auto* loaded = load(path, key, set_aside);
   if (!loaded) return nullptr;
   std::shared_ptr<UserStore> store(loaded, [stores, path](UserStore* closing) {
     delete closing;

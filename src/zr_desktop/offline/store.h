@@ -9,9 +9,22 @@
 /// The signed-in user's store, as the shell deals with it. Without a store each of these has nothing to give.
 namespace zr_desktop::offline {
 
+/// A store file that was damaged, or that its key did not open: it was set aside and a new store took its place.
+struct StoreSetAside {
+  /// Else nothing of it could be read, as its key is gone or its first page is damaged.
+  bool damaged = false;
+  /// Orders and registrations that wait to be sent, carried into the new store.
+  std::int64_t pending_carried = 0;
+  /// Entries of the outbox that could not be read; none when not even how many could be told.
+  std::optional<std::int64_t> entries_lost;
+  /// Some drafts, or the order in progress, may be among what could not be read.
+  bool values_lost = false;
+};
+
 /// Null, with the reason logged, when it does not open. A key that is not 64 hexadecimal digits counts as none.
 /// While tasks of an earlier sign-in still hold the same file, it gives the store that they hold.
-std::shared_ptr<UserStore> open_store(const std::filesystem::path& path, const std::optional<std::string>& key);
+std::shared_ptr<UserStore> open_store(const std::filesystem::path& path, const std::optional<std::string>& key,
+                                      std::optional<StoreSetAside>* set_aside = nullptr);
 
 /// Before the program ends: waits for the kept values of every open store, also those of users who have signed out.
 void flush_open_stores(std::chrono::milliseconds timeout = std::chrono::seconds(2));
