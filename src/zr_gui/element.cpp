@@ -101,6 +101,7 @@ Element& Element::mouse(MouseEvents events) { return edit([&](Node& n) { extras(
 Element& Element::cursor(Cursor cursor) { return edit([&](Node& n) { n.cursor = cursor; }); }
 Element& Element::opaque() { return edit([&](Node& n) { n.is_opaque = true; }); }
 Element& Element::skip_focus() { return edit([&](Node& n) { n.skips_focus = true; }); }
+Element& Element::hands_focus_on() { return edit([&](Node& n) { n.hands_focus_on = true; }); }
 Element& Element::focusable() { return edit([&](Node& n) { n.focusable = true; }); }
 Element& Element::overlay(Element layer) { return layer ? edit([&](Node& n) { extras(n).overlays.push_back(std::move(layer)); }) : *this; }
 

@@ -137,6 +137,9 @@ class Element {
   Element& opaque();
   /// Tab passes it by.
   Element& skip_focus();
+  /// A press that renames it has brought another step or view, as "Continuar" does: the focus goes on to where that
+  /// starts, since a screen reader would hear the new name of the button under the focus late or not at all.
+  Element& hands_focus_on();
   /// Takes the focus though nothing happens when it is pressed, as a point of a chart that is there to be read. The
   /// arrows move among those of its role that stand together with it.
   Element& focusable();

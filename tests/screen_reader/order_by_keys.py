@@ -277,6 +277,7 @@ def page_change(what, keys, reach=None):
     check(bool(arrived), f"a focus event after {what}: {arrived[-1] if arrived else 'none'}")
     pump(0.5)
     print(f"     heard after {what}:", spoken[said:] if said_mark() else [])
+    return said
 
 
 def alert_after(mark, words, seconds=10):
@@ -416,6 +417,17 @@ def sign_in():
     check(field is not None and not readable, "the password field is there and gives no text")
 
 
+def use_the_calculator():
+    """The calculator's keys never hold the focus: its result is said as it comes."""
+    page_change("opening the calculator", lambda: key("Return"), lambda: tab_to("Calculadora", backwards=True))
+    said = said_mark()
+    type_text("12*3")
+    key("Return")
+    check_heard_once(said, "36", "the calculator's result")
+    key("Escape")
+    pump(0.5)
+
+
 def register_without_fields():
     """Saving a new customer's empty form says so, and brings the focus to the first field to mend, heard with what is
     wrong with it."""
@@ -440,8 +452,7 @@ def register_without_fields():
 
 def take_an_order(application, address):
     page_change("signing in", lambda: key("Return"), sign_in)
-    mark = said_mark()
-    page_change("starting an order", lambda: key("ctrl+n"))
+    mark = page_change("starting an order", lambda: key("ctrl+n"))
     check_heard(mark, "Buscar por nome, CNPJ, cidade ou endereço", "the customer search where the order starts")
     type_text("Emporio")
     pump(1.5)
@@ -454,8 +465,7 @@ def take_an_order(application, address):
     pump(0.5)
     key("Down", 2)
     key("Return")
-    mark = said_mark()
-    page_change("going on to the products", lambda: key("Return"), lambda: tab_to("Continuar"))
+    mark = page_change("going on to the products", lambda: key("Return"), lambda: tab_to("Continuar"))
     check_heard(mark, "Buscar por nome, código ou código de barras", "the products' search")
     type_text("Caneca")
     pump(1.5)
@@ -463,13 +473,15 @@ def take_an_order(application, address):
     key("Return")
     key("Tab")
     tab_to("Aumentar quantidade")
-    key("Return")
+    # Past the payment's minimum order, so that the step's button, renamed on the lines, can still be pressed.
+    key("Return", 6)
     pump(0.5)
-    mark = said_mark()
-    page_change("going on to the lines", lambda: key("Return"), lambda: tab_to("Continuar"))
-    check_heard(mark, "Quantidade, Caneca", "the quantity of the first line")
+    mark = page_change("going on to the lines", lambda: key("Return"), lambda: tab_to("Continuar"))
+    check_heard(mark, "Quantidade, Caneca Aurora Azul Céu",
+                "the quantity of the first line, where the focus goes from the step's renamed button")
     check_fields_named(tab_through_fields("Quantidade, Caneca Aurora Azul Cobalto"), "of the lines")
-    tab_to("Quantidade, Caneca Aurora Azul Céu", backwards=True)
+    use_the_calculator()
+    tab_to("Quantidade, Caneca Aurora Azul Céu")
     controls = line_controls(application)
     print(f"     the lines' controls: {controls}")
     check(len(controls) >= 8 and len(set(controls)) == len(controls),

@@ -328,6 +328,38 @@ TEST_F(Gui, AButtonOffWhileItWorksGetsTheFocusBack) {
   EXPECT_FALSE(ui.find("send").focused);
 }
 
+TEST_F(Gui, AButtonThatBringsTheNextStepHandsTheFocusToWhereItStartsAndATabKeepsIt) {
+  // The step's button is renamed in the next step, and a screen reader would not hear it: the focus goes on to the
+  // step's first field, or to its heading when it has none; a tab that shows another panel keeps the focus.
+  for (const bool with_field : {true, false}) {
+    SCOPED_TRACE(with_field ? "a step with a field" : "a step without one");
+    int step = 0, tab = 0;
+    auto& ui = show([&](auto& send) {
+      Element tabs = row();
+      for (int index = 0; index < 2; ++index)
+        tabs.push(text(fmt::format("tab {}", index)).role(Role::Tab).checked(tab == index).on_press(send([&, index] {
+          tab = index;
+        })));
+      const Element body = step == 1 && with_field ? input("quantity", first).on_input(kept_in(first, send))
+                                                   : text(fmt::format("step {} tab {}", step, tab));
+      return column({text(fmt::format("Step {} tab {}", step, tab)).role(Role::Heading), tabs, body,
+                     button(text(step == 0 ? "Continue" : "Review")).hands_focus_on().on_press(send([&] { ++step; }))})
+          .page("form");
+    });
+    ui.press("tab 0");
+    ui.key("Right");
+    EXPECT_TRUE(ui.find("tab 1").focused) << "the chosen tab";
+    ui.key("Tab");
+    ASSERT_TRUE(ui.find("Continue").focused);
+    ui.key("Return");
+    EXPECT_FALSE(ui.find("Review").focused);
+    if (with_field)
+      EXPECT_TRUE(ui.find("quantity").focused);
+    else
+      EXPECT_FALSE(ui.focused()) << "the heading is read, and Tab goes on from it";
+  }
+}
+
 TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   std::size_t built = 0, last_visible = 0;
   auto& ui = show([&](auto&) {

@@ -97,6 +97,7 @@ struct Node {
   bool checked = false;
   bool masked = false;
   bool skips_focus = false;
+  bool hands_focus_on = false;
   bool focusable = false;
   bool keeps_offset = false;
   bool hides_scrollbar = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "zr_gui/engine/items.h"
+
 namespace zr_gui::engine {
 namespace {
 
@@ -42,24 +44,6 @@ float distance_to_show(float start, float end, float view_start, float view_end)
 
 }  // namespace
 
-void Scene::show(Element view, Size window) {
-  size_ = window;
-  ++view_number_;
-  root_ = lay_out(overlay_host(std::move(view)), {window.width, true}, {window.height, true}, 0, 0);
-  menu_.reset();
-  place_all();
-  std::erase_if(remembered_,
-                [&](const auto& entry) { return entry.second.seen_in != view_number_ && !entry.second.kept; });
-
-  if (focused_ != menu_owner_ && !(is_reachable(focused_) && find(focused_)->node().takes_focus())) {
-    // Covered by a dialog, or off while it works: it is still there, and wants the focus back.
-    if (find(focused_)) set_aside_.push_back({focused_, focus_by_keyboard_});
-    focus(0, false);
-  }
-  restore_focus();
-  arrive_at_page();
-}
-
 namespace {
 
 /// The innermost page mark, and the first heading within it.
@@ -78,6 +62,32 @@ const Box* first_field(const Box& box) {
 }
 
 }  // namespace
+
+void Scene::show(Element view, Size window) {
+  size_ = window;
+  ++view_number_;
+  root_ = lay_out(overlay_host(std::move(view)), {window.width, true}, {window.height, true}, 0, 0);
+  menu_.reset();
+  place_all();
+  std::erase_if(remembered_,
+                [&](const auto& entry) { return entry.second.seen_in != view_number_ && !entry.second.kept; });
+
+  if (focused_ != menu_owner_ && !(is_reachable(focused_) && find(focused_)->node().takes_focus())) {
+    // Covered by a dialog, or off while it works: it is still there, and wants the focus back.
+    if (find(focused_)) set_aside_.push_back({focused_, focus_by_keyboard_});
+    focus(0, false);
+  }
+  restore_focus();
+  arrive_at_page();
+  if (const Box* pressed = find(std::exchange(activated_, 0));
+      pressed && pressed->identity == focused_ && name_of(pressed->node()) != activated_name_) {
+    const Box* page = nullptr;
+    const Box* heading = nullptr;
+    const Box* overlay = topmost_overlay(root_);
+    find_page(overlay ? *overlay : root_, page, heading);
+    land_in(page ? *page : overlay ? *overlay : root_, heading);
+  }
+}
 
 void Scene::arrive_at_page() {
   const Box* overlay = topmost_overlay(root_);
@@ -103,6 +113,10 @@ void Scene::arrive_at_page() {
   // What a message from behind changes in the same page, a notice above its heading or the heading of a page that
   // has loaded, leaves the field where the user types beside the page alone.
   if (const Box* box = find(focused_); same_place && box && box->node().is_field() && is_reachable(focused_)) return;
+  land_in(area, heading);
+}
+
+void Scene::land_in(const Box& area, const Box* heading) {
   if (const Box* field = first_field(area)) {
     focus(field->identity, false);
     landed_ = field->identity;

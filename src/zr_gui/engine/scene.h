@@ -113,6 +113,8 @@ class Scene {
   void restore_focus();
   /// When another page has come, puts the focus on its first field, or on its heading.
   void arrive_at_page();
+  /// The focus to the first field of the area, or else to its heading, where reading starts.
+  void land_in(const Box& area, const Box* heading);
   /// Escape beside a field: what a press beside the topmost dialog does.
   bool dismiss_layer();
   bool scroll_by_key(Key key);
@@ -153,6 +155,9 @@ class Scene {
   bool landing_ = false;
   /// The field that a page gave the focus to, until the focus moves.
   Identity landed_ = 0;
+  /// The button that hands the focus on, pressed since the last view, and its name then.
+  Identity activated_ = 0;
+  std::string activated_name_;
   Identity heading_ = 0;
   std::optional<ThumbDrag> drag_;
   std::string typed_;

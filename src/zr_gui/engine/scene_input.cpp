@@ -153,6 +153,10 @@ void Scene::pointer_released(Point position) {
 void Scene::activate(const Box& button) {
   if (button.node().is_disabled()) return;
   if (button.node().extras().menu) return open_menu(button.identity);
+  if (button.node().hands_focus_on) {
+    activated_ = button.identity;
+    activated_name_ = name_of(button.node());
+  }
   // The choice that the open list already has is not made again, however the list is closed on it: a pick that
   // changes nothing would still reload what depends on it.
   if (!menu_ || !button.node().checked) run(button.node().extras().on_press);

@@ -61,14 +61,13 @@ Element display(const CalculatorState& state, const Translations& t) {
   const std::string shown = state.error ? t("calculator.error") : state.display;
   const std::size_t length = zr_base::text::char_count(shown);
   const float size = length < 12 ? 36 : length < 15 ? 30 : 24;
-  return column({muted(zr_core::calculator::pending_text(state)).width(fill).height(20).align_x(Align::End),
-                 heading(shown, size)
-                     .width(fill)
-                     .height(48)
-                     .align_x(Align::End)
-                     .center_y()
-                     .one_line()
-                     .id("calculator-display")})
+  Element value =
+      heading(shown, size).width(fill).height(48).align_x(Align::End).center_y().one_line().id("calculator-display");
+  // The keys never hold the focus, so a result is said as it appears, by an alert of its own that comes with it: a
+  // screen reader keeps the role that it first read of the display. The digits are heard as they are typed.
+  if (state.error || (!state.pending && state.fresh && state.display != "0"))
+    value = container(std::move(value)).width(fill).role(Role::Alert).id("calculator-result");
+  return column({muted(zr_core::calculator::pending_text(state)).width(fill).height(20).align_x(Align::End), value})
       .spacing(2)
       .padding(12, 16)
       .background(color::muted, 12);

@@ -94,6 +94,7 @@ Element next_button(const OrderForm& form, ButtonSize size, const ViewContext& c
   return button(ButtonVariant::Strong, ctx.t(to_review ? "orders.form.review" : "orders.form.steps.next"),
                 Icon::ArrowRight, size)
       .id("order-next")
+      .hands_focus_on()
       .on_press(when(ready, send(Next{})));
 }
 
