@@ -6,6 +6,7 @@
 #include "zr_core/dates.h"
 #include "zr_desktop/screens/shared/customers/legends.h"
 #include "zr_desktop/screens/shared/customers/texts.h"
+#include "zr_ui/palette.h"
 
 namespace zr_test {
 namespace {
@@ -243,6 +244,41 @@ TEST_F(Customers, EveryDateOfALanguageIsWrittenInItsOneStyle) {
       EXPECT_TRUE(date.ok() && zr_core::dates::format_date(date, t.language()) == shown) << shown << " in " << language;
     }
     EXPECT_GT(dates, 10u) << language;
+  }
+}
+
+TEST_F(Customers, AFieldsMenuCutsCopiesAndPastesInTheUsersLanguageAndTheme) {
+  for (const auto& [language, palette, theme] :
+       {std::tuple{"en", zr_ui::Palette::Dark, zr_session::ThemePreference::Dark},
+        {"pt-BR", zr_ui::Palette::Light, zr_session::ThemePreference::Light}}) {
+    prefer([&](auto& preferences) {
+      preferences.language = language;
+      preferences.theme = theme;
+    });
+    open_list();
+    const auto words = [&](const char* text) {
+      std::string shown = ui().toolkit_text("QLineEdit", text);
+      std::erase(shown, '&');
+      return shown.substr(0, shown.find('\t'));
+    };
+    ui().fill("page-search", "Empório");
+    const auto menu = ui().open_context_menu("page-search");
+    std::vector<std::string> items;
+    for (const auto& item : menu.items) items.push_back(item.text);
+    EXPECT_THAT(items, testing::ElementsAre(words("Cu&t"), words("&Copy"), words("&Paste"), words("Select All")))
+        << language;
+    const auto colours = zr_ui::theme_of(palette);
+    EXPECT_EQ(menu.background, colours.colors[colours.background.value]) << language;
+    EXPECT_EQ(menu.ink, colours.colors[colours.text.value]) << language;
+
+    ui().choose(words("Select All"));
+    ui().open_context_menu("page-search");
+    ui().choose(words("Cu&t"));
+    EXPECT_EQ(ui().clipboard(), "Empório");
+    EXPECT_EQ(ui().find("page-search").value, "");
+    ui().open_context_menu("page-search");
+    ui().choose(words("&Paste"));
+    EXPECT_EQ(ui().find("page-search").value, "Empório");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QBackingStore>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
@@ -153,6 +154,50 @@ void Driver::fill(const Target& field, std::string_view text) {
   if (!parts_->window->editor().widget()) throw std::runtime_error(fmt::format("\"{}\" takes no input", field.name));
   parts_->window->editor().select_all();
   text.empty() ? key("Delete") : type(text);
+}
+
+namespace {
+
+QMenu* open_menu() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) throw std::runtime_error("no menu is open");
+  return menu;
+}
+
+std::string item_text(const QAction& action) {
+  QString words = action.text();
+  words.remove('&');
+  return words.section('\t', 0, 0).toStdString();
+}
+
+}  // namespace
+
+ContextMenu Driver::open_context_menu(const Target& field) {
+  // A click would drop the selection of a field that has the focus already.
+  if (!find(field).focused) press_at(parts_->revealed(field, true));
+  QWidget* edit = parts_->window->editor().widget();
+  if (!edit) throw std::runtime_error(fmt::format("\"{}\" takes no input", field.name));
+  const QPoint middle = edit->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, middle, edit->mapToGlobal(middle));
+  QCoreApplication::sendEvent(edit, &event);
+  parts_->pump();
+  const QMenu* menu = open_menu();
+  ContextMenu shown{.background = menu->palette().color(QPalette::Window).rgb() & 0xffffffu,
+                    .ink = menu->palette().color(QPalette::WindowText).rgb() & 0xffffffu};
+  for (const QAction* action : menu->actions())
+    if (!action->isSeparator()) shown.items.push_back({item_text(*action), action->isEnabled()});
+  return shown;
+}
+
+void Driver::choose(std::string_view item) {
+  QMenu* menu = open_menu();
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator() && item_text(*action) == item) {
+      action->trigger();
+      menu->close();
+      return parts_->after_act();
+    }
+  throw std::runtime_error(fmt::format("the menu holds no \"{}\"", item));
 }
 
 void Driver::type(std::string_view text) {

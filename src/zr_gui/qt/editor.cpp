@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRegularExpression>
@@ -120,8 +121,9 @@ void Editor::open(const engine::Node& field) {
     lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(lines_, &QPlainTextEdit::textChanged, this, [this] { typed(lines_->toPlainText()); });
   }
-  // Qt's own menu would be in another language and style.
-  widget()->setContextMenuPolicy(Qt::NoContextMenu);
+  // Qt's own menu holds more than a field needs, and is drawn in the toolkit's colours rather than the theme's.
+  widget()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(widget(), &QWidget::customContextMenuRequested, this, &Editor::show_menu);
   widget()->setAcceptDrops(false);
   widget()->installEventFilter(this);
   describe(field);
@@ -158,6 +160,15 @@ void Editor::take_look(const engine::Node& field, const Theme& theme) {
   colors.setColor(QPalette::HighlightedText, ink);
   colors.setColor(QPalette::Highlight, to_qt(theme.accent.faded(0.3f), theme));
   if (widget()->palette() != colors) widget()->setPalette(colors);
+  for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+    menu_colors_.setColor(role, to_qt(theme.background, theme));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    menu_colors_.setColor(role, to_qt(theme.text, theme));
+  menu_colors_.setColor(QPalette::Highlight, to_qt(theme.accent.faded(0.3f), theme));
+  menu_colors_.setColor(QPalette::HighlightedText, to_qt(theme.text, theme));
+  menu_colors_.setColor(QPalette::Disabled, QPalette::Text, to_qt(theme.placeholder, theme));
+  menu_colors_.setColor(QPalette::Disabled, QPalette::WindowText, to_qt(theme.placeholder, theme));
+  menu_colors_.setColor(QPalette::Disabled, QPalette::ButtonText, to_qt(theme.placeholder, theme));
   widget()->setFont(font_of(field.font));
   if (!line_) return;
   const auto side = field.x.align == Align::Center ? Qt::AlignHCenter
@@ -189,6 +200,30 @@ void Editor::typed(const QString& text) {
   if (!box || text == to_qt(box->node().text)) return;
   box->node().extras().on_input(text.toStdString());
   edited_();
+}
+
+void Editor::show_menu(const QPoint& at) {
+  QWidget* field = widget();
+  if (!field) return;
+  const bool selected = line_ ? line_->hasSelectedText() : lines_->textCursor().hasSelection();
+  const bool hidden = line_ && line_->echoMode() != QLineEdit::Normal;
+  const bool writable = line_ ? !line_->isReadOnly() : !lines_->isReadOnly();
+  auto* menu = new QMenu(field);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setPalette(menu_colors_);
+  const auto add = [&](const char* words, bool enabled, auto run) {
+    menu->addAction(QCoreApplication::translate("QLineEdit", words), this, run)->setEnabled(enabled);
+  };
+  add("Cu&t", selected && !hidden && writable, [this] { line_ ? line_->cut() : lines_->cut(); });
+  add("&Copy", selected && !hidden, [this] { line_ ? line_->copy() : lines_->copy(); });
+  add("&Paste", writable && !QGuiApplication::clipboard()->text().isEmpty(), [this] {
+    // As the keys paste: on one line in a one-line field.
+    if (line_) return line_->insert(on_one_line(QGuiApplication::clipboard()->text()));
+    lines_->paste();
+  });
+  menu->addSeparator();
+  add("Select All", true, [this] { select_all(); });
+  menu->popup(field->mapToGlobal(at));
 }
 
 bool Editor::eventFilter(QObject* watched, QEvent* event) {

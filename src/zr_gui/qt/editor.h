@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QWidget>
 
 #include "zr_gui/engine/scene.h"
@@ -33,12 +34,16 @@ class Editor final : public QWidget {
   void take_text(const engine::Node& field);
   void take_look(const engine::Node& field, const Theme& theme);
   void typed(const QString& text);
+  /// Cut, copy, paste and select all, in the words of the toolkit's texts of the user's language, in the colours of
+  /// the theme.
+  void show_menu(const QPoint& at);
 
   const engine::Scene& scene_;
   Action edited_;
   engine::Identity field_ = 0;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* lines_ = nullptr;
+  QPalette menu_colors_;
 };
 
 }  // namespace zr_gui::qt

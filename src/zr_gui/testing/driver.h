@@ -33,6 +33,19 @@ struct Seen {
   std::optional<bool> expanded;
 };
 
+/// The menu that a right click on a field opens.
+struct ContextMenu {
+  struct Item {
+    /// Without its mnemonic and its keys.
+    std::string text;
+    bool enabled;
+  };
+  std::vector<Item> items;
+  /// 0xRRGGBB
+  std::uint32_t background = 0;
+  std::uint32_t ink = 0;
+};
+
 /// One item as a screen reader walks the window, with the items beneath it.
 struct Reading {
   Role role;
@@ -71,6 +84,10 @@ class Driver {
   void press_at(Point point);
   void hover(const Target& target);
   void hover_at(Point point);
+  /// Clicks the field, then clicks it with the right button; the menu stays open for `choose`.
+  ContextMenu open_context_menu(const Target& field);
+  /// Runs the item of the open menu that reads so, which closes it.
+  void choose(std::string_view item);
   /// Clicks a field (named by its label, placeholder or id), selects all and types.
   void fill(const Target& field, std::string_view text);
   /// Key by key, into whatever has the focus.
