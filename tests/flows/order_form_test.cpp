@@ -70,6 +70,12 @@ class OrderForm : public OrderFormFlow {
     return id;
   }
 
+  /// What a recovery text says before it names the customer.
+  std::string words_before_customer(const std::string& key) {
+    const auto text = t.plural(key, 2, {{"customer", "\x01"}, {"total", ""}});
+    return text.substr(0, text.find('\x01'));
+  }
+
   /// The server still holds the first three mugs; the change to five is the one draft, under an id of its own.
   void expect_the_change_apart_from(const std::string& id) {
     EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
@@ -553,6 +559,9 @@ TEST_F(OrderForm, AnOrderLeftBySigningOutOrClosingTheWindowIsOfferedAgainOnlyToI
     ui().fill("order-notes", "Portão azul");
     endings[way]();
     ASSERT_TRUE(ui().shows(t("orders.recovery.title")));
+    // Left, and not lost in a crash: the program did not close on its own.
+    EXPECT_TRUE(ui().shows(words_before_customer("orders.recovery.left")));
+    EXPECT_FALSE(ui().shows(words_before_customer("orders.recovery.description")));
     ui().press(t("orders.recovery.continue"));
     EXPECT_EQ(quantity_of(mug), "3");
     EXPECT_EQ(ui().find(control("discount", plate)).value, "10");

@@ -1,4 +1,5 @@
 #include "flows/flow.h"
+#include "flows/order_acts.h"
 
 namespace zr_test {
 namespace {
@@ -60,6 +61,23 @@ TEST_F(Shell, ARevokedSessionLeadsToTheLogin) {
   ui().advance(60s);
   EXPECT_SHOWS(t("login.notYou"));
   EXPECT_FALSE(zr_session::vault::read_session(*vault).value());
+}
+
+TEST_F(Shell, APassThatSendsAndThenMeetsAnEndedSessionSaysNothingOverTheSignIn) {
+  start_signed_in();
+  office.go_down();
+  order_acts::reach_products(ui(), order_acts::cash);
+  order_acts::take(ui(), seeded::mug_at_10, "3");
+  order_acts::next(ui());
+  order_acts::send_from_items(ui());
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+
+  office.come_back();
+  office.fault("orders.syncPull", {.status = 401}, always);
+  ui().advance(12s);
+  EXPECT_THAT(office.orders(), testing::SizeIs(1));
+  EXPECT_SHOWS(t("login.notYou"));
+  EXPECT_NOT_SHOWS(t.plural("desktop.offline.sent", 1));
 }
 
 TEST_F(Shell, OneUsersLateAnswersChangeNothingForTheNext) {

@@ -5,6 +5,7 @@
 #include "zr_base/log.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/build_settings.h"
+#include "zr_desktop/drafts/drafts.h"
 #include "zr_desktop/offline/store.h"
 #include "zr_desktop/perf.h"
 #include "zr_desktop/print.h"
@@ -93,7 +94,11 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
 class Shell final : public zr_gui::Application<Message> {
  public:
   explicit Shell(StartFlags flags) : flags_(std::move(flags)), app_(app_from(flags_)) {}
-  ~Shell() override { offline::flush_open_stores(); }
+  ~Shell() override {
+    // Closing the window leaves the order in progress as signing out does: the program did not end unasked.
+    if (app_.signed_in) drafts::mark_in_progress_left(app_.signed_in->backend);
+    offline::flush_open_stores();
+  }
 
   AppTask boot() override {
     if (app_.desktop_integration) set_start_with_windows(app_.preferences.start_with_windows);

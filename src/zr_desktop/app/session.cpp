@@ -1,6 +1,7 @@
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
 #include "zr_desktop/app/shell.h"
+#include "zr_desktop/drafts/drafts.h"
 #include "zr_desktop/drafts/older_files.h"
 #include "zr_desktop/monitoring.h"
 #include "zr_desktop/offline/store.h"
@@ -89,6 +90,7 @@ bool waits_for_the_store(const App& app, const Message& message) {
 
 AppTask sign_out(App& app) {
   if (!app.signed_in) return {};
+  drafts::mark_in_progress_left(app.signed_in->backend);
   app.signed_in.reset();
   app.drop_hover = DropHover::Nothing;
   monitoring::set_user(std::nullopt);

@@ -79,8 +79,9 @@ AppTask finish_sync_pass(App& app, PassDone done) {
   state.pending = done.report.pending.value_or(state.pending);
   note_delivery(state, done.report);
 
+  // Over the sign-in screen, what the pass did would speak of a session that is over: the sign-out says it all.
+  if (done.report.unauthorized) return sign_out(app);
   AppTask tasks = tell_report(app, done.report);
-  if (done.report.unauthorized) return std::move(tasks) + sign_out(app);
   if (state.queued_meanwhile) tasks += start_sync_pass(app);
   return std::move(tasks) + follow(app, sections::after_sync(*window.sections, done.report, app.env()));
 }

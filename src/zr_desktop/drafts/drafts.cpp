@@ -13,6 +13,7 @@ using offline::kept_values;
 
 constexpr std::string_view in_progress_key = "desktop.order-in-progress";
 constexpr std::string_view unsaved_change_key = "desktop.order-unsaved-change";
+constexpr std::string_view left_key = "desktop.order-in-progress-left";
 constexpr std::chrono::milliseconds longest_wait_for_retry(500);
 
 bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_change) {
@@ -38,12 +39,25 @@ std::optional<Draft> read_in_progress(const Backend& backend) {
 }
 
 void keep_in_progress(const Backend& backend, const Draft& draft) {
-  if (auto* kept = kept_values(backend)) kept->set(in_progress_key, zr_base::to_json_text(draft));
+  if (auto* kept = kept_values(backend))
+    kept->apply(
+        {{{std::string(in_progress_key), zr_base::to_json_text(draft)}, {std::string(left_key), std::nullopt}}});
 }
 
 void clear_in_progress(const Backend& backend) {
   if (auto* kept = kept_values(backend))
-    kept->apply({{{std::string(in_progress_key), std::nullopt}, {std::string(unsaved_change_key), std::nullopt}}});
+    kept->apply({{{std::string(in_progress_key), std::nullopt},
+                  {std::string(unsaved_change_key), std::nullopt},
+                  {std::string(left_key), std::nullopt}}});
+}
+
+void mark_in_progress_left(const Backend& backend) {
+  if (auto* kept = kept_values(backend); kept && kept->get(in_progress_key)) kept->set(left_key, "true");
+}
+
+bool in_progress_was_left(const Backend& backend) {
+  const auto* kept = kept_values(backend);
+  return kept && kept->get(left_key);
 }
 
 void keep_unsaved_change(const Backend& backend, const Draft& change) {

@@ -13,6 +13,10 @@ std::optional<Draft> read_in_progress(const Backend& backend);
 void keep_in_progress(const Backend& backend, const Draft& draft);
 /// Also forgets a change kept beside it.
 void clear_in_progress(const Backend& backend);
+/// The user left the order in progress, by signing out or closing the window, rather than the program ending
+/// unasked: it is offered back in the words for a left order. Changing it again forgets that.
+void mark_in_progress_left(const Backend& backend);
+bool in_progress_was_left(const Backend& backend);
 
 /// A change to an order that the server holds as first sent, which could not be saved as a draft of its own: it is
 /// kept beside the order in progress, so that a later start saves it should the program end first.

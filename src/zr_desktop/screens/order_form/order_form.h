@@ -56,8 +56,9 @@ Element view(const OrderForm& form, const ViewContext& ctx, Send<Message> send);
 Element loading_view(const ViewContext& ctx);
 Element failed_view(const ViewContext& ctx, std::string_view title_key, std::string_view text_key,
                     zr_gui::Action close);
-/// A layer that offers back the order that was in progress when the program last ended.
-Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, zr_gui::Action resume,
+/// A layer that offers back the order that was in progress when the program last ended, or when the user `left` it by
+/// signing out or closing the window.
+Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, bool left, zr_gui::Action resume,
                         zr_gui::Action discard);
 
 }  // namespace zr_desktop::screens::order_form

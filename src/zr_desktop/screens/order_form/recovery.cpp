@@ -6,7 +6,7 @@
 
 namespace zr_desktop::screens::order_form {
 
-Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, Action resume, Action discard) {
+Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, bool left, Action resume, Action discard) {
   const Translations& t = ctx.t;
   const i18n::Arguments arguments{
       {"total", zr_core::format::format_cents(zr_core::order_money::totals(draft.lines).total)},
@@ -14,9 +14,10 @@ Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, Acti
   const Element buttons =
       action_row(ctx, {button(ButtonVariant::Outline, t("orders.recovery.discard")).on_press(discard),
                        button(ButtonVariant::Strong, t("orders.recovery.continue")).on_press(std::move(resume))});
-  const std::string message = draft.lines.empty()
-                                  ? t("orders.recovery.descriptionNoItems", arguments)
-                                  : t.plural("orders.recovery.description", std::ssize(draft.lines), arguments);
+  // The program did not close on its own when the user left the order.
+  const std::string key = left ? "orders.recovery.left" : "orders.recovery.description";
+  const std::string message =
+      draft.lines.empty() ? t(key + "NoItems", arguments) : t.plural(key, std::ssize(draft.lines), arguments);
   Element layer = dialog(ctx, {.title = t(draft.editing ? "orders.recovery.editTitle" : "orders.recovery.title"),
                                .body = muted(message),
                                .close = std::move(discard),

@@ -36,6 +36,8 @@ struct OrdersScreen {
   std::optional<zr_api::Draft> recovery;
   /// The server could not be asked whether it holds the recovered order already.
   bool recovery_unchecked = false;
+  /// The user left it, and the program did not end unasked.
+  bool recovery_left = false;
 };
 
 struct NewOrder {};
@@ -56,6 +58,8 @@ struct OpenRecovered {
 struct RecoveryLooked {
   zr_api::Draft draft;
   std::optional<bool> held;
+  /// By signing out or closing the window, rather than the program ending unasked.
+  bool left = false;
 };
 struct RedoLoaded : Reply<zr_api::RedoDraft> {};
 struct CloseSubScreen {};

@@ -47,6 +47,7 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   if (looked.held != true) {
     screen.recovery = std::move(looked.draft);
     screen.recovery_unchecked = !looked.held;
+    screen.recovery_left = looked.left;
     return {};
   }
   // The program ended after the server took the order and before its answer came. Offered back and sent again, a
@@ -57,6 +58,7 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   if (!change_saved && drafts::has_unsaved_change(env.backend)) {
     screen.recovery = std::move(looked.draft);
     screen.recovery_unchecked = true;
+    screen.recovery_left = looked.left;
     return {};
   }
   if (kept && kept->id == looked.draft.id) drafts::clear_in_progress(env.backend);
@@ -153,13 +155,14 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
 Outcome start(OrdersScreen& /*screen*/, const Env& env) {
   auto interrupted = drafts::read_in_progress(env.backend);
   if (!interrupted || !interrupted->customer) return {};
-  return Task<Message>::work([backend = env.backend, draft = std::move(*interrupted)](std::stop_token stop) {
+  return Task<Message>::work([backend = env.backend, draft = std::move(*interrupted),
+                              left = drafts::in_progress_was_left(env.backend)](std::stop_token stop) {
     Backend stoppable = backend;
     stoppable.api = backend.api.until(stop);
     // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
     auto held = draft.editing ? offline::holds_correction(stoppable, *draft.editing)
                               : offline::holds_order(stoppable, draft.id);
-    return Message{RecoveryLooked{draft, held}};
+    return Message{RecoveryLooked{draft, held, left}};
   });
 }
 
