@@ -417,6 +417,22 @@ def sign_in():
     check(field is not None and not readable, "the password field is there and gives no text")
 
 
+def move_between_rows():
+    """Up and Down move between the rows of a table, and each row is heard with the headers of its columns."""
+    check(tab_to_role("table row", most=40), "Tab reaches a row of the orders table")
+    first = focus_now()
+    said, mark = said_mark(), len(events)
+    key("Down")
+    wait_for(lambda: focused_names(mark), 5)
+    moved = focus_now()
+    found = heard(said, moved, 5) if moved != first else None
+    check(bool(found) and moved.startswith("CLIENTE: ") and "TOTAL: R$" in moved,
+          f"Down moves to the next row of the orders table, heard with its headers: {found or spoken[said:]}")
+    said = said_mark()
+    key("Up")
+    check_heard(said, first, "the row above after Up")
+
+
 def use_the_calculator():
     """The calculator's keys never hold the focus: its result is said as it comes."""
     page_change("opening the calculator", lambda: key("Return"), lambda: tab_to("Calculadora", backwards=True))
@@ -515,6 +531,7 @@ def take_an_order(application, address):
     check(len(tables) == 1 and len(rows) > 2 and "CLIENTE" in headers and "TOTAL" in headers,
           "the orders page holds a table with rows and column headers")
     read_table(tables[0] if tables else None)
+    move_between_rows()
 
     register_without_fields()
     page_change("going to the settings", lambda: key("ctrl+6"))

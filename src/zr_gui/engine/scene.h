@@ -120,6 +120,8 @@ class Scene {
   bool scroll_by_key(Key key);
   /// Arrows within a tab bar or a radio group: the next one is focused and chosen.
   bool move_in_group(const Box& from, bool forwards);
+  /// Up and Down on a row of a table: the row above or below it takes the focus, as in the tables of the system.
+  bool move_in_table(const Box& from, bool down);
   /// Ctrl+Tab: the tab after the chosen one in the tab bar that has the focus, or else the first bar.
   bool switch_tab(bool backwards);
   bool move_in_menu(const KeyPress& press, Instant at);

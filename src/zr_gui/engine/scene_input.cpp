@@ -267,6 +267,24 @@ bool Scene::move_in_group(const Box& from, bool forwards) {
   return true;
 }
 
+bool Scene::move_in_table(const Box& from, bool down) {
+  const Trail trail = trail_to(from.identity);
+  const auto table =
+      std::find_if(trail.rbegin(), trail.rend(), [](const Box* box) { return box->node().role == Role::Table; });
+  if (table == trail.rend()) return false;
+  Trail rows;
+  collect_boxes(
+      **table, [](const Box& box) { return box.node().role == Role::TableRow && box.node().takes_focus(); }, rows);
+  const auto at = std::ranges::find(rows, from.identity, &Box::identity);
+  if (at == rows.end()) return false;
+  // Past the rows built so far, the list scrolls on, and builds those that come into sight for the next key.
+  if (down ? at + 1 == rows.end() : at == rows.begin()) return false;
+  const Box& next = **(down ? at + 1 : at - 1);
+  focus(next.identity, true);
+  reveal(next.identity);
+  return true;
+}
+
 bool Scene::switch_tab(bool backwards) {
   const Box* focused = find(focused_);
   const Box* chosen = nullptr;
@@ -441,6 +459,7 @@ bool Scene::key(const KeyPress& press, Instant at) {
     case Key::Down:
       if (menu_) return move_focus(press.key == Key::Up), true;
       if (box && box->node().role == Role::Radio) return move_in_group(*box, press.key == Key::Down);
+      if (box && box->node().role == Role::TableRow && move_in_table(*box, press.key == Key::Down)) return true;
       return scroll_by_key(press.key);
     case Key::Home:
     case Key::End:

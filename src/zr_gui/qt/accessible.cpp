@@ -107,7 +107,7 @@ class AccessibleElement final : public QAccessibleInterface,
   QString text(QAccessible::Text kind) const override {
     if (!box()) return {};
     switch (kind) {
-      case QAccessible::Name: return to_qt(name_of(item()));
+      case QAccessible::Name: return to_qt(item().role == Role::TableRow ? row_name() : name_of(item()));
       case QAccessible::Description: return to_qt(box()->node().extras().description);
       case QAccessible::Value: return to_qt(value());
       default: return {};
@@ -291,6 +291,27 @@ class AccessibleElement final : public QAccessibleInterface,
     return place ? std::pair{static_cast<int>(place->first), static_cast<int>(place->second)} : std::pair{-1, -1};
   }
   QString field_text() const { return box() ? to_qt(value()) : QString(); }
+
+  /// A row of a table, with each of its cells after the header of its column: Qt's bridge cannot have a row's cells
+  /// taken for the focus, and so the headers that a screen reader reads with a cell come with the row.
+  std::string row_name() const {
+    const Item row = item();
+    const engine::Box* table = table_box();
+    // A row that is pressed is named by its texts, as a button is, unless it has a label of its own.
+    if (!box()->node().extras().label.empty() || !table) return name_of(row);
+    const auto shape = engine::table_of(*table);
+    std::string named;
+    for (const auto& cell : engine::children_of(*box())) {
+      const auto place = shape.place_of(cell.box);
+      const std::string value = name_of(cell);
+      if (value.empty()) continue;
+      const std::string header = place && place->second < shape.headers.size()
+                                     ? name_of(engine::item_of(*shape.headers[place->second]))
+                                     : std::string();
+      named.append(named.empty() ? "" : ", ").append(header.empty() ? value : header + ": " + value);
+    }
+    return named.empty() ? name_of(row) : named;
+  }
 
   MainWindow& window_;
   Identity identity_;
