@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "zr_api/client.h"
 #include "zr_api/types/sync.h"
 #include "zr_store/store.h"

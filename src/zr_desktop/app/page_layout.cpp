@@ -1,4 +1,6 @@
 #include "zr_base/text.h"
+
+#include <fmt/format.h>
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/screens/shared/page.h"

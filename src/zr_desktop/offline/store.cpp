@@ -1,5 +1,7 @@
 #include "zr_desktop/offline/store.h"
 
+#include <algorithm>
+
 #include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_desktop/offline/user_store.h"

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include <fmt/format.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>

@@ -1,4 +1,6 @@
 #include "zr_base/text.h"
+
+#include <fmt/format.h>
 #include "zr_core/search.h"
 #include "zr_desktop/screens/customer_form/fields.h"
 #include "zr_desktop/screens/customer_form/inputs.h"

@@ -1,4 +1,6 @@
 #include "zr_core/document.h"
+
+#include <fmt/format.h>
 #include "zr_desktop/screens/customer_form/inputs.h"
 
 namespace zr_desktop::screens::customer_form {

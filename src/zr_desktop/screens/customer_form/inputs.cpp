@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/customer_form/inputs.h"
 
+#include <fmt/format.h>
+
 #include "zr_desktop/screens/customer_form/fields.h"
 
 namespace zr_desktop::screens::customer_form {

@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/orders/detail_blocks.h"
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 #include "zr_core/document.h"
 #include "zr_core/format.h"

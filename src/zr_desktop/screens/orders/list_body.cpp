@@ -1,5 +1,6 @@
 #include "zr_desktop/screens/orders/list_body.h"
 
+#include <fmt/format.h>
 #include <array>
 
 #include "zr_base/clock.h"

@@ -1,4 +1,6 @@
 #include "zr_base/text.h"
+
+#include <fmt/format.h>
 #include "zr_core/classifications.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/products/detail.h"

@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/products/filters.h"
 
+#include <fmt/format.h>
+
 #include "zr_core/classifications.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/shared/products/parts.h"

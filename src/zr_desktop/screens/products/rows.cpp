@@ -1,5 +1,8 @@
 #include "zr_desktop/screens/products/rows.h"
 
+#include <fmt/format.h>
+#include <cmath>
+
 #include "zr_core/format.h"
 #include "zr_desktop/screens/shared/products/parts.h"
 #include "zr_session/preferences.h"

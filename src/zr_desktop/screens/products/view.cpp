@@ -1,4 +1,6 @@
 #include "zr_core/format.h"
+
+#include <fmt/format.h>
 #include "zr_desktop/screens/products/rows.h"
 #include "zr_desktop/screens/shared/products/parts.h"
 #include "zr_desktop/screens/shared/toolbar.h"

@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/reports/table.h"
 
+#include <fmt/format.h>
+
 #include "zr_core/classifications.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/shared/page.h"

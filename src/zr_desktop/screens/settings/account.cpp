@@ -1,4 +1,6 @@
 #include "zr_base/text.h"
+
+#include <fmt/format.h>
 #include "zr_core/document.h"
 #include "zr_desktop/screens/settings/settings.h"
 #include "zr_desktop/screens/shared/contact.h"

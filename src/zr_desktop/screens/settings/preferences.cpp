@@ -1,5 +1,7 @@
 #include "zr_session/preferences.h"
 
+#include <fmt/format.h>
+
 #include "zr_core/product.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/screens/settings/settings.h"

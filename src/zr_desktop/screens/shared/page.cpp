@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/page.h"
 
+#include <fmt/format.h>
+
 namespace zr_desktop {
 namespace {
 

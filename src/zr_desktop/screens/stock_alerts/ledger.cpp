@@ -1,6 +1,7 @@
 #include "zr_desktop/screens/stock_alerts/ledger.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "zr_base/log.h"

@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/stock_alerts/state.h"
 
+#include <fmt/format.h>
+
 namespace zr_desktop::screens::stock_alerts {
 
 const zr_api::CatalogProduct* StockAlerts::product(std::int64_t code) const {

@@ -1,4 +1,6 @@
 #include "zr_desktop/screens/shared/page.h"
+
+#include <fmt/format.h>
 #include "zr_desktop/screens/stock_alerts/state.h"
 
 namespace zr_desktop::screens::stock_alerts {

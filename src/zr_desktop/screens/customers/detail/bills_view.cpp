@@ -1,4 +1,6 @@
 #include "zr_core/format.h"
+
+#include <fmt/format.h>
 #include "zr_desktop/screens/customers/detail/bills.h"
 #include "zr_desktop/screens/customers/detail/tab.h"
 #include "zr_desktop/screens/customers/table.h"

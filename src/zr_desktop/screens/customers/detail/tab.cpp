@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/customers/detail/tab.h"
 
+#include <fmt/format.h>
+
 #include "zr_core/format.h"
 
 namespace zr_desktop::screens::customers::detail {

@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/customers/legends.h"
 
+#include <fmt/format.h>
+
 #include "zr_desktop/screens/shared/customers/texts.h"
 
 namespace zr_desktop::screens::customers {

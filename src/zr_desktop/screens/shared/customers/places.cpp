@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/customers/places.h"
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 #include "zr_core/places.h"
 #include "zr_core/search.h"

@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/customers/texts.h"
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 #include "zr_core/dates.h"
 #include "zr_desktop/screens/shared/words.h"

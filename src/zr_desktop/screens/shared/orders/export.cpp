@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/orders/export.h"
 
+#include <fmt/format.h>
+
 #include "zr_desktop/save.h"
 
 namespace zr_desktop::screens::orders::exports {

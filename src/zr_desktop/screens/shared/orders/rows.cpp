@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/orders/rows.h"
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/shared/orders/texts.h"

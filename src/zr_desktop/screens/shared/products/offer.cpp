@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/products/offer.h"
 
+#include <fmt/format.h>
+
 namespace zr_desktop::screens::products {
 
 ShownPrice offered_price(std::optional<double> price, std::optional<double> previous) {

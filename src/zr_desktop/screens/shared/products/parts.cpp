@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/products/parts.h"
 
+#include <fmt/format.h>
+
 #include "zr_core/format.h"
 
 namespace zr_desktop::screens::products {

@@ -1,5 +1,7 @@
 #include "zr_desktop/screens/shared/reports/filters.h"
 
+#include <fmt/format.h>
+
 #include "zr_desktop/screens/shared/filter_groups.h"
 #include "zr_desktop/screens/shared/page.h"
 #include "zr_desktop/screens/shared/reports/texts.h"

@@ -1,0 +1,27 @@
+# zr_alone(LAYER): `LAYER_alone`, which compiles each header of the layer alone, in a source of one line, and each of
+# its sources, all without the precompiled header and with the layer's settings, so that a file that uses what it does
+# not include fails to compile. It is called at the end of the layer's folder, once the layer's libraries are known,
+# and it is no part of the build: `headers_alone` gathers them, and scripts/test builds that.
+add_custom_target(headers_alone)
+function(zr_alone layer)
+  get_target_property(headers ${layer} ZR_HEADERS)
+  get_target_property(folder ${layer} SOURCE_DIR)
+  get_target_property(sources ${layer} SOURCES)
+  list(FILTER sources EXCLUDE REGEX "^${PROJECT_BINARY_DIR}/")
+  list(TRANSFORM sources PREPEND ${folder}/)
+  set(alone)
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH included ${PROJECT_SOURCE_DIR}/src ${header})
+    set(source ${PROJECT_BINARY_DIR}/alone/${included}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${included}\"\n")
+    list(APPEND alone ${source})
+  endforeach()
+  add_library(${layer}_alone OBJECT EXCLUDE_FROM_ALL ${alone} ${sources})
+  set_target_properties(${layer}_alone PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${layer}_alone PROPERTY ${property} $<TARGET_PROPERTY:${layer},${property}>)
+  endforeach()
+  get_target_property(libraries ${layer} LINK_LIBRARIES)
+  target_link_libraries(${layer}_alone PRIVATE ${libraries})
+  add_dependencies(headers_alone ${layer}_alone)
+endfunction()
