@@ -107,6 +107,19 @@ TEST_F(Outbox, AnIdIsQueuedAgainOnlyWhileItWaitsOrAfterARefusal) {
   EXPECT_FALSE(enqueue("a"));
 }
 
+TEST_F(Outbox, AnOrderConfirmedAgainIsAskedAboutWhenEitherCopyMayBeAtTheServer) {
+  for (const auto& [first, second] : {std::pair{true, false}, {false, true}, {false, false}, {true, true}}) {
+    const std::string id = fmt::format("{}-{}", first, second);
+    for (const bool may_be_at_server : {first, second})
+      must(store.run(outbox::enqueue,
+                     outbox::NewEntry{.id = id, .operation = "create_order", .may_be_at_server = may_be_at_server}));
+    const auto rows = must(store.run(outbox::pending));
+    const auto row = std::ranges::find(rows, id, &outbox::OutboxRow::id);
+    ASSERT_NE(row, rows.end()) << id;
+    EXPECT_EQ(row->may_be_at_server, first || second) << id;
+  }
+}
+
 class Push : public LocalData {
  protected:
   BackOffice office;
