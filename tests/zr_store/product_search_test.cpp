@@ -1,5 +1,6 @@
-// The product search against the way it was first written: the same statement over the mirrored tables, summing the
-// stock and looking up the prices of every product that it looks at. Both must give the same page for every question.
+// The product search against a statement of it written here on its own, over the mirrored tables, summing the stock and
+// looking up the prices of every product that it looks at. Both must find the same products, in the same order and on
+// the same pages, for every question.
 #include <random>
 #include <set>
 
@@ -24,27 +25,36 @@ using zr_api::ProductSort;
 using zr_core::Branch;
 namespace text = zr_base::text;
 
-/// The ERP's locations whose goods can be sold.
-constexpr std::string_view stock_locations = "'10100', '10400', '11200'";
+/// Adds the value and gives its placeholder.
+std::string bound(Values& values, Value value) {
+  values.push_back(std::move(value));
+  return fmt::format("?{}", values.size());
+}
 
-std::string available_at(Branch branch, std::string_view product_code) {
+std::string either(const std::vector<std::string>& conditions) {
+  return conditions.empty() ? "0" : "(" + text::join(conditions, " or ") + ")";
+}
+
+std::string available_at(Branch branch) {
+  // The ERP's company of each branch, and its locations whose goods can be sold.
+  const int company = std::array{1, 2, 4}[static_cast<std::size_t>(branch)];
   return fmt::format(
-      "max(coalesce((select sum(inv.qtd_disponivel) from sk_inventory inv where inv.codigo_produto = {} "
-      "and inv.codigo_empresa = {} and inv.codigo_local in ({})), 0), 0)",
-      product_code, company_of(branch), stock_locations);
+      "max(coalesce((select sum(inv.qtd_disponivel) from sk_inventory inv where inv.codigo_produto = p.codigo_produto "
+      "and inv.codigo_empresa = {} and inv.codigo_local in ('10100', '10400', '11200')), 0), 0)",
+      company);
 }
 
 /// One for each branch; "0" for a branch that is not searched.
 std::vector<std::string> stock_expressions(std::span<const Branch> searched) {
   std::vector<std::string> stocks;
   for (const auto branch : zr_base::enum_values<Branch>())
-    stocks.push_back(std::ranges::count(searched, branch) ? available_at(branch, "p.codigo_produto") : "0");
+    stocks.push_back(std::ranges::count(searched, branch) ? available_at(branch) : "0");
   return stocks;
 }
 
 std::string in_stock(std::vector<std::string> stocks) {
   for (auto& stock : stocks) stock += " > 0";
-  return any_of(stocks);
+  return either(stocks);
 }
 
 struct TextMatch {
@@ -63,17 +73,26 @@ std::string containing_pattern(std::string_view typed) {
   return pattern + '%';
 }
 
+/// By the name; typed digits also by the code they begin and by the barcode.
 TextMatch match_text(std::string_view typed, Values& values) {
   TextMatch match;
   std::vector alternatives{
-      fmt::format(R"(unicode_lower(p.descricao) like {} escape '\')", placeholder(values, containing_pattern(typed)))};
-  if (is_all_digits(typed)) {
-    if (typed.size() <= most_code_digits) match.code = text::parse_integer(typed);
-    if (match.code) alternatives.push_back(code_begins_with(typed, *match.code, "p.codigo_produto", values));
-    if (const auto pattern = barcode_pattern(typed))
-      alternatives.push_back(match.by_barcode = "trim(p.referencia) like " + placeholder(values, *pattern));
+      fmt::format(R"(unicode_lower(p.descricao) like {} escape '\')", bound(values, containing_pattern(typed)))};
+  if (std::ranges::all_of(typed, [](char byte) { return byte >= '0' && byte <= '9'; })) {
+    // Codes have nine digits at most; digits with a leading zero stand only for their own code.
+    if (typed.size() <= 9) {
+      match.code = std::stoll(std::string(typed));
+      alternatives.push_back(typed.starts_with('0') ? fmt::format("p.codigo_produto = {}", *match.code)
+                                                    : fmt::format("cast(p.codigo_produto as text) like {}",
+                                                                  bound(values, std::string(typed) + "%")));
+    }
+    // Six or seven digits end a barcode; eight to fourteen stand anywhere in it.
+    if (typed.size() >= 6 && typed.size() <= 14)
+      alternatives.push_back(match.by_barcode =
+                                 fmt::format("trim(p.referencia) like {}",
+                                             bound(values, fmt::format("%{}{}", typed, typed.size() >= 8 ? "%" : ""))));
   }
-  match.condition = any_of(alternatives);
+  match.condition = either(alternatives);
   return match;
 }
 
@@ -83,18 +102,19 @@ std::string classified_as(const ProductsFilter& filter, Values& values) {
   std::vector<std::string> chosen;
   for (std::size_t level = 0; level < std::size(levels); ++level) {
     if (levels[level]->empty()) continue;
-    chosen.push_back(
-        fmt::format("json_extract(b.value, '$[{}]') in ({})", level, placeholders(values, *levels[level])));
+    std::vector<std::string> names;
+    for (const auto& name : *levels[level]) names.push_back(bound(values, name));
+    chosen.push_back(fmt::format("json_extract(b.value, '$[{}]') in ({})", level, text::join(names, ", ")));
   }
   if (chosen.empty()) return "1";
-  return fmt::format("exists (select 1 from json_each(p.classificacoes) b where {})", all_of(chosen));
+  return fmt::format("exists (select 1 from json_each(p.classificacoes) b where {})", text::join(chosen, " and "));
 }
 
 std::string marked_as(const std::vector<zr_api::ProductMark>& marks) {
   std::vector<std::string> conditions;
   for (const auto mark : marks)
     conditions.push_back(mark == zr_api::ProductMark::Launch ? "p.lancamento = 1" : "p.outlet = 1");
-  return marks.empty() ? "1" : any_of(conditions);
+  return marks.empty() ? "1" : either(conditions);
 }
 
 struct Prices {
@@ -104,7 +124,7 @@ struct Prices {
 Prices price_expressions(const std::optional<std::string>& price_table, Values& values) {
   const auto rows =
       fmt::format("from sk_prices pr where pr.codigo_tabela = {} and pr.codigo_produto = p.codigo_produto",
-                  placeholder(values, price_table ? Value(*price_table) : Null{}));
+                  bound(values, price_table ? Value(*price_table) : Null{}));
   return {fmt::format("(select min(pr.valor_unitario) {} and pr.valor_unitario > 0)", rows),
           fmt::format("(select max(pr.preco_anterior) {})", rows)};
 }
@@ -122,12 +142,12 @@ std::string ordering(ProductSort sort, const std::vector<std::string>& stocks, c
   return by_name;
 }
 
-/// The product's columns, its two prices, and its stock at each branch.
+/// The product's code, its two prices, and its stock at each branch: what the search adds to the product's columns.
 zr_api::ProductRow product_row(Row& row) {
-  zr_api::ProductRow item{product_from_row(row)};
-  int column = product_column_count;
-  item.price = row.optional_real(column++);
-  item.previous_price = row.optional_real(column++);
+  zr_api::ProductRow item{{.sankhya_product_code = row.integer(0)}};
+  item.price = row.optional_real(1);
+  item.previous_price = row.optional_real(2);
+  int column = 3;
   for (const auto branch : zr_base::enum_values<Branch>()) {
     const double stock = row.real(column++);
     item.stock_by_branch.emplace(zr_base::enum_name(branch), stock);
@@ -140,11 +160,14 @@ Stored<zr_api::ProductPage> search_by_scan(Connection& connection, const zr_api:
                                            const std::optional<std::string>& price_table,
                                            std::span<const Branch> branches) {
   Values values;
-  const auto typed = search_text(query.search);
+  const auto typed =
+      query.search && !text::is_blank(*query.search) ? std::optional(text::trim(*query.search)) : std::nullopt;
   const auto match = typed ? match_text(*typed, values) : TextMatch{};
   const auto stocks = stock_expressions(branches);
-  const auto where = all_of({std::string(active_product), match.condition, marked_as(query.filters.marks),
-                             classified_as(query.filters, values), in_stock(stocks)});
+  const auto where =
+      text::join({"p.deleted_at is null and p.ativo = 'S'", match.condition, marked_as(query.filters.marks),
+                  classified_as(query.filters, values), in_stock(stocks)},
+                 " and ");
   const auto prices = price_expressions(price_table, values);
   auto order = ordering(query.filters.sort, stocks, prices.current);
   if (match.code) order = fmt::format("p.codigo_produto = {} desc, {}", *match.code, order);
@@ -153,11 +176,11 @@ Stored<zr_api::ProductPage> search_by_scan(Connection& connection, const zr_api:
   ZR_TRY(
       connection.execute(fmt::format("select count(*), max({}) from sk_products p where {}", match.by_barcode, where),
                          values, [&](Row& row) {
-                           page.total = page_total(row.integer(0));
+                           page.total = static_cast<std::uint32_t>(row.integer(0));
                            page.by_barcode = row.optional_integer(1) == 1;
                          }));
   page.items = ZR_TRY(connection.rows(
-      fmt::format("select {}, {}, {}, {} from sk_products p where {} order by {} limit {} offset {}", product_columns,
+      fmt::format("select p.codigo_produto, {}, {}, {} from sk_products p where {} order by {} limit {} offset {}",
                   prices.current, prices.previous, text::join(stocks, ", "), where, order, query.limit, query.offset),
       values, product_row));
   return page;
@@ -169,9 +192,10 @@ Stored<zr_api::ProductPage> search_by_scan(Connection& connection, const zr_api:
 void fill(const Store& store, int products, std::uint32_t seed) {
   std::mt19937 random(seed);
   const auto pick = [&](int count) { return static_cast<int>(random() % count); };
-  const char* words[] = {"Caneca", "CANECA", "caneca", "Xícara", "XÍCARA", "Prato",    "Açucareiro", "AÇÚCAR", "Vaso",
-                         "azul",   "Azul",   "50%",    "a_b",    "a*b",    "C:\\temp", "Café",       "café",   "CAFÉ",
-                         "Ǆemper", "İzmir",  "straße", "Ølen",   "Bule",   "ca",       "a",          "15\"",   "Tela"};
+  const char* words[] = {"Caneca", "CANECA", "caneca", "Xícara", "XÍCARA", "Prato", "Açucareiro", "AÇÚCAR",
+                         "Vaso",   "azul",   "Azul",   "50%",    "a_b",    "a*b",   "C:\\temp",   "Café",
+                         "café",   "CAFÉ",   "Ǆemper", "İzmir",  "straße", "Ølen",  "Bule",       "ca",
+                         "a",      "15\"",   "Tela",   "x?y",    "[b]"};
   const char* levels[][3] = {{"Mesa", "Canecas", "Verão"}, {"Mesa", "Pratos", "Inverno"}, {"Jardim", "Vasos", "Verão"}};
   std::string sql = "begin;";
   for (int index = 0; index < products; ++index) {
@@ -208,8 +232,11 @@ void fill(const Store& store, int products, std::uint32_t seed) {
   execute(store, sql + "commit;");
 }
 
+/// A product by its code alone: what the search adds to it is compared, what its own columns hold is not.
 std::string page_of(Stored<zr_api::ProductPage> page) {
-  return zr_base::json_text(zr_base::to_json(must(std::move(page))));
+  auto found = must(std::move(page));
+  for (auto& item : found.items) item.product = {.sankhya_product_code = item.product.sankhya_product_code};
+  return zr_base::json_text(zr_base::to_json(found));
 }
 
 struct Question {
@@ -222,11 +249,23 @@ struct Question {
 
 std::vector<Question> questions() {
   using enum Branch;
-  const std::optional<std::string> searches[] = {
-      std::nullopt,     "",       "  ",    "a",       "A",         "ca",       "caneca",
-      "CANECA AZUL",    "xícara", "AÇÚ",   "50%",     "a_b",       "a*b",      "[",
-      "c:\\temp",       "123",    "0123",  "1230",    "30001",     "789100",   "7891000003",
-      "78910000030001", "ǅ",      "i̇zmir", "STRASSE", "' or 1 --", "15\" tela"};
+  const std::optional<std::string> searches[] = {std::nullopt, "",
+                                                 "  ",         "a",
+                                                 "A",          "ca",
+                                                 "caneca",     "CANECA AZUL",
+                                                 "xícara",     "AÇÚ",
+                                                 "50%",        "a_b",
+                                                 "a*b",        "[",
+                                                 "c:\\temp",   "123",
+                                                 "0123",       "1230",
+                                                 "30001",      "789100",
+                                                 "7891000003", "78910000030001",
+                                                 "ǅ",          "i̇zmir",
+                                                 "STRASSE",    "' or 1 --",
+                                                 "15\" tela",  "*",
+                                                 "?",          "a*",
+                                                 "[b",         "x?y",
+                                                 "10000012"};
   const ProductsFilter filters[] = {{},
                                     {.segments = {"Mesa"}},
                                     {.categories = {"Canecas", "Vasos"}, .collections = {"Verão"}},
@@ -258,7 +297,8 @@ TEST(ProductSearch, GivesTheSamePagesAsTheSearchOverTheMirroredTables) {
   // Names that few products hold are found through the index of their pieces, the others by reading every product.
   std::set<NameSearch> ways;
   for (const auto& question : questions()) {
-    if (const auto typed = search_text(question.search)) ways.insert(must(store.run(name_search, *typed)));
+    if (question.search && !text::is_blank(*question.search))
+      ways.insert(must(store.run(name_search, text::trim(*question.search))));
     const zr_api::ProductsQuery query{question.filter, question.search, question.limit, question.offset};
     const auto described =
         fmt::format("\"{}\" sort {} table {} branches {} filter {}", question.search.value_or("(none)"),
