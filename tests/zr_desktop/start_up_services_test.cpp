@@ -43,9 +43,14 @@ TEST(Instance, ASecondStartHandsOverItsInvitationAndCannotListenItself) {
   EXPECT_FALSE(instance::hand_over({}));
 
   std::promise<InstanceMessage> heard;
+  auto message = heard.get_future();
   const std::jthread first(instance::listen, [&](InstanceMessage message) { heard.set_value(message); });
-  while (!instance::hand_over({"token-1"})) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(heard.get_future().get(), InstanceMessage{"token-1"});
+  // The listener may not have opened the pipe yet; one that never does fails here rather than hang.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!instance::hand_over({"token-1"}) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(message.wait_for(10s), std::future_status::ready) << "the first start never heard the second";
+  EXPECT_EQ(message.get(), InstanceMessage{"token-1"});
 
   LogCapture log;
   std::stop_source stopped;

@@ -27,6 +27,26 @@ class Offline : public OfflineFixture {
     return send_or_queue(by, id, order_of_mugs(id), draft_of_mugs(id));
   }
 
+  /// A pass's figures by name. Those left out are 0 or false, and it refused nothing.
+  struct Figures {
+    std::uint64_t sent = 0;
+    Matcher<const std::vector<Refusal>&> refusals = IsEmpty();
+    std::uint64_t held = 0;
+    std::optional<std::uint64_t> pending = 0;
+    std::uint64_t drafts_changed = 0;
+    bool offline = false;
+    bool unauthorized = false;
+  };
+
+  Matcher<const SyncReport&> reports(const Figures& figures) {
+    return AllOf(
+        Field("sent", &SyncReport::sent, figures.sent), Field("refusals", &SyncReport::refusals, figures.refusals),
+        Field("held", &SyncReport::held, figures.held), Field("pending", &SyncReport::pending, figures.pending),
+        Field("drafts_changed", &SyncReport::drafts_changed, figures.drafts_changed),
+        Field("offline", &SyncReport::offline, figures.offline),
+        Field("unauthorized", &SyncReport::unauthorized, figures.unauthorized));
+  }
+
   /// The order of "order" with a mug more.
   static zr_api::OrderPayload four_mugs() {
     auto order = order_of_mugs("order");
@@ -56,13 +76,13 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
               ElementsAre(AllOf(Field(&OutboxOrder::id, "order"), Field(&OutboxOrder::order_id, "order"),
                                 Field(&OutboxOrder::draft, testing::Ne(std::nullopt)),
                                 Field(&OutboxOrder::may_be_at_server, false))));
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 1, 0, true, false));
+  EXPECT_THAT(sync_pass(backend), reports({.pending = 1, .offline = true}));
   EXPECT_THAT(office.received("orders.syncPull"), IsEmpty());
 
   office.come_back();
   office.fault("orders.syncPush", {.drop = Drop::Midway});
   EXPECT_EQ(sync_pass(backend).pending, 1u);
-  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
   for (const auto& call : office.received("orders.syncPush"))
     EXPECT_EQ(call.input->at("operations").at(0).at("localId"), "order");
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "order")));
@@ -288,14 +308,14 @@ TEST_F(Offline, APassReportsEachDistinctRefusalAlsoWhenALaterStepFails) {
   EXPECT_THAT(report.refusals,
               ElementsAre(FieldsAre("create_order", "first", _), FieldsAre("create_order", "second", _),
                           FieldsAre("create_customer", "invalid_payload", _)));
-  EXPECT_THAT(report, FieldsAre(1, _, 0, 0, 3, false, true));
+  EXPECT_THAT(report, reports({.sent = 1, .refusals = _, .drafts_changed = 3, .unauthorized = true}));
   EXPECT_THAT(office.received("orders.drafts.changes"), IsEmpty());
 }
 
 TEST_F(Offline, APassGoesOnAfterAServerErrorAndGivesNoCountThatItCouldNotRead) {
   queue("order");
   office.fail("orders.syncPush", 500);
-  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
   EXPECT_THAT(office.received("orders.drafts.changes"), SizeIs(1));
 
   execute(database(), "drop table local_outbox");
@@ -307,10 +327,12 @@ TEST_F(Offline, AnOrderThatTheServerFailsOnEveryTimeComesBackAsADraftAndLetsTheO
   office.answer_error({"orders.syncPush", "poisoned"}, "INTERNAL_SERVER_ERROR", always);
 
   const auto report = sync_pass(backend);
-  EXPECT_THAT(report, FieldsAre(1, ElementsAre(FieldsAre("create_order", "server_error", _)), 0, 0, 1, false, false));
+  EXPECT_THAT(
+      report,
+      reports({.sent = 1, .refusals = ElementsAre(FieldsAre("create_order", "server_error", _)), .drafts_changed = 1}));
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "next")));
   EXPECT_THAT(drafts::list_drafts(backend), ElementsAre(Field(&zr_api::Draft::id, "poisoned")));
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), reports({}));
 }
 
 TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHasNotGotIt) {
@@ -329,13 +351,13 @@ TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHas
 
   // A server that cannot be reached tells nothing: all wait.
   office.fail("orders.get", 503);
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 3, 0, true, false));
+  EXPECT_THAT(sync_pass(backend), reports({.pending = 3, .offline = true}));
   EXPECT_THAT(office.received("orders.syncPush"), SizeIs(1));
 
   // One that it cannot look up waits; of the others, the one that it holds stays as it was sent first.
   office.answer_error({"orders.get", "unlooked"}, "INTERNAL_SERVER_ERROR", always);
   office.fault("orders.syncPush", {.drop = Drop::Midway});
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 1, 2, 1, true, false));
+  EXPECT_THAT(sync_pass(backend), reports({.held = 1, .pending = 2, .drafts_changed = 1, .offline = true}));
   const auto drafts = drafts::list_drafts(backend);
   ASSERT_THAT(drafts, SizeIs(1));
   EXPECT_THAT(drafts[0].id, AllOf(Ne("held"), Ne("new"), Ne("unlooked")));
@@ -344,11 +366,11 @@ TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHas
               ElementsAre("already_received"));
 
   // The answer was lost, so the server now holds this machine's own order: a repeat of it is sent and told so.
-  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 1, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), reports({.sent = 1, .pending = 1}));
   EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "held"), Field(&TakenOrder::id, "new")));
 
   office.heal();
-  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
   EXPECT_THAT(office.orders(), SizeIs(3));
 }
 
@@ -358,19 +380,19 @@ TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftOfItsOwnAtTheT
       must(send_unless_held(backend, "unlooked", order_of_mugs("unlooked"), draft_of_mugs("unlooked"))).is_queued());
   queue("next");
   office.answer_error({"orders.get", "unlooked"}, "INTERNAL_SERVER_ERROR", always);
-  EXPECT_THAT(sync_pass(backend), FieldsAre(1, IsEmpty(), 0, 1, 0, false, false));
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 1, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), reports({.sent = 1, .pending = 1}));
+  EXPECT_THAT(sync_pass(backend), reports({.pending = 1}));
   EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
 
   EXPECT_THAT(sync_pass(backend),
-              FieldsAre(0, ElementsAre(FieldsAre("create_order", "not_looked_up", _)), 0, 0, 1, false, false));
+              reports({.refusals = ElementsAre(FieldsAre("create_order", "not_looked_up", _)), .drafts_changed = 1}));
   const auto drafts = drafts::list_drafts(backend);
   ASSERT_THAT(drafts, SizeIs(1));
   EXPECT_NE(drafts[0].id, "unlooked");
   EXPECT_EQ(drafts[0].lines, draft_of_mugs("unlooked").lines);
   // Told once, and never sent under the id that the server may hold.
   office.heal();
-  EXPECT_THAT(sync_pass(backend), FieldsAre(0, IsEmpty(), 0, 0, 0, false, false));
+  EXPECT_THAT(sync_pass(backend), reports({}));
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "next")));
 }
 
@@ -392,9 +414,16 @@ TEST_F(Offline, APassOfANewSignInWaitsForTheOneThatOutlivedTheLast) {
   office.hold("orders.syncPush");
   auto first = std::async(std::launch::async, sync_pass, backend);
   office.wait_for("orders.syncPush");
+  const auto outliving = backend.store;
   backend.store.reset();
-  auto second = std::async(std::launch::async, sync_pass, sign_in());
-  EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
+  const Backend next = sign_in();
+  // The new sign-in is given the store that the pass still holds, and the pass holds that store's turn: the next
+  // pass waits for it.
+  EXPECT_EQ(next.store, outliving);
+  const bool turn_free = outliving->sync_pass.try_lock();
+  if (turn_free) outliving->sync_pass.unlock();
+  EXPECT_FALSE(turn_free);
+  auto second = std::async(std::launch::async, sync_pass, next);
   office.release();
 
   EXPECT_EQ(first.get().sent, 1u);
