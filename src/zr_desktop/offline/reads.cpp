@@ -20,7 +20,7 @@ Fetched<T> or_from_store(const Backend& backend, zr_api::Answer<T> answer, const
   const auto error_class = call_failed(answer.error());
   if (error_class != ApiErrorClass::Unavailable || !backend.store) return zr_base::fail(error_class);
   return backend.store->database.run(question...).map_error([&](const zr_store::StoreError& error) {
-    zr_base::log::warn("zr_desktop::api", "the local store could not answer",
+    zr_base::log::warn("zr_desktop::offline", "the local store could not answer",
                        {{"error", error.text}, {"path", answer.error().call}});
     return error_class;
   });
@@ -91,8 +91,7 @@ std::optional<std::int64_t> product_code_by_reference(const Backend& backend,
   if (!backend.store) return std::nullopt;
   auto found = backend.store->database.run(queries::product_code_by_reference, barcodes);
   if (!found)
-    zr_base::log::warn("zr_desktop::screens::order_form", "a scanned code was not looked up",
-                       {{"error", found.error().text}});
+    zr_base::log::warn("zr_desktop::offline", "a scanned code was not looked up", {{"error", found.error().text}});
   return found.value_or(std::nullopt);
 }
 

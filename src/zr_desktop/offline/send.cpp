@@ -36,7 +36,7 @@ zr_api::Answer<PushResult> send(const zr_api::ApiClient& api, const outbox::NewE
 void keep_confirmed(const Backend& backend) {
   auto* kept = kept_values(backend);
   if (kept && !kept->flush(longest_wait_for_kept_order))
-    zr_base::log::warn("zr_desktop::api", "the order in progress was not written before the order left");
+    zr_base::log::warn("zr_desktop::offline", "the order in progress was not written before the order left");
 }
 
 /// A pass delivered it, and the server need not be asked.
@@ -57,13 +57,13 @@ Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry)
   const auto& database = backend.store->database;
   const auto queued = database.run(outbox::enqueue, entry);
   if (!queued) {
-    zr_base::log::error("zr_desktop::api", "an order could not be queued", {{"error", queued.error().text}});
+    zr_base::log::error("zr_desktop::offline", "an order could not be queued", {{"error", queued.error().text}});
     return unsaved(entry, queued.error());
   }
   // Only out of the write-ahead log does it count as queued: a damaged log would drop it unseen.
   const auto moved = database.run(outbox::move_out_of_log);
   if (moved) return PushResult{entry.id, "queued"};
-  zr_base::log::error("zr_desktop::api", "a queued order did not leave the write-ahead log",
+  zr_base::log::error("zr_desktop::offline", "a queued order did not leave the write-ahead log",
                       {{"error", moved.error().text}});
   // Told as not saved only once it cannot go unseen; else it waits, and goes with the next pass.
   if (database.run(outbox::drop_pending, entry.id)) return unsaved(entry, moved.error());
@@ -76,7 +76,7 @@ Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry
   if (sent && backend.store) {
     // A run that ended before it could tell may have queued it: that copy must not go after the server's verdict.
     if (const auto dropped = backend.store->database.run(outbox::drop_pending, entry.id); !dropped)
-      zr_base::log::warn("zr_desktop::api", "a queued copy of a sent order was not dropped",
+      zr_base::log::warn("zr_desktop::offline", "a queued copy of a sent order was not dropped",
                          {{"error", dropped.error().text}});
   }
   if (sent || sent.error() != ApiErrorClass::Unavailable || !backend.store) return sent;
