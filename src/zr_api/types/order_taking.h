@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zr_api/types/common.h"
+#include "zr_api/types/drafts.h"
 
 namespace zr_api {
 
@@ -167,22 +168,6 @@ constexpr auto describe(Tag<RedoCustomer>) {
                 defaulted("preferredBranch", &R::preferred_branch));
 }
 
-struct RedoLine {
-  std::int64_t code = 0;
-  std::string name;
-  std::optional<std::string> image_hash;
-  double quantity = 0;
-  double unit_price = 0;
-  double discount = 0;
-};
-
-constexpr auto describe(Tag<RedoLine>) {
-  using R = RedoLine;
-  return record("RedoLine", required("code", &R::code), required("name", &R::name),
-                defaulted("imageHash", &R::image_hash), required("quantity", &R::quantity),
-                required("unitPrice", &R::unit_price), defaulted("discount", &R::discount));
-}
-
 /// A line that did not come back as it was; the reason is one of a sheet's issue codes.
 struct RedoAdjustment {
   std::int64_t code = 0;
@@ -214,7 +199,7 @@ struct RedoDraft {
   std::optional<Branch> branch;
   std::optional<std::string> payment_type_code;
   std::string notes;
-  std::vector<RedoLine> lines;
+  std::vector<DraftLine> lines;
   std::vector<RedoAdjustment> adjustments;
   std::optional<Editing> editing;
 };
