@@ -1,5 +1,7 @@
 #include "zr_store/outbox.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "zr_api/types/drafts.h"
@@ -16,6 +18,10 @@ constexpr int busy_code = StoreError::busy_code;
 /// Followed by the entry's id.
 const std::string draft_key_prefix = "outbox.draft.";
 
+/// They travel unseen: neither counted nor reported.
+constexpr zr_api::OutboxOperation draft_operations[] = {zr_api::OutboxOperation::SaveOrderDraft,
+                                                        zr_api::OutboxOperation::DeleteOrderDraft};
+
 std::string creation_text(std::int64_t seconds) {
   constexpr std::int64_t first_of_year_0 = -62'167'219'200, last_of_year_9999 = 253'402'300'799;
   const bool representable = seconds >= first_of_year_0 && seconds <= last_of_year_9999;
@@ -31,7 +37,8 @@ NewEntry new_entry(std::string id, zr_api::OutboxOperation operation, zr_base::J
 }
 
 bool is_draft_operation(std::string_view operation) {
-  return operation == "save_order_draft" || operation == "delete_order_draft";
+  return std::ranges::any_of(draft_operations,
+                             [&](zr_api::OutboxOperation draft) { return zr_base::enum_name(draft) == operation; });
 }
 
 Stored<> enqueue(Connection& connection, const NewEntry& entry) {
@@ -87,9 +94,11 @@ Stored<std::vector<OutboxRow>> pending(Connection& connection) {
 }
 
 Stored<std::uint64_t> pending_count(Connection& connection) {
-  return connection.integer(
-      "select count(*) from local_outbox where status = 'pending' "
-      "and operation not in ('save_order_draft', 'delete_order_draft')");
+  std::uint64_t count = 0;
+  ZR_TRY(connection.execute("select operation from local_outbox where status = 'pending'", {}, [&](Row& row) {
+    if (!is_draft_operation(row.text(0))) ++count;
+  }));
+  return count;
 }
 
 Stored<> mark_synced(Connection& connection, const std::string& id) {
