@@ -97,7 +97,6 @@ bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x85 || in_categories(c, UTF8PROC_CATEGORY_ZS, UTF8PROC_CATEGORY_ZP);
 }
 bool is_numeric(char32_t c) { return in_categories(c, UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_NO); }
-bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 bool is_control(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CC; }
 bool is_format(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CF; }
 

@@ -23,7 +23,6 @@ std::string_view first_chars(std::string_view text, std::size_t count);
 bool is_white_space(char32_t character);
 bool is_alphabetic(char32_t character);
 bool is_numeric(char32_t character);
-bool is_alphanumeric(char32_t character);
 bool is_control(char32_t character);
 /// Of the characters that are not seen but change how others show: bidirectional marks, joiners, the soft hyphen.
 bool is_format(char32_t character);

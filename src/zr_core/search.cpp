@@ -95,8 +95,6 @@ std::string title_case_place(std::string_view name) {
   return text::join(words, " ");
 }
 
-std::strong_ordering compare_texts(std::string_view a, std::string_view b) { return sort_key(a) <=> sort_key(b); }
-
 std::vector<std::string> sorted_texts(const std::set<std::string>& texts) {
   std::vector<decltype(sort_key(""))> keys;
   for (const auto& option : texts) keys.push_back(sort_key(option));

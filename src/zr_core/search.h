@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,8 +18,6 @@ std::string title_case_place(std::string_view name);
 /// The first character in upper case, also after each hyphen when `after_hyphens`.
 std::string capitalise(std::string_view word, bool after_hyphens = false);
 
-/// As a reader of Portuguese expects: by letters, then accents, then case, then bytes.
-std::strong_ordering compare_texts(std::string_view a, std::string_view b);
 std::vector<std::string> sorted_texts(const std::set<std::string>& texts);
 
 }  // namespace zr_core::search

@@ -50,8 +50,6 @@ struct Viewport {
   Point offset;
   Size size;
   Size content;
-
-  float left_below() const { return content.height - size.height - offset.y; }
 };
 
 /// What a mouse area reports. Positions are relative to it.
@@ -158,7 +156,6 @@ class Element {
   Element& on_scroll(std::function<void(Viewport)> moved);
   /// With an id: the offset is still there when the area comes back after being away.
   Element& keep_offset();
-  Element& hide_scrollbar();
   /// Draws the bar over the content's edge, for content that keeps a margin of its own there. Otherwise the content
   /// is laid out clear of the bar while the bar shows.
   Element& scrollbar_over_content();

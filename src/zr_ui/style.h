@@ -112,10 +112,6 @@ inline constexpr Style selected_pill{chip(color::on_primary, color::primary, col
 constexpr Style segment(bool selected) {
   return selected ? selected_pill : Style{chip(color::muted_text, {}, color::border), {color::subtle}};
 }
-constexpr Style toggle_pill(bool selected) {
-  return selected ? selected_pill
-                  : Style{chip(color::text, {}, color::border), {color::hover.faded(0.6f)}, {color::hover}};
-}
 constexpr Style choice_pill(bool selected) {
   return selected ? selected_pill : Style{chip(color::text, color::surface, color::border), {color::subtle}};
 }
@@ -126,12 +122,6 @@ constexpr Style chip_button(bool active) {
 constexpr Style choice_card(bool selected) {
   return selected ? Style{outlined(color::primary_soft, color::primary, 12)}
                   : outlined_button(color::surface, color::subtle, color::border);
-}
-
-constexpr Style option_card(bool selected, bool active) {
-  const Color fill = selected ? color::surface : active ? color::muted : Color{};
-  return {{.fill = fill, .text = color::text, .border = selected && active ? color::border : Color{}, .radius = 16},
-          {active && !selected ? color::muted : color::subtle}};
 }
 
 inline constexpr Style floating_button{raised(color::surface.faded(0.9f), 18)};

@@ -111,7 +111,7 @@ class Arranger {
     // A bar lies over the edge of the area, so what it would cover moves clear of it, unless the area's own padding
     // holds it. The room for the vertical bar is kept whether it shows or not, so that the content does not move when
     // the list grows past the area or shrinks back; the horizontal bar's only while it shows.
-    const bool kept_clear = !node_.hides_scrollbar && !node_.bar_over_content && node_.x.scrolls != node_.y.scrolls;
+    const bool kept_clear = !node_.bar_over_content && node_.x.scrolls != node_.y.scrolls;
     Size clear{};
     if (kept_clear && node_.y.scrolls) clear.width = std::max(scrollbar_breadth - node_.padding.right, 0.0f);
     Box inner = within(std::max(width_.max - clear.width, 0.0f), height_.max);

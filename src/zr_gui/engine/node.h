@@ -100,7 +100,6 @@ struct Node {
   bool hands_focus_on = false;
   bool focusable = false;
   bool keeps_offset = false;
-  bool hides_scrollbar = false;
   bool bar_over_content = false;
   /// A text that fills in a row, but leaves its siblings only the room it does not need on one line.
   bool keeps_line = false;

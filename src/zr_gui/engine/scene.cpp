@@ -287,7 +287,7 @@ void Scene::reveal(Identity identity) {
 
 std::vector<Scrollbar> Scene::scrollbars(const Box& area) const {
   std::vector<Scrollbar> bars;
-  if (area.node().kind != Kind::Scroll || area.node().hides_scrollbar) return bars;
+  if (area.node().kind != Kind::Scroll) return bars;
   const Rect view = area.rect;
   const Size content = content_size(area);
   const Point at = offset(area.identity);

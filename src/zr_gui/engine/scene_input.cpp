@@ -80,7 +80,7 @@ void Scene::update_hover() {
   std::vector<Identity> hovered;
   for (const Box* box : hits) {
     const Node& node = box->node();
-    const bool has_scrollbars = node.kind == Kind::Scroll && !node.hides_scrollbar;
+    const bool has_scrollbars = node.kind == Kind::Scroll;
     if (node.own_extras || has_scrollbars) hovered.push_back(box->identity);
     changed_ |= box->follows_pointer;
   }

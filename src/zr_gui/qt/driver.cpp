@@ -358,9 +358,6 @@ std::string Driver::screen_text() const {
   return lines;
 }
 
-void Driver::screenshot(const std::filesystem::path& png) {
-  parts_->window->grab().save(QString::fromStdU16String(png.u16string()), "PNG");
-}
 void Driver::paint() { parts_->window->repaint(); }
 
 std::uint32_t Driver::pixel(Point point) {
@@ -389,7 +386,6 @@ std::string Driver::toolkit_text(const char* context, const char* text) const {
   return QCoreApplication::translate(context, text).toStdString();
 }
 const FileDialog& Driver::last_file_dialog() const { return parts_->last_dialog; }
-bool Driver::window_visible() const { return parts_->window->isVisible(); }
 bool Driver::ended() const { return parts_->ended; }
 
 std::map<std::string, Duration> Driver::timers() const {

@@ -128,7 +128,6 @@ class Driver {
   std::vector<TableReading> tables() const;
   /// Every text, a line each, in reading order. Rows of a windowed list that are out of sight are not there.
   std::string screen_text() const;
-  void screenshot(const std::filesystem::path& png);
   /// Paints the window now, as for a frame.
   void paint();
   /// 0xRRGGBB
@@ -143,7 +142,6 @@ class Driver {
   /// One of the toolkit's own texts, such as "&Undo" of "QLineEdit", as the window now shows it.
   std::string toolkit_text(const char* context, const char* text) const;
   const FileDialog& last_file_dialog() const;
-  bool window_visible() const;
   bool ended() const;
   /// The period of each timer that the program has subscribed to, by its id: what wakes an idle window.
   std::map<std::string, Duration> timers() const;
