@@ -151,6 +151,20 @@ TEST_F(OrderPage, AnEmailNeverGoesWithoutTheAddressBeingTyped) {
   EXPECT_EQ(to.back(), "ana@firma.com");
 }
 
+TEST_F(OrderPage, TheCustomersKnownAddressesAreSplitAndWhatIsNoAddressWaitsToBeMended) {
+  office.set_customer_email(1001, "Compras@Loja.com.br; financeiro@loja.com.br nao tem");
+  compose_email();
+  for (const char* address : {"compras@loja.com.br", "financeiro@loja.com.br"})
+    EXPECT_TRUE(ui().find(t("orders.email.removeRecipient", {{"address", address}})).enabled) << address;
+  EXPECT_SHOWS(t("orders.email.invalidAddress"));
+  EXPECT_EQ(ui().find("email-recipient").value, "nao tem");
+  EXPECT_FALSE(ui().find("email-send").enabled);
+  ui().fill("email-recipient", "");
+  ui().press("email-send");
+  EXPECT_EQ(last_input("/api/orders/email")["to"],
+            json::array({"compras@loja.com.br", "financeiro@loja.com.br", seeded::rep}));
+}
+
 TEST_F(OrderPage, AFailedCorrectionSaysWhy) {
   for (const auto& [status, key] : {std::pair{503, "login.errors.offline"}, {403, "orders.redo.notEditable"}}) {
     open_order("9003");

@@ -182,7 +182,11 @@ void BackOffice::change_product(const ProductChange& change) { control("changePr
 void BackOffice::remove_product(std::int64_t code) { control("removeProduct", json_text({{"code", code}})); }
 
 void BackOffice::rename_customer(std::int64_t code, std::string_view trade_name, std::string_view company_name) {
-  control("renameCustomer", json_text({{"code", code}, {"tradeName", trade_name}, {"companyName", company_name}}));
+  control("changeCustomer", json_text({{"code", code}, {"tradeName", trade_name}, {"companyName", company_name}}));
+}
+
+void BackOffice::set_customer_email(std::int64_t code, std::string_view email) {
+  control("changeCustomer", json_text({{"code", code}, {"email", email}}));
 }
 
 void BackOffice::new_scope() { control("newScope"); }

@@ -198,6 +198,8 @@ class BackOffice {
   void remove_product(std::int64_t code);
   /// With its search keys made as the back office makes them.
   void rename_customer(std::int64_t code, std::string_view trade_name, std::string_view company_name);
+  /// The text of its e-mail field, which may be anything that the ERP took.
+  void set_customer_email(std::int64_t code, std::string_view email);
   /// The next pulls come under another scope.
   void new_scope();
   /// Gives the invitation's token.

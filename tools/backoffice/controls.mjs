@@ -82,10 +82,10 @@ const dataControls = {
       Object.assign(product.stock, stock);
     }),
 
-  renameCustomer: control({ code: field.code, tradeName: z.string(), companyName: z.string() },
-    ({ db }, { code, ...names }) => {
+  changeCustomer: control({ code: field.code, tradeName: z.string().optional(), companyName: z.string().optional(), email: z.string().optional() },
+    ({ db }, { code, ...changes }) => {
       const customer = db.customers.get(code) ?? refuse(404, 'no_such_customer');
-      withSearchKeys(Object.assign(touch(db, customer), names));
+      withSearchKeys(Object.assign(touch(db, customer), changes));
     }),
 
   removeProduct: control({ code: field.code }, ({ db }, { code }) => {
