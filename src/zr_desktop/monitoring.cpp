@@ -118,11 +118,16 @@ void close() {
 
 Guard::~Guard() { close(); }
 
-std::unique_ptr<Guard> init(const zr_api::MonitoringConfig& config) {
+std::unique_ptr<Guard> init(const zr_api::MonitoringConfig& config, bool for_users) {
   if (!config.enabled || !config.dsn) return nullptr;
   auto dsn = sentry::Dsn::parse(*config.dsn);
   if (!dsn) {
     log::warn(log_target, "the monitoring DSN does not parse", {{"error", dsn.error()}});
+    return nullptr;
+  }
+  // Reports carry the user's id and what was logged before them: a build for users sends them to no one in the clear.
+  if (for_users && !dsn->envelope_url.starts_with("https://")) {
+    log::warn(log_target, "the monitoring DSN is not an HTTPS address");
     return nullptr;
   }
   auto transport = zr_api::Transport::create({fmt::format("corvanta-derara/{}", build_settings::version)});

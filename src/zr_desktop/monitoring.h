@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "zr_api/types/account.h"
+#include "zr_desktop/build_settings.h"
 
 /// Error reports to the firm's Sentry project. To report, log: an error becomes a report, and the warnings and
 /// information before it travel along as breadcrumbs. Every function may be called on any thread.
@@ -13,8 +14,9 @@ struct Guard {
   ~Guard();
 };
 
-/// Null when the settings leave monitoring off.
-[[nodiscard]] std::unique_ptr<Guard> init(const zr_api::MonitoringConfig& config);
+/// Null when the settings leave monitoring off, and in a build for users when the DSN is not an HTTPS one.
+[[nodiscard]] std::unique_ptr<Guard> init(const zr_api::MonitoringConfig& config,
+                                          bool for_users = build_settings::for_users);
 
 /// Settings that turn monitoring off do so at once. All others wait for the next start.
 void apply_settings(const zr_api::MonitoringConfig& config);

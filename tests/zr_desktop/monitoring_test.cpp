@@ -124,6 +124,11 @@ TEST(Dsn, NamesTheEnvelopeAddressOrKeepsMonitoringOff) {
     EXPECT_FALSE(init({true, text})) << text;
     EXPECT_THAT(log.take(), ElementsAre("the monitoring DSN does not parse")) << text;
   }
+  // Reports carry the user's id and what was logged: a build for users sends them to no one in the clear.
+  EXPECT_FALSE(init({true, "http://key@errors.example.com/1"}, true));
+  EXPECT_THAT(log.take(), ElementsAre("the monitoring DSN is not an HTTPS address"));
+  EXPECT_TRUE(init({true, "https://key@errors.example.com/1"}, true));
+  EXPECT_TRUE(init({true, "http://key@errors.example.com/1"}, false));
 }
 
 }  // namespace
