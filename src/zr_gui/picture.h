@@ -11,13 +11,13 @@
 
 namespace zr_gui {
 
-/// An encoded picture (PNG, JPEG, WebP and others), cheap to copy. It is decoded when painted, at the size painted,
-/// into a small cache; so keep it in the state rather than making it anew in each view.
 /// How much longer than broad a picture's box may be where the picture's shape sets it.
 inline constexpr float picture_stretch = 4;
 /// A picture more stretched than this shows only its backdrop: scaled to any box, it would be a smear.
 inline constexpr float sensible_stretch = 16;
 
+/// An encoded picture (PNG, JPEG, WebP and others), cheap to copy. It is decoded when painted, at the size painted,
+/// into a small cache; so keep it in the state rather than making it anew in each view.
 class Picture {
  public:
   /// None when the bytes are no picture. Reads only their header, and may be called on any thread.
