@@ -501,13 +501,19 @@ TEST_F(Gui, AJpegOfEndlessScansIsRefusedAtOnceAndOneOfAFewScansDecodes) {
     EXPECT_TRUE(Picture::from_bytes(usual)) << more;
     EXPECT_TRUE(reencode_picture(usual, {})) << more;
   }
-  // Bytes between segments are skipped by the decoder, and so cannot hide a scan.
-  for (const auto& [times, between] : {std::pair{1000, ""}, {10'000, ""}, {10'000, "\x01\x02"}}) {
-    const std::string endless = with_last_scan_repeated(times, between);
+  // Bytes between segments, and right after the start, are skipped by the decoder, and so cannot hide a scan.
+  std::string after_start = with_last_scan_repeated(10'000);
+  after_start.insert(2, "\x01");
+  const std::pair<std::string, std::string> endless_ones[] = {
+      {"1,000 scans", with_last_scan_repeated(1000)},
+      {"10,000 scans", with_last_scan_repeated(10'000)},
+      {"bytes between", with_last_scan_repeated(10'000, "\x01\x02")},
+      {"a byte after the start", after_start}};
+  for (const auto& [name, endless] : endless_ones) {
     const auto start = Clock::now();
-    EXPECT_FALSE(Picture::from_bytes(endless)) << times;
-    EXPECT_FALSE(reencode_picture(endless, {})) << times;
-    EXPECT_LT(Clock::now() - start, 1s) << times;
+    EXPECT_FALSE(Picture::from_bytes(endless)) << name;
+    EXPECT_FALSE(reencode_picture(endless, {})) << name;
+    EXPECT_LT(Clock::now() - start, 1s) << name;
   }
 }
 

@@ -15,7 +15,8 @@ namespace {
 QByteArray format_of(std::string_view bytes) {
   using namespace std::string_view_literals;
   if (bytes.starts_with("\x89PNG\r\n\x1a\n"sv)) return "png";
-  if (bytes.starts_with("\xff\xd8\xff"sv)) return "jpeg";
+  // As the JPEG reader knows its own: the decoder skips what stands between the start and the first segment.
+  if (bytes.starts_with("\xff\xd8"sv)) return "jpeg";
   if (bytes.size() >= 12 && bytes.starts_with("RIFF"sv) && bytes.substr(8, 4) == "WEBP"sv) return "webp";
   if (bytes.starts_with("GIF87a"sv) || bytes.starts_with("GIF89a"sv)) return "gif";
   return {};
