@@ -10,6 +10,7 @@
 #include "zr_base/random.h"
 #include "zr_base/record.h"
 #include "zr_core/dates.h"
+#include "zr_core/order_money.h"
 #include "zr_desktop/drafts/drafts.h"
 
 namespace zr_test {
@@ -50,8 +51,19 @@ class OrderForm : public OrderFormFlow {
     const auto kept = zr_desktop::drafts::read_in_progress(backend());
     EXPECT_TRUE(kept);
     const std::string id = kept ? kept->id : "";
+    // As the kept order has it: the server holds that very version.
+    auto sent = order_of_mugs(id);
+    if (kept) {
+      namespace money = zr_core::order_money;
+      sent.items.clear();
+      for (const auto& line : kept->lines)
+        sent.items.push_back({line.sankhya_product_code, static_cast<double>(line.quantity), line.unit_price,
+                              line.discount, money::reais(money::line_total(line))});
+      sent.subtotal = sent.total = money::reais(money::totals(kept->lines).total);
+      if (!kept->notes.empty()) sent.notes = kept->notes;
+    }
     const std::vector<zr_api::PushOperation> earlier{
-        {id, "create_order", zr_base::FreeJson(zr_base::to_json(order_of_mugs(id))), "2024-05-10T12:00:00.000Z"}};
+        {id, "create_order", zr_base::FreeJson(zr_base::to_json(sent)), "2024-05-10T12:00:00.000Z"}};
     const auto answer = zr_api::orders_sync_push(client_of(office), earlier);
     EXPECT_TRUE(answer && answer->results.at(0).status == "accepted");
     return id;
@@ -578,6 +590,21 @@ TEST_F(OrderForm, AKeptOrderThatTheServerHoldsIsOpenedInPlaceOfTheOffer) {
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
   EXPECT_TRUE(ui().shows(t("orders.recovery.alreadySent")));
   EXPECT_TRUE(ui().shows(t("orders.detail.orderData")));
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+TEST_F(OrderForm, AKeptOrderChangedAfterTheServerTookItBecomesADraftOfItsOwnWhenTheLookUpAnswersAtTheNextStart) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  // Offered back and changed before the look-up of its confirmation answered: the program ended meanwhile.
+  ui().fill(control("quantity", mug), "5");
+  ui().advance(1s);
+  start();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived"))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.alreadySent")));
+  expect_the_change_apart_from(id);
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }

@@ -8,6 +8,7 @@
 #include "zr_base/clock.h"
 #include "zr_base/log.h"
 #include "zr_base/record.h"
+#include "zr_base/text.h"
 #include "zr_desktop/offline/user_store.h"
 #include "zr_store/outbox.h"
 
@@ -140,6 +141,27 @@ std::optional<bool> holds_order(const Backend& backend, const std::string& id) {
   if (delivered(backend, id)) return true;
   const auto held = checked(zr_api::holds_order(backend.api, id));
   return held ? std::optional(*held) : std::nullopt;
+}
+
+bool holds_another_version(const Backend& backend, const zr_api::Draft& kept) {
+  const auto detail = zr_api::orders_get(backend.api, kept.id);
+  if (!detail) {
+    call_failed(detail.error());
+    return false;
+  }
+  using Content = std::tuple<std::int64_t, double, double>;
+  std::vector<Content> held, ours;
+  for (const auto& item : detail->items) {
+    const auto product = detail->context.products.find(item.product_sk_id);
+    held.emplace_back(product == detail->context.products.end() ? 0 : product->second.code, item.quantity,
+                      item.discount);
+  }
+  for (const auto& line : kept.lines)
+    ours.emplace_back(line.sankhya_product_code, static_cast<double>(line.quantity), line.discount);
+  std::ranges::sort(held);
+  std::ranges::sort(ours);
+  const auto notes = [](std::string_view text) { return std::string(zr_base::text::trim(text)); };
+  return held != ours || notes(detail->order.notes.value_or("")) != notes(kept.notes);
 }
 
 std::optional<bool> holds_correction(const Backend& backend, const std::string& order_id) {

@@ -60,6 +60,8 @@ struct RecoveryLooked {
   std::optional<bool> held;
   /// By signing out or closing the window, rather than the program ending unasked.
   bool left = false;
+  /// The server holds the order as another version than the kept one.
+  bool changed = false;
 };
 struct RedoLoaded : Reply<zr_api::RedoDraft> {};
 struct CloseSubScreen {};

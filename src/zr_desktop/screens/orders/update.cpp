@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zr_api/procedures.h"
+#include "zr_base/random.h"
 #include "zr_desktop/drafts/drafts.h"
 #include "zr_desktop/offline/send.h"
 
@@ -54,7 +55,20 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   // change would be taken for a repeat and dropped. A change that the server refused as such a repeat, and that could
   // not be saved as a draft then, is saved now, or else offered back once more, to go the same way.
   const auto kept = drafts::read_in_progress(env.backend);
-  const bool change_saved = drafts::save_unsaved_change(env.backend);
+  bool change_saved = drafts::save_unsaved_change(env.backend);
+  // What the office holds is another version: the kept one is saved as a draft of its own, never under the id that the
+  // office holds, and the toast says so as on the other routes.
+  if (!change_saved && looked.changed) {
+    zr_api::Draft apart = looked.draft;
+    apart.id = zr_base::new_uuid();
+    if (!drafts::save_draft(env.backend, apart)) {
+      screen.recovery = std::move(looked.draft);
+      screen.recovery_unchecked = true;
+      screen.recovery_left = looked.left;
+      return {};
+    }
+    change_saved = true;
+  }
   if (!change_saved && drafts::has_unsaved_change(env.backend)) {
     screen.recovery = std::move(looked.draft);
     screen.recovery_unchecked = true;
@@ -162,7 +176,9 @@ Outcome start(OrdersScreen& /*screen*/, const Env& env) {
     // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
     auto held = draft.editing ? offline::holds_correction(stoppable, *draft.editing)
                               : offline::holds_order(stoppable, draft.id);
-    return Message{RecoveryLooked{draft, held, left}};
+    // Changed after the first was sent, as when it was offered back and confirmed again before a kill.
+    const bool changed = held == true && !draft.editing && offline::holds_another_version(stoppable, draft);
+    return Message{RecoveryLooked{draft, held, left, changed}};
   });
 }
 
