@@ -433,6 +433,18 @@ def move_between_rows():
     check_heard(said, first, "the row above after Up")
 
 
+def choose_a_tab():
+    """The arrows choose a customer's tab, and the tab chosen is heard."""
+    page_change("going to the customers", lambda: key("ctrl+2"))
+    page_change("opening a customer", lambda: key("Return"), lambda: tab_to_role("table row"))
+    check(tab_to("Dados"), "Tab reaches the customer's tabs")
+    said = said_mark()
+    key("Right", 3)
+    check_heard(said, "Títulos page tab", "the tab chosen by the arrows")
+    pump(1)
+    print("     heard after choosing the tab:", spoken[said:])
+
+
 def use_the_calculator():
     """The calculator's keys never hold the focus: its result is said as it comes."""
     page_change("opening the calculator", lambda: key("Return"), lambda: tab_to("Calculadora", backwards=True))
@@ -534,6 +546,7 @@ def take_an_order(application, address):
     move_between_rows()
 
     register_without_fields()
+    choose_a_tab()
     page_change("going to the settings", lambda: key("ctrl+6"))
     tab_to("Idioma")
     key("Return")
