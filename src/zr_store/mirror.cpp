@@ -168,6 +168,76 @@ Stored<> clear_table(Connection& connection, const PullTable& table) {
   }
 }
 
+namespace {
+
+/// What the triggers of a table keep from it, and how it is made from the whole table at once.
+struct Kept {
+  std::string_view table;
+  /// Those whose triggers are set aside: the table's own, and those of what they write that only keep counts.
+  std::vector<std::string_view> triggered;
+  std::vector<std::string_view> remade;
+};
+
+const std::vector<Kept>& kept_from_tables() {
+  static const std::vector<Kept> kept{
+      {"sk_products",
+       {"sk_products", "product_search"},
+       {"delete from product_search", "insert into product_search select * from product_search_source",
+        "delete from product_words",
+        "insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search",
+        "delete from products_in_stock"}},
+      {"sk_inventory",
+       {"sk_inventory", "product_search"},
+       {"update product_search set (stock_sadik, stock_wmb, stock_twb) = (select stock_sadik, stock_wmb, stock_twb "
+        "from product_search_source s where s.codigo_produto = product_search.codigo_produto)",
+        "delete from products_in_stock"}},
+      {"sk_customers",
+       {"sk_customers"},
+       {"update sk_customers set (name_key, address_key, city_key) = (select name_key, address_key, city_key from "
+        "customer_keys_source s where s.customer = sk_customers.rowid)",
+        "delete from customer_words",
+        "insert into customer_words (rowid, name_key, address_key, city_key) "
+        "select rowid, name_key, address_key, city_key from sk_customers",
+        "delete from customers_by_price_table"}},
+  };
+  return kept;
+}
+
+}  // namespace
+
+Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write) {
+  const auto found = std::ranges::find(kept_from_tables(), table.table, &Kept::table);
+  const auto* const kept = found == kept_from_tables().end() ? nullptr : &*found;
+  // Set aside with the triggers are the indexes that only order the rows: each is made again by one sort of the whole
+  // table, rather than grown by a search for the place of every row. Those that hold a key unique stay, to refuse
+  // what they refused.
+  const auto set_aside = [&](std::string_view kind, std::string_view of_table) -> Stored<std::vector<std::string>> {
+    const auto found = ZR_TRY(
+        connection.rows("select name, sql from sqlite_master where type = ?1 and tbl_name = ?2 and sql is not null "
+                        "and sql not like 'create unique%' order by rowid",
+                        {std::string(kind), std::string(of_table)}, [](Row& row) {
+                          return std::pair{row.text(0), row.text(1)};
+                        }));
+    std::vector<std::string> made_by;
+    for (const auto& [name, sql] : found) {
+      ZR_TRY(connection.execute(fmt::format(R"(drop {} "{}")", kind, name)));
+      made_by.push_back(sql);
+    }
+    return made_by;
+  };
+  const auto indexes = ZR_TRY(set_aside("index", table.table));
+  std::vector<std::string> triggers;
+  for (const auto& name : kept ? kept->triggered : std::vector<std::string_view>{})
+    std::ranges::move(ZR_TRY(set_aside("trigger", name)), std::back_inserter(triggers));
+  ZR_TRY(write());
+  // The indexes first: what is made again reads the table through them.
+  for (const auto& sql : indexes) ZR_TRY(connection.execute(sql));
+  for (const auto& statement : kept ? kept->remade : std::vector<std::string_view>{})
+    ZR_TRY(connection.execute(std::string(statement)));
+  for (const auto& sql : triggers) ZR_TRY(connection.execute(sql));
+  return {};
+}
+
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table) {
   return connection.integer(fmt::format(R"(select count(*) from "{}")", table.table));
 }

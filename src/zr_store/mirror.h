@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 
 #include "zr_base/json.h"
 #include "zr_store/connection.h"
@@ -14,6 +15,10 @@ namespace zr_store::pull {
 Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table,
                                   std::span<const zr_base::FreeJson> records, std::span<const std::string> removed_ids);
 Stored<> clear_table(Connection& connection, const PullTable& table);
+/// Replaces a table whole by `write`, inside the caller's transaction, with the triggers that keep other tables from
+/// it set aside: what they keep is then made again from the whole table at once, as they would have made it row by
+/// row, and they are put back. A kill at any point leaves the transaction, and so the triggers, as they were.
+Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write);
 /// The removal of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
 Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);

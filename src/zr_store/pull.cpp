@@ -212,20 +212,22 @@ class Streamed {
       }
       replaces_ = true;
     }
-    if (replaces_) ZR_TRY(clear_table(connection, table_));
-    std::uint64_t count = 0;
-    if (streamed_place_ == place) {
-      // As a delta is applied: removed before as well as after, as a record made anew under another id brings the
-      // code of the one it replaces.
-      ZR_TRY(remove_records(connection, table_, delta.deleted));
-      ZR_TRY(staged_.write(connection));
-      ZR_TRY(remove_records(connection, table_, delta.deleted));
-      count = ZR_TRY(count_rows(connection, table_));
-    } else {
+    const auto write = [&]() -> Stored<> {
+      if (replaces_) ZR_TRY(clear_table(connection, table_));
+      if (streamed_place_ == place) {
+        // As a delta is applied: removed before as well as after, as a record made anew under another id brings the
+        // code of the one it replaces.
+        ZR_TRY(remove_records(connection, table_, delta.deleted));
+        ZR_TRY(staged_.write(connection));
+        return remove_records(connection, table_, delta.deleted);
+      }
       delta.records = std::move(held_[place]);
       streamed_ = delta.records.size();
-      count = ZR_TRY(apply_delta(connection, table_, delta.records, delta.deleted));
-    }
+      ZR_TRY(apply_delta(connection, table_, delta.records, delta.deleted));
+      return {};
+    };
+    ZR_TRY(replaces_ ? replace_whole(connection, table_, write) : write());
+    const auto count = ZR_TRY(count_rows(connection, table_));
     ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, count, delta.scope));
     outcome.report.received = streamed_;
     outcome.report.removed = std::max<std::uint64_t>(delta.deleted.size(), replaces_);

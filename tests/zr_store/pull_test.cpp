@@ -208,6 +208,60 @@ TEST_F(Pull, AWholeTableCutOffAfterItsFirstSlicesLeavesTheTableItsSearchAndTheFo
     EXPECT_THAT(zr_base::to_utf8(entry.path().filename()), Not(HasSubstr("pull_arriving")));
 }
 
+/// A table pulled whole has what its triggers keep made again at once: it must be what they would have made row by
+/// row, here by writing the same rows again through them. The counts were kept before, and are stale after.
+TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
+  const std::vector<std::string> resources{"price-tables", "customers", "products", "prices", "inventory"};
+  const std::vector<std::string> kept{
+      "select concat_ws('|', codigo_produto, listed, quote(name), quote(name_key), quote(barcode), launch, outlet, "
+      "stock_sadik, stock_wmb, stock_twb) from product_search order by codigo_produto",
+      "select rowid || '|' || name_key from product_words order by rowid",
+      "select count(*) from products_in_stock",
+      "select concat_ws('|', id, quote(name_key), quote(address_key), quote(city_key)) from sk_customers order by id",
+      "select concat_ws('|', c.id, w.name_key, w.address_key, w.city_key) from customer_words w "
+      "join sk_customers c on c.rowid = w.rowid order by c.id",
+      "select count(*) from customer_words",
+      "select count(*) from customers_by_price_table",
+  };
+  const auto read = [&] {
+    std::vector<std::vector<std::string>> tables;
+    for (const auto& query : kept) tables.push_back(column(store, query));
+    return tables;
+  };
+  const auto kept_by_triggers = [&] {
+    execute(store, R"(
+        create temp table products as select * from sk_products;
+        delete from sk_products; insert into sk_products select * from products;
+        create temp table inventory as select * from sk_inventory;
+        delete from sk_inventory; insert into sk_inventory select * from inventory;
+        create temp table customers as select * from sk_customers;
+        update customers set name_key = null, address_key = null, city_key = null;
+        delete from sk_customers; insert into sk_customers select * from customers;
+        drop table temp.products; drop table temp.inventory; drop table temp.customers;)");
+    return read();
+  };
+  const auto counted = [&] {
+    execute(store,
+            "insert into products_in_stock values (null, null, null, null, null, 1);"
+            "insert into customers_by_price_table values (null, 1)");
+  };
+
+  for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok()) << report.resource;
+  const auto first = read();
+  EXPECT_THAT(first[0], SizeIs(Gt(2)));
+  EXPECT_THAT(first[3], SizeIs(Gt(2)));
+  EXPECT_THAT(first[0], Contains(Not(EndsWith("|0|0|0"))));
+  const auto triggers = column(store, "select sql from sqlite_master where type in ('index', 'trigger') order by name");
+  EXPECT_EQ(first, kept_by_triggers());
+
+  counted();
+  office.new_scope();
+  for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok()) << report.resource;
+  const auto replaced = read();
+  EXPECT_EQ(replaced, kept_by_triggers());
+  EXPECT_EQ(column(store, "select sql from sqlite_master where type in ('index', 'trigger') order by name"), triggers);
+}
+
 /// Changes of any number come as they are kept: as a delta is applied, whether or not they all wait in memory.
 TEST_F(Pull, ChangesOfAnyNumberAreWrittenAsADeltaIs) {
   pull();
