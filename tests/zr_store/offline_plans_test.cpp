@@ -152,6 +152,17 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
       "update sk_products set lancamento = 1 - lancamento, ativo = 'S' where codigo_produto % 3 = 0",
       "delete from sk_inventory where codigo_empresa = 2 and codigo_produto % 2 = 0",
       "delete from sk_products where codigo_produto % 5 = 0",
+      "update sk_products set deleted_at = 1 where codigo_produto % 9 = 1",
+      "update sk_products set outlet = 1, ativo = 'S' where codigo_produto % 4 = 1",
+      "insert or replace into sk_inventory (id, codigo_produto, codigo_empresa, codigo_local, qtd_disponivel, "
+      "controle, "
+      "created_at, updated_at) select id, codigo_produto, codigo_empresa, codigo_local, 0, controle, 0, 0 from "
+      "sk_inventory where codigo_produto % 7 = 2",
+      "insert into sk_products (id, codigo_produto, descricao, ativo, lancamento, outlet, classificacoes, created_at, "
+      "updated_at) values ('new', 1, 'Novo', 'S', 1, 1, '[]', 0, 0); insert into sk_inventory (id, codigo_produto, "
+      "codigo_empresa, codigo_local, qtd_disponivel, controle, created_at, updated_at) values ('new', 1, 4, '10100', "
+      "3, "
+      "'', 0, 0)",
       "update sk_customers set ultimo_pedido_em = '2024-0' || (1 + codigo_cliente % 9), valor_titulos_vencidos = "
       "codigo_cliente % 7 * 10, ativo = 1 where codigo_cliente % 4 = 0",
       "delete from sk_customers where codigo_cliente % 6 = 0",
@@ -180,6 +191,40 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
         }
     }
   }
+}
+
+/// A store that cannot be written, as one opened read-only, still answers the searches whose kept counts a write
+/// emptied, counting again at each, and keeps the counts once it can be written again.
+TEST(OfflineSearch, AnswersAlsoWhereTheCountsCannotBeKept) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, sizes[0], 11, true);
+  const std::vector branches{zr_core::Branch::Sadik, zr_core::Branch::Twb};
+  const auto answered = [&] {
+    const auto products = must(store.run(search_products, zr_api::ProductsQuery{{}, std::nullopt, 5}, "1", branches));
+    const auto customers = must(store.run(search_customers, zr_api::CustomersQuery{.limit = 5}));
+    return std::tuple(must(store.run(default_price_table)), products.total, customers.total);
+  };
+  const auto by_reading = [&] {
+    return std::tuple(default_by_reading(store), products_by_reading(store, {}, branches),
+                      customers_by_reading(store, CustomerSort::Name, 5, 0).first);
+  };
+  const auto kept = [&] {
+    return column(store,
+                  "select (select count(*) from products_in_stock) > 0 and "
+                  "(select count(*) from customers_by_price_table) > 0");
+  };
+  EXPECT_EQ(answered(), by_reading());
+  execute(
+      store,
+      "update sk_customers set codigo_tabela_preco = '2', ativo = 1, deleted_at = null where codigo_cliente % 2 = 0;"
+      "update sk_inventory set qtd_disponivel = 7 where codigo_produto % 3 = 0;");
+  ASSERT_THAT(kept(), ElementsAre("0"));
+  execute(store, "pragma query_only = 1");
+  for (int asked = 0; asked < 2; ++asked) EXPECT_EQ(answered(), by_reading()) << asked;
+  execute(store, "pragma query_only = 0");
+  EXPECT_THAT(kept(), ElementsAre("0"));
+  EXPECT_EQ(answered(), by_reading());
+  EXPECT_THAT(kept(), ElementsAre("1"));
 }
 
 /// The steps of the plans of every statement that `question` runs which read every row of a table: a scan of the
