@@ -359,6 +359,13 @@ TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {
   EXPECT_SHOWS(jose);
   EXPECT_TRUE(ui().find(t("customers.detail.tabs.purchases")).checked);
   EXPECT_SHOWS(number);
+
+  // And so does Escape.
+  ui().press(number);
+  ui().key("Escape");
+  EXPECT_SHOWS(jose);
+  EXPECT_TRUE(ui().find(t("customers.detail.tabs.purchases")).checked);
+  EXPECT_SHOWS(number);
 }
 
 TEST_F(Customers, ThePurchasesMoreButtonGroupsItsCountsAsEveryOtherCount) {

@@ -75,7 +75,7 @@ AppTask on_key(App& app, Shortcut shortcut) {
       if (sections::close_notice_panel(*window.sections) || sections::close_city_search(*window.sections) ||
           sections::close_dialog(*window.sections))
         return {};
-      return run_command(app, command::Navigate{window.section});
+      return run_command(app, sections::back_command(*window.sections, window.section));
     default: return run_command(app, command::Navigate{static_cast<Section>(shortcut)});
   }
 }

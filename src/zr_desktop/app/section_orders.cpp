@@ -47,6 +47,14 @@ bool is_inside_order(const Sections& sections) {
 
 bool has_ready_form(const Sections& sections) { return ready_form(sections) != nullptr; }
 
+Command back_command(const Sections& sections, Section section) {
+  // An order opened among a customer's purchases leads back to them, as its Back link does.
+  const auto* detail = std::get_if<orders::detail::DetailScreen>(&sections.orders.sub_screen);
+  if (section == Section::Orders && detail && detail->back_to_customer)
+    return command::OpenCustomer{std::to_string(*detail->back_to_customer), true};
+  return command::Navigate{section};
+}
+
 Outcome new_order(Sections& sections, const Env& env) { return tell(sections, orders::NewOrder{}, env); }
 
 Outcome import_sheet(Sections& sections, const std::filesystem::path& file, const Env& env) {

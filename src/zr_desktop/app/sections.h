@@ -53,6 +53,8 @@ bool is_ready(const Sections& sections, Section section);
 /// Whether a detail, the form or the duplicate picker stands in the place of the list.
 bool is_inside_order(const Sections& sections);
 bool has_ready_form(const Sections& sections);
+/// Where Escape leads once nothing is left to close: the section's list, or what an order's page was opened from.
+Command back_command(const Sections& sections, Section section);
 Outcome new_order(Sections& sections, const Env& env);
 Outcome import_sheet(Sections& sections, const std::filesystem::path& file, const Env& env);
 Outcome after_sync(Sections& sections, const offline::SyncReport& report, const Env& env);
