@@ -7,14 +7,14 @@ namespace {
 using Shell = Flow;
 
 TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
-  // The error comes under the fields, which stay where the next click aims, in a tall window as in a short one.
-  for (const float height : {800.0f, 600.0f}) {
+  // The error comes in a place kept for it under the button, and moves neither the fields nor the links below, in a
+  // tall window as in a short or a narrow one.
+  for (const zr_gui::Size room : {zr_gui::Size{360, 740}, zr_gui::Size{1280, 600}, zr_gui::Size{1280, 800}}) {
     start();
-    ui().resize({1280, height});
+    ui().resize(room);
     ui().type("rep@example.com\twrong");
     const auto moved = moved_by([&] { ui().press(t("login.signIn")); });
-    for (const auto& aimed : {t("login.emailLabel"), t("login.passwordLabel"), t("forgot.action"), t("login.signIn")})
-      EXPECT_THAT(moved, testing::Each(testing::Not(testing::HasSubstr("\"" + aimed + "\"")))) << height;
+    EXPECT_THAT(moved, testing::IsEmpty()) << room.width << "x" << room.height;
     EXPECT_SHOWS(t("login.errors.invalid_credentials"));
   }
   sign_in();

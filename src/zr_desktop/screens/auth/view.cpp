@@ -66,12 +66,16 @@ Element login_view(const AuthScreens& screens, const Translations& t, const Send
                         .on_input(send.with<PasswordChanged>())
                         .on_submit(send(Submit{})),
                     shown_if(screens.show_required && screens.password.empty(), t("login.passwordRequired")));
-  // The error comes under the button, so that the fields and the button stay where the next click aims.
+  // The error comes under the button, in a place kept for a line of it, so that neither the fields and the button
+  // above nor the links below move from where the next click aims.
+  constexpr float error_line = 42;
   const Element fields =
       column({form({screens.remembered ? Element{} : email, password,
                     row({spacer(), link_button(t("forgot.action"), send(OpenForgot{t.language()}))})},
                    t(busy ? "login.signingIn" : "login.signIn"), when(!busy, send(Submit{}))),
-              screens.error ? message_box(t(error_key("login", *screens.error))) : Element{}})
+              container(screens.error ? message_box(t(error_key("login", *screens.error))) : Element{})
+                  .width(fill)
+                  .min_height(error_line)})
           .spacing(16);
 
   if (screens.remembered)
