@@ -250,8 +250,20 @@ void start_to_first_frame(benchmark::State& state) {
                                               {"USERNAME", user}}));
   }
   const double floor = state.counters["floor_ms"] = median(floors), measured = state.counters["ms"] = median(starts);
+  // The budget holds at every start, each beside the floor started just before it.
+  double worst = 0;
+  int over = 0;
+  for (std::size_t round = 0; round < starts.size(); ++round) {
+    const double in_floors = starts[round] / floors[round];
+    worst = std::max(worst, in_floors);
+    over += in_floors > start_budget_in_floors;
+  }
+  state.counters["worst_floors"] = worst;
+  state.counters["rounds_over"] = over;
   summarise({"start to first frame, signed in", milliseconds(measured), milliseconds(floor),
              fmt::format("{} × floor", start_budget_in_floors), measured <= start_budget_in_floors * floor});
+  summarise({fmt::format("start, the slowest of {} beside its floor ({} over)", starts.size(), over),
+             fmt::format("{:.2f} × floor", worst), "", fmt::format("{} × floor", start_budget_in_floors), over == 0});
 }
 
 /// The program signed in through its window, on a new store, to the end of its first pass, which pulls every table of
