@@ -60,6 +60,7 @@ TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
   search("nobody at all");
   ui().press(t("customers.filters.clearAll"));
   EXPECT_EQ(ui().find("page-search").value, "");
+  EXPECT_TRUE(ui().find("page-search").focused) << "The search, emptied, is where the user goes on";
   EXPECT_FALSE(last_input("customers.list").contains("search"));
 }
 

@@ -53,6 +53,7 @@ TEST_F(OrdersList, AFailedSearchDropsTheOldRowsAndCanBeRetried) {
   ui().press(t("globalError.retry"));
   ui().press(t("orders.filters.clearAll"));
   EXPECT_EQ(ui().find("page-search").value, "");
+  EXPECT_TRUE(ui().find("page-search").focused) << "The search, emptied, is where the user goes on";
   EXPECT_SHOWS("R$");
 }
 

@@ -91,6 +91,7 @@ TEST_F(Products, SearchesByTextAndBarcode) {
   EXPECT_SHOWS(t("products.filters.empty"));
   ui().press(t("products.filters.clearAll"));
   EXPECT_EQ(ui().find("page-search").value, "");
+  EXPECT_TRUE(ui().find("page-search").focused) << "The search, emptied, is where the user goes on";
   EXPECT_FALSE(last_query().contains("search"));
 }
 

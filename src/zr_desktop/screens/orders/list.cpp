@@ -1,4 +1,5 @@
 #include "zr_desktop/screens/orders/list.h"
+#include "zr_desktop/screens/shared/page.h"
 
 #include "zr_api/procedures.h"
 #include "zr_core/dates.h"
@@ -90,7 +91,7 @@ Outcome update(OrderList& list, Message message, const Env& env) {
       [&](ClearFilters&&) {
         list.search = {};
         list.filters = {};
-        return reload_rows(list, env);
+        return reload_rows(list, env) + zr_gui::focus(page_search_id);
       },
       [&](Reload&&) { return reload_rows(list, env); },
       [&](LegendToggled&& legend) -> Outcome {

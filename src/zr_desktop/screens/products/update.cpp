@@ -1,5 +1,6 @@
 #include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/products/state.h"
+#include "zr_desktop/screens/shared/page.h"
 #include "zr_session/preferences.h"
 #include "zr_ui/kit/filters.h"
 
@@ -143,7 +144,7 @@ Outcome update(ProductsSection& section, Message message, const Env& env) {
       [&](ClearAll&&) {
         section.search = {};
         section.filter = {};
-        return reload(section, env);
+        return reload(section, env) + zr_gui::focus(page_search_id);
       },
       [&](Reload&&) { return reload(section, env) + load_missing_options(section, env); },
       [&](filters::Message&& inner) { return update_panel(section, std::move(inner), env); },

@@ -1,4 +1,5 @@
 #include "zr_desktop/screens/customers/detail/bills.h"
+#include "zr_desktop/screens/shared/page.h"
 
 #include "zr_api/procedures.h"
 
@@ -71,7 +72,7 @@ Outcome update(BillsTab& tab, Message message, const Env& env) {
       [&](ClearAll&&) {
         tab.search = {};
         tab.filters = {};
-        return load(tab, env);
+        return load(tab, env) + zr_gui::focus(page_search_id);
       },
       [&](Retry&&) {
         tab.answer.error.reset();

@@ -1,4 +1,5 @@
 #include "zr_desktop/screens/customers/detail/purchases.h"
+#include "zr_desktop/screens/shared/page.h"
 
 #include "zr_api/procedures.h"
 #include "zr_core/format.h"
@@ -129,7 +130,7 @@ Outcome update(PurchasesTab& tab, Message message, const Env& env) {
       [&](ClearAll&&) {
         tab.search = {};
         tab.filter = {};
-        return load(tab, env);
+        return load(tab, env) + zr_gui::focus(page_search_id);
       },
       [&](ShowMore&&) {
         if (!tab.page.value) return Outcome{};

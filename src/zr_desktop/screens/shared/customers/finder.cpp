@@ -1,4 +1,5 @@
 #include "zr_desktop/screens/shared/customers/finder.h"
+#include "zr_desktop/screens/shared/page.h"
 
 #include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/shared/toolbar.h"
@@ -98,7 +99,7 @@ Outcome update(Finder& finder, Message message, const Env& env) {
       [&](ClearAll&&) {
         finder.search = {};
         finder.filter = {};
-        return reload(finder, env);
+        return reload(finder, env) + zr_gui::focus(page_search_id);
       });
 }
 
