@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flows/flow.h"
+#include "zr_base/path.h"
 #include "zr_session/json_file.h"
 
 namespace zr_test {
@@ -156,6 +157,8 @@ TEST_F(Products, TheDetailCopiesItsSummaryAndSavesThePicture) {
   ui().answer_file_dialog(file);
   ui().press(t("products.image.download"));
   EXPECT_GT(std::filesystem::file_size(file), 0);
+  // Said as every saved file is, with where it went.
+  EXPECT_SHOWS(t("desktop.files.saved", {{"file", "cup.jpg"}, {"folder", zr_base::to_utf8(home.path())}}));
 }
 
 TEST_F(Products, TheDetailTellsAMissingProductFromAMissingServerAndAsksAgain) {

@@ -59,7 +59,9 @@ AppTask dispatch(App& app, Message message) {
       [&](MonitoringLoaded&& loaded) { return take_monitoring(app, loaded.config); },
       [&](ToastExpired&& expired) { return expire_toast(app, expired.token); },
       [&](ImageSaved&& saved) {
-        return saved.result == SaveResult::Failed ? show_toast(app, app.t("products.image.failed"), true) : AppTask{};
+        // A saved picture is told with where it went, as every saved file is.
+        return saved.result == SaveResult::Failed ? show_toast(app, app.t("products.image.failed"), true)
+                                                  : grant(app, ask::FileSaved{saved.result});
       },
       [&](TourTick&&) { return tour_tick(app); }, [&](Frame&& frame) { return tour_frame(app, frame.drawn_at); },
       [&](StoreOpened&& opened) { return store_opened(app, std::move(opened)); });
