@@ -43,6 +43,9 @@ TEST_F(Notices, OnlyTheLatestDeletionCanBeUndone) {
   delete_notice("Aviso A");
   delete_notice("Aviso B");
   EXPECT_NOT_SHOWS("Aviso B");
+  EXPECT_EQ(ui().find(t("notifications.deleted")).role, zr_gui::Role::Alert) << "The deletion is said as it happens";
+  ASSERT_TRUE(ui().focused());
+  EXPECT_EQ(ui().focused()->name, t("notifications.undo")) << "The focus waits on the undo, not on the window";
   ui().press(t("notifications.undo"));
   ui().press(t("notifications.markAllRead"));
 

@@ -98,7 +98,7 @@ Outcome delete_with_undo(Notices& notices, Ids ids, bool clear_all) {
   notices.commit_deletions();
   if (ids.empty()) return {};
   notices.pending = {std::move(ids), zr_gui::new_token(), clear_all};
-  return Task<UndoExpired>::delay(undo_period, {notices.pending->token});
+  return Task<UndoExpired>::delay(undo_period, {notices.pending->token}) + zr_gui::focus(undo_id);
 }
 
 Outcome clear_all(Notices& notices) {

@@ -25,6 +25,8 @@ struct Delete {
   std::string id;
 };
 struct ClearAll {};
+/// The undo of the latest deletion, which takes the focus from what it deleted.
+inline constexpr auto undo_id = "notice-undo";
 struct Undo {};
 struct UndoExpired {
   Token token;

@@ -50,7 +50,9 @@ Element notice_row(const NoticeItem& item, bool read, const Translations& t, con
 }
 
 Element undo_toast(Text message, const Translations& t, const Send<Message>& send) {
-  return row({muted(message).width(fill), text(t("notifications.undo")).semibold().on_press(send(Undo{}))})
+  // Said as it appears, and the undo takes the focus from the button that the deletion took away.
+  return row({muted(message).width(fill).role(Role::Alert),
+              text(t("notifications.undo")).semibold().on_press(send(Undo{})).id(undo_id)})
       .spacing(12)
       .center_y()
       .padding(12, 16)
