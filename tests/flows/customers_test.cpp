@@ -271,6 +271,8 @@ TEST_F(Customers, AFieldsMenuCutsCopiesAndPastesInTheUsersLanguageAndTheme) {
     const auto colours = zr_ui::theme_of(palette);
     EXPECT_EQ(menu.background, colours.colors[colours.background.value]) << language;
     EXPECT_EQ(menu.ink, colours.colors[colours.text.value]) << language;
+    // A greyed item is drawn once, with no light copy under it.
+    EXPECT_EQ(menu.etch, colours.colors[colours.background.value]) << language;
 
     ui().choose(words("Select All"));
     ui().open_context_menu("page-search");

@@ -184,7 +184,8 @@ ContextMenu Driver::open_context_menu(const Target& field) {
   parts_->pump();
   const QMenu* menu = open_menu();
   ContextMenu shown{.background = menu->palette().color(QPalette::Window).rgb() & 0xffffffu,
-                    .ink = menu->palette().color(QPalette::WindowText).rgb() & 0xffffffu};
+                    .ink = menu->palette().color(QPalette::WindowText).rgb() & 0xffffffu,
+                    .etch = menu->palette().color(QPalette::Disabled, QPalette::Light).rgb() & 0xffffffu};
   for (const QAction* action : menu->actions())
     if (!action->isSeparator()) shown.items.push_back({item_text(*action), action->isEnabled()});
   return shown;

@@ -169,6 +169,9 @@ void Editor::take_look(const engine::Node& field, const Theme& theme) {
   menu_colors_.setColor(QPalette::Disabled, QPalette::Text, to_qt(theme.placeholder, theme));
   menu_colors_.setColor(QPalette::Disabled, QPalette::WindowText, to_qt(theme.placeholder, theme));
   menu_colors_.setColor(QPalette::Disabled, QPalette::ButtonText, to_qt(theme.placeholder, theme));
+  // Some styles etch a greyed item by drawing its words again in this colour: on the menu's own ground they are drawn
+  // once, and not doubled in white in the dark theme.
+  menu_colors_.setColor(QPalette::Disabled, QPalette::Light, to_qt(theme.background, theme));
   widget()->setFont(font_of(field.font));
   if (!line_) return;
   const auto side = field.x.align == Align::Center ? Qt::AlignHCenter

@@ -44,6 +44,8 @@ struct ContextMenu {
   /// 0xRRGGBB
   std::uint32_t background = 0;
   std::uint32_t ink = 0;
+  /// What the style draws a greyed item's words over, a pixel down and right, in some styles.
+  std::uint32_t etch = 0;
 };
 
 /// One item as a screen reader walks the window, with the items beneath it.
