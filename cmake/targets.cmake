@@ -1,4 +1,5 @@
-# zr_precompile(NAME HEADERS...): a precompiled header that other targets reuse.
+# zr_precompile(NAME HEADERS...): a precompiled header that other targets reuse. nlohmann's whole json.hpp is not in it:
+# headers take json_fwd.hpp, and only the sources that look inside a value include it.
 function(zr_precompile name)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/empty.cpp CONTENT "")
   add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/generated/empty.cpp)
@@ -6,7 +7,7 @@ function(zr_precompile name)
   target_precompile_headers(${name} PRIVATE
     <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <filesystem> <functional> <map> <memory> <mutex>
     <optional> <ranges> <set> <span> <stop_token> <string> <string_view> <thread> <unordered_map> <unordered_set>
-    <variant> <vector> <fmt/format.h> <nlohmann/json.hpp> <tl/expected.hpp> ${ARGN})
+    <variant> <vector> <fmt/format.h> <nlohmann/json_fwd.hpp> <tl/expected.hpp> ${ARGN})
 endfunction()
 zr_precompile(zr_headers)
 
