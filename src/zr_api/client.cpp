@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_api/superjson.h"
-#include "zr_base/json_pieces.h"
+#include "zr_base/json_stream.h"
 #include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_base/text.h"

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "zr_base/json_pieces.h"
 #include "zr_base/json_source.h"
+#include "zr_base/json_stream.h"
 #include "zr_base/text.h"
 
 namespace zr_base {

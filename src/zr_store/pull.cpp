@@ -56,8 +56,9 @@ std::int64_t next_pull_number() {
   return ++last;
 }
 
+/// The work's result, or what it threw as a failure of the store.
 template <class Work>
-auto guarded(Work&& work) -> decltype(work()) {
+auto failure_if_thrown(Work&& work) -> decltype(work()) {
   try {
     return work();
   } catch (const std::exception& fault) {
@@ -136,33 +137,35 @@ class Streamed {
   }
 
  private:
-  enum class Way { Drop, Stream, Hold };
+  /// What becomes of the records of one place in the answer: left out when they are not this resource's, or are
+  /// changes to a scope that is asked for again whole; held until the place names its resource and scope.
+  enum class Handling { LeftOut, StreamedToTable, HeldInMemory };
 
   bool replaces_table(const zr_base::Json& delta) const {
     return starts_over_ || state_.scope != delta["scope"].get_ref<const std::string&>();
   }
 
-  Way way_for(std::size_t place, const zr_base::Json& delta) {
+  Handling handling_for(std::size_t place, const zr_base::Json& delta) {
     const bool names_itself = delta.contains("resource") && delta["resource"].is_string() && delta.contains("scope") &&
                               delta["scope"].is_string();
-    if (!names_itself) return Way::Hold;
-    if (delta["resource"] != resource_ || (claimed_ && *claimed_ != place)) return Way::Drop;
+    if (!names_itself) return Handling::HeldInMemory;
+    if (delta["resource"] != resource_ || (claimed_ && *claimed_ != place)) return Handling::LeftOut;
     claimed_ = place;
-    if (!replaces_table(delta)) return Way::Stream;
+    if (!replaces_table(delta)) return Handling::StreamedToTable;
     // A changed scope with a cursor is asked for again whole; these changes are not written.
-    if (state_.cursor && !starts_over_) return Way::Drop;
+    if (state_.cursor && !starts_over_) return Handling::LeftOut;
     replaces_ = true;
-    return Way::Stream;
+    return Handling::StreamedToTable;
   }
 
   zr_base::Result<> take(std::size_t place, const zr_base::Json& delta, zr_base::Json& record) {
     if (place != place_) {
       place_ = place;
-      way_ = way_for(place, delta);
-      if (way_ == Way::Stream) streamed_place_ = place;
+      handling_ = handling_for(place, delta);
+      if (handling_ == Handling::StreamedToTable) streamed_place_ = place;
     }
-    if (way_ == Way::Drop) return {};
-    if (way_ == Way::Hold) {
+    if (handling_ == Handling::LeftOut) return {};
+    if (handling_ == Handling::HeldInMemory) {
       held_[place].emplace_back(std::move(record));
       return {};
     }
@@ -243,7 +246,7 @@ class Streamed {
   std::optional<std::size_t> claimed_;
   /// The delta whose records went to `staged_`.
   std::optional<std::size_t> streamed_place_;
-  Way way_ = Way::Hold;
+  Handling handling_ = Handling::HeldInMemory;
   bool replaces_ = false;
   Staged staged_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
@@ -260,12 +263,12 @@ Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const
                                  const SyncState& state, bool starts_over, std::optional<std::string>& server_time);
 
 /// Writes what `streamed` received, and asks again where its answer needs it.
-Stored<PullReport> settle(const ApiClient& api, const Store& store, const std::string& resource, const SyncState& state,
-                          bool starts_over, Streamed& streamed, const Stored<>& received,
-                          std::optional<std::string>& server_time) {
+Stored<PullReport> write_received(const ApiClient& api, const Store& store, const std::string& resource,
+                                  const SyncState& state, bool starts_over, Streamed& streamed,
+                                  const Stored<>& received, std::optional<std::string>& server_time) {
   if (!received) return zr_base::fail(received.error());
   if (auto time = streamed.server_time()) server_time = std::move(time);
-  const auto outcome = ZR_TRY(guarded([&] { return streamed.finish(); }));
+  const auto outcome = ZR_TRY(failure_if_thrown([&] { return streamed.finish(); }));
   if (outcome.taken_whole) {
     auto whole = ZR_TRY(pull_resource(api, resource, starts_over ? std::nullopt : state.cursor));
     if (!starts_over) server_time = whole.server_time;
@@ -288,8 +291,8 @@ Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const
     return zr_base::fail(found.error());
   }
   Streamed streamed(store, *found, resource, state, starts_over);
-  const auto received = guarded([&] { return streamed.receive(api); });
-  return settle(api, store, resource, state, starts_over, streamed, received, server_time);
+  const auto received = failure_if_thrown([&] { return streamed.receive(api); });
+  return write_received(api, store, resource, state, starts_over, streamed, received, server_time);
 }
 
 Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,
@@ -324,7 +327,7 @@ InFlight start_request(const ApiClient& api, const Store& store, const std::stri
     request.streamed = std::make_unique<Streamed>(store, *table, resource, state, false);
     // Each on a clone of the client, which shares its connections.
     request.received = std::async(std::launch::async, [api, streamed = request.streamed.get()] {
-      return guarded([&] { return streamed->receive(api); });
+      return failure_if_thrown([&] { return streamed->receive(api); });
     });
   } else {
     request.answer = std::async(std::launch::async, pull_resource, api, resource, state.cursor);
@@ -335,12 +338,12 @@ InFlight start_request(const ApiClient& api, const Store& store, const std::stri
 Stored<PullReport> end_request(const ApiClient& api, const Store& store, const std::string& resource,
                                const SyncState& state, InFlight& request, std::optional<std::string>& server_time) {
   if (!request.streamed) {
-    const auto answer = ZR_TRY(guarded([&] { return request.answer.get(); }));
+    const auto answer = ZR_TRY(failure_if_thrown([&] { return request.answer.get(); }));
     server_time = answer.server_time;
     return zr_base::fail(table_for(resource).error());
   }
-  const auto received = guarded([&] { return request.received.get(); });
-  return settle(api, store, resource, state, false, *request.streamed, received, server_time);
+  const auto received = failure_if_thrown([&] { return request.received.get(); });
+  return write_received(api, store, resource, state, false, *request.streamed, received, server_time);
 }
 
 PullReport report_failure(const Store& store, const std::string& resource, const StoreError& error) {

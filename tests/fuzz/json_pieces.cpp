@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_base/json.h"
-#include "zr_base/json_pieces.h"
+#include "zr_base/json_stream.h"
 
 namespace {
 

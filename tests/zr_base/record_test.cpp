@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "zr_base/json_pieces.h"
+#include "zr_base/json_stream.h"
 
 namespace zr_base {
 namespace {

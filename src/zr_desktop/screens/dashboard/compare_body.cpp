@@ -1,6 +1,6 @@
 #include "zr_base/text.h"
 #include "zr_desktop/screens/dashboard/compare.h"
-#include "zr_desktop/screens/dashboard/pieces.h"
+#include "zr_desktop/screens/dashboard/figures.h"
 
 namespace zr_desktop::screens::dashboard::compare {
 namespace {

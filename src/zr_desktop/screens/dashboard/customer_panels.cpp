@@ -1,7 +1,7 @@
 // The customers as a whole: where they are, and how they buy and pay.
 
+#include "zr_desktop/screens/dashboard/figures.h"
 #include "zr_desktop/screens/dashboard/panels.h"
-#include "zr_desktop/screens/dashboard/pieces.h"
 
 namespace zr_desktop::screens::dashboard {
 namespace {

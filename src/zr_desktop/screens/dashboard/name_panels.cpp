@@ -1,8 +1,8 @@
 // The lists of names: who and what sold most, and who stopped buying.
 
 #include "zr_base/numbers.h"
+#include "zr_desktop/screens/dashboard/figures.h"
 #include "zr_desktop/screens/dashboard/panels.h"
-#include "zr_desktop/screens/dashboard/pieces.h"
 
 namespace zr_desktop::screens::dashboard {
 namespace {

@@ -1,8 +1,8 @@
 // The period at a glance: its headline figures, its trend and its orders.
 
 #include "zr_base/numbers.h"
+#include "zr_desktop/screens/dashboard/figures.h"
 #include "zr_desktop/screens/dashboard/panels.h"
-#include "zr_desktop/screens/dashboard/pieces.h"
 
 namespace zr_desktop::screens::dashboard {
 namespace {

@@ -1,8 +1,8 @@
 // How the sales split: by segment and category, and by origin.
 
 #include "zr_core/classifications.h"
+#include "zr_desktop/screens/dashboard/figures.h"
 #include "zr_desktop/screens/dashboard/panels.h"
-#include "zr_desktop/screens/dashboard/pieces.h"
 
 namespace zr_desktop::screens::dashboard {
 namespace {

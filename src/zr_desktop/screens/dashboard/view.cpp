@@ -1,7 +1,7 @@
 #include "zr_desktop/screens/dashboard/view.h"
 
+#include "zr_desktop/screens/dashboard/figures.h"
 #include "zr_desktop/screens/dashboard/panels.h"
-#include "zr_desktop/screens/dashboard/pieces.h"
 
 namespace zr_desktop::screens::dashboard {
 namespace {

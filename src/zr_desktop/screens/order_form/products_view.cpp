@@ -3,7 +3,7 @@
 #include "zr_core/order_lines.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/view.h"
-#include "zr_desktop/screens/shared/products/parts.h"
+#include "zr_desktop/screens/shared/products/display.h"
 #include "zr_session/preferences.h"
 #include "zr_ui/components/banner.h"
 

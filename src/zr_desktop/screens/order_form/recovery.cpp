@@ -1,7 +1,7 @@
 #include "zr_desktop/screens/order_form/order_form.h"
 
 #include "zr_core/format.h"
-#include "zr_desktop/screens/order_form/parts.h"
+#include "zr_desktop/screens/order_form/controls.h"
 #include "zr_desktop/screens/order_form/rules.h"
 
 namespace zr_desktop::screens::order_form {

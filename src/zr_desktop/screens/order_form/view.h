@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zr_desktop/screens/order_form/parts.h"
+#include "zr_desktop/screens/order_form/controls.h"
 
 /// The views that the form's page is put together from.
 namespace zr_desktop::screens::order_form {

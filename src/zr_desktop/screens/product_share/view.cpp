@@ -1,5 +1,5 @@
 #include "zr_desktop/screens/product_share/product_share.h"
-#include "zr_desktop/screens/shared/products/parts.h"
+#include "zr_desktop/screens/shared/products/display.h"
 #include "zr_session/preferences.h"
 
 namespace zr_desktop::screens::product_share {

@@ -4,7 +4,7 @@
 #include "zr_core/classifications.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/products/detail.h"
-#include "zr_desktop/screens/shared/products/parts.h"
+#include "zr_desktop/screens/shared/products/display.h"
 #include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::products::detail {

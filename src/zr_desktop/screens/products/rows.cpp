@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "zr_core/format.h"
-#include "zr_desktop/screens/shared/products/parts.h"
+#include "zr_desktop/screens/shared/products/display.h"
 #include "zr_session/preferences.h"
 
 namespace zr_desktop::screens::products {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 #include "zr_desktop/screens/products/rows.h"
-#include "zr_desktop/screens/shared/products/parts.h"
+#include "zr_desktop/screens/shared/products/display.h"
 #include "zr_desktop/screens/shared/toolbar.h"
 #include "zr_session/preferences.h"
 

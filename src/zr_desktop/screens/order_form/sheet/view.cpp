@@ -6,7 +6,7 @@
 #include "zr_base/text.h"
 #include "zr_core/document.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/order_form/parts.h"
+#include "zr_desktop/screens/order_form/controls.h"
 #include "zr_desktop/screens/order_form/sheet/update.h"
 
 namespace zr_desktop::screens::order_form::sheet {

@@ -4,7 +4,7 @@
 #include "zr_desktop/screens/shared/page.h"
 #include "zr_desktop/screens/shared/products/offer.h"
 
-/// Small pieces of the views that show products.
+/// How the views show a product: its marks, its prices, its code and its picture.
 namespace zr_desktop::screens::products {
 
 using zr_api::ProductMark;

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/shared/products/parts.h"
+#include "zr_desktop/screens/shared/products/display.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 #include "zr_desktop/screens/shared/page.h"
 #include "zr_desktop/screens/shared/words.h"
 
-/// Small pieces that the form's views share.
+/// The controls that the steps of the form share: texts, headers, rows of actions, dialogs, lists and inputs.
 namespace zr_desktop::screens::order_form {
 
 Element danger_text(Text message);

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/order_form/parts.h"
+#include "zr_desktop/screens/order_form/controls.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "zr_desktop/screens/dashboard/pieces.h"
+#include "zr_desktop/screens/dashboard/figures.h"
 
 namespace zr_desktop::screens::dashboard {
 namespace {
