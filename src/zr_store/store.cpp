@@ -1,5 +1,6 @@
 #include "zr_store/store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <tuple>
 
