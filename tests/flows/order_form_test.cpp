@@ -1,3 +1,4 @@
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "zr_core/dates.h"
 #include "zr_core/order_money.h"
 #include "zr_desktop/drafts/drafts.h"
+#include "zr_store/outbox.h"
 
 namespace zr_test {
 namespace {
@@ -61,6 +63,11 @@ class OrderForm : public OrderFormFlow {
                               line.discount, money::reais(money::line_total(line))});
       sent.subtotal = sent.total = money::reais(money::totals(kept->lines).total);
       if (!kept->notes.empty()) sent.notes = kept->notes;
+      sent.kind = kept->kind;
+      if (kept->branch) sent.branch = *kept->branch;
+      if (kept->customer) sent.customer.sankhya_customer_code = kept->customer->code;
+      if (kept->kind == zr_core::OrderKind::Sale && !kept->payment_type_code.empty())
+        sent.payment_terms = {{kept->payment_type_code, "2024-06-10T00:00:00.000Z", sent.total}};
     }
     const std::vector<zr_api::PushOperation> earlier{
         {id, "create_order", zr_base::FreeJson(zr_base::to_json(sent)), "2024-05-10T12:00:00.000Z"}};
@@ -607,6 +614,83 @@ TEST_F(OrderForm, AKeptOrderChangedAfterTheServerTookItBecomesADraftOfItsOwnWhen
   expect_the_change_apart_from(id);
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+}
+
+/// A change to the kept order after the server took it, in a field other than its lines.
+struct KeptChange {
+  std::string name;
+  std::function<void(zr_api::Draft&)> change;
+
+  friend void PrintTo(const KeptChange& change, std::ostream* out) { *out << change.name; }
+};
+
+class KeptOrderChanged : public OrderForm, public testing::WithParamInterface<KeptChange> {};
+
+TEST_P(KeptOrderChanged, BecomesADraftOfItsOwnWhenTheLookUpAnswersAtTheNextStart) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  auto kept = zr_desktop::drafts::read_in_progress(backend());
+  ASSERT_TRUE(kept);
+  GetParam().change(*kept);
+  zr_desktop::drafts::keep_in_progress(backend(), *kept);
+  start();
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived"))) << ui().screen_text();
+  EXPECT_EQ(office.orders().size(), 1U);
+  const auto drafts = zr_desktop::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_NE(drafts[0].id, id);
+  kept->id = drafts[0].id;
+  kept->updated_at = drafts[0].updated_at;
+  EXPECT_EQ(drafts[0], *kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFieldTheFormChanges, KeptOrderChanged,
+    testing::Values(KeptChange{"Branch", [](zr_api::Draft& d) { d.branch = zr_core::Branch::Wmb; }},
+                    KeptChange{"Customer", [](zr_api::Draft& d) { d.customer->code = seeded::customer_acucena; }},
+                    KeptChange{"PaymentType",
+                               [](zr_api::Draft& d) {
+                                 d.payment_type_code = d.payment_type_code == seeded::payment_from_150
+                                                           ? seeded::payment_without_minimum
+                                                           : seeded::payment_from_150;
+                               }},
+                    KeptChange{"Kind",
+                               [](zr_api::Draft& d) {
+                                 d.kind = d.kind == zr_core::OrderKind::Sale ? zr_core::OrderKind::Bonus
+                                                                             : zr_core::OrderKind::Sale;
+                               }},
+                    KeptChange{"Notes", [](zr_api::Draft& d) { d.notes = "Entregar cedo"; }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(OrderForm, AKeptOrderWhoseVersionTheOfficeCannotTellIsKeptAsADraftThatSaysSo) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  ui().fill(control("quantity", mug), "5");
+  ui().advance(1s);
+  // This computer knows that the server took the order; what it holds cannot be asked.
+  namespace outbox = zr_store::outbox;
+  const auto& database = user_store()->database;
+  ASSERT_TRUE(database.run(outbox::enqueue, outbox::new_entry(id, zr_api::OutboxOperation::CreateOrder,
+                                                              zr_base::to_json(order_of_mugs(id)))));
+  ASSERT_TRUE(database.run(outbox::mark_synced, id));
+  office.fail("orders.get", 503, zr_test::always);
+  start();
+  EXPECT_TRUE(ui().shows(t("orders.recovery.notLookedUp"))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.alreadySent")));
+  office.heal();
+  expect_the_change_apart_from(id);
+}
+
+TEST_F(OrderForm, AKeptOrderIsTheOfficesOneThoughTheAnswerLeavesItsProductsUnnamed) {
+  reach_items();
+  const std::string id = sent_by_an_earlier_run();
+  auto detail = zr_api::orders_get(client_of(office), id);
+  ASSERT_TRUE(detail);
+  detail->context.products.clear();
+  office.answer("orders.get", zr_base::to_json(*detail).dump(), zr_test::always);
+  start();
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadySent"))) << ui().screen_text();
+  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::IsEmpty());
 }
 
 TEST_F(OrderForm, AKeptCorrectionThatTheServerTookIsOpenedInPlaceOfTheOffer) {

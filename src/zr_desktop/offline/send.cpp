@@ -143,25 +143,67 @@ std::optional<bool> holds_order(const Backend& backend, const std::string& id) {
   return held ? std::optional(*held) : std::nullopt;
 }
 
-bool holds_another_version(const Backend& backend, const zr_api::Draft& kept) {
-  const auto detail = zr_api::orders_get(backend.api, kept.id);
-  if (!detail) {
-    call_failed(detail.error());
-    return false;
+namespace {
+
+/// A product, its quantity and its discount. The product is none where the office's answer does not name it.
+using Content = std::tuple<std::optional<std::int64_t>, double, double>;
+
+/// Whether the office's lines are the kept ones. A line whose product the answer leaves unnamed stands for a kept line
+/// of any product with its quantity and discount, so that an answer that says less is not taken for another order.
+bool same_lines(std::vector<Content> held, std::vector<Content> ours) {
+  if (held.size() != ours.size()) return false;
+  std::vector<Content> unnamed;
+  for (auto& line : held) {
+    if (!std::get<0>(line)) {
+      unnamed.push_back(line);
+      continue;
+    }
+    const auto found = std::ranges::find(ours, line);
+    if (found == ours.end()) return false;
+    ours.erase(found);
   }
-  using Content = std::tuple<std::int64_t, double, double>;
-  std::vector<Content> held, ours;
-  for (const auto& item : detail->items) {
-    const auto product = detail->context.products.find(item.product_sk_id);
-    held.emplace_back(product == detail->context.products.end() ? 0 : product->second.code, item.quantity,
-                      item.discount);
+  for (const auto& [_, quantity, discount] : unnamed) {
+    const auto found = std::ranges::find_if(
+        ours, [&](const Content& line) { return std::get<1>(line) == quantity && std::get<2>(line) == discount; });
+    if (found == ours.end()) return false;
+    ours.erase(found);
+  }
+  return true;
+}
+
+/// Whether the office's order differs from the kept one in anything the form lets the user change that the answer
+/// carries: kind, branch, customer, payment type, notes and lines. What the answer leaves out cannot differ.
+bool differs(const zr_api::OrderDetail& detail, const zr_api::Draft& kept) {
+  const auto text_of = [](const auto& value) { return zr_base::to_json(value).template get<std::string>(); };
+  const auto& held = detail.order;
+  if (held.kind && *held.kind != text_of(kept.kind)) return true;
+  if (held.branch && (!kept.branch || *held.branch != text_of(*kept.branch))) return true;
+  if (detail.context.customer.code && (!kept.customer || *detail.context.customer.code != kept.customer->code))
+    return true;
+  if (detail.context.payment_type && std::to_string(detail.context.payment_type->code) != kept.payment_type_code)
+    return true;
+  const auto notes = [](std::string_view text) { return std::string(zr_base::text::trim(text)); };
+  if (notes(held.notes.value_or("")) != notes(kept.notes)) return true;
+  std::vector<Content> office, ours;
+  for (const auto& item : detail.items) {
+    const auto product = detail.context.products.find(item.product_sk_id);
+    office.emplace_back(product == detail.context.products.end() ? std::nullopt : std::optional(product->second.code),
+                        item.quantity, item.discount);
   }
   for (const auto& line : kept.lines)
     ours.emplace_back(line.sankhya_product_code, static_cast<double>(line.quantity), line.discount);
-  std::ranges::sort(held);
-  std::ranges::sort(ours);
-  const auto notes = [](std::string_view text) { return std::string(zr_base::text::trim(text)); };
-  return held != ours || notes(detail->order.notes.value_or("")) != notes(kept.notes);
+  return !same_lines(std::move(office), std::move(ours));
+}
+
+}  // namespace
+
+std::optional<bool> holds_another_version(const Backend& backend, const zr_api::Draft& kept) {
+  const auto detail = zr_api::orders_get(backend.api, kept.id);
+  if (!detail) {
+    call_failed(detail.error());
+    return std::nullopt;
+  }
+  return differs(*detail, kept);
 }
 
 std::optional<bool> holds_correction(const Backend& backend, const std::string& order_id) {

@@ -23,9 +23,10 @@ Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::str
 /// Whether the server holds an order under this id; none when it cannot tell.
 std::optional<bool> holds_order(const Backend& backend, const std::string& id);
 
-/// Whether the order that the server holds under the kept order's id has other products, quantities, discounts or notes
-/// than the kept one, as when the kept one was changed after the first was sent. False when it cannot tell.
-bool holds_another_version(const Backend& backend, const zr_api::Draft& kept);
+/// Whether the order that the server holds under the kept order's id differs from the kept one in what the user can
+/// change and the server's answer carries, as when the kept one was changed after the first was sent. None when it
+/// cannot tell.
+std::optional<bool> holds_another_version(const Backend& backend, const zr_api::Draft& kept);
 
 /// Whether the server took a correction of the refused order `order_id` already: the order is no longer one to
 /// correct. None when it cannot tell.

@@ -60,8 +60,8 @@ struct RecoveryLooked {
   std::optional<bool> held;
   /// By signing out or closing the window, rather than the program ending unasked.
   bool left = false;
-  /// The server holds the order as another version than the kept one.
-  bool changed = false;
+  /// The server holds the order as another version than the kept one; none when it could not tell.
+  std::optional<bool> changed = false;
 };
 struct RedoLoaded : Reply<zr_api::RedoDraft> {};
 struct CloseSubScreen {};

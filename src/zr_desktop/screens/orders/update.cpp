@@ -56,9 +56,11 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   // not be saved as a draft then, is saved now, or else offered back once more, to go the same way.
   const auto kept = drafts::read_in_progress(env.backend);
   bool change_saved = drafts::save_unsaved_change(env.backend);
-  // What the office holds is another version: the kept one is saved as a draft of its own, never under the id that the
-  // office holds, and the toast says so as on the other routes.
-  if (!change_saved && looked.changed) {
+  // What the office holds is another version, or it could not be told: the kept one is saved as a draft of its own,
+  // never under the id that the office holds, and the toast says so as on the other routes. Untold, the toast asks
+  // the user to look before sending it, since it may be the very order the office holds.
+  bool saved_untold = false;
+  if (!change_saved && looked.changed != false) {
     zr_api::Draft apart = looked.draft;
     apart.id = zr_base::new_uuid();
     if (!drafts::save_draft(env.backend, apart)) {
@@ -68,6 +70,7 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
       return {};
     }
     change_saved = true;
+    saved_untold = !looked.changed.has_value();
   }
   if (!change_saved && drafts::has_unsaved_change(env.backend)) {
     screen.recovery = std::move(looked.draft);
@@ -76,7 +79,9 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
     return {};
   }
   if (kept && kept->id == looked.draft.id) drafts::clear_in_progress(env.backend);
-  Outcome told(ask::Toast{env.t(change_saved ? "orders.recovery.alreadyReceived" : "orders.recovery.alreadySent")});
+  Outcome told(ask::Toast{env.t(saved_untold   ? "orders.recovery.notLookedUp"
+                                : change_saved ? "orders.recovery.alreadyReceived"
+                                               : "orders.recovery.alreadySent")});
   if (!std::holds_alternative<std::monostate>(screen.sub_screen)) return told;
   return std::move(told) + Outcome(ask::Go{command::Navigate{Section::Orders}}) +
          Task<Message>::done(OpenOrder{looked.draft.editing.value_or(looked.draft.id)});
@@ -177,7 +182,8 @@ Outcome start(OrdersScreen& /*screen*/, const Env& env) {
     auto held = draft.editing ? offline::holds_correction(stoppable, *draft.editing)
                               : offline::holds_order(stoppable, draft.id);
     // Changed after the first was sent, as when it was offered back and confirmed again before a kill.
-    const bool changed = held == true && !draft.editing && offline::holds_another_version(stoppable, draft);
+    const auto changed =
+        held == true && !draft.editing ? offline::holds_another_version(stoppable, draft) : std::optional(false);
     return Message{RecoveryLooked{draft, held, left, changed}};
   });
 }
