@@ -197,6 +197,40 @@ double resident_from_here() {
   return resident_mb("VmRSS:");
 }
 
+/// Opening a store that holds the large set, or ten times it, with the check of every page that opening runs, beside
+/// the floor of opening an empty store and the check alone. The store opens on a worker after the window shows, so
+/// it is held to the start's budget as the wait before the screens have their data.
+void open_store(benchmark::State& state, bool ten_times) {
+  const TempDir folder;
+  const auto path = folder / "held.sqlite";
+  if (ten_times) {
+    const auto store = must(open_keyed(path));
+    pull(tenfold().api, store, pass_resources);
+  } else {
+    const auto store = must(open_keyed(path));
+    pull(filled().api, store, pass_resources);
+  }
+  std::vector<double> opens, floors, checks;
+  for (auto _ : state) {
+    opens.push_back(millis_of([&] { benchmark::DoNotOptimize(must(open_keyed(path))); }));
+    const TempDir empty;
+    must(open_keyed(empty / "empty.sqlite"));
+    floors.push_back(millis_of([&] { benchmark::DoNotOptimize(must(open_keyed(empty / "empty.sqlite"))); }));
+    const auto store = must(open_keyed(path));
+    checks.push_back(millis_of([&] {
+      benchmark::DoNotOptimize(column(store, "select * from pragma_quick_check"));
+      execute(store, "PRAGMA cipher_integrity_check");
+    }));
+    state.SetIterationTime(opens.back() / 1000);
+  }
+  const double opened = median(opens), floor = median(floors), check = median(checks);
+  state.counters["floor_ms"] = floor;
+  state.counters["check_ms"] = check;
+  state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+  summarise({fmt::format("opening the store with its check{}", ten_times ? ", ten times the data" : ""),
+             milliseconds(opened), milliseconds(floor), "2 × 41–44 ms", opened <= 2 * 41.0});
+}
+
 /// The floor is each resource's answer of the same pull fetched and parsed into a tree, one after the other.
 void first_pull_of_everything_tenfold(benchmark::State& state) {
   auto& office = tenfold().office;
@@ -474,6 +508,7 @@ void as_search(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK_CAPTURE(first_pull_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(open_store, large, false)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(first_pull_of_prices)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(products, by_word, "caneca", ProductSort::Name)->Apply(as_search);
 BENCHMARK_CAPTURE(products, by_one_letter, "a", ProductSort::Name)->Apply(as_search);
@@ -495,6 +530,7 @@ BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);
 // After the searches: the stand-in's scope changes.
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Last: these start a stand-in with ten times the data.
+BENCHMARK_CAPTURE(open_store, tenfold, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -11,10 +11,11 @@
 /// Sending at once or, when the server is unavailable, by way of the outbox. They block: call them on a worker.
 namespace zr_desktop::offline {
 
-/// The result is the server's own for this operation, or `is_queued()` once the outbox has it on disk. A failure means
-/// that nothing waits to be sent. Should the server refuse a queued order, `draft` comes back as a saved draft. An
-/// order that the outbox has already, as an earlier run queued it, goes as by `send_unless_held`. Both write what the
-/// store keeps, the order in progress among it, before the order leaves.
+/// The result is the server's own for this operation, or `is_queued()` once the outbox has it on disk, or "unsaved"
+/// when the outbox could not write it: then, as after a failure, nothing waits to be sent. Should the server refuse a
+/// queued order, `draft` comes back as a saved draft. An order that the outbox has already, as an earlier run queued
+/// it, goes as by `send_unless_held`. Both write what the store keeps, the order in progress among it, before the order
+/// leaves.
 Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
                                           const zr_api::OrderPayload& order, const zr_api::Draft& draft);
 Fetched<zr_api::PushResult> send_or_queue(const Backend& backend, const std::string& local_id,
