@@ -24,10 +24,12 @@ using namespace kills;
 using Figures = std::map<std::string, std::size_t>;
 
 constexpr Moment sending{"sending", "confirming", 3};
+/// The order offered back, changed and confirmed, while its look-up is on its way.
+constexpr Moment recovered_look_up{"a recovered order's look-up", "recovered", 1};
 constexpr Moment queueing_soon{queueing.name, queueing.sql, 2};
 constexpr Moment verdict_soon{verdict.name, verdict.sql, 2};
-constexpr Moment moments_of_a_user[] = {sending, queueing_soon, keeping, sending, verdict_soon,
-                                        sending, anywhere,      keeping, sending, queueing_soon};
+constexpr Moment moments_of_a_user[] = {sending, recovered_look_up, queueing_soon, keeping, sending,      verdict_soon,
+                                        sending, anywhere,          keeping,       sending, queueing_soon};
 /// The run in which the poisoned order is taken, first of all.
 constexpr std::size_t poisoning = 0;
 
@@ -71,11 +73,18 @@ class User {
     // Stays in the outbox once it is queued there, and makes every push that holds it fail.
     office_.fault({"orders.syncPush", "poisoned"}, {.status = 503}, 2);
     office_.answer_error({"orders.syncPush", "poisoned"}, "INTERNAL_SERVER_ERROR", always);
+    const bool looks_up_recovered = std::string_view(moment.sql) == recovered_look_up.sql;
+    if (looks_up_recovered) {
+      // The start cannot tell whether the server holds the order, which is offered back; the look-up of its
+      // confirmation is then held until the kill.
+      office_.fault("orders.get", {.status = 503});
+      office_.fault("orders.get", {.hold = true});
+    }
     script_faults(office_, random_, {"orders.syncPush", "orders.syncPull", "orders.get"}, 20);
     if (random_() % 2 == 0) office_.refuse_next_push("customer_unavailable");
 
     constexpr unsigned longest_grace = 12;
-    const bool by_act = std::string_view(moment.sql) == "confirming";
+    const bool by_act = std::string_view(moment.sql) == "confirming" || looks_up_recovered;
     auto taker = must(zr_platform::Child::start(
         {zr_base::to_path(ZR_PROGRAM),
          {zr_base::to_utf8(folder_.path() / "home"), zr_base::to_utf8(vault_file_), office_.url(),

@@ -8,7 +8,8 @@
 // For the killer's accounts: "stuck" with what went wrong, "kept" (the order in progress at the start), "confirming",
 // "discarded" and "passed" with the text of a sync pass's toast. With POISONED set, the first order is named
 // "poisoned-" and its seed. CUE, TIMES and GRACE are as for the order taker; a CUE of "confirming" counts the presses
-// of the confirm button.
+// of the confirm button, and one of "recovered" the press that confirms the order offered back, or the first press when
+// none was.
 
 #include <random>
 
@@ -60,6 +61,7 @@ class Taker {
       return say("unoffered", kept->notes);
     }
     say("offered", kept->notes);
+    offered_ = true;
     ui_.press(t_("orders.recovery.continue"));
     reach_items_of_recovered();
     // A change after recovery, to an order that the earlier run may have sent.
@@ -67,6 +69,7 @@ class Taker {
     auto note = ui_.find("order-notes").value;
     if (!note.ends_with('.')) ui_.fill("order-notes", note = new_note());
     confirm(note);
+    offered_ = false;
   }
 
   void work(bool poisoned) {
@@ -80,6 +83,9 @@ class Taker {
   }
 
  private:
+  /// While the order offered back is confirmed, and once any order was.
+  bool offered_ = false, confirmed_ = false;
+
   /// Whole only with its full stop.
   std::string new_note() { return fmt::format("k{}-{}.", seed_, named_++); }
 
@@ -127,7 +133,8 @@ class Taker {
       zr_desktop::offline::flush_open_stores(std::chrono::minutes(1));
       say("confirming", told_of);
       // The poisoned order is taken first, before any cue, so that it reaches the outbox.
-      if (!poisoned) cue::passing("confirming");
+      if (!poisoned) cue::passing(offered_ || !confirmed_ ? "confirming recovered" : "confirming");
+      confirmed_ = true;
       ui_.press("order-confirm");
       const auto told = verdict(note, lines);
       say(told, told_of);
