@@ -1,6 +1,7 @@
 #include "flows/order_form_flow.h"
 
 #include <regex>
+#include <set>
 
 namespace zr_test {
 namespace {
@@ -112,8 +113,25 @@ TEST_F(Names, AnExportButtonOfAnOrderWithoutANumberNamesItsCustomerAndDay) {
   ASSERT_FALSE(unnumbered.empty()) << ui().screen_text();
   // The regular expressions of GoogleTest on Windows know no classes nor alternatives, so the standard library's read
   // it.
-  EXPECT_TRUE(std::regex_match(unnumbered.front(), std::regex("Exportar o pedido de .+ de [0-9/]+ em (PDF|Excel)")))
+  EXPECT_TRUE(std::regex_match(unnumbered.front(),
+                               std::regex("Exportar o pedido de .+ de [0-9/]+,? [0-9]+:[0-9]+ em (PDF|Excel)")))
       << unnumbered.front();
+}
+
+TEST_F(Names, NoTwoButtonsShareAName) {
+  office.announce({.title = "Feira de março", .channel = "banner"});
+  start();
+  const auto each_once = [](const std::vector<std::string>& names) {
+    return std::set<std::string>(names.begin(), names.end()).size() == names.size();
+  };
+  ui().press(t("nav.products"));
+  const auto zooms = names_from(t("products.detail.zoom"));
+  EXPECT_GT(zooms.size(), 1u) << ui().screen_text();
+  EXPECT_TRUE(each_once(zooms)) << testing::PrintToString(zooms);
+  ui().press(t("nav.dashboard"));
+  const auto closes = names_from(t("desktop.window.close"));
+  EXPECT_GT(closes.size(), 1u) << ui().screen_text();
+  EXPECT_TRUE(each_once(closes)) << testing::PrintToString(closes);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ Element window_view(const App& app, const Send<Message>& send) {
                                  app.t("desktop.window.minimize"),
                                  app.t("desktop.window.maximize"),
                                  app.t("desktop.window.restore"),
-                                 app.t("desktop.window.close")};
+                                 app.t("desktop.window.closeWindow")};
   const Element page = stack({page_view(app, send), toast_view(app.toast), drop_overlay(app.drop_hover, app.t)});
   return stack({column({components::title_bar(bar, to_frame), page}),
                 app.maximized ? Element{} : components::resize_frame(to_frame)});

@@ -101,7 +101,7 @@ Element banner_card(const Announcement& announcement, const Notices& notices, co
                        .body = announcement.body,
                        .action = label && follow ? std::optional(banner::Link{*label, follow}) : std::nullopt,
                        .on_dismiss = send(Dismiss{announcement.id}),
-                       .dismiss_label = ctx.t("desktop.window.close"),
+                       .dismiss_label = ctx.t("desktop.window.closeNotice", {{"title", announcement.title}}),
                        .on_press = when(to_page, follow),
                        .image = image_of(announcement, notices, wide),
                        .image_only = announcement.image_only,

@@ -12,10 +12,10 @@ namespace banner = zr_ui::components::banner;
 
 Element warning(std::string title, OptionalText body, Action dismiss, const Translations& t) {
   return banner::view({.severity = banner::Severity::Warning,
-                       .title = std::move(title),
+                       .title = title,
                        .body = std::move(body),
                        .on_dismiss = std::move(dismiss),
-                       .dismiss_label = t("desktop.window.close")});
+                       .dismiss_label = t("desktop.window.closeNotice", {{"title", title}})});
 }
 
 std::string adjustment_text(const zr_api::RedoAdjustment& line, const Translations& t) {

@@ -61,14 +61,14 @@ struct RowBuilder {
   std::function<void(OrderSource)> open_order;
 
   Element export_button(const OrderRow& order, const exports::Start& start) const {
-    // An order that the office has not numbered yet is told apart by its customer and its day.
+    // An order that the office has not numbered yet is told apart by its customer and the moment it was made.
     const auto& number = order.sankhya_order_number;
     const std::string label =
         number && !number->empty()
             ? ctx.t(fmt::format("orders.export.{}Label", zr_base::enum_name(start.format)), {{"number", *number}})
             : ctx.t(fmt::format("orders.export.{}LabelUnnumbered", zr_base::enum_name(start.format)),
                     {{"customer", rows::customer_text(order, ctx.t)},
-                     {"date", local_date(order.created_at, ctx.language())}});
+                     {"date", local_date_time(order.created_at, ctx.language())}});
     return icon_button(ButtonVariant::Ghost, exports::button_icon(list.exporting, start), 16)
         .label(label)
         .tooltip(tip(label), Side::Bottom)

@@ -62,7 +62,8 @@ struct Lines {
     const auto key = picture_key(product(index), size);
     Element shown = product_picture(ctx, key, side, side);
     if (!key || !ctx.preferences.enlarge_pictures) return shown;
-    return shown.label(ctx.t("products.detail.zoom")).on_press(send(OpenShare{index}));
+    return shown.label(ctx.t("products.detail.zoomOf", {{"product", product(index).name}}))
+        .on_press(send(OpenShare{index}));
   }
 
   Element wide(std::size_t index) const {
