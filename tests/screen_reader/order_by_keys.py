@@ -394,6 +394,16 @@ def choose_in_closed_list(application):
               f"{move}, then {closes}, closes it on the choice {words}, and it is heard")
 
 
+def search_to_search():
+    """From one page's search a shortcut to another page, whose search takes the focus in the same place: the new
+    field is announced by its name, as a move from a button to it is."""
+    page_change("going from the customers' sort list to the products", lambda: key("ctrl+3"))
+    for going, shortcut, words in (("customers", "ctrl+2", "Search by name, CNPJ"),
+                                   ("products", "ctrl+3", "Filter by description")):
+        said = page_change(f"going from a search to the {going}", lambda: key(shortcut))
+        check_heard(said, words, f"the {going}' search after the last page's search")
+
+
 def sign_in():
     type_text(EMAIL)
     key("Tab")
@@ -565,6 +575,7 @@ def take_an_order(application, address):
         print([e["name"] for e in since(mark, "object:property-change:accessible-name")][:20], focus_now())
     check(bool(renamed), "a name change tells that the dashboard's button now says Dashboard")
     choose_in_closed_list(application)
+    search_to_search()
     check(PASSWORD not in inserted_text() and
           not any(PASSWORD in event["name"] or PASSWORD in str(event["data"]) for event in events),
           "no event of the whole run carries the password")

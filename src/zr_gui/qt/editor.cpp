@@ -77,10 +77,14 @@ void Editor::follow(const Theme& theme) {
   if (!box || !box->node().is_field()) return close_widget();
   const engine::Node& field = box->node();
 
-  const bool is_new = box->identity != field_ || (field.kind == engine::Kind::Input) != bool(line_) ||
+  // A screen reader takes a focus event on the edit that it last read as no move, so the search of the next page,
+  // which lies where the last page's did, must come in an edit of its own to be announced.
+  const bool is_new = box->identity != field_ || scene_.pages_shown() != page_ ||
+                      (field.kind == engine::Kind::Input) != bool(line_) ||
                       (line_ && line_->echoMode() != echo_mode(field));
   if (is_new) open(field);
   field_ = box->identity;
+  page_ = scene_.pages_shown();
   take_look(field, theme);
   take_text(field);
   if (!is_new) describe(field);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QPalette>
 #include <QWidget>
 
@@ -41,6 +43,8 @@ class Editor final : public QWidget {
   const engine::Scene& scene_;
   Action edited_;
   engine::Identity field_ = 0;
+  /// The page in which the edit was made: a field of another page in the same place is another field.
+  std::uint64_t page_ = 0;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* lines_ = nullptr;
   QPalette menu_colors_;
