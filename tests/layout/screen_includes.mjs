@@ -7,9 +7,6 @@ import { join, relative, sep } from "node:path";
 
 const screens = process.argv[2];
 
-// Includes that wait for the order's money to move into the firm's rules; the totals then leave the order form.
-const waiting = new Set(["orders/list_body.cpp -> order_form/rules.h"]);
-
 function* sources(folder) {
   for (const name of readdirSync(folder).sort()) {
     const path = join(folder, name);
@@ -32,7 +29,7 @@ for (const path of sources(screens)) {
       faults.push(`${file} includes the screen ${to} (${included}): what screens share must not depend on one`);
       continue;
     }
-    if (included !== `${to}/${to}.h` && !waiting.has(`${file} -> ${included}`))
+    if (included !== `${to}/${to}.h`)
       faults.push(`${file} reaches into ${to} (${included}): embed it through ${to}/${to}.h, or move what both use into shared/`);
     if (!reaches.has(from)) reaches.set(from, new Set());
     reaches.get(from).add(to);

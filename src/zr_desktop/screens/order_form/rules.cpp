@@ -33,11 +33,6 @@ std::vector<Line> counted_lines(const OrderForm& form) {
 
 zr_core::order_money::Totals totals(const OrderForm& form) { return zr_core::order_money::totals(counted_lines(form)); }
 
-const std::string& display_name(const zr_api::Chosen& customer) {
-  const auto& trade_name = customer.trade_name;
-  return trade_name && !zr_base::text::is_blank(*trade_name) ? *trade_name : customer.company_name;
-}
-
 std::string branch_code(Branch branch) { return std::string(zr_base::enum_name(branch)); }
 
 const zr_api::PaymentType* chosen_payment_type(const OrderForm& form) {

@@ -2,6 +2,7 @@
 
 #include "zr_core/order_money.h"
 #include "zr_desktop/screens/order_form/state.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 
 /// What the form's state allows, and what follows from it. Nothing here changes it.
 namespace zr_desktop::screens::order_form {
@@ -12,8 +13,7 @@ using zr_core::order_money::Cents;
 std::vector<Line> counted_lines(const OrderForm& form);
 /// Of the counted lines.
 zr_core::order_money::Totals totals(const OrderForm& form);
-/// The trade name, unless it is blank.
-const std::string& display_name(const zr_api::Chosen& customer);
+using customers::display_name;
 std::string branch_code(Branch branch);
 
 /// Null until the payment types are loaded, and for a code that is not among them.

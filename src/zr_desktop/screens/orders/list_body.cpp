@@ -6,7 +6,8 @@
 #include "zr_base/clock.h"
 #include "zr_base/text.h"
 #include "zr_core/format.h"
-#include "zr_desktop/screens/order_form/rules.h"
+#include "zr_core/order_money.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_desktop/screens/shared/orders/rows.h"
 #include "zr_desktop/screens/shared/orders/texts.h"
 
@@ -141,7 +142,7 @@ Element footer(const OrderList& list, const ViewContext& ctx) {
 }
 
 std::string draft_title(const zr_api::Draft& draft) {
-  return draft.customer ? order_form::display_name(*draft.customer) : "";
+  return draft.customer ? customers::display_name(*draft.customer) : "";
 }
 
 Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {

@@ -14,6 +14,10 @@ const std::string& display_name(const zr_api::Customer& customer) {
   return customer.trade_name && !is_blank(*customer.trade_name) ? *customer.trade_name : customer.company_name;
 }
 
+const std::string& display_name(const zr_api::Chosen& customer) {
+  return customer.trade_name && !is_blank(*customer.trade_name) ? *customer.trade_name : customer.company_name;
+}
+
 std::optional<zr_core::Date> last_order_date(const zr_api::Customer& customer) {
   return zr_base::clock::parse_date(customer.activity.last_order_on.value_or(""));
 }

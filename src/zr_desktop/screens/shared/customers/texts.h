@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zr_api/types/customers.h"
+#include "zr_api/types/drafts.h"
 #include "zr_api/types/registration.h"
 #include "zr_desktop/i18n/translations.h"
 
@@ -8,6 +9,8 @@ namespace zr_desktop::screens::customers {
 
 /// The trade name, or the company's when there is none.
 const std::string& display_name(const zr_api::Customer& customer);
+/// Likewise, of the customer chosen for an order.
+const std::string& display_name(const zr_api::Chosen& customer);
 std::optional<zr_core::Date> last_order_date(const zr_api::Customer& customer);
 /// As of today: how long ago they bought, then how their bills stand.
 std::vector<zr_core::CustomerLegend> legend_kinds(const zr_api::Customer& customer);
