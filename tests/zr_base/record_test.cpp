@@ -127,42 +127,6 @@ struct NothingTaken : JsonTaker {
   Result<> take(std::span<Json* const>, Json) override { return {}; }
 };
 
-TEST(Json, ReadsALoneSurrogateEscapeAsTheReplacementCharacter) {
-  // What JavaScript writes for a text cut in the middle of an emoji.
-  const std::pair<const char*, const char*> cases[] = {
-      {R"(["Caneca \ud83d"])", "Caneca \uFFFD"},
-      {R"(["\uDE00x"])", "\uFFFDx"},
-      {R"(["\ud83d\ude00"])", "\U0001F600"},
-      {R"(["\ud83d\ud83d\ude00\ud83d"])", "\uFFFD\U0001F600\uFFFD"},
-      {R"(["\ud83d\u0041\ud83d\n"])", "\uFFFDA\uFFFD\n"},
-      {R"(["\\ud83d"])", "\\ud83d"},
-  };
-  for (const auto& [text, read] : cases) {
-    const auto value = parse_json(text);
-    ASSERT_TRUE(value) << text << ": " << value.error();
-    EXPECT_EQ(value->at(0).get<std::string>(), read) << text;
-    // Read piece by piece, as an answer arrives, an escape may be cut anywhere.
-    for (const std::size_t size : {1, 2, 5}) {
-      std::string_view rest = text;
-      const auto next_piece = [&] {
-        std::string piece(rest.substr(0, size));
-        rest.remove_prefix(piece.size());
-        return piece;
-      };
-      NothingTaken taker;
-      const auto pieced = parse_json_pieces(next_piece, taker, {1 << 20, 1 << 20});
-      ASSERT_TRUE(pieced) << text << ": " << pieced.error();
-      EXPECT_EQ(*pieced, *value) << text << " in pieces of " << size;
-    }
-  }
-  EXPECT_EQ(from_json_text<Item>(R"({"name":"\udc00","code":1})")->name, "\uFFFD");
-  // A failure is told at the same place as for any other escape.
-  for (std::string text : {R"({"name":"\ud800",)", R"(["\ud83d)", R"(["\ud83d\)", R"(["\ud83d\u)"}) {
-    const auto failure = from_json_text<Item>(text).error();
-    EXPECT_EQ(failure, from_json_text<Item>(text.replace(text.find("\\ud8"), 6, "\\u0041")).error()) << failure;
-  }
-}
-
 /// Whole, and in pieces of each size up to `longest`.
 template <class Check>
 void read_every_way(std::string_view text, Check check, std::size_t longest = 5) {
@@ -176,6 +140,30 @@ void read_every_way(std::string_view text, Check check, std::size_t longest = 5)
     };
     NothingTaken taker;
     check(parse_json_pieces(next_piece, taker, {1 << 20, 1 << 20}), fmt::format("in pieces of {}", size));
+  }
+}
+
+TEST(Json, ReadsALoneSurrogateEscapeAsTheReplacementCharacter) {
+  // What JavaScript writes for a text cut in the middle of an emoji.
+  const std::pair<const char*, const char*> cases[] = {
+      {R"(["Caneca \ud83d"])", "Caneca \uFFFD"},
+      {R"(["\uDE00x"])", "\uFFFDx"},
+      {R"(["\ud83d\ude00"])", "\U0001F600"},
+      {R"(["\ud83d\ud83d\ude00\ud83d"])", "\uFFFD\U0001F600\uFFFD"},
+      {R"(["\ud83d\u0041\ud83d\n"])", "\uFFFDA\uFFFD\n"},
+      {R"(["\\ud83d"])", "\\ud83d"},
+  };
+  // Read piece by piece too, as an answer arrives, where an escape may be cut anywhere.
+  for (const auto& [text, read] : cases)
+    read_every_way(text, [&](const Result<Json>& value, const std::string& how) {
+      ASSERT_TRUE(value) << text << " " << how << ": " << value.error();
+      EXPECT_EQ(value->at(0).get<std::string>(), read) << text << " " << how;
+    });
+  EXPECT_EQ(from_json_text<Item>(R"({"name":"\udc00","code":1})")->name, "\uFFFD");
+  // A failure is told at the same place as for any other escape.
+  for (std::string text : {R"({"name":"\ud800",)", R"(["\ud83d)", R"(["\ud83d\)", R"(["\ud83d\u)"}) {
+    const auto failure = from_json_text<Item>(text).error();
+    EXPECT_EQ(failure, from_json_text<Item>(text.replace(text.find("\\ud8"), 6, "\\u0041")).error()) << failure;
   }
 }
 
