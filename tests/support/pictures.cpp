@@ -16,7 +16,7 @@ std::string bitmap(int width, int height, std::uint32_t color) {
   for (const auto& [value, count] :
        {std::pair{40, 4}, {width, 4}, {height, 4}, {1, 2}, {24, 2}, {0, 4}, {data_bytes, 4}})
     little(bytes, static_cast<std::uint32_t>(value), count);
-  little(bytes, 0, 16);
+  bytes.append(16, '\0');
   const std::size_t header = bytes.size();
   bytes.resize(header + data_bytes);
   for (int row = 0; row < height; ++row) {

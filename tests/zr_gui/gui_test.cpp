@@ -444,7 +444,7 @@ std::string red_bitmap(int side) {
   little(bitmap, 54, 4);
   for (const auto& [value, count] : {std::pair{40, 4}, {side, 4}, {side, 4}, {1, 2}, {24, 2}, {0, 4}, {data_bytes, 4}})
     little(bitmap, static_cast<std::uint32_t>(value), count);
-  little(bitmap, 0, 16);
+  bitmap.append(16, '\0');
   const std::size_t header = bitmap.size();
   bitmap.resize(header + data_bytes);
   for (int row = 0; row < side; ++row)
