@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "budget.h"
+#include "support/picture_ways.h"
 #include "support/pictures.h"
 #include "support/stage.h"
-#include "zr_ui/components/banner.h"
 #include "zr_ui/kit.h"
 
 namespace {
@@ -28,37 +28,16 @@ double resident_mb(const char* field) {
   return 0;
 }
 
-/// Every way the screens show a picture: the banner alone and above its text, the announcement page, the product
-/// detail and a grid of products.
+/// Every way the screens show a picture, one under the other.
 Element every_way(const zr_gui::Picture& shown) {
-  const auto banner = [&](bool alone) {
-    return components::banner::view({.title = "Aviso", .image = {{shown, true}}, .image_only = alone});
-  };
-  const auto product = [&](Length width, float height) {
-    return picture(shown)
-        .color(color::picture_backdrop)
-        .width(width)
-        .height(height)
-        .background(color::picture_backdrop);
-  };
-  Elements cells;
-  for (int cell = 0; cell < 24; ++cell) cells.push_back(product(160, 160));
-  return scroll(column({banner(true), banner(false),
-                        picture(shown)
-                            .fit(Fit::Cover)
-                            .width(fill)
-                            .height(window_width / 3)
-                            .background(color::picture_backdrop, 16),
-                        container(product(fill, 352)).padding(24).background(color::picture_backdrop, 12),
-                        grid(std::move(cells), 8, 16)})
-                    .spacing(16)
-                    .width(fill))
-      .height(fill);
+  Elements ways;
+  for (const auto way : zr_test::picture_ways) ways.push_back(zr_test::showing_picture(way, shown));
+  return scroll(column(std::move(ways)).spacing(16).width(fill)).height(fill);
 }
 
 void extreme_shapes(benchmark::State& state) {
   std::vector<zr_gui::Picture> shapes;
-  for (const auto& [width, height] : {std::pair{1, 2000}, {1, 100'000}, {100'000, 1}, {4096, 1}, {40, 600}})
+  for (const auto& [width, height, shown] : zr_test::extreme_picture_shapes)
     shapes.push_back(*zr_gui::Picture::from_bytes(*zr_gui::reencode_picture(
         zr_test::bitmap(width, height, 0xff0000), {.format = zr_gui::Encoding::Format::Png})));
   std::size_t shape = 0;

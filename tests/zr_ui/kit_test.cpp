@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "support/files.h"
+#include "support/picture_ways.h"
 #include "support/pictures.h"
 #include "support/stage.h"
 #include "zr_gui/engine/layout.h"
@@ -307,52 +308,21 @@ TEST_F(Kit, ABannerSendsOnlyWhatWasPressed) {
   EXPECT_FALSE(ui.shows("Open"));
 }
 
-/// The ways the screens show a picture: named "shown" where its box can be found.
-Element showing_picture(std::string_view way, const Picture& shown) {
-  const auto card = [&](bool alone) {
-    return components::banner::view({.title = "shown", .image = {{shown, true}}, .image_only = alone});
-  };
-  if (way == "banner alone") return card(true);
-  // Above the heading: how far down the heading is tells the picture's height.
-  if (way == "banner above its text") return card(false);
-  if (way == "announcement page")
-    return picture(shown)
-        .fit(Fit::Cover)
-        .width(fill)
-        .height(1600 / 3.0f)
-        .background(color::picture_backdrop, 16)
-        .label("shown");
-  const auto product = [&](Length width, float height) {
-    return picture(shown)
-        .color(color::picture_backdrop)
-        .width(width)
-        .height(height)
-        .background(color::picture_backdrop);
-  };
-  if (way == "product detail")
-    return container(product(fill, 352).label("shown")).padding(24).background(color::picture_backdrop, 12);
-  Elements cells;
-  for (int cell = 0; cell < 12; ++cell)
-    cells.push_back(cell == 0 ? product(160, 160).label("shown") : product(160, 160));
-  return grid(std::move(cells), 6, 16);
-}
-
 TEST_F(Kit, APictureOfAnyShapeKeepsABoundedBoxAndShowsItsBackdropWhereItsShapeCannotBeShown) {
   using Format = zr_gui::Encoding::Format;
   const zr_gui::WindowSettings window{.size = {1600, 1000}, .font_families = {"Open Sans"}};
   constexpr std::uint32_t red = 0xff0000;
   // The last is narrow but can be shown: it is cut to each box rather than scaled past it.
-  for (const auto& [width, height, shown] :
-       {std::tuple{1, 2000, false}, {1, 100'000, false}, {100'000, 1, false}, {4096, 1, false}, {40, 600, true}}) {
+  for (const auto& [width, height, shown] : zr_test::extreme_picture_shapes) {
     const auto bytes = zr_gui::reencode_picture(zr_test::bitmap(width, height, red), {.format = Format::Png});
     ASSERT_TRUE(bytes);
     const auto stretched = Picture::from_bytes(*bytes);
     ASSERT_TRUE(stretched);
-    for (const std::string way :
-         {"banner alone", "banner above its text", "announcement page", "product detail", "grid"}) {
+    for (const auto way : zr_test::picture_ways) {
       const auto label = fmt::format("{} × {} in the {}", width, height, way);
       auto& ui = show(
-          [&](auto&) { return scroll(column({showing_picture(way, *stretched)}).width(fill)).height(fill); }, window);
+          [&](auto&) { return scroll(column({zr_test::showing_picture(way, *stretched)}).width(fill)).height(fill); },
+          window);
       const Rect box = ui.find("shown").rect;
       // Where the picture's shape sets its box: a shape that cannot be shown takes that of a picture twice as broad.
       if (way == "banner above its text") {
