@@ -66,8 +66,9 @@ std::string format_iso_text(std::string_view iso, Language language) {
 
 std::string period_label(std::string_view key, Language language, bool long_form) {
   if (const auto day = clock::parse_date(key))
-    return long_form ? written(*day, language, {"{0:02} de {3} de {2}", "{3} {0:02}, {2}", "{0:02} de {3} de {2}"})
-                     : written(*day, language, {"{0:02}/{1:02}", "{1:02}/{0:02}", "{0}/{1}"});
+    // Padded only where the language's dates are, so that a chart's day reads as its dates do.
+    return long_form ? written(*day, language, {"{0:02} de {3} de {2}", "{3} {0}, {2}", "{0} de {3} de {2}"})
+                     : written(*day, language, {"{0:02}/{1:02}", "{1}/{0}", "{0}/{1}"});
   if (const auto month = clock::parse_date(std::string(key) + "-01"))
     return written(*month, language, {"{3} de {2}", "{3} {2}", long_form ? "{3} de {2}" : "{3} {2}"}, long_form);
   return std::string(key);

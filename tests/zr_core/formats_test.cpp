@@ -78,8 +78,8 @@ TEST(Dates, FollowTheLanguage) {
             }),
             "05/03/2005, 00:07|3/5/2005, 12:07 AM|5/3/2005, 0:07");
   const std::tuple<const char*, bool, const char*> labels[] = {
-      {"2024-03-05", true, "05 de março de 2024|March 05, 2024|05 de marzo de 2024"},
-      {"2024-03-05", false, "05/03|03/05|5/3"},
+      {"2024-03-05", true, "05 de março de 2024|March 5, 2024|5 de marzo de 2024"},
+      {"2024-03-05", false, "05/03|3/5|5/3"},
       {"2024-03", true, "março de 2024|March 2024|marzo de 2024"},
       {"2024-03", false, "mar. de 2024|Mar 2024|mar 2024"},
       {"W1", true, "W1|W1|W1"}};
