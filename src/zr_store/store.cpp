@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
 #include <tuple>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <sqlite3.h>
 
@@ -14,6 +17,7 @@
 #include "zr_store/encryption.h"
 #include "zr_store/migrations.h"
 #include "zr_store/mirror.h"
+#include "zr_store/rescue.h"
 
 namespace zr_store {
 namespace {
@@ -63,17 +67,21 @@ Stored<std::optional<std::string>> damage_of(Connection& connection, bool keyed)
   return found;
 }
 
-/// Row by row, so that a damaged page loses only the rows on it. Gives how many rows were carried and how many were
-/// found and not read, or none when not even the list of them could be read whole.
-std::pair<std::int64_t, std::optional<std::int64_t>> carry_rows(Connection& into, Connection& from,
-                                                                std::string_view table) {
+struct Carried {
+  std::int64_t rows = 0;
+  /// The rowids of the rows that were found and not read; none when not even the list of them could be read whole.
+  std::optional<std::vector<std::int64_t>> lost;
+};
+
+/// Row by row, so that a damaged page loses only the rows on it.
+Carried carry_rows(Connection& into, Connection& from, std::string_view table) {
   const auto names_in = [&](Connection& connection) {
     return connection.rows("select name from pragma_table_info(?1)", {std::string(table)},
                            [](Row& row) { return row.text(0); });
   };
   const auto ours = names_in(into);
   const auto theirs = names_in(from);
-  if (!ours || !theirs) return {0, std::nullopt};
+  if (!ours || !theirs || theirs->empty()) return {};
   // A store of an earlier version may lack a later column, which then takes its default.
   std::vector<std::string> columns;
   std::ranges::copy_if(*ours, std::back_inserter(columns),
@@ -83,11 +91,11 @@ std::pair<std::int64_t, std::optional<std::int64_t>> carry_rows(Connection& into
     names += fmt::format(R"({}"{}")", i ? ", " : "", columns[i]);
     places += fmt::format("{}?{}", i ? ", " : "", i + 1);
   }
-  std::vector<std::int64_t> rows;
+  std::vector<std::int64_t> rows, lost;
   const bool listed = from.execute(fmt::format(R"(select rowid from "{}")", table), {},
                                    [&](Row& row) { rows.push_back(row.integer(0)); })
                           .has_value();
-  std::int64_t carried = 0, lost = 0;
+  Carried carried;
   for (const auto rowid : rows) {
     const auto values =
         from.first_row(fmt::format(R"(select {} from "{}" where rowid = ?1)", names, table), {rowid}, [&](Row& row) {
@@ -99,35 +107,119 @@ std::pair<std::int64_t, std::optional<std::int64_t>> carry_rows(Connection& into
         values && *values &&
         into.execute(fmt::format(R"(insert or ignore into "{}" ({}) values ({}))", table, names, places), **values)
             .has_value();
-    ++(copied ? carried : lost);
+    if (copied)
+      ++carried.rows;
+    else
+      lost.push_back(rowid);
   }
-  return {carried, listed ? std::optional(lost) : std::nullopt};
+  if (listed) carried.lost = std::move(lost);
+  return carried;
+}
+
+/// What the indexes on the outbox's status and order tell of its rows. They stand apart from the table's own pages,
+/// and so may still tell what became of a row that cannot be read.
+struct OutboxIndexes {
+  std::optional<std::set<std::int64_t>> pending;
+  std::optional<std::map<std::int64_t, std::string>> orders;
+};
+
+/// Read before the table: once a page fails to verify, the connection fails what it reads after.
+OutboxIndexes read_outbox_indexes(Connection& from) {
+  OutboxIndexes read;
+  std::set<std::int64_t> pending;
+  if (from.execute("select rowid from local_outbox indexed by idx_local_outbox_status where status = 'pending'", {},
+                   [&](Row& row) { pending.insert(row.integer(0)); }))
+    read.pending = std::move(pending);
+  std::map<std::int64_t, std::string> orders;
+  if (from.execute("select rowid, order_id from local_outbox indexed by idx_local_outbox_order_id "
+                   "where order_id is not null",
+                   {}, [&](Row& row) { orders[row.integer(0)] = row.text(1); }))
+    read.orders = std::move(orders);
+  return read;
+}
+
+/// Of the rows that could not be read, the orders that still waited to be sent, by their order's id. Where an index
+/// cannot tell, a row counts as a waiting order, so that none is lost without a word.
+std::vector<std::string> queued_orders_among(const OutboxIndexes& indexes, const std::vector<std::int64_t>& lost) {
+  std::vector<std::string> queued;
+  for (const auto rowid : lost) {
+    if (indexes.pending && !indexes.pending->contains(rowid)) continue;
+    // Drafts shared with the office and registrations name no order.
+    if (indexes.orders && !indexes.orders->contains(rowid)) continue;
+    queued.push_back(indexes.orders ? indexes.orders->at(rowid) : fmt::format("row {}", rowid));
+  }
+  return queued;
+}
+
+/// Rows of the outbox and the kept values read from the pages of a file whose schema is unreadable.
+void carry_rescued(Connection& into, const rescue::Rescued& rescued, bool outbox, bool values, SetAside& report) {
+  const auto insert = [&](std::string_view table, const std::vector<Values>& rows) {
+    const auto ours =
+        into.rows("select name from pragma_table_info(?1)", {std::string(table)}, [](Row& row) { return row.text(0); });
+    std::int64_t carried = 0;
+    for (const auto& row : rows) {
+      if (!ours || row.size() > ours->size()) continue;
+      std::string names, places;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        names += fmt::format(R"({}"{}")", i ? ", " : "", (*ours)[i]);
+        places += fmt::format("{}?{}", i ? ", " : "", i + 1);
+      }
+      if (into.execute(fmt::format(R"(insert or ignore into "{}" ({}) values ({}))", table, names, places), row))
+        ++carried;
+    }
+    return carried;
+  };
+  if (outbox) {
+    report.entries_carried = insert("local_outbox", rescued.outbox);
+    // How many were on the pages that are gone cannot be told.
+    report.entries_lost = rescued.outbox_lost ? std::nullopt : std::optional<std::int64_t>(0);
+  }
+  if (values) {
+    report.values_carried = insert("local_kv", rescued.kept_values);
+    report.values_lost = rescued.kept_values_lost;
+  }
 }
 
 /// What can still be read of the outbox and the kept values, which no pull brings back. The rest comes with the pull.
-void salvage(Connection& connection, const std::filesystem::path& aside, const StoreKey& key, SetAside& report) {
-  auto damaged = Connection::open(aside);
+/// `rescued` is what was read of it page by page, when that is already known.
+void salvage(Connection& connection, const std::filesystem::path& aside, const StoreKey& key, SetAside& report,
+             std::optional<rescue::Rescued> rescued = std::nullopt) {
+  auto damaged = rescued ? zr_base::fail(StoreError::task("its schema cannot be read")) : Connection::open(aside);
   if (damaged) {
     const auto keyed = damaged->batch(fmt::format(R"(PRAGMA key = "{}";)", key.raw_form()));
     if (!keyed) damaged = zr_base::fail(keyed.error());
   }
-  if (!damaged) {
-    report.entries_lost = std::nullopt;
-    report.values_lost = true;
-    log::error(target, "nothing of the damaged store could be read", {{"error", damaged.error().text}});
-    return;
-  }
   const auto pending = [&] { return connection.integer("select count(*) from local_outbox where status = 'pending'"); };
   const auto pending_before = pending();
-  std::tie(report.entries_carried, report.entries_lost) = carry_rows(connection, *damaged, "local_outbox");
+  bool outbox_read = false, values_read = false;
+  if (damaged) {
+    const auto indexes = read_outbox_indexes(*damaged);
+    const auto outbox = carry_rows(connection, *damaged, "local_outbox");
+    report.entries_carried = outbox.rows;
+    if (outbox.lost) {
+      outbox_read = true;
+      const auto queued = queued_orders_among(indexes, *outbox.lost);
+      report.entries_lost = std::ssize(queued);
+      if (!queued.empty())
+        log::error(target, "queued orders of the damaged store could not be read",
+                   {{"orders", fmt::format("{}", fmt::join(queued, ", "))}});
+    }
+    const auto values = carry_rows(connection, *damaged, "local_kv");
+    report.values_carried = values.rows;
+    values_read = values.lost.has_value();
+    report.values_lost = !values.lost || !values.lost->empty();
+  }
+  // Its schema is gone: the rows are looked for page by page.
+  if (!outbox_read || !values_read) {
+    damaged = zr_base::fail(StoreError::task("closed"));
+    if (!rescued) rescued = rescue::read_pages(aside, key);
+    carry_rescued(connection, *rescued, !outbox_read, !values_read, report);
+  }
   const auto pending_after = pending();
   report.pending_carried = pending_after && pending_before ? *pending_after - *pending_before : 0;
-  const auto [values, values_lost] = carry_rows(connection, *damaged, "local_kv");
-  report.values_carried = values;
-  report.values_lost = values_lost != 0;
   log::error(target, "what could be read of the damaged store was carried into a new one",
              {{"entries", report.entries_carried},
-              {"entries_lost", report.entries_lost ? fmt::format("{}", *report.entries_lost) : "unknown"},
+              {"queued_lost", report.entries_lost ? fmt::format("{}", *report.entries_lost) : "unknown"},
               {"values", report.values_carried},
               {"values_lost", report.values_lost}});
 }
@@ -183,6 +275,15 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   std::ignore = drop_staged_tables(connection);
   pull::remove_staged_files(path);
   if (report && report->damaged && key) salvage(connection, report->aside, *key, *report);
+  if (report && !report->damaged && key) {
+    // A first page that does not verify reads as another key's: the other pages tell whether the key is this file's.
+    auto rescued = rescue::read_pages(report->aside, *key);
+    if (rescued.key_fits) {
+      log::error(target, "the store's first page is damaged; the rest of it opens with its key");
+      report->damaged = true;
+      salvage(connection, report->aside, *key, *report, std::move(rescued));
+    }
+  }
   if (set_aside) *set_aside = std::move(report);
   return Store(std::move(connection));
 }

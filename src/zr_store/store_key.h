@@ -20,6 +20,8 @@ class StoreKey {
 
   /// The form in which SQLCipher takes the key as it is, rather than as a passphrase.
   std::string raw_form() const { return "x'" + digits_ + "'"; }
+  /// The key's 32 bytes, as 64 lowercase hexadecimal digits.
+  std::string_view digits() const { return digits_; }
 
  private:
   explicit StoreKey(std::string digits) : digits_(std::move(digits)) {}

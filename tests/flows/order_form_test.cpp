@@ -498,6 +498,48 @@ TEST_F(OrderForm, AQueuedOrderOutlivesADamagedStoreWhichIsSetAsideAndSaidSo) {
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
 }
 
+TEST_F(OrderForm, AQueuedOrderOutlivesAStoreWhoseSchemaCannotBeRead) {
+  struct Damage {
+    const char* name;
+    std::function<void(std::string& bytes)> harm;
+  };
+  const auto garble_first_page = [](std::string& bytes) {
+    for (std::size_t i = 0; i < 64; ++i) bytes[1000 + i] ^= 0x5a;
+  };
+  const Damage damages[] = {{"page 1 garbled", garble_first_page},
+                            {"the file cut to half", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }}};
+  std::size_t taken = 0;
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    office.go_down();
+    start();
+    reach_items();
+    send_from_items();
+    ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+    const auto file = must(user_store()->database.run(
+        [](zr_store::Connection& connection) -> zr_store::Stored<std::filesystem::path> { return connection.path(); }));
+    stop();
+
+    auto bytes = read_file(file);
+    damage.harm(bytes);
+    write_file(file, bytes);
+    start();
+    EXPECT_TRUE(ui().shows(t("desktop.store.damaged"))) << ui().screen_text();
+    EXPECT_FALSE(ui().shows(t("desktop.store.unopened")));
+    EXPECT_FALSE(ui().shows(t.plural("desktop.store.lost", 1)));
+    EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
+
+    office.forget_received();
+    office.come_back();
+    ui().advance(10min);
+    const auto orders = office.orders();
+    ASSERT_EQ(orders.size(), ++taken);
+    EXPECT_DOUBLE_EQ((*orders.back().payload)["total"], 52.95);
+    EXPECT_EQ(office.received("orders.syncPush").size(), 1u) << "sent once";
+    stop();
+  }
+}
+
 TEST_F(OrderForm, StaysOpenAndQueuesNothingWhenTheServerFailsOrRefuses) {
   reach_items();
   office.fail("orders.syncPush", 500);

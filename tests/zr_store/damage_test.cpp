@@ -15,9 +15,14 @@ namespace fs = std::filesystem;
 /// What a damage does to a store that a killed program left: its file and its log as they were on disk.
 struct Damage {
   const char* name;
-  std::function<void(const fs::path& file)> harm;
-  /// Whether opening sets the store aside, and whether as damaged rather than unopened by its key.
-  bool set_aside, damaged;
+  /// Given the page on which the outbox's rows stand.
+  std::function<void(const fs::path& file, std::uintmax_t outbox_page)> harm;
+  bool set_aside;
+  /// Whether the waiting order reaches the new store, and else how many queued orders the user is told of as lost.
+  bool order_carried;
+  std::optional<std::int64_t> queued_lost;
+  /// Whether the saved drafts do, which the log alone held.
+  bool drafts_carried;
 };
 
 void overwrite(const fs::path& file, std::uint64_t at, std::size_t count) {
@@ -30,12 +35,14 @@ void overwrite(const fs::path& file, std::uint64_t at, std::size_t count) {
 class DamagedStore : public Test {
  protected:
   /// One order waits and one was sent; drafts and the order in progress are kept; a log holds what came after.
-  void leave_store_as_a_kill_would(const fs::path& into) {
+  /// Gives the page that the outbox's rows stand on.
+  std::uintmax_t leave_store_as_a_kill_would(const fs::path& into) {
     const auto path = into.parent_path() / "running" / "u.sqlite";
     const auto store = must(open_keyed(path));
     const auto queue = [&](const std::string& id) {
-      must(store.run(outbox::enqueue, outbox::new_entry(id, zr_api::OutboxOperation::CreateOrder,
-                                                        nlohmann::json{{"localOrderId", id}})));
+      auto entry = outbox::new_entry(id, zr_api::OutboxOperation::CreateOrder, nlohmann::json{{"localOrderId", id}});
+      entry.order_id = id;
+      must(store.run(outbox::enqueue, entry));
       must(store.run(outbox::move_out_of_log));
     };
     queue("sent");
@@ -45,7 +52,10 @@ class DamagedStore : public Test {
     queue("waiting");
     execute(store, "insert into local_kv values ('desktop.drafts', 'a draft', 0)");
     execute(store, "insert into local_kv values ('later', 'after the queued order', 0)");
+    const auto outbox_page =
+        std::stoull(column(store, "select rootpage from sqlite_master where name = 'local_outbox'")[0]);
     for (const auto* suffix : {"", "-wal"}) fs::copy_file(fs::path(path) += suffix, fs::path(into) += suffix);
+    return outbox_page;
   }
 
   static constexpr std::uintmax_t page = 4096;
@@ -53,31 +63,41 @@ class DamagedStore : public Test {
 };
 
 TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLost) {
+  const auto log_of = [](const fs::path& file) { return fs::path(file) += "-wal"; };
   const Damage damages[] = {
-      {"page 1 garbled", [](const fs::path& file) { overwrite(file, 1000, 64); }, true, false},
-      {"file truncated", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }, true, true},
+      {"page 1 garbled", [](const fs::path& file, auto) { overwrite(file, 1000, 64); }, true, true, 0, true},
+      {"file truncated", [](const fs::path& file, auto) { fs::resize_file(file, fs::file_size(file) / 2); }, true, true,
+       0, true},
       {"64 bytes in a middle page",
-       [](const fs::path& file) { overwrite(file, fs::file_size(file) / page / 2 * page + 1000, 64); }, true, true},
+       [](const fs::path& file, auto) { overwrite(file, fs::file_size(file) / page / 2 * page + 1000, 64); }, true,
+       true, 0, true},
       {"64 bytes in the middle of the log",
-       [](const fs::path& file) {
-         const fs::path log = fs::path(file) += "-wal";
-         overwrite(log, fs::file_size(log) / 2, 64);
+       [&](const fs::path& file, auto) { overwrite(log_of(file), fs::file_size(log_of(file)) / 2, 64); }, false, true,
+       0, false},
+      {"the log's first frame garbled", [&](const fs::path& file, auto) { overwrite(log_of(file), 32 + 24 + 100, 64); },
+       false, true, 0, false},
+      // The sent order stood on the same page: only the one that waited is told of.
+      {"the outbox's page garbled",
+       [](const fs::path& file, std::uintmax_t outbox) { overwrite(file, (outbox - 1) * page + 1000, 64); }, true,
+       false, 1, true},
+      {"page 1 garbled and the file cut to half",
+       [](const fs::path& file, auto) {
+         overwrite(file, 1000, 64);
+         fs::resize_file(file, fs::file_size(file) / 2);
        },
-       false, false},
-      {"the log's first frame garbled",
-       [](const fs::path& file) { overwrite(fs::path(file) += "-wal", 32 + 24 + 100, 64); }, false, false},
+       true, true, std::nullopt, true},
   };
   for (const auto& damage : damages) {
     const auto copy = folder / damage.name / "u.sqlite";
     fs::create_directories(copy.parent_path());
-    leave_store_as_a_kill_would(copy);
-    damage.harm(copy);
+    damage.harm(copy, leave_store_as_a_kill_would(copy));
 
     std::optional<SetAside> aside;
     const auto store = must(Store::open(copy, StoreKey::parse(store_key_digits), &aside));
     const auto waiting = column(store, "select id from local_outbox where status = 'pending'");
     const bool kept = waiting == std::vector<std::string>{"waiting"};
-    fmt::print("| {} | {} | carried {} entries ({} waiting), {} values | lost {} entries{} | waiting order {} |\n",
+    const bool drafts = !column(store, "select value from local_kv where key = 'desktop.drafts'").empty();
+    fmt::print("| {} | {} | carried {} entries ({} waiting), {} values | lost {} queued{} | waiting order {} |\n",
                damage.name, aside ? (aside->damaged ? "set aside, damaged" : "set aside, unopened") : "opened",
                aside ? aside->entries_carried : 0, aside ? aside->pending_carried : 0,
                aside ? aside->values_carried : 0,
@@ -85,17 +105,23 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
                aside && aside->values_lost ? ", values lost" : "", kept ? "kept" : "not kept");
 
     EXPECT_EQ(aside.has_value(), damage.set_aside) << damage.name;
+    EXPECT_EQ(kept, damage.order_carried) << damage.name;
     if (!aside) {
       // An order counts as queued once it is out of the log: a damaged log cannot take it.
       EXPECT_TRUE(kept) << damage.name;
       continue;
     }
-    EXPECT_EQ(aside->damaged, damage.damaged) << damage.name;
+    // The key opens every page that is whole, so each of these is told as damage, never as a key that is gone.
+    EXPECT_TRUE(aside->damaged) << damage.name;
     EXPECT_TRUE(fs::exists(aside->aside)) << damage.name << ": never removed";
     EXPECT_EQ(read_file(aside->aside).size() > 0, true) << damage.name;
-    // Either the order waits in the new store, or it is told lost: never gone without a word.
-    EXPECT_TRUE(kept || !aside->entries_lost || *aside->entries_lost > 0) << damage.name;
+    EXPECT_EQ(aside->entries_lost, damage.queued_lost) << damage.name;
     EXPECT_EQ(aside->pending_carried, kept ? 1 : 0) << damage.name;
+    EXPECT_EQ(drafts, damage.drafts_carried) << damage.name;
+    // Never sent twice: what was sent stays sent.
+    EXPECT_EQ(column(store, "select id from local_outbox where status = 'synced'"),
+              damage.order_carried ? std::vector<std::string>{"sent"} : std::vector<std::string>{})
+        << damage.name;
     // The new store is whole, and opens as it is at the next start.
     std::optional<SetAside> again;
     must(Store::open(copy, StoreKey::parse(store_key_digits), &again));
