@@ -77,10 +77,11 @@ class Orca:
         self.partial += self.reading.read()
         *lines, self.partial = self.partial.split("\n")
         for line in lines:
-            # SPEECH OUTPUT: 'words' and the voice, such as {'established': False}
+            # SPEECH OUTPUT: 'words' and the voice, such as {'established': False}, or a list of voices
             said = line.partition("SPEECH OUTPUT: '")[2]
             if said:
-                spoken.append(said.rpartition("'{")[0] if "'{" in said else said.rstrip("' "))
+                voice = max(said.rfind("'{"), said.rfind("'[{"))
+                spoken.append(said[:voice] if voice >= 0 else said.rstrip("' "))
 
     def stop(self):
         self.process.terminate()
@@ -455,6 +456,22 @@ def choose_a_tab():
     print("     heard after choosing the tab:", spoken[said:])
 
 
+def focused_text():
+    for node in nodes(find_application(), "text"):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node.queryText().getText(0, -1)
+    return None
+
+
+def hear_a_field_whole():
+    """A field that holds text is read with all of it, to its last character."""
+    said = said_mark()
+    check(tab_to("Vencimento", backwards=True), "Shift+Tab goes back to the due date")
+    date = focused_text()
+    found = heard(said, f"{date} selected", 5) if date else None
+    check(bool(found), f"Orca reads the due date whole, {date}: {found or spoken[said:]}")
+
+
 def use_the_calculator():
     """The calculator's keys never hold the focus: its result is said as it comes."""
     page_change("opening the calculator", lambda: key("Return"), lambda: tab_to("Calculadora", backwards=True))
@@ -498,6 +515,7 @@ def take_an_order(application, address):
     page_change("picking the customer", lambda: key("Return"), lambda: tab_to("Empório"))
 
     check_fields_named(tab_through_fields("Continuar"), "of the terms")
+    hear_a_field_whole()
     tab_to("Tipo de pagamento", backwards=True)
     key("Return")
     pump(0.5)

@@ -1,6 +1,7 @@
 #include "zr_gui/qt/accessible.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLineEdit>
 
 #include "zr_gui/engine/items.h"
@@ -543,12 +544,90 @@ class MaskedLine final : public QAccessibleWidget {
   }
 };
 
+/// The line edit of a field, whose text is given as one run: Qt's own gives each offset an empty run of attributes, and
+/// a screen reader that joins the runs to read a field's text then drops its last character.
+class EditLine final : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit EditLine(QLineEdit* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Value ? line()->text() : QAccessibleWidget::text(kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = line()->isReadOnly();
+    state.editable = !line()->isReadOnly();
+    state.focusable = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
+                                              : QAccessibleWidget::interface_cast(type);
+  }
+
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !line()->hasSelectedText()) return;
+    *start = static_cast<int>(line()->selectionStart());
+    *end = static_cast<int>(line()->selectionEnd());
+  }
+  int selectionCount() const override { return line()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) line()->deselect();
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index == 0) line()->setSelection(start, end - start);
+  }
+  int cursorPosition() const override { return line()->cursorPosition(); }
+  void setCursorPosition(int position) override { line()->setCursorPosition(position); }
+  QString text(int start, int end) const override { return line()->text().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(line()->text().size()); }
+
+  QRect characterRect(int offset) const override {
+    const QString all = line()->text();
+    if (offset < 0 || offset >= all.size()) return {};
+    // Measured from the caret, which knows where the scrolled and aligned text lies.
+    const QFontMetrics metrics(line()->font());
+    const QRect caret = line()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int left = caret.x() + metrics.horizontalAdvance(all.left(offset)) -
+                     metrics.horizontalAdvance(all.left(line()->cursorPosition()));
+    const QRect local(left, caret.y(), metrics.horizontalAdvance(all.mid(offset, 1)), caret.height());
+    return local.translated(line()->mapToGlobal(QPoint()));
+  }
+
+  int offsetAtPoint(const QPoint& point) const override {
+    for (int offset = 0; offset < characterCount(); ++offset)
+      if (characterRect(offset).contains(point)) return offset;
+    return -1;
+  }
+
+  void scrollToSubstring(int start, int end) override {
+    line()->setCursorPosition(end);
+    line()->setCursorPosition(start);
+  }
+
+  /// A field's text has one look throughout.
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QLineEdit* line() const { return static_cast<QLineEdit*>(widget()); }
+};
+
 }  // namespace
 
 void install_accessibility() {
   QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
-    if (auto* line = qobject_cast<QLineEdit*>(object); line && line->property(masked_property).toBool())
-      return new MaskedLine(line);
+    if (auto* line = qobject_cast<QLineEdit*>(object))
+      return line->property(masked_property).toBool() ? static_cast<QAccessibleInterface*>(new MaskedLine(line))
+                                                      : new EditLine(line);
     auto* window = dynamic_cast<MainWindow*>(object);
     return window ? new AccessibleWindow(*window) : nullptr;
   });
