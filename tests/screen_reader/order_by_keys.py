@@ -369,13 +369,15 @@ def choose_in_closed_list(application):
                     return text
         return None
 
-    for keys, words in ((["End"], "Most overdue"), (["Home"], "Name (A–Z)"), (["o"], "Oldest purchase")):
-        mark = len(events)
+    for keys, words in ((["End"], "Most overdue"), (["Home"], "Name (A–Z)"), (["o"], "Oldest purchase"),
+                        (["Up"], "Latest purchase"), (["Down"], "Oldest purchase")):
+        mark, said = len(events), said_mark()
         for each in keys:
             key(each) if len(each) > 1 else type_text(each)
         told = wait_for(lambda: [event for event in since(mark) if event["role"] == "combo box"
                                  and event["type"].startswith(("object:property-change", "object:text-changed"))], 5)
         check(bool(told) and bool(chosen(words)), f"{keys[-1]} on the closed sort list is heard and reads {words}")
+        check_heard(said, words, f"the choice that {keys[-1]} makes on the closed sort list")
 
     # Alt+Down, Alt+Up and F4 open it, as the lists of the system do, and close it on the choice that the arrows moved to.
     for opens, move, closes in (("alt+Down", "Down", "alt+Up"), ("F4", "Up", "F4")):

@@ -187,9 +187,13 @@ class AccessibleElement final : public QAccessibleInterface,
     window_.wake();
   }
 
-  // The text of a field that is painted, not edited: the edited one is the line edit's.
-  void selection(int, int* start, int* end) const override { *start = *end = 0; }
-  int selectionCount() const override { return 0; }
+  // The text of a field that is painted, not edited: the edited one is the line edit's. A pick list's choice is
+  // selected whole, as in the lists of the system that take typing, so that a screen reader says a new choice.
+  void selection(int index, int* start, int* end) const override {
+    *start = 0;
+    *end = index == 0 && selectionCount() == 1 ? characterCount() : 0;
+  }
+  int selectionCount() const override { return box() && item().role == Role::PickList && characterCount() ? 1 : 0; }
   void addSelection(int, int) override {}
   void removeSelection(int) override {}
   void setSelection(int, int, int) override {}
@@ -465,8 +469,17 @@ class AccessibleWindow final : public QAccessibleWidget {
     // The field being edited tells of its changes through its line edit; a pick list chosen from by keys has none.
     const engine::Box* box = window_.scene().find(identity);
     if (was.value != now.value && !(window_.scene().focused() == identity && box && box->node().is_field())) {
-      QAccessibleTextUpdateEvent updated(about, 0, to_qt(was.value), to_qt(now.value));
-      QAccessible::updateAccessibility(&updated);
+      if (now.role == Role::PickList) {
+        // The new choice comes before the old one goes: a screen reader speaks an insertion that is the selected
+        // text, and it would call the removal of the old, selected choice a deleted selection.
+        QAccessibleTextInsertEvent inserted(about, 0, to_qt(now.value));
+        QAccessible::updateAccessibility(&inserted);
+        QAccessibleTextRemoveEvent removed(about, static_cast<int>(to_qt(now.value).size()), to_qt(was.value));
+        QAccessible::updateAccessibility(&removed);
+      } else {
+        QAccessibleTextUpdateEvent updated(about, 0, to_qt(was.value), to_qt(now.value));
+        QAccessible::updateAccessibility(&updated);
+      }
       QAccessibleValueChangeEvent value(about, to_qt(now.value));
       QAccessible::updateAccessibility(&value);
     }
