@@ -1,8 +1,11 @@
 #include "flows/order_acts.h"
 #include "flows/orders_flow.h"
 #include "support/files.h"
+#include "zr_base/clock.h"
 #include "zr_base/path.h"
+#include "zr_core/dates.h"
 #include "zr_core/format.h"
+#include "zr_ui/palette.h"
 
 namespace zr_test {
 namespace {
@@ -94,6 +97,51 @@ TEST_F(OrderPage, AnExportSavesTheExactBytesUnderASafeName) {
   EXPECT_EQ(read_file(home.path() / "saved.pdf"), bytes);
   EXPECT_EQ(ui().last_file_dialog().file_name, "_x.pdf");
   EXPECT_SHOWS(t("desktop.files.saved", {{"file", "saved.pdf"}, {"folder", zr_base::to_utf8(home.path())}}));
+}
+
+TEST_F(OrderPage, TheSaveDialogFollowsTheThemeAndTheLanguage) {
+  const auto folder = home.path() / "saved";
+  write_file(folder / "earlier.pdf", "%PDF");
+  const auto modified = *zr_base::clock::parse_timestamp("2026-12-29T14:07:00Z");
+  std::filesystem::last_write_time(folder / "earlier.pdf",
+                                   std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::milliseconds>(
+                                       std::chrono::milliseconds(modified))));
+  for (const auto& [language, palette, theme] :
+       {std::tuple{"es", zr_ui::Palette::Dark, zr_session::ThemePreference::Dark},
+        {"pt-BR", zr_ui::Palette::Dark, zr_session::ThemePreference::Dark},
+        {"en", zr_ui::Palette::Light, zr_session::ThemePreference::Light}}) {
+    prefer([&](auto& preferences) {
+      preferences.language = language;
+      preferences.theme = theme;
+    });
+    start_signed_in();
+    ui().key("Ctrl+4");
+    search("9001");
+    ui().use_system_file_dialog();
+    ui().press(t("orders.export.pdfLabel", {{"number", 9001}}));
+    const auto dialog = ui().system_file_dialog(folder);
+    const auto colours = zr_ui::theme_of(palette);
+    for (const auto& [shown, wanted] : {std::pair{dialog.background, colours.background},
+                                        {dialog.ink, colours.text},
+                                        {dialog.list_background, colours.background},
+                                        {dialog.list_ink, colours.text}})
+      EXPECT_EQ(shown, colours.colors[wanted.value]) << language;
+    EXPECT_THAT(dialog.cut_columns, testing::IsEmpty()) << language;
+    ASSERT_EQ(dialog.first_row.size(), 4u) << language;
+    EXPECT_EQ(dialog.first_row[0], "earlier.pdf");
+    EXPECT_EQ(dialog.first_row[3], zr_core::dates::format_date_time(zr_base::clock::to_local(modified), t.language()))
+        << language;
+    const std::string save = ui().toolkit_text("QFileDialog", "&Save");
+    EXPECT_THAT(dialog.buttons, testing::Contains(zr_base::text::replace_all(save, "&", ""))) << language;
+    if (std::string_view(language) != "en") {
+      EXPECT_NE(save, "&Save") << language;
+    }
+
+    ui().save_in_system_file_dialog("pedido.pdf");
+    ui().wait_until([&] { return std::filesystem::exists(folder / "pedido.pdf"); });
+    EXPECT_SHOWS(t("desktop.files.saved", {{"file", "pedido.pdf"}, {"folder", zr_base::to_utf8(folder)}}));
+    std::filesystem::remove(folder / "pedido.pdf");
+  }
 }
 
 TEST_F(OrderPage, AnImportedOrderWaitsForItsItems) {

@@ -7,8 +7,14 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
 
 #include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
@@ -61,6 +67,7 @@ struct Driver::Parts {
   Driver& driver;
   FileDialog last_dialog;
   ChosenPath next_answer;
+  bool system_dialog = false;
   bool ended = false;
 
   engine::Scene& scene() const { return window->scene(); }
@@ -124,8 +131,10 @@ struct Driver::Parts {
 
 Driver::Driver(const WindowSettings& settings, const MakeProgram& make_program)
     : parts_(new Parts{start_application(settings), nullptr, *this}) {
-  const auto choose_file = [parts = parts_.get()](const FileDialog& dialog, std::function<void(ChosenPath)> chosen) {
+  const auto choose_file = [parts = parts_.get()](const FileDialog& dialog, bool saving,
+                                                  std::function<void(ChosenPath)> chosen) {
     parts->last_dialog = dialog;
+    if (std::exchange(parts->system_dialog, false)) return parts->window->open_file_dialog(dialog, saving, chosen);
     chosen(std::exchange(parts->next_answer, {}));
   };
   parts_->window = std::make_unique<qt::MainWindow>(
@@ -237,6 +246,67 @@ void Driver::drag_file(FileDrag drag) { parts_->tell(&Subscriptions::file_drag, 
 void Driver::set_window_focused(bool focused) { parts_->tell(&Subscriptions::focused, focused); }
 void Driver::request_close() { parts_->tell(&Subscriptions::close_requested); }
 void Driver::answer_file_dialog(std::filesystem::path path) { parts_->next_answer = std::move(path); }
+void Driver::use_system_file_dialog() { parts_->system_dialog = true; }
+
+namespace {
+
+QFileDialog* open_file_dialog() {
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  if (!dialog) throw std::runtime_error("no file dialog is open");
+  return dialog;
+}
+
+std::uint32_t rgb(const QColor& color) { return color.rgb() & 0xffffffu; }
+
+}  // namespace
+
+SystemFileDialog Driver::system_file_dialog(const std::filesystem::path& folder) {
+  QFileDialog* dialog = open_file_dialog();
+  dialog->setDirectory(QString::fromStdU16String(folder.u16string()));
+  auto* tree = dialog->findChild<QTreeView*>("treeView");
+  if (!tree) throw std::runtime_error("the file dialog has no list of details");
+  // The files are listed by a thread of the toolkit's model.
+  wait_until([&] {
+    QCoreApplication::processEvents();
+    return tree->model()->rowCount(tree->rootIndex()) > 0;
+  });
+  QCoreApplication::processEvents();
+  SystemFileDialog shown{.background = rgb(dialog->palette().color(QPalette::Window)),
+                         .ink = rgb(dialog->palette().color(QPalette::WindowText)),
+                         .list_background = rgb(tree->palette().color(QPalette::Base)),
+                         .list_ink = rgb(tree->palette().color(QPalette::Text))};
+  const QHeaderView* header = tree->header();
+  for (int section = 0; section < header->count(); ++section) {
+    if (header->isSectionHidden(section)) continue;
+    const std::string words = tree->model()->headerData(section, Qt::Horizontal).toString().toStdString();
+    shown.headers.push_back(words);
+    if (header->sectionSize(section) <
+        std::max(header->sectionSizeHint(section),
+                 static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(section)))
+      shown.cut_columns.push_back(words);
+    const QModelIndex cell = tree->model()->index(0, section, tree->rootIndex());
+    shown.first_row.push_back(cell.data().toString().toStdString());
+  }
+  for (auto* button : dialog->findChildren<QPushButton*>())
+    if (button->isVisible()) shown.buttons.push_back(QString(button->text()).remove('&').toStdString());
+  return shown;
+}
+
+void Driver::save_in_system_file_dialog(std::string_view name) {
+  QFileDialog* dialog = open_file_dialog();
+  // As typed: the dialog leaves the name alone while its field has the focus.
+  auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (!field) throw std::runtime_error("the file dialog has no field for the name");
+  field->setText(qt::to_qt(name));
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  QPushButton* accept = buttons
+                            ? buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                              : QDialogButtonBox::Open)
+                            : nullptr;
+  if (!accept) throw std::runtime_error("the file dialog has no button to accept");
+  accept->click();
+  parts_->after_act();
+}
 
 void Driver::advance(Duration time) {
   parts_->window->loop().advance(time);

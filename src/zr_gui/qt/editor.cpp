@@ -13,6 +13,7 @@
 
 #include "zr_gui/qt/accessible.h"
 #include "zr_gui/qt/convert.h"
+#include "zr_gui/qt/file_dialog.h"
 #include "zr_gui/qt/text.h"
 
 namespace zr_gui::qt {
@@ -164,18 +165,7 @@ void Editor::take_look(const engine::Node& field, const Theme& theme) {
   colors.setColor(QPalette::HighlightedText, ink);
   colors.setColor(QPalette::Highlight, to_qt(theme.accent.faded(0.3f), theme));
   if (widget()->palette() != colors) widget()->setPalette(colors);
-  for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-    menu_colors_.setColor(role, to_qt(theme.background, theme));
-  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    menu_colors_.setColor(role, to_qt(theme.text, theme));
-  menu_colors_.setColor(QPalette::Highlight, to_qt(theme.accent.faded(0.3f), theme));
-  menu_colors_.setColor(QPalette::HighlightedText, to_qt(theme.text, theme));
-  menu_colors_.setColor(QPalette::Disabled, QPalette::Text, to_qt(theme.placeholder, theme));
-  menu_colors_.setColor(QPalette::Disabled, QPalette::WindowText, to_qt(theme.placeholder, theme));
-  menu_colors_.setColor(QPalette::Disabled, QPalette::ButtonText, to_qt(theme.placeholder, theme));
-  // Some styles etch a greyed item by drawing its words again in this colour: on the menu's own ground they are drawn
-  // once, and not doubled in white in the dark theme.
-  menu_colors_.setColor(QPalette::Disabled, QPalette::Light, to_qt(theme.background, theme));
+  menu_colors_ = widget_colors(theme);
   widget()->setFont(font_of(field.font));
   if (!line_) return;
   const auto side = field.x.align == Align::Center ? Qt::AlignHCenter

@@ -21,7 +21,7 @@ class MainWindow final : public QWidget, public engine::Host {
   /// What the test driver puts in place of the system's file dialog and of ending the program. The window is not
   /// derived from instead: its tasks already call it while it is made, before a derived class would be complete.
   struct StandIns {
-    std::function<void(const FileDialog& dialog, std::function<void(ChosenPath)> chosen)> choose_file;
+    std::function<void(const FileDialog& dialog, bool saving, std::function<void(ChosenPath)> chosen)> choose_file;
     std::function<void()> end_program;
   };
 
@@ -49,6 +49,8 @@ class MainWindow final : public QWidget, public engine::Host {
   void reveal(const std::string& id) override;
   void write_clipboard(const std::string& text) override;
   void choose_file(const FileDialog& dialog, bool saving, std::function<void(ChosenPath)> chosen) override;
+  /// The toolkit's own dialog, which the test driver can also ask for in place of its stand-in.
+  void open_file_dialog(const FileDialog& dialog, bool saving, std::function<void(ChosenPath)> chosen);
   void bring_forward() override;
   void hide_away() override;
   void minimize() override;

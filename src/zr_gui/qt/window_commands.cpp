@@ -6,12 +6,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTranslator>
 #include <QWindow>
 
 #include "zr_gui/qt/convert.h"
+#include "zr_gui/qt/file_dialog.h"
 #include "zr_gui/qt/main_window.h"
 #include "zr_gui/qt/picture.h"
 
@@ -36,19 +36,12 @@ void MainWindow::scroll_by(const std::string& id, Point distance) {
 }
 
 void MainWindow::choose_file(const FileDialog& wanted, bool saving, std::function<void(ChosenPath)> chosen) {
-  if (stand_ins_.choose_file) return stand_ins_.choose_file(wanted, std::move(chosen));
-  QStringList patterns;
-  for (const auto& extension : wanted.extensions) patterns << "*." + to_qt(extension);
-  auto* dialog =
-      new QFileDialog(this, to_qt(wanted.title), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!patterns.isEmpty()) {
-    dialog->setNameFilter(QString("%1 (%2)").arg(to_qt(wanted.filter_name), patterns.join(' ')));
-    dialog->setDefaultSuffix(to_qt(wanted.extensions.front()));
-  }
-  if (saving) dialog->selectFile(to_qt(wanted.file_name));
+  if (stand_ins_.choose_file) return stand_ins_.choose_file(wanted, saving, std::move(chosen));
+  open_file_dialog(wanted, saving, std::move(chosen));
+}
+
+void MainWindow::open_file_dialog(const FileDialog& wanted, bool saving, std::function<void(ChosenPath)> chosen) {
+  QFileDialog* dialog = make_file_dialog(this, wanted, saving, theme_, language_);
   connect(dialog, &QDialog::finished, this, [=, this](int result) {
     const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
     chosen(files.isEmpty() ? ChosenPath() : ChosenPath(files.front().toStdU16String()));

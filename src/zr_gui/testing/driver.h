@@ -48,6 +48,23 @@ struct ContextMenu {
   std::uint32_t etch = 0;
 };
 
+/// What the toolkit's own file dialog shows.
+struct SystemFileDialog {
+  /// 0xRRGGBB, of the dialog and of its list of files.
+  std::uint32_t background = 0;
+  std::uint32_t ink = 0;
+  std::uint32_t list_background = 0;
+  std::uint32_t list_ink = 0;
+  /// The headers of the list of details, and those of its columns that are narrower than their words or than what
+  /// they show of the files.
+  std::vector<std::string> headers;
+  std::vector<std::string> cut_columns;
+  /// What the list shows of its first file, a text for each header.
+  std::vector<std::string> first_row;
+  /// Without their mnemonics.
+  std::vector<std::string> buttons;
+};
+
 /// One item as a screen reader walks the window, with the items beneath it.
 struct Reading {
   Role role;
@@ -106,6 +123,12 @@ class Driver {
   void request_close();
   /// What the next file dialog answers; without one it is cancelled.
   void answer_file_dialog(std::filesystem::path path);
+  /// Lets the next file dialog be the toolkit's own, as users see it, open over the window until it is answered.
+  void use_system_file_dialog();
+  /// The open system dialog, once it lists the files of this folder.
+  SystemFileDialog system_file_dialog(const std::filesystem::path& folder);
+  /// Types the name into the open system dialog and accepts it.
+  void save_in_system_file_dialog(std::string_view name);
 
   void advance(Duration time);
   void settle();
