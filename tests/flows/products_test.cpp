@@ -3,6 +3,7 @@
 #include "flows/flow.h"
 #include "zr_base/path.h"
 #include "zr_session/json_file.h"
+#include "zr_ui/palette.h"
 
 namespace zr_test {
 namespace {
@@ -80,6 +81,26 @@ TEST_F(Products, KeepsTheChosenLayoutAndLoadsItsLargerPictures) {
   const auto pictures = office.received("/api/products");
   ASSERT_FALSE(pictures.empty());
   EXPECT_THAT(pictures.back().url, testing::HasSubstr("384"));
+}
+
+TEST_F(Products, TheDetailShowsThePictureThatTheGridDrewWhileItsOwnLoads) {
+  open_catalogue();
+  ui().press(t("products.layout.grid"));
+  search("2002");
+  const auto backdrop = zr_ui::theme_of(zr_ui::Palette::Light).colors[zr_ui::color::picture_backdrop.value];
+  // The middle of the detail's picture, which bears the product's name.
+  const auto picture_drawn = [&] {
+    const auto named = ui().find_all(cup);
+    const auto shown = std::ranges::find(named, zr_gui::Role::Button, &zr_gui::testing::Seen::role);
+    if (shown == named.end()) return false;
+    ui().paint();
+    return ui().pixel(shown->rect.center()) != backdrop;
+  };
+  while_held({"/api/products", "768"}, [&] { ui().press(cup); });
+  ui().wait_for(t("products.specs.title"));
+  EXPECT_NO_THROW(ui().wait_until(picture_drawn)) << "the grid's picture stands in at once";
+  release_and_settle();
+  EXPECT_TRUE(picture_drawn());
 }
 
 TEST_F(Products, SearchesByTextAndBarcode) {

@@ -42,7 +42,7 @@ Element picture_button(Icon shown, std::string label, Action action) {
 Element picture_block(const Product& product, const ViewContext& ctx, const Send<Message>& send) {
   const float height = ctx.width_class >= WidthClass::Large ? 400 : 320;
   const auto key = picture_key(product, ImageSize::Large);
-  if (!key || !ctx.images.handle(*key))
+  if (!key || ctx.images.is_missing(*key))
     return column({icon(Icon::NoPicture, 32, color::muted_text),
                    key ? Element{} : muted(ctx.t("products.detail.noImage"))})
         .spacing(6)
@@ -51,7 +51,12 @@ Element picture_block(const Product& product, const ViewContext& ctx, const Send
         .height(height)
         .background(color::subtle, 12);
 
-  const Element shown = container(product_picture(ctx, key, fill, height - 48))
+  // While its own size loads, the smaller one that the list or the grid has drawn stands in, else the bare backdrop.
+  const Picture* held = nullptr;
+  for (const auto size : {ImageSize::Large, ImageSize::Medium, ImageSize::Small})
+    if (const auto sized = picture_key(product, size); !held && sized) held = ctx.images.handle(*sized);
+  Element drawn = held ? picture(*held).color(color::picture_backdrop) : Element(space(fill, fill));
+  const Element shown = container(drawn.width(fill).height(height - 48))
                             .padding(24)
                             .background(color::picture_backdrop, 12)
                             .label(product.name)
