@@ -5,6 +5,7 @@
 
 #include "zr_base/clock.h"
 #include "zr_base/log.h"
+#include "zr_store/room.h"
 
 namespace zr_store::kv {
 namespace {
@@ -40,15 +41,34 @@ Stored<std::unique_ptr<KeptValues>> KeptValues::load(Store store) {
     return connection.execute("select key, value from local_kv", {},
                               [&](Row& row) { values[row.text(0)] = row.text(1); });
   }));
+  // What a full disk kept from the store when the program last ran is newer than the store's rows. It is written
+  // first, and stays beside the store until it is.
+  Changes unwritten;
+  if (auto copy = room::read_copy(store.path(), store.key())) {
+    zr_base::log::warn("zr_store::kv", "the kept values written beside the store are taken back",
+                       {{"values", std::ssize(*copy)}});
+    for (const auto& [key, value] : *copy) {
+      if (value)
+        values[key] = *value;
+      else
+        values.erase(key);
+    }
+    unwritten.values = std::move(*copy);
+  }
   try {
-    return std::unique_ptr<KeptValues>(new KeptValues(std::move(store), std::move(values)));
+    return std::unique_ptr<KeptValues>(new KeptValues(std::move(store), std::move(values), std::move(unwritten)));
   } catch (const std::system_error& no_thread) {
     return zr_base::fail(StoreError::task(no_thread.what()));
   }
 }
 
-KeptValues::KeptValues(Store store, Map values)
-    : store_(std::move(store)), values_(std::move(values)), writer_([this] { writer_loop(); }) {}
+KeptValues::KeptValues(Store store, Map values, Changes unwritten)
+    : store_(std::move(store)),
+      values_(std::move(values)),
+      unwritten_(std::move(unwritten)),
+      asked_(unwritten_.empty() ? 0 : 1),
+      copied_aside_(!unwritten_.empty()),
+      writer_([this] { writer_loop(); }) {}
 
 KeptValues::~KeptValues() {
   {
@@ -130,7 +150,20 @@ void KeptValues::writer_loop() {
 
 Stored<> KeptValues::commit(const Changes& batch) {
   auto written = store_.run(write_batch, batch);
-  if (!written) zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
+  if (written) {
+    if (std::exchange(copied_aside_, false)) {
+      room::remove_copy(store_.path());
+      room::take(store_.path());
+    }
+    return written;
+  }
+  zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
+  // Each attempt holds all that still waits, so the copy replaces the one before. The room goes to it: a program that
+  // ends before the disk has room again still offers the order in progress at the next start.
+  if (written.error().is_disk_full() && !batch.values.empty()) {
+    room::give_back(store_.path());
+    if (room::write_copy(store_.path(), store_.key(), batch.values)) copied_aside_ = true;
+  }
   return written;
 }
 

@@ -25,7 +25,8 @@ struct Changes {
 };
 
 /// Texts by key, read and changed in memory from any thread. Only `flush` and the destructor wait for the disk: a
-/// thread of its own writes the changes, and tries what failed again with the next ones.
+/// thread of its own writes the changes, and tries what failed again with the next ones. What a full disk refuses is
+/// written beside the store, in the room kept for it, and read back at the next opening.
 class KeptValues {
  public:
   static Stored<std::unique_ptr<KeptValues>> load(Store store);
@@ -50,7 +51,7 @@ class KeptValues {
  private:
   using Map = std::map<std::string, std::string, std::less<>>;
 
-  KeptValues(Store store, Map values);
+  KeptValues(Store store, Map values, Changes unwritten);
   void writer_loop();
   Stored<> commit(const Changes& batch);
 
@@ -63,6 +64,8 @@ class KeptValues {
   std::uint64_t asked_ = 0, attempted_ = 0, committed_ = 0;
   bool closing_ = false;
   std::optional<StoreError> failure_;
+  /// Whether a copy of what waits stands beside the store, on the writer's thread.
+  bool copied_aside_ = false;
   std::thread writer_;
 };
 

@@ -18,6 +18,7 @@
 #include "zr_store/migrations.h"
 #include "zr_store/mirror.h"
 #include "zr_store/rescue.h"
+#include "zr_store/room.h"
 
 namespace zr_store {
 namespace {
@@ -239,7 +240,7 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   // A failure shows when the file is opened.
   std::ignore = zr_platform::make_private_folders(path.parent_path());
   // Earlier builds made the store and its folder readable by all; a journal takes the mode of its store.
-  for (const auto* suffix : {"", "-wal", "-shm", "-journal"}) {
+  for (const auto* suffix : {"", "-wal", "-shm", "-journal", ".room", ".kept"}) {
     auto file = path;
     std::ignore = zr_platform::keep_from_others(file += suffix);
   }
@@ -285,7 +286,8 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
     }
   }
   if (set_aside) *set_aside = std::move(report);
-  return Store(std::move(connection));
+  room::take(path);
+  return Store(std::move(connection), path, key);
 }
 
 }  // namespace zr_store

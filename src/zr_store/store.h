@@ -37,6 +37,10 @@ class Store {
   static Stored<Store> open(const std::filesystem::path& path, const std::optional<StoreKey>& key,
                             std::optional<SetAside>* set_aside = nullptr);
 
+  const std::filesystem::path& path() const { return shared_->path; }
+  /// None for a store in the clear.
+  const std::optional<StoreKey>& key() const { return shared_->key; }
+
   /// Calls `operation(connection, arguments...)`, which gives a `Stored`, with the connection to itself. It waits for
   /// other threads' operations, so call it on a worker.
   template <class Operation, class... Arguments>
@@ -54,10 +58,13 @@ class Store {
  private:
   struct Shared {
     Connection connection;
+    std::filesystem::path path;
+    std::optional<StoreKey> key;
     std::mutex mutex;
   };
 
-  explicit Store(Connection connection) : shared_(new Shared{std::move(connection)}) {}
+  Store(Connection connection, std::filesystem::path path, std::optional<StoreKey> key)
+      : shared_(new Shared{std::move(connection), std::move(path), std::move(key), {}}) {}
 
   std::shared_ptr<Shared> shared_;
 };

@@ -446,6 +446,55 @@ TEST_F(OrderFormOnAFullDisk, TellsAnOrderOrDraftThatCouldNotBeSavedAndKeepsItUnt
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
 }
 
+TEST_F(OrderFormOnAFullDisk, OffersTheOrderBackAfterAKillWhileTheDiskIsStillFull) {
+  office.go_down();
+  disk.fill();
+  reach_items();
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.disk.orderFull"))) << ui().screen_text();
+  const auto folder = user_store()->database.path().parent_path();
+  const auto files_in = [](const std::filesystem::path& at) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(at)) found.push_back(entry.path());
+    return found;
+  };
+  // The store has no room for the order in progress: a copy beside the store, if any, is what a kill leaves of it.
+  const auto copy_written = [&] {
+    return std::ranges::any_of(files_in(folder), [](const auto& file) { return file.extension() == ".kept"; });
+  };
+  for (const auto until = std::chrono::steady_clock::now() + 10s;
+       !copy_written() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(100ms);
+  for (const auto& file : files_in(folder)) {
+    if (file.extension() == ".kept") {
+      EXPECT_THAT(read_file(file), Not(HasSubstr("quantity"))) << "as protected as the store";
+    }
+  }
+
+  // A kill: the folder as it is now, whatever a closing window would still write.
+  TempDir killed;
+  for (const auto& file : files_in(folder)) std::filesystem::copy_file(file, killed.path() / file.filename());
+  stop();
+  std::filesystem::remove_all(folder);
+  std::filesystem::copy(killed.path(), folder);
+
+  start();
+  ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_EQ(quantity_of(mug), "3");
+
+  disk.empty();
+  office.forget_received();
+  office.come_back();
+  send_from_items();
+  ui().advance(10min);
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+  EXPECT_EQ(office.received("orders.syncPush").size(), 1u) << "sent once";
+  // Once the store took it, the copy is gone and the room is kept again.
+  EXPECT_FALSE(copy_written());
+  EXPECT_TRUE(std::ranges::any_of(files_in(folder), [](const auto& file) { return file.extension() == ".room"; }));
+}
+
 TEST_F(OrderFormOnAFullDisk, LeavesNoDraftOfAnOrderThatWentAfterTheDiskRefusedItsDraft) {
   office.go_down();
   reach_items();

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "support/full_disk.h"
 #include "support/orders.h"
 #include "support/store.h"
 #include "zr_base/record.h"
 #include "zr_store/kv.h"
 #include "zr_store/push.h"
+#include "zr_store/room.h"
 
 namespace zr_store {
 namespace {
@@ -13,6 +15,7 @@ using namespace std::chrono_literals;
 using namespace testing;
 using namespace zr_test;
 using kv::KeptValues;
+namespace fs = std::filesystem;
 
 class LocalData : public Test {
  protected:
@@ -74,6 +77,37 @@ TEST_F(Kept, AFailedCommitDoesNotLeaveItsTransactionOpen) {
 
   must(enqueue("order"));
   EXPECT_THAT(column(must(open_keyed(folder / "u.sqlite")), "select id from local_outbox"), ElementsAre("order"));
+}
+
+TEST_F(Kept, WhatAFullDiskRefusesIsCopiedBesideTheStoreIntoTheRoomKeptForIt) {
+  FullDisk disk;
+  const auto path = folder / "full" / "u.sqlite";
+  const auto beside = [&](std::string_view suffix) { return fs::path(path) += suffix; };
+  const std::string order = R"({"items":[{"quantity":3}]})";
+  {
+    const auto store = must(open_keyed(path));
+    EXPECT_EQ(fs::file_size(beside(".room")), 4u << 20);
+    const auto kept = must(KeptValues::load(store));
+    disk.fill();
+    kept->set("desktop.order-in-progress", order);
+    kept->remove("desktop.old");
+    EXPECT_FALSE(kept->flush(30s));
+    EXPECT_FALSE(fs::exists(beside(".room"))) << "given to the copy";
+    EXPECT_THAT(read_file(beside(".kept")), Not(HasSubstr("quantity")));
+    EXPECT_EQ(room::read_copy(path, StoreKey::parse(std::string(64, 'b'))), std::nullopt) << "another key";
+  }
+  // The program ended with the disk still full: the next opening has the order from the copy.
+  const auto store = must(open_keyed(path));
+  const auto kept = must(KeptValues::load(store));
+  EXPECT_EQ(kept->get("desktop.order-in-progress"), order);
+  EXPECT_FALSE(kept->flush(30s));
+  EXPECT_TRUE(fs::exists(beside(".kept")));
+
+  disk.empty();
+  EXPECT_TRUE(kept->flush(30s));
+  EXPECT_THAT(column(store, "select value from local_kv"), ElementsAre(order));
+  EXPECT_FALSE(fs::exists(beside(".kept")));
+  EXPECT_EQ(fs::file_size(beside(".room")), 4u << 20) << "taken again";
 }
 
 TEST_F(Outbox, ListsOldestFirstAndStepsOverAPayloadThatIsNotJson) {

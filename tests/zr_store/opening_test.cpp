@@ -22,8 +22,9 @@ class Opening : public Test {
   std::vector<std::string> secrets() { return column(must(open_keyed(path)), "select value from local_kv"); }
   std::vector<std::string> files() {
     std::vector<std::string> names;
+    // Beside each store stands the room it keeps for a full disk.
     for (const auto& entry : fs::directory_iterator(path.parent_path()))
-      names.push_back(entry.path().filename().string());
+      if (entry.path().extension() != ".room") names.push_back(entry.path().filename().string());
     return names;
   }
   fs::path beside(const char* suffix) { return fs::path(path) += suffix; }
