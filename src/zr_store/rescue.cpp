@@ -104,6 +104,8 @@ std::optional<Bytes> open_page(const Keys& keys, Page number, std::string_view r
 /// Every page as the file and its log hold it when the program ended; those that do not verify are missing.
 struct Pages {
   std::map<Page, Bytes> read;
+  /// Those that verified, the index pages that are not kept among them.
+  std::set<Page> verified;
   /// The pages that the file should have, as far as that can be told.
   Page count = 0;
   bool key_fits = false;
@@ -154,34 +156,57 @@ std::pair<std::map<Page, std::string_view>, Page> committed_frames(std::string_v
   return {committed, size};
 }
 
+/// The first byte of a page's b-tree header: the first page has the file's header before it.
+std::size_t tree_header(Page number) { return number == 1 ? 100 : 0; }
+
+/// Keeps a page that verifies. Index pages are left out: what is read is in the tables, and a large store holds as much
+/// of indexes.
+void keep(Pages& pages, const Keys& keys, Page number, std::string_view raw) {
+  auto page = open_page(keys, number, raw);
+  if (!page) {
+    pages.read.erase(number);
+    pages.verified.erase(number);
+    return;
+  }
+  pages.key_fits = true;
+  pages.verified.insert(number);
+  const auto kind = static_cast<unsigned char>((*page)[tree_header(number)]);
+  if (kind == index_leaf || kind == index_interior)
+    pages.read.erase(number);
+  else
+    pages.read[number] = std::move(*page);
+}
+
 Pages read_all(const Path& file, const StoreKey& key) {
   Pages pages;
-  const auto bytes = read_file(file);
-  if (bytes.size() < salt_size) return pages;
-  const auto keys = keys_for(key, std::string_view(bytes).substr(0, salt_size));
+  std::ifstream in(file, std::ios::binary);
+  Bytes raw(page_size, '\0');
+  std::optional<Keys> keys;
+  for (Page number = 1;; ++number) {
+    in.read(raw.data(), page_size);
+    const auto read = static_cast<std::size_t>(in.gcount());
+    if (read == 0) break;
+    // A page cut short still counts as one that the file should have.
+    pages.count = number;
+    if (number == 1)
+      keys = read >= salt_size ? keys_for(key, std::string_view(raw).substr(0, salt_size)) : std::nullopt;
+    if (!keys) return pages;
+    if (read == page_size) keep(pages, *keys, number, raw);
+    if (read < page_size) break;
+  }
   if (!keys) return pages;
-  const auto whole = static_cast<Page>(bytes.size() / page_size);
-  for (Page number = 1; number <= whole; ++number)
-    if (auto page = open_page(*keys, number, std::string_view(bytes).substr((number - 1) * page_size, page_size)))
-      pages.read[number] = std::move(*page);
-  pages.count = static_cast<Page>((bytes.size() + page_size - 1) / page_size);
 
   auto log_path = file;
   const auto log = read_file(log_path += "-wal");
   const auto [frames, size_after] = committed_frames(log);
-  for (const auto& [number, raw] : frames) {
-    // A newer version that does not verify makes the older one in the file stale: the page is lost.
-    if (auto page = open_page(*keys, number, raw))
-      pages.read[number] = std::move(*page);
-    else
-      pages.read.erase(number);
-  }
-  pages.key_fits = !pages.read.empty();
+  // A newer version that does not verify makes the older one in the file stale: the page is lost.
+  for (const auto& [number, raw_frame] : frames) keep(pages, *keys, number, raw_frame);
   if (size_after) pages.count = size_after;
   // The file's own count, kept in its header, tells of pages cut off its end.
   if (const auto* first = pages.find(1); first && !size_after && big_endian(*first, 24) == big_endian(*first, 92))
     pages.count = std::max(pages.count, big_endian(*first, 28));
   std::erase_if(pages.read, [&](const auto& entry) { return entry.first > pages.count; });
+  std::erase_if(pages.verified, [&](Page number) { return number > pages.count; });
   return pages;
 }
 
@@ -241,9 +266,6 @@ std::optional<Values> record(std::string_view payload) {
   }
   return values;
 }
-
-/// The first byte of a page's b-tree header: the first page has the file's header before it.
-std::size_t tree_header(Page number) { return number == 1 ? 100 : 0; }
 
 /// The records of a table's leaf page, with the pages their overflow takes; a record whose overflow cannot be read,
 /// or that does not hold together, is not among them, and `whole` then says so.
@@ -423,7 +445,7 @@ std::vector<Values> rows_of(const Pages& pages, const std::map<std::string, Page
   }
   // The first page holds only the schema; any other page that is missing may have held rows of the table.
   lost = false;
-  for (Page number = 2; number <= pages.count && !lost; ++number) lost = !pages.find(number);
+  for (Page number = 2; number <= pages.count && !lost; ++number) lost = !pages.verified.contains(number);
   return latest_by_key(std::move(rows), written_at);
 }
 
