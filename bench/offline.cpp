@@ -434,15 +434,27 @@ struct AtSize {
   double cold = 0, warm = 0, floor = 0;
 };
 
+/// How a typed search finds the count of what it found: kept by an earlier asking of the same question, as for the next
+/// page or another sort, or counted anew, as for a text typed for the first time since the data last changed.
+enum class Counts { Kept, Anew };
+
+void forget_counts(Connection& connection) {
+  must(connection.batch("delete from products_found; delete from customers_found;"));
+}
+
 AtSize measure_at(const std::filesystem::path& path, const std::string& floor_query,
-                  const std::function<void(Connection&)>& search, int runs) {
+                  const std::function<void(Connection&)>& search, int runs, Counts counts) {
   std::vector<double> floors, colds, warms;
   for (int run = 0; run < runs; ++run) {
     const auto cold = must(open_keyed(path)), store = must(open_keyed(path));
     floors.push_back(millis_of([&] { column(cold, floor_query); }));
     must(store.run([&](Connection& connection) -> zr_store::Stored<> {
-      colds.push_back(millis_of([&] { search(connection); }));
-      for (int again = 0; again < 3; ++again) warms.push_back(millis_of([&] { search(connection); }));
+      const auto asked = [&] {
+        if (counts == Counts::Anew) forget_counts(connection);
+        return millis_of([&] { search(connection); });
+      };
+      colds.push_back(asked());
+      for (int again = 0; again < 3; ++again) warms.push_back(asked());
       return {};
     }));
   }
@@ -452,13 +464,19 @@ AtSize measure_at(const std::filesystem::path& path, const std::string& floor_qu
 /// Each search at the three sizes, beside the floor of reading its whole table at each, and how its warm time grows
 /// with the data: the exponent of n from the large set to thirty times it. Its budget: 20 ms warm and 50 ms cold at
 /// ten times, and no more than twice the large set's warm time at thirty.
-void at_three_sizes(benchmark::State& state, const char* what, const char* floor_query,
-                    const std::function<void(Connection&)>& search) {
+void at_three_sizes(benchmark::State& state, const std::string& what, const char* floor_query,
+                    const std::function<void(Connection&)>& search, Counts counts = Counts::Kept) {
   std::vector<AtSize> measured;
   for (auto _ : state) {
     measured.clear();
-    for (const auto& path : sized().paths)
-      measured.push_back(measure_at(path, floor_query, search, static_cast<int>(state.range(0))));
+    for (const auto& path : sized().paths) {
+      // Asked once before, so that a kept count is the earlier asking's, even on the store just opened.
+      must(must(open_keyed(path)).run([&](Connection& connection) -> zr_store::Stored<> {
+        search(connection);
+        return {};
+      }));
+      measured.push_back(measure_at(path, floor_query, search, static_cast<int>(state.range(0)), counts));
+    }
     state.SetIterationTime(measured[1].warm / 1000);
   }
   const auto& [large, ten, thirty] = std::tie(measured[0], measured[1], measured[2]);
@@ -483,9 +501,13 @@ void at_three_sizes(benchmark::State& state, const char* what, const char* floor
 constexpr const char* products_floor = "select sum(length(descricao)) from sk_products";
 constexpr const char* customers_floor = "select sum(length(nome)) from sk_customers";
 
-void products_at_sizes(benchmark::State& state, const char* search, ProductSort sort) {
-  at_three_sizes(state, fmt::format("products \"{}\" by {}", search, zr_base::enum_name(sort)).c_str(), products_floor,
-                 [&](Connection& connection) { search_products(connection, search, sort); });
+/// A typed search is measured both ways: with the count that an earlier asking kept, and counted anew.
+const char* counted(Counts counts) { return counts == Counts::Anew ? ", counted anew" : ""; }
+
+void products_at_sizes(benchmark::State& state, const char* search, ProductSort sort, Counts counts) {
+  at_three_sizes(
+      state, fmt::format("products \"{}\" by {}{}", search, zr_base::enum_name(sort), counted(counts)), products_floor,
+      [&](Connection& connection) { search_products(connection, search, sort); }, counts);
 }
 
 void default_price_table_at_sizes(benchmark::State& state) {
@@ -493,10 +515,13 @@ void default_price_table_at_sizes(benchmark::State& state) {
                  [](Connection& connection) { must(zr_store::queries::default_price_table(connection)); });
 }
 
-void customers_at_sizes(benchmark::State& state, const char* search) {
-  at_three_sizes(state, fmt::format("customers \"{}\"", search).c_str(), customers_floor, [&](Connection& connection) {
-    must(zr_store::queries::search_customers(connection, {.search = search, .limit = page_size}));
-  });
+void customers_at_sizes(benchmark::State& state, const char* search, Counts counts) {
+  at_three_sizes(
+      state, fmt::format("customers \"{}\"{}", search, counted(counts)), customers_floor,
+      [&](Connection& connection) {
+        must(zr_store::queries::search_customers(connection, {.search = search, .limit = page_size}));
+      },
+      counts);
 }
 
 void at_sizes(benchmark::internal::Benchmark* benchmark) {
@@ -537,13 +562,15 @@ BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->
 
 // After the pulls' peaks, which the stores of three sizes would raise: each resets the stand-in to its size once, the
 // first time that it is made.
-BENCHMARK_CAPTURE(products_at_sizes, by_word, "caneca", ProductSort::Name)->Apply(at_sizes);
-BENCHMARK_CAPTURE(products_at_sizes, all, "", ProductSort::Name)->Apply(at_sizes);
-BENCHMARK_CAPTURE(products_at_sizes, all_by_stock, "", ProductSort::Stock)->Apply(at_sizes);
-BENCHMARK_CAPTURE(products_at_sizes, all_by_price, "", ProductSort::PriceLow)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, by_word, "caneca", ProductSort::Name, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, by_word_counted_anew, "caneca", ProductSort::Name, Counts::Anew)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, all, "", ProductSort::Name, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, all_by_stock, "", ProductSort::Stock, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, all_by_price, "", ProductSort::PriceLow, Counts::Kept)->Apply(at_sizes);
 BENCHMARK(default_price_table_at_sizes)->Apply(at_sizes);
-BENCHMARK_CAPTURE(customers_at_sizes, by_name, "jose")->Apply(at_sizes);
-BENCHMARK_CAPTURE(customers_at_sizes, all, "")->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_name, "jose", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_name_counted_anew, "jose", Counts::Anew)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, all, "", Counts::Kept)->Apply(at_sizes);
 
 }  // namespace
 

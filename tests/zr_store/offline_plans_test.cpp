@@ -8,6 +8,7 @@
 
 #include "support/store.h"
 #include "zr_base/text.h"
+#include "zr_core/search.h"
 #include "zr_store/queries.h"
 
 namespace zr_store::queries {
@@ -140,6 +141,76 @@ std::pair<std::uint32_t, std::vector<std::string>> customers_by_reading(const St
                                     orders[static_cast<int>(sort)], limit, offset))};
 }
 
+/// A typed question's page and what it found, as reading every row answers it.
+struct Found {
+  std::uint32_t total = 0;
+  std::vector<std::string> codes;
+  std::size_t kinds = 0;
+  auto operator<=>(const Found&) const = default;
+  friend void PrintTo(const Found& found, std::ostream* out) {
+    *out << found.total << " found, " << found.kinds << " kinds: " << text::join(found.codes, " ");
+  }
+};
+
+/// As a typed text was first found among the listed products in stock anywhere: every name read and tested.
+Found typed_products_by_reading(const Store& store, const std::string& typed, ProductSort sort) {
+  const auto from = fmt::format(
+      "from product_search not indexed where listed = 1 and instr(name_key, '{}') > 0 and "
+      "(stock_sadik > 0 or stock_wmb > 0 or stock_twb > 0)",
+      zr_core::search::lowered_key(typed));
+  const auto order = sort == ProductSort::Code ? "codigo_produto" : "name collate nocase";
+  return {static_cast<std::uint32_t>(std::stoul(column(store, "select count(*) " + from).at(0))),
+          column(store, fmt::format("select codigo_produto {} order by {} limit 20 offset 5", from, order))};
+}
+
+/// As a typed text was first found among the active customers: every customer's keys read and tested, with the
+/// kinds of match that any of them gave.
+Found typed_customers_by_reading(const Store& store, const std::string& typed, CustomerSort sort) {
+  const auto key = zr_core::search::normalize(typed);
+  const std::vector<std::string> matches{fmt::format("instr(name_key, '{}') > 0", key),
+                                         fmt::format("instr(address_key, '{}') > 0", key),
+                                         fmt::format("instr(city_key, '{}') > 0", key)};
+  const auto from =
+      fmt::format("from sk_customers not indexed where deleted_at is null and coalesce(ativo, 1) = 1 and ({})",
+                  text::join(matches, " or "));
+  const std::string by_name = "coalesce(nome, razao) collate nocase";
+  const std::string orders[] = {by_name, "ultimo_pedido_em desc nulls last, " + by_name,
+                                "ultimo_pedido_em asc nulls first, " + by_name,
+                                "valor_titulos_vencidos desc, " + by_name};
+  const auto kinds = column(store, fmt::format("select coalesce(max({}), 0) + coalesce(max({}), 0) + "
+                                               "coalesce(max({}), 0) {}",
+                                               matches[0], matches[1], matches[2], from));
+  return {static_cast<std::uint32_t>(std::stoul(column(store, "select count(*) " + from).at(0))),
+          column(store, fmt::format("select codigo_cliente {} order by {} limit 20 offset 5", from,
+                                    orders[static_cast<int>(sort)])),
+          static_cast<std::size_t>(std::stoul(kinds.at(0)))};
+}
+
+/// The typed questions asked twice, counted and then kept, after every write.
+void expect_typed_questions_as_by_reading(const Store& store, const std::string& after) {
+  for (const char* typed : {"caneca", "prato", "fundo 3", "azul 300"})
+    for (const auto sort : {ProductSort::Name, ProductSort::Code})
+      for (int asked = 0; asked < 2; ++asked) {
+        const auto page = must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, typed, 20, 5}, "1",
+                                         zr_base::enum_values<zr_core::Branch>()));
+        Found found{page.total};
+        for (const auto& row : page.items) found.codes.push_back(std::to_string(row.product.sankhya_product_code));
+        EXPECT_EQ(found, typed_products_by_reading(store, typed, sort))
+            << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked " << asked + 1;
+      }
+  for (const char* typed : {"jose", "maria", "cidade", "jo"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      for (int asked = 0; asked < 2; ++asked) {
+        const auto page = must(
+            store.run(search_customers,
+                      zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = 20, .offset = 5}));
+        Found found{page.total, {}, page.matched_by.size()};
+        for (const auto& customer : page.items) found.codes.push_back(std::to_string(customer.sankhya_customer_code));
+        EXPECT_EQ(found, typed_customers_by_reading(store, typed, sort))
+            << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked " << asked + 1;
+      }
+}
+
 TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
   using enum zr_core::Branch;
   using zr_api::ProductMark;
@@ -189,6 +260,7 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
           EXPECT_EQ(std::pair(page.total, codes), customers_by_reading(store, sort, limit, offset))
               << size << ": " << write << "; " << zr_base::enum_name(sort) << " from " << offset;
         }
+      expect_typed_questions_as_by_reading(store, fmt::format("{}: {}", size, write));
     }
   }
 }
@@ -227,11 +299,8 @@ TEST(OfflineSearch, AnswersAlsoWhereTheCountsCannotBeKept) {
   EXPECT_THAT(kept(), ElementsAre("1"));
 }
 
-/// The steps of the plans of every statement that `question` runs which read every row of a table: a scan of the
-/// table, or of an index that is not read alone and in whose order the statement takes no page, or a search of the
-/// listed products. Virtual tables, the
-/// codes that a search has found, the firm's few price tables and the kept counts are not counted.
-std::vector<std::string> full_scans(const Store& store, const std::function<void(Connection&)>& question) {
+/// Every statement that `question` runs.
+std::vector<std::string> statements_of(const Store& store, const std::function<void(Connection&)>& question) {
   std::vector<std::string> statements;
   must(store.run([&](Connection& connection) -> Stored<> {
     connection.trace([&](std::string_view sql) {
@@ -241,6 +310,15 @@ std::vector<std::string> full_scans(const Store& store, const std::function<void
     connection.trace({});
     return {};
   }));
+  return statements;
+}
+
+/// The steps of the plans of every statement that `question` runs which read every row of a table: a scan of the
+/// table or of an index that is not read alone, in whose order the statement takes no page, or a search of the listed
+/// products. Virtual tables, the codes that a search has found, the firm's few price tables and the kept counts are
+/// not counted.
+std::vector<std::string> full_scans(const Store& store, const std::function<void(Connection&)>& question) {
+  const auto statements = statements_of(store, question);
   static const std::regex scan(R"(^SCAN (\S+)(?: (.*))?$)");
   // Most products are listed: looking them up by that alone walks nearly all of them.
   static const std::regex all_listed(R"(^SEARCH \S+ USING INDEX \S+ \(listed=\?\)$)");
@@ -249,6 +327,8 @@ std::vector<std::string> full_scans(const Store& store, const std::function<void
     const auto steps = must(store.run([&](Connection& connection) {
       return connection.rows("explain query plan " + sql, {}, [](Row& row) { return row.text(3); });
     }));
+    const bool sorted =
+        std::ranges::any_of(steps, [](const auto& step) { return step.starts_with("USE TEMP B-TREE"); });
     for (const auto& step : steps) {
       if (std::regex_match(step, all_listed)) found.push_back(step + " in: " + sql);
       std::smatch parts;
@@ -258,8 +338,10 @@ std::vector<std::string> full_scans(const Store& store, const std::function<void
         continue;
       // Walking an index in its order and stopping at the end of a page reads a page; without an end, every row.
       if (rest.starts_with("USING INDEX") && text::contains(sql, " limit ")) continue;
+      // So does walking a table in the order of its row ids, which it is kept in, where nothing is sorted after.
+      if (rest.empty() && !sorted && text::contains(sql, " limit ")) continue;
       if (table == "sk_price_tables" || table == "search_named" || table == "customers_by_price_table" ||
-          table == "products_in_stock")
+          table == "products_in_stock" || table == "products_found" || table == "customers_found")
         continue;
       found.push_back(step + " in: " + sql);
     }
@@ -295,6 +377,40 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
       {"customers \"jose\"", customers("jose", CustomerSort::Name)},
   };
   for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+}
+
+/// A question asked again, as for its next page or in another sort, takes its count from the store and reads a page in
+/// the order of the sort, however many it found: no statement counts the products or the customers again.
+TEST(OfflineSearch, AQuestionAskedAgainReadsAPage) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, sizes[1], 5, true);
+  const auto products = [](const char* search, ProductSort sort) {
+    return [=](Connection& connection) {
+      must(search_products(connection, {{.sort = sort}, search, 20, 20}, "1", zr_base::enum_values<zr_core::Branch>()));
+    };
+  };
+  const auto customers = [](const char* search, CustomerSort sort) {
+    return [=](Connection& connection) {
+      must(search_customers(connection, {.search = search, .filters = {.sort = sort}, .limit = 20, .offset = 20}));
+    };
+  };
+  std::vector<std::pair<std::string, std::function<void(Connection&)>>> questions;
+  for (const auto sort : zr_base::enum_values<ProductSort>())
+    questions.emplace_back(fmt::format("products \"prato\" by {}", zr_base::enum_name(sort)), products("prato", sort));
+  for (const auto sort : zr_base::enum_values<CustomerSort>()) {
+    questions.emplace_back(fmt::format("customers \"jose\" by {}", zr_base::enum_name(sort)), customers("jose", sort));
+    questions.emplace_back(fmt::format("customers \"cidade\" by {}", zr_base::enum_name(sort)),
+                           customers("cidade", sort));
+  }
+  const std::string counting = R"(count\(\*\).* from (product_search|sk_customers) )";
+  for (const auto& [what, question] : questions) {
+    must(store.run([&](Connection& connection) -> Stored<> {
+      question(connection);
+      return {};
+    }));
+    EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+    EXPECT_THAT(statements_of(store, question), Each(Not(ContainsRegex(counting)))) << what;
+  }
 }
 
 }  // namespace

@@ -355,7 +355,15 @@ TEST(ProductSearch, IsFilledFromWhatAnEarlierStoreHolds) {
       drop trigger product_search_stock_added;
       drop trigger product_search_stock_changed;
       drop trigger product_search_stock_removed;
-      delete from zr_migrations where tag like '0034\_%' escape '\';
+      drop table products_in_stock;
+      drop table products_found;
+      drop table customers_found;
+      drop trigger customers_found_added;
+      drop trigger customers_found_changed;
+      drop trigger customers_found_removed;
+      delete from zr_migrations where tag like '0034\_%' escape '\' or tag like '%\_products\_by\_stock' escape '\'
+        or tag like '%\_searches\_in\_order\_and\_counted' escape '\'
+        or tag like '%\_typed\_searches\_counted' escape '\';
     )sql");
     EXPECT_THAT(column(earlier, R"(select count(*) from sqlite_master where name like 'product\_search%' escape '\')"),
                 ElementsAre("0"));

@@ -222,6 +222,8 @@ TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
       "join sk_customers c on c.rowid = w.rowid order by c.id",
       "select count(*) from customer_words",
       "select count(*) from customers_by_price_table",
+      "select count(*) from products_found",
+      "select count(*) from customers_found",
   };
   const auto read = [&] {
     std::vector<std::vector<std::string>> tables;
@@ -243,7 +245,8 @@ TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
   const auto counted = [&] {
     execute(store,
             "insert into products_in_stock values (null, null, null, null, null, 1);"
-            "insert into customers_by_price_table values (null, 1)");
+            "insert into customers_by_price_table values (null, 1);"
+            "insert into products_found values ('asked', 1, 0); insert into customers_found values ('asked', 1, 0)");
   };
 
   for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok()) << report.resource;

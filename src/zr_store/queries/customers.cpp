@@ -204,12 +204,96 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
   });
 }
 
+/// How many customers a counted question found, and which of its alternatives found any: a bit for each, in the order
+/// of the alternatives.
+struct Found {
+  std::int64_t customers = 0;
+  std::int64_t matched = 0;
+};
+
+Stored<std::optional<Found>> kept_found(Connection& connection, const std::string& question) {
+  return connection.first_row("select customers, matched_by from customers_found where question = ?1", {question},
+                              [](Row& row) {
+                                return Found{row.integer(0), row.integer(1)};
+                              });
+}
+
+/// Kept for the next page, sort or search of the same text. A store that cannot be written now counts again then.
+void keep_found(Connection& connection, const std::string& question, const Found& found) {
+  std::ignore = connection.transaction([&]() -> Stored<> {
+    ZR_TRY(connection.execute("insert or replace into customers_found values (?1, ?2, ?3)",
+                              {question, found.customers, found.matched}));
+    return connection.execute(
+        "delete from customers_found where rowid <= (select max(rowid) from customers_found) - ?1",
+        {most_kept_questions});
+  });
+}
+
+Found found_of(const zr_api::CustomerPage& page, const Alternatives& alternatives) {
+  Found found{page.total, 0};
+  for (std::size_t index = 0; index < alternatives.kinds.size(); ++index)
+    if (std::ranges::count(page.matched_by, alternatives.kinds[index]) > 0) found.matched |= std::int64_t{1} << index;
+  return found;
+}
+
+void take_found(zr_api::CustomerPage& page, const Found& found, const Alternatives& alternatives) {
+  page.total = page_total(found.customers);
+  for (std::size_t index = 0; index < alternatives.kinds.size(); ++index)
+    if ((found.matched >> index & 1) != 0) page.matched_by.push_back(alternatives.kinds[index]);
+}
+
+/// Looking a customer up by its row id costs about as much as reading five customers in a row.
+constexpr std::int64_t lookup_in_reads = 5;
+
+/// Walking a sort's index reads about as many customers for each row of the page as there are active customers for
+/// each one found, where the index of pieces looks up every one found.
+bool walks_in_order(std::int64_t found, std::int64_t active, std::uint64_t rows_of_page) {
+  return found * found * lookup_in_reads > static_cast<std::int64_t>(rows_of_page) * active;
+}
+
+Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_api::CustomersQuery& query,
+                                              const CustomerTextMatch& match) {
+  Values values;
+  const auto typed = search_text(query.search);
+  const auto where = where_clause(query, typed ? match_text(*typed, match, values) : Alternatives{}, values);
+  return connection.rows(fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}",
+                                     customer_columns, where, ordering(query.filters.sort), query.limit, query.offset),
+                         values, customer_from_row);
+}
+
+Stored<std::int64_t> active_customers(Connection& connection) {
+  std::int64_t total = 0;
+  for (const auto& table : ZR_TRY(customers_by_price_table(connection))) total += table.customers;
+  return total;
+}
+
 }  // namespace
 
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query) {
   const auto typed = search_text(query.search);
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
-  return search_customers_matching(connection, query, indexed ? in_key_words : in_folded_keys);
+  const auto& pieces = indexed ? in_key_words : in_folded_keys;
+  // A question is counted once and kept under its conditions as the folded keys write them, whichever way the texts
+  // are then matched.
+  Values values;
+  const auto alternatives = typed ? match_text(*typed, in_folded_keys, values) : Alternatives{};
+  const auto where = where_clause(query, alternatives, values);
+  if (where == active_customer) return search_customers_matching(connection, query, pieces);
+  const auto question = question_of(where, values);
+  const auto kept = ZR_TRY(kept_found(connection, question));
+  if (!kept) {
+    auto page = ZR_TRY(search_customers_matching(connection, query, pieces));
+    keep_found(connection, question, found_of(page, alternatives));
+    return page;
+  }
+  zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
+  take_found(page, *kept, alternatives);
+  // Many found are sooner taken by walking the sort's index and testing each customer's keys, which stops at the end
+  // of the page, than by looking up every one that the index of pieces finds.
+  const bool walking =
+      walks_in_order(kept->customers, ZR_TRY(active_customers(connection)), std::uint64_t{query.limit} + query.offset);
+  page.items = ZR_TRY(page_of(connection, query, walking ? in_folded_keys : pieces));
+  return page;
 }
 
 Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, const zr_api::CustomersQuery& query,
@@ -222,16 +306,11 @@ Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, c
   zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
   if (where == active_customer) {
     // Every active customer: as many as the price tables have, which the store keeps counted.
-    std::int64_t total = 0;
-    for (const auto& table : ZR_TRY(customers_by_price_table(connection))) total += table.customers;
-    page.total = page_total(total);
+    page.total = page_total(ZR_TRY(active_customers(connection)));
   } else {
     ZR_TRY(count_matches(connection, where, values, alternatives, page));
   }
-  page.items = ZR_TRY(
-      connection.rows(fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}",
-                                  customer_columns, where, ordering(query.filters.sort), query.limit, query.offset),
-                      values, customer_from_row));
+  page.items = ZR_TRY(page_of(connection, query, match));
   return page;
 }
 

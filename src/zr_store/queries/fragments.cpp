@@ -62,6 +62,29 @@ bool is_all_digits(std::string_view text) { return std::ranges::all_of(text, tex
 
 std::uint32_t page_total(std::int64_t count) { return std::min<std::int64_t>(count, UINT32_MAX); }
 
+std::string question_of(std::string_view conditions, const Values& values) {
+  // Each value with its kind, and a text with its length, so that no two lists of values are written alike.
+  std::string question(conditions);
+  for (const auto& value : values) {
+    question += '\n';
+    std::visit(
+        [&](const auto& held) {
+          using Held = std::decay_t<decltype(held)>;
+          if constexpr (std::is_same_v<Held, Null>) {
+            question += "null";
+          } else if constexpr (std::is_same_v<Held, std::string>) {
+            question += fmt::format("text {} {}", held.size(), held);
+          } else if constexpr (std::is_same_v<Held, double>) {
+            question += fmt::format("real {:a}", held);
+          } else {
+            question += fmt::format("integer {}", held);
+          }
+        },
+        value);
+  }
+  return question;
+}
+
 std::string code_begins_with(std::string_view digits, std::int64_t code, std::string_view column, Values& values) {
   const auto most_added = digits.starts_with('0') ? 0 : most_code_digits - digits.size();
   std::vector<std::string> ranges;

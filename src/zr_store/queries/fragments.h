@@ -45,6 +45,11 @@ std::string code_begins_with(std::string_view digits, std::int64_t code, std::st
 std::optional<std::string> barcode_pattern(std::string_view digits);
 std::uint32_t page_total(std::int64_t count);
 
+/// A counted question as the store keeps its count: the conditions and the values bound to them.
+std::string question_of(std::string_view conditions, const Values& values);
+/// How many counted questions of each kind the store keeps; the oldest give way.
+inline constexpr std::int64_t most_kept_questions = 200;
+
 /// How the products search finds the names that hold a typed text: by the index of their three-character pieces, which
 /// looks each one up, or by reading every product, which is sooner once many hold it.
 enum class NameSearch { ByPieces, ByReading };

@@ -331,14 +331,84 @@ Stored<std::int64_t> listed_in_stock(Connection& connection, const std::vector<z
   return total;
 }
 
+/// The listed products, as the store keeps them counted: nearly every product.
+Stored<std::int64_t> listed_products(Connection& connection) {
+  std::int64_t products = 0;
+  for (const auto& kind : ZR_TRY(listed_kinds(connection))) products += kind.products;
+  return products;
+}
+
 /// Whether a page by name of the products that the index of pieces found is sooner read by walking the names in their
 /// order and taking those found, than by looking up every one found and sorting them: walking reads about as many
 /// names for each row of the page as there are products for each found.
 Stored<bool> walks_the_names(Connection& connection, std::uint64_t rows_of_page) {
   const auto found = ZR_TRY(connection.integer(fmt::format("select count(*) from {}", named_codes)));
+  return found * found > static_cast<std::int64_t>(rows_of_page) * ZR_TRY(listed_products(connection));
+}
+
+bool has_classification(const ProductsFilter& filter) {
+  return !filter.segments.empty() || !filter.categories.empty() || !filter.collections.empty();
+}
+
+/// What a search asks of each product, with the values that it binds.
+struct Conditions {
+  TextMatch match;
+  std::string classified, where;
+};
+
+Conditions conditions_of(const zr_api::ProductsQuery& query, std::optional<std::string_view> typed, NameSearch way,
+                         const std::vector<std::string>& stocks, Values& values) {
+  Conditions made;
+  made.match = typed ? match_text(*typed, way, values) : TextMatch{};
+  made.classified = classified_as(query.filters, values);
+  // Most products are listed: the index of the products' kinds, which begins with it, would have the search read
+  // every one of them rather than a page in the order of its sort.
+  made.where = all_of(
+      {"+s.listed = 1", made.match.condition, marked_as(query.filters.marks), made.classified, in_stock(stocks)});
+  return made;
+}
+
+/// How many products a counted question found, and whether a barcode found any of them.
+struct Found {
   std::int64_t products = 0;
-  for (const auto& kind : ZR_TRY(listed_kinds(connection))) products += kind.products;
-  return found * found > static_cast<std::int64_t>(rows_of_page) * products;
+  bool by_barcode = false;
+};
+
+Stored<std::optional<Found>> kept_found(Connection& connection, const std::string& question) {
+  return connection.first_row("select products, by_barcode from products_found where question = ?1", {question},
+                              [](Row& row) {
+                                return Found{row.integer(0), row.integer(1) != 0};
+                              });
+}
+
+/// Kept for the next page, sort or search of the same text. A store that cannot be written now counts again then.
+void keep_found(Connection& connection, const std::string& question, const Found& found) {
+  std::ignore = connection.transaction([&]() -> Stored<> {
+    ZR_TRY(connection.execute("insert or replace into products_found values (?1, ?2, ?3)",
+                              {question, found.products, std::int64_t{found.by_barcode}}));
+    return connection.execute("delete from products_found where rowid <= (select max(rowid) from products_found) - ?1",
+                              {most_kept_questions});
+  });
+}
+
+/// The sorts whose page an index gives in its order: with every branch, the stock's.
+bool in_order_of_an_index(ProductSort sort, std::span<const Branch> branches, bool priced) {
+  switch (sort) {
+    case ProductSort::Name:
+    case ProductSort::Code: return true;
+    case ProductSort::Stock:
+      return std::ranges::all_of(zr_base::enum_values<Branch>(),
+                                 [&](Branch branch) { return std::ranges::count(branches, branch) > 0; });
+    case ProductSort::PriceLow:
+    case ProductSort::PriceHigh: return priced;
+  }
+  return false;
+}
+
+/// Walking reads about as many products for each row of the page as there are products for each one found, where the
+/// index of pieces looks up every one found.
+bool walks_in_order(std::int64_t found, std::int64_t products, std::uint64_t rows_of_page) {
+  return found * found * lookup_in_reads > static_cast<std::int64_t>(rows_of_page) * products;
 }
 
 }  // namespace
@@ -357,9 +427,7 @@ Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
   // hold the text, and less beyond.
   // The listed products, as the store keeps them counted, stand for all: they are nearly all.
   const auto holding = ZR_TRY(connection.integer(fmt::format("select count(*) from {}", named_codes)));
-  std::int64_t products = 0;
-  for (const auto& kind : ZR_TRY(listed_kinds(connection))) products += kind.products;
-  if (holding * lookup_in_reads <= products) return NameSearch::ByPieces;
+  if (holding * lookup_in_reads <= ZR_TRY(listed_products(connection))) return NameSearch::ByPieces;
   ZR_TRY(connection.execute(fmt::format("delete from {}", named_codes)));
   return NameSearch::ByReading;
 }
@@ -367,40 +435,56 @@ Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
 Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api::ProductsQuery& query,
                                             const std::optional<std::string>& price_table,
                                             std::span<const Branch> branches) {
-  Values values;
   const auto typed = search_text(query.search);
-  const auto way = typed ? ZR_TRY(name_search(connection, *typed)) : NameSearch::ByReading;
+  const auto stocks = stock_expressions(branches);
+  const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
+  zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
+  // A question that the kept counts by kind do not answer is counted once and kept under its conditions as the
+  // reading of every name writes them, whichever way the names are then found.
+  std::optional<std::string> question;
+  std::optional<Found> kept;
+  if (typed || has_classification(query.filters)) {
+    Values asked;
+    question = question_of(conditions_of(query, typed, NameSearch::ByReading, stocks, asked).where, asked);
+    kept = ZR_TRY(kept_found(connection, *question));
+  }
+  const auto sort = query.filters.sort;
+  const bool priced = price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh);
+  // With the count kept, many products found are sooner taken by walking the products in the order of the sort and
+  // testing each name, which stops at the end of the page, than by looking up every one that the index of pieces finds.
+  const bool walking = typed && kept && !is_all_digits(*typed) && in_order_of_an_index(sort, branches, priced) &&
+                       walks_in_order(kept->products, ZR_TRY(listed_products(connection)), rows_of_page);
+  const auto way = typed && !walking ? ZR_TRY(name_search(connection, *typed)) : NameSearch::ByReading;
   std::optional<NamedCodesEmptied> emptied;
   if (way == NameSearch::ByPieces) emptied.emplace(connection);
-  const auto match = typed ? match_text(*typed, way, values) : TextMatch{};
-  const auto stocks = stock_expressions(branches);
-  const auto classified = classified_as(query.filters, values);
-  // Most products are listed: the index of the products' kinds, which begins with it, would have the search read
-  // every one of them rather than a page in the order of its sort.
-  const auto where =
-      all_of({"+s.listed = 1", match.condition, marked_as(query.filters.marks), classified, in_stock(stocks)});
+  Values values;
+  const auto [match, classified, where] = conditions_of(query, typed, way, stocks, values);
 
-  zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
-  if (!typed && classified == "1") {
+  if (kept) {
+    page.total = page_total(kept->products);
+    page.by_barcode = kept->by_barcode;
+  } else if (!question) {
     page.total = page_total(ZR_TRY(listed_in_stock(connection, query.filters.marks, branches)));
   } else {
+    Found found;
     ZR_TRY(connection.execute(
         fmt::format("select count(*), max({}) from product_search s where {}", match.by_barcode, where), values,
         [&](Row& row) {
-          page.total = page_total(row.integer(0));
-          page.by_barcode = row.optional_integer(1) == 1;
+          found = {row.integer(0), row.optional_integer(1) == 1};
         }));
+    page.total = page_total(found.products);
+    page.by_barcode = found.by_barcode;
+    keep_found(connection, *question, found);
   }
-  const auto sort = query.filters.sort;
   std::vector<Placed> placed;
-  if (price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh)) {
+  if (priced) {
     placed = ZR_TRY(placed_by_price(connection, where, stocks, match.code, sort == ProductSort::PriceHigh, *price_table,
                                     values, query.limit, query.offset));
   } else {
     auto order = ordering(sort, stocks, price_table, values);
     if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
-    const bool by_names = way == NameSearch::ByPieces && sort == ProductSort::Name && !match.code &&
-                          ZR_TRY(walks_the_names(connection, std::uint64_t{query.limit} + query.offset));
+    const bool by_names = sort == ProductSort::Name && !match.code &&
+                          (way == NameSearch::ByPieces ? ZR_TRY(walks_the_names(connection, rows_of_page)) : walking);
     placed = ZR_TRY(connection.rows(
         fmt::format("select {} from product_search s{} where {} order by {} limit {} offset {}", placed_columns(stocks),
                     by_names ? " indexed by product_search_by_name" : "", where, order, query.limit, query.offset),
