@@ -84,11 +84,15 @@ TEST_F(CustomerForm, TheLookupTellsWhatItFoundWhileItsNumberStands) {
       {"97000000000123", t("customerForm.lookup.inactive", {{"status", "BAIXADA"}})},
       {"11222333000181", form("lookup.already_customer")},
       {new_tax_id, form("lookup.filled")}};
-  for (const auto& [tax_id, notice] : cases) {
-    ui().fill("taxId", tax_id);
-    // What it found stands beside the number, and moves no field below it.
-    EXPECT_THAT(moved_by([&] { ui().press(form("lookup.search")); }), testing::IsEmpty()) << tax_id;
-    EXPECT_SHOWS(notice);
+  for (const float width : {1280.0f, 800.0f, 360.0f}) {
+    ui().resize({width, 740});
+    for (const auto& [tax_id, notice] : cases) {
+      ui().fill("taxId", tax_id);
+      // What it found comes a moment after the click, and moves no field that the pointer may be on its way to.
+      EXPECT_THAT(moved_by([&] { ui().press(form("lookup.search")); }), testing::IsEmpty())
+          << tax_id << " at " << width;
+      EXPECT_SHOWS(notice);
+    }
   }
   EXPECT_NE(ui().find("companyName").value, "");
 
