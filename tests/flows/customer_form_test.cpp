@@ -232,6 +232,18 @@ TEST_F(CustomerForm, SavePressedTwiceSendsOneRegistration) {
   EXPECT_SHOWS("45.723.174/0001-10");
 }
 
+TEST_F(CustomerForm, ARegistrationSavedWhileASearchIsTypedIsInSight) {
+  for (const bool online : {true, false}) {
+    search("campinas");
+    open_filled_form();
+    if (!online) office.go_down();
+    save();
+    EXPECT_EQ(ui().find("page-search").value, "campinas") << online;
+    EXPECT_SHOWS("45.723.174/0001-10") << online;
+    office.come_back();
+  }
+}
+
 TEST_F(CustomerForm, ARefusalOrAnEmptyAnswerKeepsTheDataAndTheResendHasANewId) {
   open_filled_form();
   office.refuse_next_push("segment_unavailable");

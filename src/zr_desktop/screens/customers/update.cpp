@@ -31,7 +31,10 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
     return std::move(outcome);
   }
   section.form.reset();
-  section.narrowed_when_shown = section.finder.is_narrowed();
+  // A registration just saved is shown among those in progress even while a search narrows the list, which it would
+  // not be found in.
+  const bool saved = *ending == customer_form::Ending::Created || *ending == customer_form::Ending::Queued;
+  section.narrowed_when_shown = !saved && section.finder.is_narrowed();
   const auto navigation = std::exchange(section.pending_navigation, std::nullopt);
   const Exit exit = std::exchange(section.pending_exit, Exit::None);
   if (*ending == customer_form::Ending::Closed && exit == Exit::SignOut) return ask::SignOut{};
