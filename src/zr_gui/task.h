@@ -64,6 +64,12 @@ class [[nodiscard]] Task {
         [message = std::move(message)](Runtime&, const Send<Message>& send, std::stop_token) { send.now(message); });
   }
 
+  /// The message once the window has shown its first frame, before which no worker starts: for what the first frame
+  /// need not wait for.
+  static Task after_first_frame(Message message) {
+    return work([message = std::move(message)](std::stop_token) { return message; });
+  }
+
   static Task delay(Duration delay, Message message) {
     return Task(
         [delay, message = std::move(message)](Runtime& runtime, const Send<Message>& send, std::stop_token stop) {

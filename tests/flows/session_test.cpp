@@ -1,8 +1,10 @@
 #include "flows/flow.h"
 #include "support/orders.h"
 #include "support/store.h"
+#include "zr_api/auth.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/offline/send.h"
+#include "zr_session/json_file.h"
 
 namespace zr_test {
 namespace {
@@ -89,6 +91,24 @@ TEST_F(Session, OnlyAStartAfterAnOlderVersionSaysThatItWasUpdated) {
     start();
     EXPECT_NOT_SHOWS(toast);
   }
+}
+
+TEST_F(Session, AStartKeepsTheVersionAndTheUserThatItRemembersEvenWhenItsWindowClosesAtOnce) {
+  const auto kept = [&] { return zr_session::json_file::load_preferences(preferences_json(folders)); };
+  prefer([](auto& preferences) { preferences.last_version = "0.0.9"; });
+  ASSERT_TRUE(zr_session::vault::keep_session(
+      *vault, zr_api::auth::sign_in(client_of(office), seeded::rep, BackOffice::password()).value()));
+  start({}, false);
+  stop();
+  EXPECT_EQ(kept().last_version, zr_desktop::build_settings::version);
+  ASSERT_TRUE(kept().remembered);
+  EXPECT_EQ(kept().remembered->email, seeded::rep);
+
+  // Nothing changed since: the file is left as it is.
+  const auto written = std::filesystem::last_write_time(preferences_json(folders));
+  start();
+  stop();
+  EXPECT_EQ(std::filesystem::last_write_time(preferences_json(folders)), written);
 }
 
 TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {

@@ -60,9 +60,9 @@ AppTask load_monitoring(const App& app) {
 
 AppTask note_version(App& app) {
   const auto previous = std::exchange(app.preferences.last_version, build_settings::version);
-  if (previous != app.preferences.last_version) keep_preferences(app);
-  if (!previous || !updater::is_newer(build_settings::version, *previous)) return {};
-  return show_toast(app, app.t("desktop.update.updated", {{"version", build_settings::version}}));
+  AppTask kept = previous != app.preferences.last_version ? keep_preferences_soon(app) : AppTask{};
+  if (!previous || !updater::is_newer(build_settings::version, *previous)) return kept;
+  return std::move(kept) + show_toast(app, app.t("desktop.update.updated", {{"version", build_settings::version}}));
 }
 
 AppTask ask_the_window() {
@@ -98,6 +98,7 @@ class Shell final : public zr_gui::Application<Message> {
     // Closing the window leaves the order in progress as signing out does: the program did not end unasked.
     if (app_.signed_in) drafts::mark_in_progress_left(app_.signed_in->backend);
     offline::flush_open_stores();
+    if (app_.preferences_unkept) keep_preferences(app_);
   }
 
   AppTask boot() override {

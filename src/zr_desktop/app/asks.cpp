@@ -98,12 +98,18 @@ AppTask show_toast(App& app, std::string text, bool is_error) {
   return AppTask::delay(std::chrono::seconds(3), ToastExpired{app.toast->token});
 }
 
-void keep_preferences(const App& app) {
+void keep_preferences(App& app) {
+  app.preferences_unkept = false;
   if (!app.folders) return;
   if (const auto kept =
           zr_session::json_file::save_preferences(zr_session::paths::preferences_json(*app.folders), app.preferences);
       !kept)
     zr_base::log::warn(log_target, "the preferences were not kept", {{"error", kept.error()}});
+}
+
+AppTask keep_preferences_soon(App& app) {
+  if (std::exchange(app.preferences_unkept, true)) return {};
+  return AppTask::after_first_frame(KeepPreferences{});
 }
 
 bool set_start_with_windows(bool on) {

@@ -64,7 +64,11 @@ AppTask dispatch(App& app, Message message) {
                                                   : grant(app, ask::FileSaved{saved.result});
       },
       [&](TourTick&&) { return tour_tick(app); }, [&](Frame&& frame) { return tour_frame(app, frame.drawn_at); },
-      [&](StoreOpened&& opened) { return store_opened(app, std::move(opened)); });
+      [&](StoreOpened&& opened) { return store_opened(app, std::move(opened)); },
+      [&](KeepPreferences&&) {
+        if (app.preferences_unkept) keep_preferences(app);
+        return AppTask{};
+      });
 }
 
 }  // namespace zr_desktop::app

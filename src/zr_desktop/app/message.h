@@ -52,6 +52,8 @@ struct ToastExpired {
 struct ImageSaved {
   SaveResult result;
 };
+/// The preferences changed before the first frame, and are kept once it is drawn.
+struct KeepPreferences {};
 /// The signed-in user's store has opened, or failed to.
 struct StoreOpened {
   Token sign_in;
@@ -63,7 +65,7 @@ struct StoreOpened {
 /// The shell's own controls ask for things as the screens do.
 using Message = std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
                              zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ImageSaved,
-                             TourTick, Frame, StoreOpened>;
+                             TourTick, Frame, StoreOpened, KeepPreferences>;
 using AppTask = Task<Message>;
 
 }  // namespace zr_desktop::app

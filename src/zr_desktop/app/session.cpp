@@ -54,15 +54,16 @@ AppTask signed_in(App& app, zr_api::Session session, bool kept) {
                                                     .opening = true});
 
   app.preferences.remembered = {user.email, user.name.empty() ? std::nullopt : std::optional(user.name)};
-  keep_preferences(app);
+  AppTask keeping = app.preferences.remembered != before ? keep_preferences_soon(app) : AppTask{};
   app.auth = screens::auth::AuthScreens(app.preferences.remembered);
 
-  if (!app.folders) return store_opened(app, {window.token});
+  if (!app.folders) return std::move(keeping) + store_opened(app, {window.token});
   // On a worker, so that the window shows at once; the screens start when the store is there to fall back on.
-  return AppTask::work([sign_in = window.token, backend = window.backend, secrets = app.vault, folders = *app.folders,
+  return std::move(keeping) +
+         AppTask::work([sign_in = window.token, backend = window.backend, secrets = app.vault, folders = *app.folders,
                         user, remembered = before ? std::optional(before->email) : std::nullopt](std::stop_token) {
-    return open_store(sign_in, backend, secrets, folders, user, remembered);
-  });
+           return open_store(sign_in, backend, secrets, folders, user, remembered);
+         });
 }
 
 AppTask store_opened(App& app, StoreOpened opened) {

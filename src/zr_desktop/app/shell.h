@@ -16,7 +16,9 @@ AppTask grant_all(App& app, std::vector<Ask> asks);
 /// Runs a screen's task and does what it asks.
 AppTask follow(App& app, sections::Outcome outcome);
 AppTask show_toast(App& app, std::string text, bool is_error = false);
-void keep_preferences(const App& app);
+void keep_preferences(App& app);
+/// Once the first frame is drawn, which a write to the disk would hold up, or when the window closes before.
+AppTask keep_preferences_soon(App& app);
 bool set_start_with_windows(bool on);
 
 template <class Child>

@@ -95,6 +95,8 @@ struct App {
   bool desktop_integration;
   bool has_tray;
   std::optional<TourRun> tour;
+  /// Changed and not yet written to their file.
+  bool preferences_unkept = false;
 
   /// Shown while there is no `signed_in`.
   screens::auth::AuthScreens auth;
