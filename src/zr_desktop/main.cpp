@@ -62,7 +62,8 @@ zr_base::Result<> run() {
 
   const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
                             : std::make_shared<vault::KeyringVault>();
-  // The secret store answers over the system's message bus; meanwhile the window is made. Boot waits for the answer.
+  // The secret store answers over the system's message bus; meanwhile the window is made and the texts are read. Boot
+  // waits for the answer.
   auto session = std::async(std::launch::async, [secrets] { return kept_session(*secrets); });
   app::StartFlags flags{.client = *client,
                         .vault = secrets,
@@ -75,10 +76,8 @@ zr_base::Result<> run() {
                         .release_key = std::string(build_settings::release_key),
                         .desktop_integration = !tour,
                         .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
-  return zr_gui::run(app::window_settings(flags.start_hidden), [&] {
-    flags.session = session.get();
-    return app::make_program(flags);
-  });
+  return zr_gui::run(app::window_settings(flags.start_hidden),
+                     [&] { return app::make_program(flags, [&session] { return session.get(); }); });
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
 
 class Shell final : public zr_gui::Application<Message> {
  public:
-  explicit Shell(StartFlags flags) : flags_(std::move(flags)), app_(app_from(flags_)) {}
+  Shell(StartFlags flags, std::function<std::optional<zr_api::Session>()> kept_session)
+      : flags_(std::move(flags)), kept_session_(std::move(kept_session)), app_(app_from(flags_)) {}
   ~Shell() override {
     // Closing the window leaves the order in progress as signing out does: the program did not end unasked.
     if (app_.signed_in) drafts::mark_in_progress_left(app_.signed_in->backend);
@@ -102,6 +103,7 @@ class Shell final : public zr_gui::Application<Message> {
   }
 
   AppTask boot() override {
+    if (kept_session_) flags_.session = std::exchange(kept_session_, {})();
     if (app_.desktop_integration) set_start_with_windows(app_.preferences.start_with_windows);
 
     AppTask tasks = ask_the_window() + load_monitoring(app_) + AppTask::done(update_offer::Check{});
@@ -178,6 +180,7 @@ class Shell final : public zr_gui::Application<Message> {
   }
 
   StartFlags flags_;
+  std::function<std::optional<zr_api::Session>()> kept_session_;
   App app_;
   std::vector<std::pair<Token, Message>> waiting_;
 };
@@ -193,6 +196,9 @@ zr_gui::WindowSettings window_settings(bool start_hidden) {
           .font_families = {"Segoe UI", "Open Sans"}};
 }
 
-std::unique_ptr<zr_gui::Program> make_program(StartFlags flags) { return std::make_unique<Shell>(std::move(flags)); }
+std::unique_ptr<zr_gui::Program> make_program(StartFlags flags,
+                                              std::function<std::optional<zr_api::Session>()> kept_session) {
+  return std::make_unique<Shell>(std::move(flags), std::move(kept_session));
+}
 
 }  // namespace zr_desktop::app
