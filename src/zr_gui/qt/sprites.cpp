@@ -165,18 +165,21 @@ QImage picture_image(const Picture& picture, QSize size, Radii radii, QColor tin
   return image;
 }
 
-/// The shadow of a rounded square whose straight stretches can be repeated.
+/// The shadow of a rounded square whose straight stretches can be repeated. Its four quarters mirror one another, so
+/// one is worked out and copied to the others: the first frame makes a dozen of them.
 QImage shadow_image(int side, float radius, float blur, QColor color) {
   QImage image = blank({side, side});
   const float middle = static_cast<float>(side - 1) / 2, straight = static_cast<float>(side) / 2 - blur - radius;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+  const int half = (side + 1) / 2, last = side - 1;
+  for (int y = 0; y < half; ++y) {
+    auto* top = reinterpret_cast<QRgb*>(image.scanLine(y));
+    auto* bottom = reinterpret_cast<QRgb*>(image.scanLine(last - y));
+    for (int x = 0; x < half; ++x) {
       const float dx = std::abs(x - middle) - straight, dy = std::abs(y - middle) - straight;
       const float outside =
           std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) - radius;
       const float t = std::clamp((blur - outside) / (2 * blur), 0.0f, 1.0f);
-      pixels[x] =
+      top[x] = top[last - x] = bottom[x] = bottom[last - x] =
           qPremultiply(qRgba(color.red(), color.green(), color.blue(), qRound(color.alpha() * t * t * (3 - 2 * t))));
     }
   }
