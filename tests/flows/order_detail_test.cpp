@@ -129,6 +129,10 @@ TEST_F(OrderPage, TheSaveDialogFollowsTheThemeAndTheLanguage) {
     EXPECT_THAT(dialog.cut_columns, testing::IsEmpty()) << language;
     ASSERT_EQ(dialog.first_row.size(), 4u) << language;
     EXPECT_EQ(dialog.first_row[0], "earlier.pdf");
+    // The kind of file, in the words of the language too.
+    if (std::string_view(language) != "en") {
+      EXPECT_THAT(dialog.first_row[2], testing::Ne("PDF document")) << language;
+    }
     EXPECT_EQ(dialog.first_row[3], zr_core::dates::format_date_time(zr_base::clock::to_local(modified), t.language()))
         << language;
     const std::string save = ui().toolkit_text("QFileDialog", "&Save");

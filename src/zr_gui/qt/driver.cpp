@@ -280,10 +280,10 @@ SystemFileDialog Driver::system_file_dialog(const std::filesystem::path& folder)
     if (header->isSectionHidden(section)) continue;
     const std::string words = tree->model()->headerData(section, Qt::Horizontal).toString().toStdString();
     shown.headers.push_back(words);
-    if (header->sectionSize(section) <
-        std::max(header->sectionSizeHint(section),
-                 static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(section)))
-      shown.cut_columns.push_back(words);
+    const int needed = std::max(header->sectionSizeHint(section),
+                                static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(section));
+    const int right = header->sectionViewportPosition(section) + header->sectionSize(section);
+    if (header->sectionSize(section) < needed || right > tree->viewport()->width()) shown.cut_columns.push_back(words);
     const QModelIndex cell = tree->model()->index(0, section, tree->rootIndex());
     shown.first_row.push_back(cell.data().toString().toStdString());
   }

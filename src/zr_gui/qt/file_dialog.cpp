@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 
 #include "zr_gui/qt/convert.h"
@@ -57,15 +59,23 @@ class InLanguage final : public QIdentityProxyModel {
 void show_whole_columns(QFileDialog& dialog, const InLanguage& model) {
   auto* tree = dialog.findChild<QTreeView*>("treeView");
   if (!tree) return;
-  const auto fit = [tree] {
+  const auto fit = [tree, &dialog] {
     QHeaderView* header = tree->header();
     for (int section = 0; section < header->count(); ++section) {
       const int words = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(section);
       header->resizeSection(section, std::max({header->sectionSize(section), header->sectionSizeHint(section), words}));
     }
+    // The dialog grows to show them all, as far as the screen goes.
+    const int missing = header->length() - tree->viewport()->width();
+    if (missing <= 0 || !dialog.isVisible()) return;
+    const QScreen* screen = dialog.screen();
+    const int room = screen ? screen->availableGeometry().width() : dialog.width() + missing;
+    dialog.resize(std::min(dialog.width() + missing + 2, room), dialog.height());
   };
   fit();
   QObject::connect(&model, &QAbstractItemModel::rowsInserted, tree, fit, Qt::QueuedConnection);
+  // Its size is known only once it shows.
+  QTimer::singleShot(0, tree, fit);
 }
 
 }  // namespace

@@ -114,9 +114,11 @@ void MainWindow::use_language(const std::string& language) {
   language_ = language;
   if (toolkit_texts_) QCoreApplication::removeTranslator(toolkit_texts_.get());
   toolkit_texts_.reset();
+  const QLocale locale(language.empty() ? QString("en_US") : QString::fromStdString(language).replace('-', '_'));
+  // What Qt words by the default locale rather than by its translations, such as the kinds of files.
+  QLocale::setDefault(locale);
   // Qt's own texts are written in English.
   if (language.empty() || language == "en") return;
-  const QLocale locale(QString::fromStdString(language).replace('-', '_'));
   // Beside the program, as the Windows folder ships them, else where the system's Qt keeps them.
   for (const QString& folder : {QDir(QCoreApplication::applicationDirPath()).filePath("translations"),
                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {

@@ -56,7 +56,7 @@ struct SystemFileDialog {
   std::uint32_t list_background = 0;
   std::uint32_t list_ink = 0;
   /// The headers of the list of details, and those of its columns that are narrower than their words or than what
-  /// they show of the files.
+  /// they show of the files, or that run past the list's right edge.
   std::vector<std::string> headers;
   std::vector<std::string> cut_columns;
   /// What the list shows of its first file, a text for each header.
