@@ -35,8 +35,6 @@ constexpr std::string_view stock_columns[] = {"s.stock_sadik", "s.stock_wmb", "s
 constexpr std::size_t indexed_length = 3;
 /// Looking a product up by its code costs about as much as reading five products in a row.
 constexpr std::int64_t lookup_in_reads = 5;
-/// How many times the names that products found spread evenly would need are walked before those found are sorted.
-constexpr std::int64_t spread_evenly = 4;
 
 /// One for each branch; "0" for a branch that is not searched.
 std::vector<std::string> stock_expressions(std::span<const Branch> searched) {
@@ -340,30 +338,12 @@ Stored<std::int64_t> listed_products(Connection& connection) {
   return products;
 }
 
-/// A page by name of the products that the index of pieces found. Where many are found, the names are first walked
-/// from the front and those found taken, as far as they would need four times over were they spread evenly; but a word
-/// that begins names gathers them further on, and then every one found is looked up and sorted.
-Stored<std::vector<Placed>> placed_by_name(Connection& connection, std::string_view where,
-                                           const std::vector<std::string>& stocks, const Values& values,
-                                           std::uint32_t limit, std::uint32_t offset) {
-  const auto rows_of_page = std::int64_t{limit} + offset;
+/// Whether a page by name of the products that the index of pieces found is sooner read by walking the names in their
+/// order and taking those found, than by looking up every one found and sorting them: walking reads about as many
+/// names for each row of the page as there are products for each found.
+Stored<bool> walks_the_names(Connection& connection, std::uint64_t rows_of_page) {
   const auto found = ZR_TRY(connection.integer(fmt::format("select count(*) from {}", named_codes)));
-  const auto products = ZR_TRY(listed_products(connection));
-  const auto columns = placed_columns(stocks);
-  if (found * found > rows_of_page * products) {
-    const auto walked = spread_evenly * rows_of_page * products / found;
-    auto placed = ZR_TRY(connection.rows(
-        fmt::format("select {} from (select * from product_search indexed by product_search_by_name order by name "
-                    "collate nocase limit {}) s where {} order by s.name collate nocase limit {} offset {}",
-                    columns, walked, where, limit, offset),
-        values, placed_from_row));
-    // A page that is whole lies among the names walked; one that is not may go on past them.
-    if (placed.size() == limit) return placed;
-  }
-  return connection.rows(fmt::format("select {} from product_search s not indexed where {} order by s.name collate "
-                                     "nocase limit {} offset {}",
-                                     columns, where, limit, offset),
-                         values, placed_from_row);
+  return found * found > static_cast<std::int64_t>(rows_of_page) * ZR_TRY(listed_products(connection));
 }
 
 bool has_classification(const ProductsFilter& filter) {
@@ -501,15 +481,15 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
   if (priced) {
     placed = ZR_TRY(placed_by_price(connection, where, stocks, match.code, sort == ProductSort::PriceHigh, *price_table,
                                     values, query.limit, query.offset));
-  } else if (way == NameSearch::ByPieces && sort == ProductSort::Name && !match.code) {
-    placed = ZR_TRY(placed_by_name(connection, where, stocks, values, query.limit, query.offset));
   } else {
     auto order = ordering(sort, stocks, price_table, values);
     if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
-    placed =
-        ZR_TRY(connection.rows(fmt::format("select {} from product_search s where {} order by {} limit {} offset {}",
-                                           placed_columns(stocks), where, order, query.limit, query.offset),
-                               values, placed_from_row));
+    const bool by_names = way == NameSearch::ByPieces && sort == ProductSort::Name && !match.code &&
+                          ZR_TRY(walks_the_names(connection, rows_of_page));
+    placed = ZR_TRY(connection.rows(
+        fmt::format("select {} from product_search s{} where {} order by {} limit {} offset {}", placed_columns(stocks),
+                    by_names ? " indexed by product_search_by_name" : "", where, order, query.limit, query.offset),
+        values, placed_from_row));
   }
   page.items = ZR_TRY(page_rows(connection, placed, price_table));
   return page;
