@@ -2,10 +2,12 @@
 #include <future>
 
 #include "zr_base/log.h"
+#include "zr_core/language.h"
 #include "zr_desktop/app/app.h"
 #include "zr_desktop/autostart.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/config.h"
+#include "zr_desktop/i18n/translations.h"
 #include "zr_desktop/instance.h"
 #include "zr_desktop/monitoring.h"
 #include "zr_desktop/perf.h"
@@ -76,6 +78,7 @@ zr_base::Result<> run() {
                         .release_key = std::string(build_settings::release_key),
                         .desktop_integration = !tour,
                         .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
+  i18n::Translations::read_ahead(zr_core::parse_language(flags.preferences.language));
   return zr_gui::run(app::window_settings(flags.start_hidden),
                      [&] { return app::make_program(flags, [&session] { return session.get(); }); });
 }

@@ -27,6 +27,17 @@ TEST(Translations, ShowsTheChosenLanguage) {
   }
 }
 
+TEST(Translations, ALanguageReadAheadIsTakenOnceAndAnotherIsReadAtOnce) {
+  Translations::read_ahead(Language::Es);
+  // Asked for meanwhile, another language does not wait for it or take it.
+  EXPECT_EQ(Translations(Language::En)("orders.form.branch"), "Branch");
+  for (int time = 0; time < 2; ++time) {
+    const Translations t(Language::Es);
+    EXPECT_EQ(t.language(), Language::Es);
+    EXPECT_EQ(t("orders.form.branch"), "Sucursal") << time;
+  }
+}
+
 TEST(Translations, FallsBackToEnglishAndThenToTheKey) {
   const auto t = sample(Language::PtBr);
   EXPECT_EQ(t("nav.orders"), "Orders");

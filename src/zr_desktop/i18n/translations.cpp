@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <future>
+#include <mutex>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -89,7 +91,38 @@ Result<Translations> Translations::load(Language language) {
   return load_language(language).map([&](const Json& tree) { return Translations(language, tree); });
 }
 
-Translations::Translations(Language language) : Translations(language, load_or_exit(language)) {}
+struct Translations::ReadAhead {
+  std::mutex mutex;
+  std::optional<std::pair<Language, std::future<std::shared_ptr<const Index>>>> reading;
+};
+
+Translations::ReadAhead& Translations::read_ahead_slot() {
+  static ReadAhead slot;
+  return slot;
+}
+
+void Translations::read_ahead(Language language) {
+  ReadAhead& slot = read_ahead_slot();
+  const std::lock_guard lock(slot.mutex);
+  slot.reading.emplace(language, std::async(std::launch::async, [language] {
+                         return std::make_shared<const Index>(load_or_exit(language));
+                       }));
+}
+
+std::shared_ptr<const Translations::Index> Translations::index_of(Language language) {
+  ReadAhead& slot = read_ahead_slot();
+  std::unique_lock lock(slot.mutex);
+  if (!slot.reading || slot.reading->first != language) {
+    lock.unlock();
+    return std::make_shared<const Index>(load_or_exit(language));
+  }
+  auto reading = std::move(slot.reading->second);
+  slot.reading.reset();
+  lock.unlock();
+  return reading.get();
+}
+
+Translations::Translations(Language language) : language_(language), chosen_(index_of(language)) {}
 
 Translations::Translations(Language language, const Json& tree)
     : language_(language), chosen_(std::make_shared<const Index>(tree)) {}

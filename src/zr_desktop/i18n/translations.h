@@ -46,6 +46,10 @@ class Translations {
   explicit Translations(Language language = Language::PtBr);
   Translations(Language language, const nlohmann::json& tree);
 
+  /// Starts reading a language's texts on a thread of its own, which the next `Translations` of that language takes:
+  /// a start reads them while the window is made.
+  static void read_ahead(Language language);
+
   Language language() const { return language_; }
 
   std::optional<std::string_view> lookup(std::string_view key) const;
@@ -66,6 +70,9 @@ class Translations {
   class Index;
 
   static const Index& english();
+  static std::shared_ptr<const Index> index_of(Language language);
+  struct ReadAhead;
+  static ReadAhead& read_ahead_slot();
 
   Language language_;
   std::shared_ptr<const Index> chosen_;
