@@ -127,6 +127,7 @@ TEST_F(OrderPage, TheSaveDialogFollowsTheThemeAndTheLanguage) {
                                         {dialog.list_ink, colours.text}})
       EXPECT_EQ(shown, colours.colors[wanted.value]) << language;
     EXPECT_THAT(dialog.cut_columns, testing::IsEmpty()) << language;
+    EXPECT_THAT(dialog.cut_places, testing::IsEmpty()) << language;
     ASSERT_EQ(dialog.first_row.size(), 4u) << language;
     EXPECT_EQ(dialog.first_row[0], "earlier.pdf");
     // The kind of file, in the words of the language too.

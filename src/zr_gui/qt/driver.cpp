@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeView>
@@ -287,6 +288,12 @@ SystemFileDialog Driver::system_file_dialog(const std::filesystem::path& folder)
     const QModelIndex cell = tree->model()->index(0, section, tree->rootIndex());
     shown.first_row.push_back(cell.data().toString().toStdString());
   }
+  if (const auto* places = dialog->findChild<QListView*>("sidebar"))
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+      const QModelIndex place = places->model()->index(row, 0);
+      if (static_cast<const QAbstractItemView*>(places)->sizeHintForIndex(place).width() > places->viewport()->width())
+        shown.cut_places.push_back(place.data().toString().toStdString());
+    }
   for (auto* button : dialog->findChildren<QPushButton*>())
     if (button->isVisible()) shown.buttons.push_back(QString(button->text()).remove('&').toStdString());
   return shown;

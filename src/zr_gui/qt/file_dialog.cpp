@@ -4,8 +4,11 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
@@ -54,6 +57,22 @@ class InLanguage final : public QIdentityProxyModel {
   QString pattern_;
 };
 
+/// The list of places beside the files is as narrow as it can be, and cuts the words of "Computer".
+void show_whole_places(QFileDialog& dialog) {
+  auto* places = dialog.findChild<QListView*>("sidebar");
+  auto* splitter = dialog.findChild<QSplitter*>("splitter");
+  if (!places || !splitter || splitter->count() < 2) return;
+  const int wanted = static_cast<const QAbstractItemView*>(places)->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                     places->verticalScrollBar()->sizeHint().width();
+  QList<int> sizes = splitter->sizes();
+  if (sizes[0] >= wanted) return;
+  const int more = wanted - sizes[0];
+  sizes[0] = wanted;
+  sizes[1] -= std::min(more, sizes[1] / 2);
+  splitter->setSizes(sizes);
+  dialog.resize(dialog.width() + more, dialog.height());
+}
+
 /// The dialog sizes its columns for English words and an American date, and not for the files that it lists: each
 /// column grows to its header's words and to its widest file's text, as the files come.
 void show_whole_columns(QFileDialog& dialog, const InLanguage& model) {
@@ -76,6 +95,7 @@ void show_whole_columns(QFileDialog& dialog, const InLanguage& model) {
   QObject::connect(&model, &QAbstractItemModel::rowsInserted, tree, fit, Qt::QueuedConnection);
   // Its size is known only once it shows.
   QTimer::singleShot(0, tree, fit);
+  QTimer::singleShot(0, tree, [&dialog] { show_whole_places(dialog); });
 }
 
 }  // namespace

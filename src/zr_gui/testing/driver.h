@@ -59,6 +59,8 @@ struct SystemFileDialog {
   /// they show of the files, or that run past the list's right edge.
   std::vector<std::string> headers;
   std::vector<std::string> cut_columns;
+  /// The places beside the list, such as the computer and the home folder, whose words the list cuts.
+  std::vector<std::string> cut_places;
   /// What the list shows of its first file, a text for each header.
   std::vector<std::string> first_row;
   /// Without their mnemonics.
