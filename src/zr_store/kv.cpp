@@ -151,9 +151,11 @@ void KeptValues::writer_loop() {
 Stored<> KeptValues::commit(const Changes& batch) {
   auto written = store_.run(write_batch, batch);
   if (written) {
-    if (std::exchange(copied_aside_, false)) {
-      room::remove_copy(store_.path());
-      room::take(store_.path());
+    if (std::exchange(copied_aside_, false)) room::remove_copy(store_.path());
+    // The room given to a full disk is taken again once the disk has it to spare, at most once a minute.
+    if (const auto now = std::chrono::steady_clock::now(); now >= next_room_check_) {
+      next_room_check_ = now + std::chrono::minutes(1);
+      if (!room::is_taken(store_.path())) room::take(store_.path());
     }
     return written;
   }

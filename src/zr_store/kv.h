@@ -66,6 +66,7 @@ class KeptValues {
   std::optional<StoreError> failure_;
   /// Whether a copy of what waits stands beside the store, on the writer's thread.
   bool copied_aside_ = false;
+  std::chrono::steady_clock::time_point next_room_check_;
   std::thread writer_;
 };
 

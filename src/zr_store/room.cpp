@@ -21,7 +21,7 @@ using Path = std::filesystem::path;
 constexpr std::string_view target = "zr_store::room";
 
 /// Enough for the order in progress and every saved draft, several times over.
-constexpr std::uintmax_t room_size = 4 << 20;
+constexpr std::uintmax_t room_size = 4 << 20, spare = 1 << 20;
 
 constexpr std::string_view sealed_mark = "ZRK1", plain_mark = "ZRK0";
 constexpr std::size_t nonce_size = 12, tag_size = 16;
@@ -108,6 +108,11 @@ std::optional<std::string> open(const StoreKey& key, std::string_view sealed) {
 void take(const Path& store) {
   const auto path = room_file(store);
   if (size_of(path) == room_size) return;
+  // Never what fills the disk: the room is taken only where the disk has more than that to spare.
+  std::error_code unknown;
+  if (const auto space = std::filesystem::space(store.parent_path(), unknown);
+      unknown || space.available < room_size + spare)
+    return;
   // Zeros that are written, not a hole, so that the disk gives the blocks now.
   if (const auto written = zr_platform::write_file(path, std::string(room_size, '\0'), zr_platform::Readers::TheUser);
       !written) {
@@ -116,6 +121,8 @@ void take(const Path& store) {
     log::warn(target, "no room was kept for a full disk", {{"error", written.error()}});
   }
 }
+
+bool is_taken(const Path& store) { return size_of(room_file(store)) == room_size; }
 
 void give_back(const Path& store) {
   std::error_code error;

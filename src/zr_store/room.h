@@ -14,8 +14,10 @@ namespace zr_store::room {
 /// A key without a value was removed.
 using KeptCopy = std::map<std::string, std::optional<std::string>>;
 
-/// Takes the room, unless it is taken already. A disk without that much room keeps none.
+/// Takes the room, unless it is taken already. A disk without that much room and some to spare keeps none.
 void take(const std::filesystem::path& store);
+/// Whether the room is taken.
+bool is_taken(const std::filesystem::path& store);
 /// Gives the room back to the disk.
 void give_back(const std::filesystem::path& store);
 

@@ -17,6 +17,7 @@
 #include "zr_store/encryption.h"
 #include "zr_store/migrations.h"
 #include "zr_store/mirror.h"
+#include "zr_store/outbox.h"
 #include "zr_store/rescue.h"
 #include "zr_store/room.h"
 
@@ -285,6 +286,10 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
       salvage(connection, report->aside, *key, *report, std::move(rescued));
     }
   }
+  // What was carried over counts as queued only once it is out of the log, as every queued order does.
+  if (report && report->entries_carried > 0)
+    if (const auto moved = outbox::move_out_of_log(connection); !moved)
+      log::error(target, "what was carried over is still in the log", {{"error", moved.error().text}});
   if (set_aside) *set_aside = std::move(report);
   room::take(path);
   return Store(std::move(connection), path, key);

@@ -117,6 +117,10 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
     EXPECT_EQ(read_file(aside->aside).size() > 0, true) << damage.name;
     EXPECT_EQ(aside->entries_lost, damage.queued_lost) << damage.name;
     EXPECT_EQ(aside->pending_carried, kept ? 1 : 0) << damage.name;
+    // What was carried counts as queued in the new store too: out of its log, where damage to the log cannot take it.
+    if (kept) {
+      EXPECT_EQ(fs::file_size(fs::path(copy) += "-wal"), 0u) << damage.name;
+    }
     EXPECT_EQ(drafts, damage.drafts_carried) << damage.name;
     // Never sent twice: what was sent stays sent.
     EXPECT_EQ(column(store, "select id from local_outbox where status = 'synced'"),
