@@ -35,6 +35,9 @@ Path beside(const Path& store, std::string_view suffix) {
 Path room_file(const Path& store) { return beside(store, ".room"); }
 Path copy_file(const Path& store) { return beside(store, ".kept"); }
 
+/// A store in memory has no disk to fill.
+bool is_on_disk(const Path& store) { return !store.empty() && store != ":memory:"; }
+
 std::uintmax_t size_of(const Path& path) {
   std::error_code missing;
   const auto size = std::filesystem::file_size(path, missing);
@@ -107,7 +110,7 @@ std::optional<std::string> open(const StoreKey& key, std::string_view sealed) {
 
 void take(const Path& store) {
   const auto path = room_file(store);
-  if (size_of(path) == room_size) return;
+  if (!is_on_disk(store) || size_of(path) == room_size) return;
   // Never what fills the disk: the room is taken only where the disk has more than that to spare.
   std::error_code unknown;
   if (const auto space = std::filesystem::space(store.parent_path(), unknown);
@@ -122,7 +125,7 @@ void take(const Path& store) {
   }
 }
 
-bool is_taken(const Path& store) { return size_of(room_file(store)) == room_size; }
+bool is_taken(const Path& store) { return !is_on_disk(store) || size_of(room_file(store)) == room_size; }
 
 void give_back(const Path& store) {
   std::error_code error;
@@ -131,6 +134,7 @@ void give_back(const Path& store) {
 }
 
 bool write_copy(const Path& store, const std::optional<StoreKey>& key, const KeptCopy& values) {
+  if (!is_on_disk(store)) return false;
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [name, value] : values) object[name] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);
   const auto plain = object.dump();
@@ -144,6 +148,7 @@ bool write_copy(const Path& store, const std::optional<StoreKey>& key, const Kep
 }
 
 std::optional<KeptCopy> read_copy(const Path& store, const std::optional<StoreKey>& key) {
+  if (!is_on_disk(store)) return std::nullopt;
   const auto read = zr_platform::read_file(copy_file(store));
   if (!read || !*read) return std::nullopt;
   const std::string_view bytes = **read;
