@@ -372,8 +372,8 @@ void customers(benchmark::State& state, const char* search) {
       });
 }
 
-/// The prices of thirty times the large set make an answer longer than the client takes from a pull, which has room
-/// for ten times it: the store is given them as the stand-in sets them, the product's price in every table.
+/// The prices of thirty times the large set make an answer longer than the stand-in can write as one text: the store
+/// is given them as the stand-in sets them, the product's price in every table.
 void write_prices(const Store& store) {
   execute(store, R"sql(
     insert into sk_prices (id, codigo_produto, codigo_tabela, codigo_local_estoque, controle, unidade, valor_unitario,

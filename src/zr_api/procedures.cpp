@@ -227,7 +227,7 @@ Answer<PullAnswer> orders_sync_pull_streamed(const ApiClient& api, const PullReq
   constexpr auto procedure = "orders.syncPull";
   PulledRecords taker(take);
   const FreeJson envelope(superjson::envelope(to_json(request)));
-  auto answers = api.call_streamed(CallKind::Query, {{procedure, envelope}}, most_pull_bytes, taker);
+  auto answers = api.call_streamed(CallKind::Query, {{procedure, envelope}}, most_streamed_pull_bytes, taker);
   records_annotated = taker.annotates_records;
   if (!answers) return zr_base::fail(std::move(answers.error()));
   return read_answer<PullAnswer>(std::move(answers->front()), procedure);

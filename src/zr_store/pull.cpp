@@ -175,6 +175,12 @@ class Streamed {
     }
     if (handling_ == Handling::LeftOut) return {};
     if (handling_ == Handling::HeldInMemory) {
+      // As much as an answer held whole may be.
+      held_bytes_ += zr_base::json_text(record).size();
+      if (held_bytes_ > zr_api::most_pull_bytes)
+        return failed(StoreError::api(zr_api::ApiError::unreachable(
+            {.text = fmt::format("the answer is longer than {} MB", zr_api::most_pull_bytes >> 20),
+             .too_large = true})));
       held_[place].emplace_back(std::move(record));
       return {};
     }
@@ -259,6 +265,7 @@ class Streamed {
   bool replaces_ = false;
   Staged staged_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
+  std::uint64_t held_bytes_ = 0;
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;

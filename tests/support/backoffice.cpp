@@ -84,7 +84,12 @@ Json fault_json(const Fault& fault) {
   if (fault.status != 0) json["status"] = fault.status;
   if (fault.body) json["body"] = *fault.body;
   if (fault.drop != Drop::Never) json["drop"] = zr_base::enum_name(fault.drop);
-  if (fault.flood_bytes) json["flood"] = {{"bytes", fault.flood_bytes}, {"gzip", fault.flood_gzip}};
+  if (fault.flood_bytes)
+    json["flood"] = {{"bytes", fault.flood_bytes},
+                     {"gzip", fault.flood_gzip},
+                     {"before", fault.flood_before},
+                     {"piece", fault.flood_piece},
+                     {"after", fault.flood_after}};
   return json;
 }
 

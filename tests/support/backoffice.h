@@ -66,6 +66,8 @@ struct Fault {
   bool drip = false;              ///< The body trickles for ever.
   std::uint64_t flood_bytes = 0;  ///< The body is this many blanks, with no length given beforehand.
   bool flood_gzip = false;        ///< And compressed.
+  /// In place of the blanks: `flood_piece` over and over, between these two.
+  std::string flood_before, flood_piece = " ", flood_after;
 };
 
 /// A number of times that never runs out.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/store.h"
+#include "zr_api/transport.h"
 #include "zr_base/path.h"
 #include "zr_store/mirror.h"
 #include "zr_store/outbox.h"
@@ -206,6 +207,26 @@ TEST_F(Pull, AWholeTableCutOffAfterItsFirstSlicesLeavesTheTableItsSearchAndTheFo
   EXPECT_NE(state().cursor, "cut");
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     EXPECT_THAT(zr_base::to_utf8(entry.path().filename()), Not(HasSubstr("pull_arriving")));
+}
+
+/// A whole table is kept as it arrives, so it may be longer than an answer held in memory: here mostly blanks inside
+/// its records, which each stay far below the bound of one record.
+TEST_F(Pull, AWholeTableLongerThanAnAnswerHeldWholeIsTaken) {
+  const std::string record = R"({"id":"long","codigoProduto":7,"descricao":"Caneca","ativo":"S")" +
+                             std::string(std::size_t{1} << 20, ' ') + "},";
+  office.fault({"orders.syncPull", "products"},
+               {.flood_bytes = zr_api::most_pull_bytes + (std::uint64_t{8} << 20),
+                .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"c",)"
+                                R"("scope":"s","records":[)",
+                .flood_piece = record,
+                .flood_after = R"({"id":"last","codigoProduto":8,"descricao":"Prato","ativo":"S"}]}],)"
+                               R"("serverTime":"2024-05-10T12:00:00.000Z"}}}}])"});
+  const auto report = pull()[0];
+  ASSERT_TRUE(report.ok()) << report.error->text;
+  EXPECT_GT(report.received, zr_api::most_pull_bytes / record.size());
+  EXPECT_THAT(column(store, "select id || ' ' || descricao from sk_products order by id"),
+              ElementsAre("last Prato", "long Caneca"));
+  EXPECT_EQ(state().cursor, "c");
 }
 
 /// A table pulled whole has what its triggers keep made again at once: it must be what they would have made row by

@@ -22,7 +22,10 @@ const fault = z.strictObject({
   headers: z.record(z.string(), z.string()),
   drop: z.enum(['before', 'after', 'midway']),
   drip: z.boolean(),
-  flood: z.strictObject({ bytes: z.int().min(1), gzip: z.boolean().default(false) }),
+  flood: z.strictObject({
+    bytes: z.int().min(1), gzip: z.boolean().default(false), before: z.string().default(''), piece: z.string().min(1).default(' '),
+    after: z.string().default(''),
+  }),
   delayMs: z.int().min(0),
   hold: z.boolean(),
 }).partial();

@@ -127,21 +127,27 @@ function dripForEver(response, { status, headers }) {
   const timer = setInterval(() => (response.destroyed ? clearInterval(timer) : response.write(' ')), DRIP_MS);
 }
 
-/** A body of blanks of that length, made as it is sent, compressed or not; with no length given beforehand. */
-function flood(response, { status, headers }, { bytes, gzip }) {
-  const piece = Buffer.alloc(1 << 16, 0x20);
+/**
+ * A body of that length, made as it is sent, compressed or not; with no length given beforehand. It is the piece, a
+ * blank unless told, over and over between what comes before and after it, the last time whole.
+ */
+function flood(response, { status, headers }, { bytes, gzip, before, piece, after }) {
+  const repeated = Buffer.from(piece);
+  const chunk = Buffer.concat(Array(Math.max(1, Math.floor((1 << 16) / repeated.length))).fill(repeated));
   response.writeHead(status, { ...headers, ...(gzip && { 'content-encoding': 'gzip' }) });
   const out = gzip ? createGzip({ level: 9 }) : response;
   if (gzip) out.pipe(response);
-  let left = bytes;
-  response.on('close', () => { left = 0; });
+  let left = bytes - Buffer.byteLength(before) - Buffer.byteLength(after);
+  let open = true;
+  response.on('close', () => { open = false; });
+  out.write(before);
   const more = () => {
-    while (left > 0) {
-      const size = Math.min(left, piece.length);
+    while (open && left > 0) {
+      const size = Math.min(chunk.length, Math.ceil(left / repeated.length) * repeated.length);
       left -= size;
-      if (!out.write(piece.subarray(0, size))) return void out.once('drain', more);
+      if (!out.write(chunk.subarray(0, size))) return void out.once('drain', more);
     }
-    out.end();
+    if (open) out.end(after);
   };
   more();
 }
