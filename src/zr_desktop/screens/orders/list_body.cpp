@@ -29,11 +29,13 @@ struct ListColumn {
   Align align = Align::Start;
 };
 
-const std::array<ListColumn, 6> columns{{{"orders.columns.customer", portion(5)},
+// The status is as wide as its longest badge, "Saved on this computer", which a share of the width cut short at the
+// narrowest table; the customer's name takes the rest, on two lines if need be.
+const std::array<ListColumn, 6> columns{{{"orders.columns.customer", fill},
                                          {"orders.columns.number", 120},
                                          {"orders.columns.total", 150},
                                          {"orders.columns.created", 130},
-                                         {"orders.columns.status", portion(3)},
+                                         {"orders.columns.status", 196},
                                          {"orders.columns.actions", 108, Align::End}}};
 
 Element table_line(const Elements& cells, Role cell_role) {
