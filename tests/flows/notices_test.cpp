@@ -60,6 +60,31 @@ TEST_F(Notices, OnlyTheLatestDeletionCanBeUndone) {
   EXPECT_NOT_SHOWS(t("notifications.undo"));
 }
 
+TEST_F(Notices, TheFocusStaysAmongTheNoticesWhenADeletionEndsOrIsUndone) {
+  for (const char* title : {"Aviso C", "Aviso B", "Aviso A"})
+    office.announce({.title = title, .channel = "notification"});
+  start_signed_in();
+  ui().press(t("notifications.open"));
+  const auto focused_name = [&] { return ui().focused() ? ui().focused()->name : std::string("the window"); };
+  const auto delete_by_keys = [&](const char* title) {
+    const std::string bin = t("notifications.deleteOf", {{"title", title}});
+    for (int tabs = 0; tabs < 30 && focused_name() != bin; ++tabs) ui().key("Tab");
+    ASSERT_EQ(focused_name(), bin);
+    ui().key("Return");
+    ASSERT_EQ(focused_name(), t("notifications.undo"));
+  };
+  delete_by_keys("Aviso B");
+  ui().advance(5s);
+  EXPECT_NOT_SHOWS("Aviso B");
+  EXPECT_THAT(focused_name(), testing::StartsWith("Aviso C")) << "the notice that took the deleted one's place";
+  delete_by_keys("Aviso C");
+  ui().key("Return");
+  EXPECT_SHOWS("Aviso C");
+  EXPECT_THAT(focused_name(), testing::StartsWith("Aviso C")) << "the notice that the undo brought back";
+  ui().key("Tab");
+  EXPECT_EQ(focused_name(), t("notifications.deleteOf", {{"title", "Aviso C"}})) << "Tab goes on from there";
+}
+
 TEST_F(Notices, ASecondLikeWithdrawsTheFirst) {
   office.announce({.title = "Canecas novas", .body = "Um\r\n\r\nDois", .product_codes = {seeded::mug_at_10}});
   start_signed_in();

@@ -304,6 +304,22 @@ TEST_F(Gui, ArrowsMoveWithinATabBarOrARadioGroupAndCtrlTabGoesRoundTheTabs) {
   EXPECT_EQ(first, "acb") << "the field keeps the focus and its arrows";
 }
 
+TEST_F(Gui, AControlThatGoesHandsTheFocusToTheOneAfterItOrElseBeforeIt) {
+  std::vector<std::string> shown{"a", "b", "c"};
+  auto& ui = show([&](auto& send) {
+    Element list = column();
+    for (const auto& name : shown)
+      list.push(button(text(name)).id(name).on_press(send([&shown, name] { std::erase(shown, name); })));
+    return column({button(text("first")).on_press(send([] {})), std::move(list)});
+  });
+  for (const auto& [pressed, focused] : {std::pair{"b", "c"}, {"c", "a"}, {"a", "first"}}) {
+    while (!ui.find(pressed).focused) ui.key("Tab");
+    ui.key("Return");
+    ASSERT_TRUE(ui.focused()) << "the focus of " << pressed << " drops to the window";
+    EXPECT_EQ(ui.focused()->name, focused) << "after " << pressed << " has gone";
+  }
+}
+
 TEST_F(Gui, AButtonOffWhileItWorksGetsTheFocusBack) {
   bool busy = false;
   script.subscriptions = [&](auto& send) {

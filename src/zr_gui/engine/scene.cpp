@@ -53,6 +53,12 @@ void find_page(const Box& box, const Box*& page, const Box*& heading) {
   for (const auto& child : box.children) find_page(child, page, heading);
 }
 
+/// What Tab stops at, in its order, and the box that had the focus.
+void collect_stops(const Box& box, Identity focused, Trail& found) {
+  if ((box.node().takes_focus() && !box.node().skips_focus) || box.identity == focused) found.push_back(&box);
+  for (const auto& child : box.children) collect_stops(child, focused, found);
+}
+
 const Box* first_field(const Box& box) {
   const Node& node = box.node();
   if (node.is_field() && node.takes_focus() && !node.skips_focus && !box.rect.within(box.clip).empty()) return &box;
@@ -66,19 +72,27 @@ const Box* first_field(const Box& box) {
 void Scene::show(Element view, Size window) {
   size_ = window;
   ++view_number_;
-  root_ = lay_out(overlay_host(std::move(view)), {window.width, true}, {window.height, true}, 0, 0);
+  const Box before =
+      std::exchange(root_, lay_out(overlay_host(std::move(view)), {window.width, true}, {window.height, true}, 0, 0));
   menu_.reset();
   place_all();
   std::erase_if(remembered_,
                 [&](const auto& entry) { return entry.second.seen_in != view_number_ && !entry.second.kept; });
 
+  Identity gone = 0;
+  const bool gone_by_keyboard = focus_by_keyboard_;
   if (focused_ != menu_owner_ && !(is_reachable(focused_) && find(focused_)->node().takes_focus())) {
     // Covered by a dialog, or off while it works: it is still there, and wants the focus back.
-    if (find(focused_)) set_aside_.push_back({focused_, focus_by_keyboard_});
-    focus(0, false);
+    if (find(focused_))
+      set_aside_.push_back({focused_, focus_by_keyboard_});
+    else
+      gone = focused_;
+    // Kept, so that the focus that the program gives next is the keyboard's when the user works by keys.
+    focus(0, focus_by_keyboard_);
   }
   restore_focus();
   arrive_at_page();
+  if (gone && !focused_ && !heading_read()) remember_beside(before, gone, gone_by_keyboard);
   if (const Box* pressed = find(std::exchange(activated_, 0));
       pressed && pressed->identity == focused_ && name_of(pressed->node()) != activated_name_) {
     const Box* page = nullptr;
@@ -114,6 +128,36 @@ void Scene::arrive_at_page() {
   // has loaded, leaves the field where the user types beside the page alone.
   if (const Box* box = find(focused_); same_place && box && box->node().is_field() && is_reachable(focused_)) return;
   land_in(area, heading);
+}
+
+void Scene::remember_beside(const Box& before, Identity gone, bool by_keyboard) {
+  // Within the layer that it was in: the controls of a dialog that has closed are all gone with it.
+  Trail trail;
+  if (!extend_to(before, gone, trail)) return;
+  const auto layer = std::find_if(trail.rbegin(), trail.rend(), [](const Box* box) { return box->is_overlay; });
+  Trail stops;
+  collect_stops(layer == trail.rend() ? before : **layer, gone, stops);
+  const auto at = std::ranges::find(stops, gone, &Box::identity);
+  if (at == stops.end()) return;
+  // Those after it first, nearest first, then those before it.
+  Beside beside{.by_keyboard = by_keyboard};
+  for (auto after = at + 1; after != stops.end(); ++after) beside.candidates.push_back((*after)->identity);
+  for (auto earlier = std::make_reverse_iterator(at); earlier != stops.rend(); ++earlier)
+    beside.candidates.push_back((*earlier)->identity);
+  beside_ = std::move(beside);
+}
+
+void Scene::settle_focus() {
+  const auto beside = std::exchange(beside_, std::nullopt);
+  // The program may have given the focus itself meanwhile, as a deletion gives it to its undo.
+  if (!beside || focused_ || heading_read()) return;
+  for (const Identity candidate : beside->candidates)
+    if (const Box* box = find(candidate);
+        box && box->node().takes_focus() && !box->node().skips_focus && is_reachable(candidate)) {
+      focus(candidate, beside->by_keyboard);
+      reveal(focused_);
+      return;
+    }
 }
 
 void Scene::land_in(const Box& area, const Box* heading) {

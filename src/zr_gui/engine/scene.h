@@ -54,6 +54,9 @@ class Scene {
   void activate(const Box& button);
 
   Identity focused() const { return focused_; }
+  /// Once the program has had its say after a view: where the focused control has gone and nothing else took the
+  /// focus, the control after it takes it, or else the one before, rather than the window.
+  void settle_focus();
   /// Counts the pages that have come into the window: another page mark or heading, or a dialog.
   std::uint64_t pages_shown() const { return pages_shown_; }
   /// The heading of a page without fields, where reading starts and Tab goes on from, while nothing has the focus.
@@ -113,6 +116,9 @@ class Scene {
   void restore_focus();
   /// When another page has come, puts the focus on its first field, or on its heading.
   void arrive_at_page();
+  /// Of a control that had the focus and is gone from the same page, such as a notice that has been deleted: the
+  /// controls beside it, in the order that `settle_focus` tries them.
+  void remember_beside(const Box& before, Identity gone, bool by_keyboard);
   /// The focus to the first field of the area, or else to its heading, where reading starts.
   void land_in(const Box& area, const Box* heading);
   /// Escape beside a field: what a press beside the topmost dialog does.
@@ -161,6 +167,11 @@ class Scene {
   Identity activated_ = 0;
   std::string activated_name_;
   Identity heading_ = 0;
+  struct Beside {
+    std::vector<Identity> candidates;
+    bool by_keyboard = false;
+  };
+  std::optional<Beside> beside_;
   std::optional<ThumbDrag> drag_;
   std::string typed_;
   Identity typed_into_ = 0;

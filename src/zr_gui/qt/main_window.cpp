@@ -142,6 +142,7 @@ MainWindow::~MainWindow() {
 void MainWindow::turn() {
   if (!loop_) return;
   loop_->turn();
+  scene_.settle_focus();
   editor_->follow(theme_);
   if (std::exchange(cursor_, scene_.cursor()) != cursor_) setCursor(cursor_shape(cursor_));
   if (!scene_.take_changed()) return;

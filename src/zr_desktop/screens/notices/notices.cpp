@@ -178,7 +178,11 @@ Outcome update(Notices& notices, Message message, const Env& env) {
       },
       [&](Open&& notice) { return open(notices, notice.id); }, [&](MarkAllRead&&) { return mark_all_read(notices); },
       [&](Delete&& notice) { return delete_with_undo(notices, {notice.id}, false); },
-      [&](ClearAll&&) { return clear_all(notices); }, [&](Undo&&) { return notices.pending.reset(), Outcome{}; },
+      [&](ClearAll&&) { return clear_all(notices); },
+      [&](Undo&&) {
+        const auto undone = std::exchange(notices.pending, std::nullopt);
+        return undone && !undone->ids.empty() ? Outcome(zr_gui::focus(row_id(undone->ids.front()))) : Outcome{};
+      },
       [&](UndoExpired&& expired) {
         if (notices.pending && notices.pending->token == expired.token) notices.commit_deletions();
         return Outcome{};

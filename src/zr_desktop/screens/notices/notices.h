@@ -27,6 +27,8 @@ struct Delete {
 struct ClearAll {};
 /// The undo of the latest deletion, which takes the focus from what it deleted.
 inline constexpr auto undo_id = "notice-undo";
+/// A notice's row keeps its place in the focus order while those above it go, and takes the focus back from the undo.
+inline std::string row_id(const std::string& notice) { return "notice-" + notice; }
 struct Undo {};
 struct UndoExpired {
   Token token;

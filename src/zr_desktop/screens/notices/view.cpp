@@ -46,6 +46,7 @@ Element notice_row(const NoticeItem& item, bool read, const Translations& t, con
       .padding(12)
       .style(style::list_row_button(8, color::border))
       .role(Role::ListItem)
+      .id(row_id(item.id))
       .on_press(send(Open{item.id}));
 }
 
