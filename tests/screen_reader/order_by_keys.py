@@ -547,6 +547,9 @@ def take_an_order(application, address):
     mark = page_change("going on to the products", lambda: key("Return"), lambda: tab_to("Continuar"))
     check_heard(mark, "Buscar por nome, código ou código de barras", "the products' search")
     type_text("Caneca")
+    # The whole answer, and not the store's first one that it replaces, before the keys go on.
+    wait_for(lambda: "Aumentar quantidade, Caneca Aurora Azul Céu" in [node.name for node in
+                                                                       nodes(find_application(), "push button")], 10)
     pump(1.5)
     tab_to("Aumentar quantidade")
     key("Return")
