@@ -495,6 +495,22 @@ def hear_a_field_whole():
     check(bool(found), f"Orca reads the due date whole, {date}: {found or spoken[said:]}")
 
 
+def hear_an_empty_tab():
+    """A tab chosen whose list has nothing in it says so."""
+    page_change("going to the customers", lambda: key("ctrl+2"))
+    type_text("Guanabara")
+    wait_for(lambda: [node for node in nodes(find_application(), "table row") if "Guanabara" in (node.name or "")], 10)
+    page_change("opening an inactive customer", lambda: key("Return"), lambda: tab_to_role("table row"))
+    check(tab_to("Dados"), "Tab reaches the inactive customer's tabs")
+    said = said_mark()
+    key("Right", 3)
+    check_heard(said, "Nenhum título em aberto", "that the customer has no open bills, as the tab is chosen", 10)
+    said = said_mark()
+    key("Right")
+    pump(3)
+    print("     heard after choosing the purchases:", spoken[said:])
+
+
 def use_the_calculator():
     """The calculator's keys never hold the focus: its result is said as it comes."""
     page_change("opening the calculator", lambda: key("Return"), lambda: tab_to("Calculadora", backwards=True))
@@ -601,6 +617,7 @@ def take_an_order(application, address):
 
     register_without_fields()
     choose_a_tab()
+    hear_an_empty_tab()
     page_change("going to the settings", lambda: key("ctrl+6"))
     tab_to("Idioma")
     key("Return")
