@@ -39,7 +39,8 @@ App app_from(const StartFlags& flags) {
           .update = {flags.release_key},
           .icon = icon,
           .desktop_integration = flags.desktop_integration,
-          .has_tray = flags.desktop_integration && icon && zr_gui::tray_available(),
+          // A window that starts hidden needs to know at once; a shown one asks once its first frame is drawn.
+          .has_tray = flags.desktop_integration && icon && flags.start_hidden && zr_gui::tray_available(),
           .tour = flags.tour ? std::optional(TourRun{*flags.tour}) : std::nullopt,
           .auth = screens::auth::AuthScreens(flags.preferences.remembered),
           // A window that was never shown is never told that it lost the focus.
@@ -117,6 +118,7 @@ class Shell final : public zr_gui::Application<Message> {
       tasks += signed_out_update(app_, screens::auth::OpenInvite{flags_.invite});
     else
       tasks += flags_.session ? signed_in(app_, *flags_.session, true) : focus_login(app_);
+    if (app_.desktop_integration && app_.icon && !flags_.start_hidden) tasks += AppTask::after_first_frame(AskTray{});
     if (app_.tour) tasks += AppTask::done(TourTick{});
     // Nothing else could bring it back.
     if (flags_.start_hidden && !app_.has_tray) tasks += AppTask::done(ShowWindow{});

@@ -1,6 +1,7 @@
 #include "zr_base/log.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/monitoring.h"
+#include "zr_gui/program.h"
 #include "zr_session/json_file.h"
 
 namespace zr_desktop::app {
@@ -67,6 +68,10 @@ AppTask dispatch(App& app, Message message) {
       [&](StoreOpened&& opened) { return store_opened(app, std::move(opened)); },
       [&](KeepPreferences&&) {
         if (app.preferences_unkept) keep_preferences(app);
+        return AppTask{};
+      },
+      [&](AskTray&&) {
+        app.has_tray = zr_gui::tray_available();
         return AppTask{};
       });
 }

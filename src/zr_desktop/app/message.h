@@ -54,6 +54,8 @@ struct ImageSaved {
 };
 /// The preferences changed before the first frame, and are kept once it is drawn.
 struct KeepPreferences {};
+/// Whether the system has a tray is asked once the first frame is drawn: the asking waits for the system's message bus.
+struct AskTray {};
 /// The signed-in user's store has opened, or failed to.
 struct StoreOpened {
   Token sign_in;
@@ -65,7 +67,7 @@ struct StoreOpened {
 /// The shell's own controls ask for things as the screens do.
 using Message = std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
                              zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ImageSaved,
-                             TourTick, Frame, StoreOpened, KeepPreferences>;
+                             TourTick, Frame, StoreOpened, KeepPreferences, AskTray>;
 using AppTask = Task<Message>;
 
 }  // namespace zr_desktop::app
