@@ -222,7 +222,8 @@ std::optional<std::uint64_t> varint(std::string_view bytes, std::size_t& at) {
   return value;
 }
 
-std::optional<Values> record(std::string_view payload) {
+/// The serial types of a record's columns, read from its header, and where its values begin.
+std::optional<std::pair<std::vector<std::uint64_t>, std::size_t>> column_types(std::string_view payload) {
   std::size_t at = 0;
   const auto header_size = varint(payload, at);
   if (!header_size || *header_size > payload.size()) return std::nullopt;
@@ -233,6 +234,14 @@ std::optional<Values> record(std::string_view payload) {
     types.push_back(*type);
   }
   if (at != *header_size) return std::nullopt;
+  return std::pair{std::move(types), at};
+}
+
+std::optional<Values> record(std::string_view payload) {
+  auto header = column_types(payload);
+  if (!header) return std::nullopt;
+  const auto& types = header->first;
+  auto at = header->second;
   Values values;
   for (const auto type : types) {
     static constexpr std::size_t integer_sizes[] = {0, 1, 2, 3, 4, 6, 8};
@@ -269,7 +278,10 @@ std::optional<Values> record(std::string_view payload) {
 
 /// The records of a table's leaf page, with the pages their overflow takes; a record whose overflow cannot be read,
 /// or that does not hold together, is not among them, and `whole` then says so.
-std::vector<Values> leaf_records(const Pages& pages, Page number, bool& whole) {
+/// Which records are wanted, by the serial types of their columns; none wants all.
+using Shape = bool (*)(const std::vector<std::uint64_t>& types);
+
+std::vector<Values> leaf_records(const Pages& pages, Page number, bool& whole, Shape wanted = nullptr) {
   std::vector<Values> found;
   const auto& page = *pages.find(number);
   const auto header = tree_header(number);
@@ -294,6 +306,11 @@ std::vector<Values> leaf_records(const Pages& pages, Page number, bool& whole) {
     if (at + local + (local < *size ? 4 : 0) > usable) {
       whole = false;
       continue;
+    }
+    // Rows of other tables are passed over before their values are read.
+    if (wanted) {
+      const auto header = column_types(page.substr(at, local));
+      if (!header || !wanted(header->first)) continue;
     }
     Bytes payload(page.substr(at, local));
     if (local < *size) {
@@ -396,6 +413,18 @@ bool is_outbox_row(const Values& row) {
          is_integer(row[10]) && is_integer(row[11]) && (row.size() == 12 || is_integer(row[12]));
 }
 
+bool is_text_type(std::uint64_t type) { return type >= 13 && type % 2 == 1; }
+bool is_integer_type(std::uint64_t type) { return (type >= 1 && type <= 6) || type == 8 || type == 9; }
+
+bool has_outbox_shape(const std::vector<std::uint64_t>& types) {
+  return (types.size() == 12 || types.size() == 13) && is_text_type(types[0]) && is_text_type(types[1]) &&
+         is_text_type(types[3]) && is_text_type(types[4]) && is_integer_type(types[5]);
+}
+
+bool has_kept_value_shape(const std::vector<std::uint64_t>& types) {
+  return types.size() == 3 && is_text_type(types[0]) && is_text_type(types[1]) && is_integer_type(types[2]);
+}
+
 bool is_kept_value(const Values& row) {
   return row.size() == 3 && is_text(row[0]) && is_text(row[1]) && is_integer(row[2]);
 }
@@ -427,7 +456,7 @@ std::map<std::string, Page> roots(const Pages& pages) {
 /// The rows of one table: from its own tree where the schema names its first page, else from every page of a table
 /// that is not free, by the shape of the table's rows. `lost` says whether a page that may have held some is missing.
 std::vector<Values> rows_of(const Pages& pages, const std::map<std::string, Page>& tables, const std::string& table,
-                            bool (*is_row)(const Values&), std::size_t written_at, bool& lost) {
+                            bool (*is_row)(const Values&), Shape shape, std::size_t written_at, bool& lost) {
   std::vector<Values> rows;
   if (const auto root = tables.find(table); root != tables.end()) {
     bool whole = true;
@@ -440,7 +469,7 @@ std::vector<Values> rows_of(const Pages& pages, const std::map<std::string, Page
   bool whole = true;
   for (const auto& [number, page] : pages.read) {
     if (number == 1 || free.contains(number) || static_cast<unsigned char>(page[0]) != table_leaf) continue;
-    for (auto& row : leaf_records(pages, number, whole))
+    for (auto& row : leaf_records(pages, number, whole, shape))
       if (is_row(row)) rows.push_back(std::move(row));
   }
   // The first page holds only the schema; any other page that is missing may have held rows of the table.
@@ -458,8 +487,9 @@ Rescued read_pages(const Path& file, const StoreKey& key) {
   if (!pages.key_fits) return rescued;
 
   const auto tables = roots(pages);
-  rescued.outbox = rows_of(pages, tables, "local_outbox", is_outbox_row, 11, rescued.outbox_lost);
-  rescued.kept_values = rows_of(pages, tables, "local_kv", is_kept_value, 2, rescued.kept_values_lost);
+  rescued.outbox = rows_of(pages, tables, "local_outbox", is_outbox_row, has_outbox_shape, 11, rescued.outbox_lost);
+  rescued.kept_values =
+      rows_of(pages, tables, "local_kv", is_kept_value, has_kept_value_shape, 2, rescued.kept_values_lost);
   log::warn(target, "the pages of a store whose schema is unreadable were read",
             {{"pages", std::ssize(pages.read)},
              {"of", pages.count},
