@@ -129,6 +129,15 @@ TEST(Locales, GiveEveryCountedWordItsPluralForms) {
   }
 }
 
+TEST(Locales, CallABillByTheLanguagesOwnWord) {
+  // "Título" is the Portuguese bill; in Spanish it is a title, and the bills are "cuentas" on every other line.
+  const std::pair<Language, std::vector<std::string>> foreign[] = {{Language::Es, {"título", "Título"}},
+                                                                   {Language::En, {"título", "cuenta"}}};
+  for (const auto& [language, words] : foreign)
+    for (const auto& [key, text] : texts_of(language))
+      for (const auto& word : words) EXPECT_FALSE(zr_base::text::contains(text, word)) << key << ": " << text;
+}
+
 TEST(Locales, AreAskedForTheirPluralFormsByCount) {
   const auto texts = texts_in_checkout();
   // A plain lookup of a plural key would show the key itself.
