@@ -197,9 +197,10 @@ double resident_from_here() {
   return resident_mb("VmRSS:");
 }
 
-/// Opening a store that holds the large set, or ten times it, with the check of every page that opening runs, beside
-/// the floor of opening an empty store and the check alone. The store opens on a worker after the window shows, so
-/// it is held to the start's budget as the wait before the screens have their data.
+/// Opening a store that holds the large set, or ten times it, with the check of what no pull brings back that opening
+/// runs, beside the floor of opening an empty store. The store opens on a worker after the window shows, so it is held
+/// to the start's budget as the wait before the screens have their data. Beside them, the check of the whole store,
+/// which runs on a connection of its own once the screens are up.
 void open_store(benchmark::State& state, bool ten_times) {
   const TempDir folder;
   const auto path = folder / "held.sqlite";
@@ -217,10 +218,7 @@ void open_store(benchmark::State& state, bool ten_times) {
     must(open_keyed(empty / "empty.sqlite"));
     floors.push_back(millis_of([&] { benchmark::DoNotOptimize(must(open_keyed(empty / "empty.sqlite"))); }));
     const auto store = must(open_keyed(path));
-    checks.push_back(millis_of([&] {
-      benchmark::DoNotOptimize(column(store, "select * from pragma_quick_check"));
-      execute(store, "PRAGMA cipher_integrity_check");
-    }));
+    checks.push_back(millis_of([&] { benchmark::DoNotOptimize(must(store.check_whole())); }));
     state.SetIterationTime(opens.back() / 1000);
   }
   const double opened = median(opens), floor = median(floors), check = median(checks);

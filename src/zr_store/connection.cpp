@@ -207,6 +207,8 @@ std::filesystem::path Connection::path() const {
 
 void Connection::release_memory() { sqlite3_db_release_memory(handle_.get()); }
 
+void Connection::interrupt() { sqlite3_interrupt(handle_.get()); }
+
 void Connection::trace(std::function<void(std::string_view)> each) {
   if (!each) {
     sqlite3_trace_v2(handle_.get(), 0, nullptr, nullptr);

@@ -102,6 +102,10 @@ class Connection {
   std::filesystem::path path() const;
   /// Gives the page cache's memory back, after work that filled it.
   void release_memory();
+  /// Ends the statement that runs on another thread, which then fails as interrupted.
+  void interrupt();
+  /// Else every use fails.
+  bool is_open() const { return handle_ != nullptr; }
   /// Calls `each` with every statement as it starts, its values written in; an empty one stops. The statements of
   /// triggers come as comments.
   void trace(std::function<void(std::string_view)> each);

@@ -103,6 +103,15 @@ void KeptValues::apply(Changes changes) {
   changed_.notify_all();
 }
 
+void KeptValues::write_all_again() {
+  const std::lock_guard lock(mutex_);
+  Changes all;
+  for (const auto& [key, value] : values_) all.values.emplace(key, value);
+  unwritten_.append(std::move(all));
+  ++asked_;
+  changed_.notify_all();
+}
+
 bool KeptValues::flush(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   const auto number = ++asked_;
@@ -149,6 +158,9 @@ void KeptValues::writer_loop() {
 }
 
 Stored<> KeptValues::commit(const Changes& batch) {
+  // Entries of the outbox wait for the check of the whole store; the values alone need not.
+  std::optional<Store::Writing> writing;
+  if (!batch.queued.empty()) writing.emplace(store_.writing());
   auto written = store_.run(write_batch, batch);
   if (written) {
     if (std::exchange(copied_aside_, false)) room::remove_copy(store_.path());

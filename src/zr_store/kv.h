@@ -37,6 +37,9 @@ class KeptValues {
   void remove(std::string_view key);
   void apply(Changes changes);
 
+  /// Writes every value again, as into a new store that holds only some of them.
+  void write_all_again();
+
   /// Whether everything changed so far was committed in that time.
   bool flush(std::chrono::milliseconds timeout);
   /// Whether the last attempt to write failed.

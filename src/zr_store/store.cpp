@@ -1,6 +1,7 @@
 #include "zr_store/store.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <set>
@@ -51,21 +52,35 @@ bool is_damage(const StoreError& error) {
   return error.kind == StoreError::Kind::Sqlite && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB);
 }
 
-/// Reads every page once: the cipher's check finds any byte changed on a page, and the engine's a file cut short or a
-/// tree that does not hold together. The first thing found, if any.
-Stored<std::optional<std::string>> damage_of(Connection& connection, bool keyed) {
+/// What no pull brings back: a page of these lost is an order or a draft lost. The schema is read to find them.
+constexpr std::array<std::string_view, 3> vital_tables = {"local_outbox", "local_kv", "zr_migrations"};
+
+/// Runs the engine's check, which reads every page of what it checks through the cipher, and so finds any byte
+/// changed on them, a file cut short or a tree that does not hold together. The first thing found, if any.
+Stored<std::optional<std::string>> found_by(Connection& connection, const std::string& pragma) {
   std::optional<std::string> found;
-  const auto checked = [&](std::string_view pragma, std::string_view sound) -> Stored<> {
-    const auto ran = connection.execute(pragma, {}, [&](Row& row) {
-      if (auto said = row.text(0); said != sound && !found) found = std::move(said);
-    });
-    // The cipher fails a page that does not verify as an error of the statement.
-    const bool fails_on_a_page = !ran && (is_damage(ran.error()) || (ran.error().sqlite_code & 0xff) == SQLITE_ERROR);
-    if (fails_on_a_page && !found) found = ran.error().text;
-    return ran || fails_on_a_page ? Stored<>{} : ran;
-  };
-  ZR_TRY(checked("PRAGMA quick_check", "ok"));
-  if (keyed && !found) ZR_TRY(checked("PRAGMA cipher_integrity_check", ""));
+  const auto ran = connection.execute(pragma, {}, [&](Row& row) {
+    if (auto said = row.text(0); said != "ok" && !found) found = std::move(said);
+  });
+  // The cipher fails a page that does not verify as an error of the statement.
+  const bool fails_on_a_page = !ran && (is_damage(ran.error()) || (ran.error().sqlite_code & 0xff) == SQLITE_ERROR);
+  if (fails_on_a_page && !found) found = ran.error().text;
+  if (!ran && !fails_on_a_page) return zr_base::fail(ran.error());
+  return found;
+}
+
+/// Of the vital tables, those that the file holds: a store of an earlier version may lack one.
+Stored<std::optional<std::string>> vital_damage(Connection& connection) {
+  std::optional<std::string> found;
+  const auto names =
+      connection.rows("select name from sqlite_master where type = 'table'", {}, [](Row& row) { return row.text(0); });
+  if (!names) {
+    if (is_damage(names.error()) || (names.error().sqlite_code & 0xff) == SQLITE_ERROR) return names.error().text;
+    return zr_base::fail(names.error());
+  }
+  for (const auto table : vital_tables)
+    if (std::ranges::find(*names, table) != names->end() && !found)
+      found = ZR_TRY(found_by(connection, fmt::format(R"(PRAGMA quick_check("{}"))", table)));
   return found;
 }
 
@@ -234,7 +249,29 @@ Stored<> drop_staged_tables(Connection& connection) {
   return {};
 }
 
+/// In place of a damaged file, which keeps another name beside it: a new store, with what could be read of it.
+Stored<Connection> start_anew(const std::filesystem::path& path, const StoreKey& key, SetAside& report) {
+  report = SetAside{.aside = ZR_TRY(encryption::set_aside(path, "damaged")), .damaged = true};
+  auto prepared = ZR_TRY(encryption::prepare(path, key));
+  ZR_TRY(prepared.connection.batch(settings));
+  ZR_TRY(migrate(prepared.connection, migration_files()));
+  salvage(prepared.connection, report.aside, key, report);
+  return std::move(prepared.connection);
+}
+
+Stored<Connection> reader_of(const std::filesystem::path& path, const StoreKey& key) {
+  auto connection = ZR_TRY(Connection::open(path));
+  ZR_TRY(connection.batch(
+      fmt::format(R"(PRAGMA key = "{}"; PRAGMA query_only = 1; PRAGMA busy_timeout = 5000;)", key.raw_form())));
+  return connection;
+}
+
 }  // namespace
+
+Store::Store(Connection connection, std::filesystem::path path, std::optional<StoreKey> key, bool unchecked)
+    : shared_(new Shared{.connection = std::move(connection), .path = std::move(path), .key = std::move(key)}) {
+  shared_->gate.unchecked = unchecked;
+}
 
 Stored<Store> Store::open(const std::filesystem::path& path, const std::optional<StoreKey>& key,
                           std::optional<SetAside>* set_aside) {
@@ -253,30 +290,34 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   // A file cut short may still open, and fail once a page beyond its end is wanted.
   if (!prepared && !(key && is_damage(prepared.error()))) return zr_base::fail(std::move(prepared.error()));
   if (!prepared) damage = prepared.error().text;
+  bool unchecked = false;
   if (prepared) {
     log_outcome(prepared->outcome, key.has_value(), std::chrono::steady_clock::now() - started);
     ZR_TRY(prepared->connection.batch(settings));
-    if (prepared->outcome == EncryptionOutcome::Opened || prepared->outcome == EncryptionOutcome::Converted)
-      damage = ZR_TRY(damage_of(prepared->connection, key.has_value()));
+    // The rest of an existing file, which a pull can bring back, is read by `check_whole` once the screens are up:
+    // reading all of it here would keep them waiting for seconds on a large store.
+    if (key && (prepared->outcome == EncryptionOutcome::Opened || prepared->outcome == EncryptionOutcome::Converted)) {
+      damage = ZR_TRY(vital_damage(prepared->connection));
+      unchecked = !damage;
+    }
   }
   std::optional<SetAside> report;
   if (prepared && prepared->aside) report = SetAside{.aside = *prepared->aside, .entries_lost = std::nullopt};
+  std::optional<Connection> anew;
   if (damage) {
     log::error(target, "the store is damaged", {{"error", *damage}});
     // Closed before it is moved.
     if (prepared) const Connection closing = std::move(prepared->connection);
-    report = SetAside{.aside = ZR_TRY(encryption::set_aside(path, "damaged")), .damaged = true};
-    prepared = encryption::prepare(path, key);
-    if (!prepared) return zr_base::fail(std::move(prepared.error()));
-    ZR_TRY(prepared->connection.batch(settings));
+    report.emplace();
+    anew = ZR_TRY(start_anew(path, *key, *report));
+  } else {
+    ZR_TRY(migrate(prepared->connection, migration_files()));
   }
-  auto& connection = prepared->connection;
-  ZR_TRY(migrate(connection, migration_files()));
+  auto& connection = anew ? *anew : prepared->connection;
   // What a pull cut off by the end of the process had kept of its answer. A store that is busy keeps it until the
   // next opening, rather than not opening.
   std::ignore = drop_staged_tables(connection);
   pull::remove_staged_files(path);
-  if (report && report->damaged && key) salvage(connection, report->aside, *key, *report);
   if (report && !report->damaged && key) {
     // A first page that does not verify reads as another key's: the other pages tell whether the key is this file's.
     auto rescued = rescue::read_pages(report->aside, *key);
@@ -292,7 +333,96 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
       log::error(target, "what was carried over is still in the log", {{"error", moved.error().text}});
   if (set_aside) *set_aside = std::move(report);
   room::take(path);
-  return Store(std::move(connection), path, key);
+  return Store(std::move(connection), path, key, unchecked);
+}
+
+Stored<std::optional<SetAside>> Store::check_whole() const {
+  auto& gate = shared_->gate;
+  {
+    std::unique_lock lock(gate.mutex);
+    gate.changed.wait(lock, [&] { return gate.writing == 0 && !gate.checking; });
+    if (!gate.unchecked || gate.stopped) return std::nullopt;
+    gate.checking = true;
+  }
+  std::optional<std::string> damage;
+  const auto checked = [&]() -> Stored<> {
+    auto reader = ZR_TRY(reader_of(shared_->path, *shared_->key));
+    {
+      const std::lock_guard lock(gate.mutex);
+      if (gate.stopped) return {};
+      gate.reading = &reader;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    auto found = found_by(reader, "PRAGMA quick_check");
+    {
+      const std::lock_guard lock(gate.mutex);
+      gate.reading = nullptr;
+    }
+    if (!found && (found.error().sqlite_code & 0xff) == SQLITE_INTERRUPT) return {};
+    damage = ZR_TRY(std::move(found));
+    const std::lock_guard lock(gate.mutex);
+    gate.unchecked = false;
+    log::info(
+        target, "the whole store was checked",
+        {{"millis",
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()},
+         {"sound", !damage}});
+    return {};
+  }();
+  auto replaced = checked && damage ? replace_damaged(std::move(*damage)) : Stored<std::optional<SetAside>>{};
+  {
+    const std::lock_guard lock(gate.mutex);
+    gate.checking = false;
+  }
+  gate.changed.notify_all();
+  if (!checked) return zr_base::fail(checked.error());
+  return replaced;
+}
+
+Stored<std::optional<SetAside>> Store::replace_damaged(std::string damage) const {
+  log::error(target, "the store is damaged", {{"error", damage}});
+  const std::lock_guard lock(shared_->mutex);
+  // Closed before it is moved.
+  { const Connection closing = std::move(shared_->connection); }
+  SetAside report;
+  auto anew = start_anew(shared_->path, *shared_->key, report);
+  if (anew) {
+    if (report.entries_carried > 0)
+      if (const auto moved = outbox::move_out_of_log(*anew); !moved)
+        log::error(target, "what was carried over is still in the log", {{"error", moved.error().text}});
+    shared_->connection = std::move(*anew);
+    return report;
+  }
+  log::error(target, "the damaged store could not be replaced", {{"error", anew.error().text}});
+  // What is there now, set aside or not, rather than no store: its writes fail where they cannot be kept.
+  if (auto again = encryption::prepare(shared_->path, shared_->key); again && again->connection.batch(settings))
+    shared_->connection = std::move(again->connection);
+  return zr_base::fail(std::move(anew.error()));
+}
+
+void Store::stop_check() const {
+  auto& gate = shared_->gate;
+  const std::lock_guard lock(gate.mutex);
+  gate.stopped = true;
+  if (gate.reading) gate.reading->interrupt();
+}
+
+Store::Writing Store::writing() const {
+  auto& gate = shared_->gate;
+  std::unique_lock lock(gate.mutex);
+  gate.changed.wait(lock, [&] { return !gate.checking; });
+  ++gate.writing;
+  return Writing(shared_);
+}
+
+Store::Writing::~Writing() {
+  if (!shared_) return;
+  auto& gate = shared_->gate;
+  {
+    const std::lock_guard lock(gate.mutex);
+    --gate.writing;
+  }
+  gate.changed.notify_all();
 }
 
 }  // namespace zr_store

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 #include "zr_store/connection.h"
 #include "zr_store/store_key.h"
@@ -31,9 +33,10 @@ struct SetAside {
 /// The open database of one user. Copies share one connection, which closes with the last of them.
 class Store {
  public:
-  /// Encrypts the file if it is not yet, checks it whole, and brings its schema up to date. A damaged file, or one that
-  /// the key does not open, is set aside, never removed, and a new store takes its place, with what could still be
-  /// read of the outbox and the kept values; then `set_aside` tells what happened.
+  /// Encrypts the file if it is not yet, checks what no pull brings back (the outbox and the kept values), and brings
+  /// its schema up to date. A damaged file, or one that the key does not open, is set aside, never removed, and a new
+  /// store takes its place, with what could still be read of the outbox and the kept values; then `set_aside` tells
+  /// what happened. The rest of the file is left to `check_whole`.
   static Stored<Store> open(const std::filesystem::path& path, const std::optional<StoreKey>& key,
                             std::optional<SetAside>* set_aside = nullptr);
 
@@ -41,12 +44,27 @@ class Store {
   /// None for a store in the clear.
   const std::optional<StoreKey>& key() const { return shared_->key; }
 
+  /// Reads every page that opening left unread, on a connection of its own, so that the store goes on answering
+  /// meanwhile. A damaged file is then set aside as opening would have, and every copy of this store goes on in the
+  /// new one. It blocks. Nothing when the file is sound, was checked already, or the check was stopped.
+  Stored<std::optional<SetAside>> check_whole() const;
+  /// Ends a check that runs, or keeps it from starting, as the program ends: the next opening checks again.
+  void stop_check() const;
+
+  /// Held across writes that the store's replacement must not split: those of the outbox, whose move out of the log
+  /// cannot finish while the check reads, and a sync pass, whose pull would write after its cursors into a new store.
+  /// Taking it waits while the check runs; while one is held, the check waits to start.
+  class Writing;
+  Writing writing() const;
+
   /// Calls `operation(connection, arguments...)`, which gives a `Stored`, with the connection to itself. It waits for
   /// other threads' operations, so call it on a worker.
   template <class Operation, class... Arguments>
   auto run(Operation&& operation, Arguments&&... arguments) const
       -> std::invoke_result_t<Operation, Connection&, Arguments...> {
     const std::lock_guard lock(shared_->mutex);
+    // Only when a damaged file could be replaced by nothing.
+    if (!shared_->connection.is_open()) return zr_base::fail(StoreError::task("the store is closed"));
     try {
       return operation(shared_->connection, std::forward<Arguments>(arguments)...);
     } catch (const std::exception& fault) {
@@ -56,16 +74,41 @@ class Store {
   }
 
  private:
+  /// Between the check of the whole file and the writes that wait for it.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    /// Whether opening left pages unread.
+    bool unchecked = false;
+    bool checking = false, stopped = false;
+    int writing = 0;
+    /// The check's own, while it reads.
+    Connection* reading = nullptr;
+  };
   struct Shared {
     Connection connection;
     std::filesystem::path path;
     std::optional<StoreKey> key;
     std::mutex mutex;
+    Gate gate;
   };
 
-  Store(Connection connection, std::filesystem::path path, std::optional<StoreKey> key)
-      : shared_(new Shared{std::move(connection), std::move(path), std::move(key), {}}) {}
+  friend class Writing;
+  Store(Connection connection, std::filesystem::path path, std::optional<StoreKey> key, bool unchecked);
+  Stored<std::optional<SetAside>> replace_damaged(std::string damage) const;
 
+  std::shared_ptr<Shared> shared_;
+};
+
+class Store::Writing {
+ public:
+  Writing(Writing&&) noexcept = default;
+  Writing& operator=(Writing&&) = delete;
+  ~Writing();
+
+ private:
+  friend class Store;
+  explicit Writing(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
   std::shared_ptr<Shared> shared_;
 };
 

@@ -23,6 +23,8 @@ struct Damage {
   std::optional<std::int64_t> queued_lost;
   /// Whether the saved drafts do, which the log alone held.
   bool drafts_carried;
+  /// As it opens, else by the check of the whole store after it.
+  bool at_opening = true;
 };
 
 void overwrite(const fs::path& file, std::uint64_t at, std::size_t count) {
@@ -70,7 +72,7 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
        0, true},
       {"64 bytes in a middle page",
        [](const fs::path& file, auto) { overwrite(file, fs::file_size(file) / page / 2 * page + 1000, 64); }, true,
-       true, 0, true},
+       true, 0, true, false},
       {"64 bytes in the middle of the log",
        [&](const fs::path& file, auto) { overwrite(log_of(file), fs::file_size(log_of(file)) / 2, 64); }, false, true,
        0, false},
@@ -94,15 +96,19 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
 
     std::optional<SetAside> aside;
     const auto store = must(Store::open(copy, StoreKey::parse(store_key_digits), &aside));
+    const bool at_opening = aside.has_value();
+    if (!aside) aside = must(store.check_whole());
     const auto waiting = column(store, "select id from local_outbox where status = 'pending'");
     const bool kept = waiting == std::vector<std::string>{"waiting"};
     const bool drafts = !column(store, "select value from local_kv where key = 'desktop.drafts'").empty();
-    fmt::print("| {} | {} | carried {} entries ({} waiting), {} values | lost {} queued{} | waiting order {} |\n",
-               damage.name, aside ? (aside->damaged ? "set aside, damaged" : "set aside, unopened") : "opened",
-               aside ? aside->entries_carried : 0, aside ? aside->pending_carried : 0,
-               aside ? aside->values_carried : 0,
-               aside ? (aside->entries_lost ? fmt::format("{}", *aside->entries_lost) : "unknown") : "0",
-               aside && aside->values_lost ? ", values lost" : "", kept ? "kept" : "not kept");
+    fmt::print(
+        "| {} | {} | carried {} entries ({} waiting), {} values | lost {} queued{} | waiting order {} |\n", damage.name,
+        aside ? fmt::format("set aside {}, {}", at_opening ? "at opening" : "by the whole check",
+                            aside->damaged ? "damaged" : "unopened")
+              : "opened",
+        aside ? aside->entries_carried : 0, aside ? aside->pending_carried : 0, aside ? aside->values_carried : 0,
+        aside ? (aside->entries_lost ? fmt::format("{}", *aside->entries_lost) : "unknown") : "0",
+        aside && aside->values_lost ? ", values lost" : "", kept ? "kept" : "not kept");
 
     EXPECT_EQ(aside.has_value(), damage.set_aside) << damage.name;
     EXPECT_EQ(kept, damage.order_carried) << damage.name;
@@ -111,6 +117,7 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
       EXPECT_TRUE(kept) << damage.name;
       continue;
     }
+    EXPECT_EQ(at_opening, damage.at_opening) << damage.name;
     // The key opens every page that is whole, so each of these is told as damage, never as a key that is gone.
     EXPECT_TRUE(aside->damaged) << damage.name;
     EXPECT_TRUE(fs::exists(aside->aside)) << damage.name << ": never removed";
@@ -128,8 +135,9 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
         << damage.name;
     // The new store is whole, and opens as it is at the next start.
     std::optional<SetAside> again;
-    must(Store::open(copy, StoreKey::parse(store_key_digits), &again));
+    const auto reopened = must(Store::open(copy, StoreKey::parse(store_key_digits), &again));
     EXPECT_FALSE(again) << damage.name;
+    EXPECT_FALSE(must(reopened.check_whole())) << damage.name;
   }
 }
 

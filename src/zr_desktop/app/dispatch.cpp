@@ -73,7 +73,8 @@ AppTask dispatch(App& app, Message message) {
       [&](AskTray&&) {
         app.has_tray = zr_gui::tray_available();
         return AppTask{};
-      });
+      },
+      [&](StoreChecked&& checked) { return store_checked(app, std::move(checked)); });
 }
 
 }  // namespace zr_desktop::app

@@ -64,10 +64,17 @@ struct StoreOpened {
   std::optional<offline::StoreSetAside> set_aside = std::nullopt;
 };
 
+/// The check of the whole store has ended. A damaged store was replaced, and then `set_aside` tells how.
+struct StoreChecked {
+  Token sign_in;
+  std::optional<offline::StoreSetAside> set_aside;
+  std::optional<std::uint64_t> pending;
+};
+
 /// The shell's own controls ask for things as the screens do.
 using Message = std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
                              zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ImageSaved,
-                             TourTick, Frame, StoreOpened, KeepPreferences, AskTray>;
+                             TourTick, Frame, StoreOpened, KeepPreferences, AskTray, StoreChecked>;
 using AppTask = Task<Message>;
 
 }  // namespace zr_desktop::app

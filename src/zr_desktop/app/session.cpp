@@ -39,6 +39,15 @@ std::string set_aside_text(const i18n::Translations& t, const offline::StoreSetA
   return text;
 }
 
+/// Once the screens have started on the part that opening checked.
+AppTask check_whole_store(const SignedIn& window) {
+  if (!window.backend.store) return {};
+  return AppTask::work([sign_in = window.token, backend = window.backend](std::stop_token stop) -> Message {
+    auto set_aside = offline::check_store(backend, std::move(stop));
+    return StoreChecked{sign_in, set_aside, set_aside ? offline::pending_count(backend) : std::nullopt};
+  });
+}
+
 }  // namespace
 
 AppTask signed_in(App& app, zr_api::Session session, bool kept) {
@@ -77,9 +86,15 @@ AppTask store_opened(App& app, StoreOpened opened) {
   auto started = sections::start(app.env(), app.folders);
   window.sections = std::move(started.sections);
   started.outcome += sections::enter(*window.sections, window.section, app.env());
-  AppTask tasks = load_account(app) + start_sync_pass(app);
+  AppTask tasks = load_account(app) + start_sync_pass(app) + check_whole_store(window);
   if (opened.set_aside) tasks += show_toast(app, set_aside_text(app.t, *opened.set_aside), true);
   return std::move(tasks) + follow(app, std::move(started.outcome));
+}
+
+AppTask store_checked(App& app, StoreChecked checked) {
+  if (!app.signed_in || app.signed_in->token != checked.sign_in || !checked.set_aside) return {};
+  if (checked.pending) app.signed_in->offline.pending = *checked.pending;
+  return show_toast(app, set_aside_text(app.t, *checked.set_aside), true);
 }
 
 bool waits_for_the_store(const App& app, const Message& message) {

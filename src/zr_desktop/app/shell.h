@@ -30,6 +30,7 @@ AppTask follow(App& app, OutcomeOf<Child> outcome) {
 /// `kept`: the session was read from the vault, and so needs no keeping.
 AppTask signed_in(App& app, zr_api::Session session, bool kept = false);
 AppTask store_opened(App& app, StoreOpened opened);
+AppTask store_checked(App& app, StoreChecked checked);
 /// While the store opens, what a signed-in user does waits for it.
 bool waits_for_the_store(const App& app, const Message& message);
 AppTask sign_out(App& app);

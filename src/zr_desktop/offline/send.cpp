@@ -56,6 +56,8 @@ PushResult unsaved(const outbox::NewEntry& entry, const zr_store::StoreError& er
 /// Once the outbox has it on disk.
 Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry) {
   const auto& database = backend.store->database;
+  // While the whole store is checked, it waits: the check's reading would keep it from leaving the log.
+  const auto writing = database.writing();
   const auto queued = database.run(outbox::enqueue, entry);
   if (!queued) {
     zr_base::log::error("zr_desktop::offline", "an order could not be queued", {{"error", queued.error().text}});

@@ -30,14 +30,17 @@ const std::shared_ptr<OpenStores>& open_stores() {
   return stores;
 }
 
+StoreSetAside told(const zr_store::SetAside& found) {
+  return {.damaged = found.damaged,
+          .pending_carried = found.pending_carried,
+          .entries_lost = found.entries_lost,
+          .values_lost = found.values_lost};
+}
+
 UserStore* load(const Path& path, const std::optional<std::string>& key, std::optional<StoreSetAside>* set_aside) {
   std::optional<zr_store::SetAside> found;
   const auto database = zr_store::Store::open(path, zr_store::StoreKey::parse(key.value_or("")), &found);
-  if (found && set_aside)
-    *set_aside = StoreSetAside{.damaged = found->damaged,
-                               .pending_carried = found->pending_carried,
-                               .entries_lost = found->entries_lost,
-                               .values_lost = found->values_lost};
+  if (found && set_aside) *set_aside = told(*found);
   if (!database) {
     log::error(target, "the local store did not open", {{"error", database.error().text}});
     return nullptr;
@@ -77,10 +80,27 @@ std::shared_ptr<UserStore> open_store(const Path& path, const std::optional<std:
   return store;
 }
 
+std::optional<StoreSetAside> check_store(const Backend& backend, std::stop_token stop) {
+  if (!backend.store) return std::nullopt;
+  const std::stop_callback stopped(stop, [&] { backend.store->database.stop_check(); });
+  const auto found = backend.store->database.check_whole();
+  if (!found) {
+    log::error(target, "the whole store could not be checked", {{"error", found.error().text}});
+    return std::nullopt;
+  }
+  if (!*found) return std::nullopt;
+  // What was typed since the store opened may have reached only the damaged file, or a page of it that is lost.
+  if (backend.store->kept) backend.store->kept->write_all_again();
+  return told(**found);
+}
+
 void flush_open_stores(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   auto& stores = *open_stores();
-  for (const auto& store : held_stores(stores))
+  const auto held = held_stores(stores);
+  // The entries of the outbox that wait for a check would wait past the deadline.
+  for (const auto& store : held) store->database.stop_check();
+  for (const auto& store : held)
     if (store->kept) store->kept->flush(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
 
   std::unique_lock lock(stores.mutex);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stop_token>
 
 #include "zr_core/orders.h"
 #include "zr_desktop/offline/backend.h"
@@ -26,7 +27,13 @@ struct StoreSetAside {
 std::shared_ptr<UserStore> open_store(const std::filesystem::path& path, const std::optional<std::string>& key,
                                       std::optional<StoreSetAside>* set_aside = nullptr);
 
-/// Before the program ends: waits for the kept values of every open store, also those of users who have signed out.
+/// Reads the whole store, which opening checked only in part, while the screens go on with it. A damaged store is set
+/// aside and replaced, with what could be read of it and every kept value; then it tells what happened. It blocks
+/// until done or stopped, as the program ends without waiting for it: the next opening checks again.
+std::optional<StoreSetAside> check_store(const Backend& backend, std::stop_token stop = {});
+
+/// Before the program ends: stops the checks that run, and waits for the kept values of every open store, also those of
+/// users who have signed out.
 void flush_open_stores(std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
 /// The orders and registrations in the outbox. It waits for other work on the store.

@@ -64,6 +64,9 @@ SyncReport sync_pass(const Backend& backend) {
   SyncReport report;
   if (!backend.store) return report;
   const std::lock_guard only_pass(backend.store->sync_pass);
+  // After the check of the whole store: a store found damaged is replaced by a new one, which a pull begun in the
+  // old one would leave with cursors past what it holds.
+  const auto writing = backend.store->database.writing();
   backend.store->draft_queued = false;
   // Draft operations reach the outbox with the kept values.
   const bool drafts_written = backend.store->kept && backend.store->kept->flush(longest_wait_for_drafts);
