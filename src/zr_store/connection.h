@@ -98,6 +98,7 @@ class Connection {
   Stored<> transaction(const std::function<Stored<>()>& work);
   /// Does nothing outside a transaction.
   void roll_back();
+  bool in_transaction() const;
   /// Of the main database.
   std::filesystem::path path() const;
   /// Gives the page cache's memory back, after work that filled it.
@@ -117,7 +118,6 @@ class Connection {
 
   explicit Connection(sqlite3* handle) : handle_(handle) {}
   Stored<Statement> prepare(std::string_view sql);
-  bool in_transaction() const;
 
   std::unique_ptr<sqlite3, Close> handle_;
   /// The most recently used first.

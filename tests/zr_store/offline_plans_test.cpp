@@ -403,11 +403,14 @@ TEST(OfflineSearch, AQuestionAskedAgainReadsAPage) {
                            customers("cidade", sort));
   }
   const std::string counting = R"(count\(\*\).* from (product_search|sk_customers) )";
+  const auto synced = column(store, "select * from pragma_synchronous");
   for (const auto& [what, question] : questions) {
     must(store.run([&](Connection& connection) -> Stored<> {
       question(connection);
       return {};
     }));
+    // What the store's other writes wait for is as it was.
+    EXPECT_EQ(column(store, "select * from pragma_synchronous"), synced) << what;
     EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
     EXPECT_THAT(statements_of(store, question), Each(Not(ContainsRegex(counting)))) << what;
   }

@@ -220,7 +220,7 @@ Stored<std::optional<Found>> kept_found(Connection& connection, const std::strin
 
 /// Kept for the next page, sort or search of the same text. A store that cannot be written now counts again then.
 void keep_found(Connection& connection, const std::string& question, const Found& found) {
-  std::ignore = connection.transaction([&]() -> Stored<> {
+  keep_counted(connection, [&]() -> Stored<> {
     ZR_TRY(connection.execute("insert or replace into customers_found values (?1, ?2, ?3)",
                               {question, found.customers, found.matched}));
     return connection.execute(

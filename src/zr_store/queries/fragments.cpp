@@ -85,6 +85,16 @@ std::string question_of(std::string_view conditions, const Values& values) {
   return question;
 }
 
+void keep_counted(Connection& connection, const std::function<Stored<>()>& write) {
+  // Inside another transaction the setting would hold for the whole of it.
+  std::optional<std::int64_t> synchronous;
+  if (!connection.in_transaction())
+    if (const auto set = connection.integer("PRAGMA synchronous")) synchronous = *set;
+  if (synchronous) std::ignore = connection.execute("PRAGMA synchronous = NORMAL");
+  std::ignore = connection.transaction(write);
+  if (synchronous) std::ignore = connection.execute(fmt::format("PRAGMA synchronous = {}", *synchronous));
+}
+
 std::string code_begins_with(std::string_view digits, std::int64_t code, std::string_view column, Values& values) {
   const auto most_added = digits.starts_with('0') ? 0 : most_code_digits - digits.size();
   std::vector<std::string> ranges;

@@ -49,6 +49,10 @@ std::uint32_t page_total(std::int64_t count);
 std::string question_of(std::string_view conditions, const Values& values);
 /// How many counted questions of each kind the store keeps; the oldest give way.
 inline constexpr std::int64_t most_kept_questions = 200;
+/// Writes what a search keeps of its counts, if the store can be written. A kept count lost to a power cut is counted
+/// again, so its write waits for no disk: its journal is not synced for it, which loses at most that write and leaves
+/// the store whole, and the next write that is synced takes it along. The store's own setting is put back after.
+void keep_counted(Connection& connection, const std::function<Stored<>()>& write);
 
 /// How the products search finds the names that hold a typed text: by the index of their three-character pieces, which
 /// looks each one up, or by reading every product, which is sooner once many hold it.

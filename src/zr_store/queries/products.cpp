@@ -383,7 +383,7 @@ Stored<std::optional<Found>> kept_found(Connection& connection, const std::strin
 
 /// Kept for the next page, sort or search of the same text. A store that cannot be written now counts again then.
 void keep_found(Connection& connection, const std::string& question, const Found& found) {
-  std::ignore = connection.transaction([&]() -> Stored<> {
+  keep_counted(connection, [&]() -> Stored<> {
     ZR_TRY(connection.execute("insert or replace into products_found values (?1, ?2, ?3)",
                               {question, found.products, std::int64_t{found.by_barcode}}));
     return connection.execute("delete from products_found where rowid <= (select max(rowid) from products_found) - ?1",
