@@ -2,6 +2,7 @@
 // query that read every row answered, and reads what it answers through an index rather than every row of a table.
 #include <random>
 #include <regex>
+#include <set>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -414,6 +415,52 @@ TEST(OfflineSearch, AQuestionAskedAgainReadsAPage) {
     EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
     EXPECT_THAT(statements_of(store, question), Each(Not(ContainsRegex(counting)))) << what;
   }
+}
+
+/// Paged through, the first page counted and the others with the count kept, a question whose matches share their
+/// names gives each match once: the pages read in the order of an index and those sorted place equal names alike.
+TEST(OfflineSearch, PagesOfMatchesThatShareANameGiveEachOnce) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, sizes[1], 7, true);
+  execute(store,
+          "update sk_products set descricao = substr(descricao, 1, 11); "
+          "update sk_customers set nome = substr(nome, 1, 4)");
+  constexpr std::uint32_t page = 20;
+  // The codes of every page, and the total of the first.
+  const auto paged = [](const std::function<std::pair<std::uint32_t, std::vector<std::int64_t>>(std::uint32_t)>& read) {
+    auto [total, codes] = read(0);
+    for (std::uint32_t offset = page; offset < total; offset += page)
+      std::ranges::move(read(offset).second, std::back_inserter(codes));
+    return std::pair{total, codes};
+  };
+  const auto expect_each_once = [](std::uint32_t total, const std::vector<std::int64_t>& codes,
+                                   const std::string& what) {
+    EXPECT_EQ(codes.size(), total) << what;
+    EXPECT_EQ(std::set(codes.begin(), codes.end()).size(), total) << what;
+  };
+  for (const char* typed : {"prato", "caneca"})
+    for (const auto sort : zr_base::enum_values<ProductSort>()) {
+      const auto [total, codes] = paged([&](std::uint32_t offset) {
+        const auto found = must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, typed, page, offset},
+                                          "1", zr_base::enum_values<zr_core::Branch>()));
+        std::vector<std::int64_t> codes;
+        for (const auto& row : found.items) codes.push_back(row.product.sankhya_product_code);
+        return std::pair{found.total, codes};
+      });
+      expect_each_once(total, codes, fmt::format("products \"{}\" by {}", typed, zr_base::enum_name(sort)));
+    }
+  for (const char* typed : {"jose", "maria", "cidade"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>()) {
+      const auto [total, codes] = paged([&](std::uint32_t offset) {
+        const auto found = must(store.run(
+            search_customers,
+            zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = page, .offset = offset}));
+        std::vector<std::int64_t> codes;
+        for (const auto& customer : found.items) codes.push_back(customer.sankhya_customer_code);
+        return std::pair{found.total, codes};
+      });
+      expect_each_once(total, codes, fmt::format("customers \"{}\" by {}", typed, zr_base::enum_name(sort)));
+    }
 }
 
 }  // namespace
