@@ -305,12 +305,23 @@ void pull_after_a_new_scope_memory(benchmark::State& state, bool ten_times) {
              fmt::format("{:.0f} MB", pull_memory_budget_mb), peak <= pull_memory_budget_mb});
 }
 
+/// What typed questions found, which the store keeps until the data changes.
+void forget_counts(Connection& connection) {
+  must(connection.batch("delete from products_found; delete from customers_found;"));
+}
+
 /// `search` gives the number of matches. Each run opens the store anew and searches twice: first with an empty cache,
-/// then with a warm one. The floor reads the whole table once on a store just opened.
+/// as a text typed for the first time since the data changed, which the store has not counted; then with a warm one,
+/// as the same text asked again, whose count the first kept. The floor reads the whole table once on a store just
+/// opened.
 void measure_search(benchmark::State& state, const Goal& goal, const std::string& floor_query,
                     const std::function<std::uint32_t(Connection&)>& search) {
   std::vector<double> floors, colds, warms;
   for (auto _ : state) {
+    must(must(open_keyed(goal.path)).run([](Connection& connection) -> zr_store::Stored<> {
+      forget_counts(connection);
+      return {};
+    }));
     const auto cold = must(open_keyed(goal.path)), store = must(open_keyed(goal.path));
     floors.push_back(millis_of([&] { column(cold, floor_query); }));
     must(store.run([&](Connection& connection) -> zr_store::Stored<> {
@@ -324,8 +335,9 @@ void measure_search(benchmark::State& state, const Goal& goal, const std::string
   const double warm = state.counters["warm_ms"] = median(warms);
   const bool held = first <= goal.cold_ms && warm <= goal.warm_ms;
   state.SetLabel(held ? "held" : "MISSED");
-  summarise({fmt::format("offline search, {}, cold / warm", goal.what), fmt::format("{:.0f} / {:.0f} ms", first, warm),
-             milliseconds(floor), fmt::format("{:.0f} / {:.0f} ms", goal.cold_ms, goal.warm_ms), held});
+  summarise({fmt::format("offline search, {}, cold and new / warm and again", goal.what),
+             fmt::format("{:.0f} / {:.0f} ms", first, warm), milliseconds(floor),
+             fmt::format("{:.0f} / {:.0f} ms", goal.cold_ms, goal.warm_ms), held});
 }
 
 std::uint32_t search_products(Connection& connection, const char* search, ProductSort sort) {
@@ -436,10 +448,6 @@ struct AtSize {
 /// page or another sort, or counted anew, as for a text typed for the first time since the data last changed.
 enum class Counts { Kept, Anew };
 
-void forget_counts(Connection& connection) {
-  must(connection.batch("delete from products_found; delete from customers_found;"));
-}
-
 AtSize measure_at(const std::filesystem::path& path, const std::string& floor_query,
                   const std::function<void(Connection&)>& search, int runs, Counts counts) {
   std::vector<double> floors, colds, warms;
@@ -499,13 +507,18 @@ void at_three_sizes(benchmark::State& state, const std::string& what, const char
 constexpr const char* products_floor = "select sum(length(descricao)) from sk_products";
 constexpr const char* customers_floor = "select sum(length(nome)) from sk_customers";
 
-/// A typed search is measured both ways: with the count that an earlier asking kept, and counted anew.
-const char* counted(Counts counts) { return counts == Counts::Anew ? ", counted anew" : ""; }
+/// A typed search is measured both ways, and its rows say which: the same text asked again, as for its next page or
+/// another sort, which takes the count that the earlier asking kept; and a text typed anew, which counts all it finds.
+/// Nothing typed is counted by kind, not by text.
+const char* counted(std::string_view search, Counts counts) {
+  if (search.empty()) return "";
+  return counts == Counts::Anew ? ", typed anew (counted)" : ", asked again (count kept)";
+}
 
 void products_at_sizes(benchmark::State& state, const char* search, ProductSort sort, Counts counts) {
   at_three_sizes(
-      state, fmt::format("products \"{}\" by {}{}", search, zr_base::enum_name(sort), counted(counts)), products_floor,
-      [&](Connection& connection) { search_products(connection, search, sort); }, counts);
+      state, fmt::format("products \"{}\" by {}{}", search, zr_base::enum_name(sort), counted(search, counts)),
+      products_floor, [&](Connection& connection) { search_products(connection, search, sort); }, counts);
 }
 
 void default_price_table_at_sizes(benchmark::State& state) {
@@ -515,7 +528,7 @@ void default_price_table_at_sizes(benchmark::State& state) {
 
 void customers_at_sizes(benchmark::State& state, const char* search, Counts counts) {
   at_three_sizes(
-      state, fmt::format("customers \"{}\"{}", search, counted(counts)), customers_floor,
+      state, fmt::format("customers \"{}\"{}", search, counted(search, counts)), customers_floor,
       [&](Connection& connection) {
         must(zr_store::queries::search_customers(connection, {.search = search, .limit = page_size}));
       },
