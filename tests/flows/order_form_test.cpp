@@ -545,6 +545,10 @@ TEST_F(OrderForm, AQueuedOrderOutlivesADamagedStoreWhichIsSetAsideAndSaidSo) {
   office.come_back();
   ui().advance(10min);
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+  // Such news stays until it is read, past a passing toast's time and the news of the order sent.
+  EXPECT_TRUE(ui().shows(t("desktop.store.damaged"))) << ui().screen_text();
+  ui().press("lasting-toast-close");
+  EXPECT_FALSE(ui().shows(t("desktop.store.damaged")));
 }
 
 TEST_F(OrderForm, AQueuedOrderOutlivesAStoreWhoseSchemaCannotBeRead) {

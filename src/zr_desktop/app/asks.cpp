@@ -98,6 +98,10 @@ AppTask show_toast(App& app, std::string text, bool is_error) {
   return AppTask::delay(std::chrono::seconds(3), ToastExpired{app.toast->token});
 }
 
+void show_lasting_toast(App& app, std::string text) {
+  app.lasting_toast = {std::move(text), true, zr_gui::new_token()};
+}
+
 void keep_preferences(App& app) {
   app.preferences_unkept = false;
   if (!app.folders) return;

@@ -59,6 +59,10 @@ AppTask dispatch(App& app, Message message) {
       [&](ImageLoaded&& loaded) { return app.images.update(std::move(loaded), app.client).map<Message>(); },
       [&](MonitoringLoaded&& loaded) { return take_monitoring(app, loaded.config); },
       [&](ToastExpired&& expired) { return expire_toast(app, expired.token); },
+      [&](ToastClosed&& closed) {
+        if (app.lasting_toast && app.lasting_toast->token == closed.token) app.lasting_toast.reset();
+        return AppTask{};
+      },
       [&](ImageSaved&& saved) {
         // A saved picture is told with where it went, as every saved file is.
         return saved.result == SaveResult::Failed ? show_toast(app, app.t("products.image.failed"), true)

@@ -49,6 +49,9 @@ struct MonitoringLoaded {
 struct ToastExpired {
   Token token;
 };
+struct ToastClosed {
+  Token token;
+};
 struct ImageSaved {
   SaveResult result;
 };
@@ -73,8 +76,8 @@ struct StoreChecked {
 
 /// The shell's own controls ask for things as the screens do.
 using Message = std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
-                             zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ImageSaved,
-                             TourTick, Frame, StoreOpened, KeepPreferences, AskTray, StoreChecked>;
+                             zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ToastClosed,
+                             ImageSaved, TourTick, Frame, StoreOpened, KeepPreferences, AskTray, StoreChecked>;
 using AppTask = Task<Message>;
 
 }  // namespace zr_desktop::app

@@ -87,14 +87,15 @@ AppTask store_opened(App& app, StoreOpened opened) {
   window.sections = std::move(started.sections);
   started.outcome += sections::enter(*window.sections, window.section, app.env());
   AppTask tasks = load_account(app) + start_sync_pass(app) + check_whole_store(window);
-  if (opened.set_aside) tasks += show_toast(app, set_aside_text(app.t, *opened.set_aside), true);
+  if (opened.set_aside) show_lasting_toast(app, set_aside_text(app.t, *opened.set_aside));
   return std::move(tasks) + follow(app, std::move(started.outcome));
 }
 
 AppTask store_checked(App& app, StoreChecked checked) {
   if (!app.signed_in || app.signed_in->token != checked.sign_in || !checked.set_aside) return {};
   if (checked.pending) app.signed_in->offline.pending = *checked.pending;
-  return show_toast(app, set_aside_text(app.t, *checked.set_aside), true);
+  show_lasting_toast(app, set_aside_text(app.t, *checked.set_aside));
+  return {};
 }
 
 bool waits_for_the_store(const App& app, const Message& message) {
@@ -108,6 +109,8 @@ AppTask sign_out(App& app) {
   if (!app.signed_in) return {};
   drafts::mark_in_progress_left(app.signed_in->backend);
   app.signed_in.reset();
+  // It told of the store of the user who signed out.
+  app.lasting_toast.reset();
   app.drop_hover = DropHover::Nothing;
   monitoring::set_user(std::nullopt);
   const auto forgotten = vault::forget_session(*app.vault);

@@ -16,6 +16,8 @@ AppTask grant_all(App& app, std::vector<Ask> asks);
 /// Runs a screen's task and does what it asks.
 AppTask follow(App& app, sections::Outcome outcome);
 AppTask show_toast(App& app, std::string text, bool is_error = false);
+/// Until the user closes it; another such toast takes its place.
+void show_lasting_toast(App& app, std::string text);
 void keep_preferences(App& app);
 /// Once the first frame is drawn, which a write to the disk would hold up, or when the window closes before.
 AppTask keep_preferences_soon(App& app);

@@ -102,6 +102,9 @@ struct App {
   screens::auth::AuthScreens auth;
   std::optional<SignedIn> signed_in;
   std::optional<Toast> toast;
+  /// News that a moment is too short for, such as a store that was set aside: it stays, under the passing toasts,
+  /// until the user closes it.
+  std::optional<Toast> lasting_toast;
 
   std::optional<TitleDrag> title_drag;
   DropHover drop_hover = DropHover::Nothing;

@@ -14,11 +14,38 @@ Element page_view(const App& app, const Send<Message>& send) {
   return overlay_host(responsive(build).height(fill)).clip();
 }
 
-Element toast_view(const std::optional<Toast>& toast) {
-  if (!toast) return {};
-  const Look look = toast->is_error ? style::floating(color::danger, 22, color::on_danger)
-                                    : style::floating(color::text, 22, color::background);
-  return container(text(toast->text).center_x().max_width(640).padding(10, 20).look(look).id("toast").role(Role::Alert))
+Look toast_look(const Toast& toast) {
+  return toast.is_error ? style::floating(color::danger, 22, color::on_danger)
+                        : style::floating(color::text, 22, color::background);
+}
+
+Element lasting_toast_view(const Toast& toast, const Translations& t, const Send<Message>& send) {
+  const Element close = icon_button(ButtonVariant::Ghost, Icon::X, 18)
+                            .label(t("desktop.window.close"))
+                            .id("lasting-toast-close")
+                            .on_press(send(ToastClosed{toast.token}));
+  return row({text(toast.text).width(fill), close})
+      .spacing(12)
+      .center_y()
+      .max_width(640)
+      .padding(Padding{10, 12, 10, 20})
+      .look(toast_look(toast))
+      .id("lasting-toast")
+      .role(Role::Alert);
+}
+
+Element toast_view(const App& app, const Send<Message>& send) {
+  if (!app.toast && !app.lasting_toast) return {};
+  const Element passing = app.toast ? text(app.toast->text)
+                                          .center_x()
+                                          .max_width(640)
+                                          .padding(10, 20)
+                                          .look(toast_look(*app.toast))
+                                          .id("toast")
+                                          .role(Role::Alert)
+                                    : Element{};
+  const Element lasting = app.lasting_toast ? lasting_toast_view(*app.lasting_toast, app.t, send) : Element{};
+  return container(column({passing, lasting}).spacing(8).center_x())
       .width(fill)
       .height(fill)
       .padding(24, 16)
@@ -54,7 +81,7 @@ Element window_view(const App& app, const Send<Message>& send) {
                                  app.t("desktop.window.maximize"),
                                  app.t("desktop.window.restore"),
                                  app.t("desktop.window.closeWindow")};
-  const Element page = stack({page_view(app, send), toast_view(app.toast), drop_overlay(app.drop_hover, app.t)});
+  const Element page = stack({page_view(app, send), toast_view(app, send), drop_overlay(app.drop_hover, app.t)});
   return stack({column({components::title_bar(bar, to_frame), page}),
                 app.maximized ? Element{} : components::resize_frame(to_frame)});
 }
