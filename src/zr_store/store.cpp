@@ -206,7 +206,8 @@ void salvage(Connection& connection, const std::filesystem::path& aside, const S
     const auto keyed = damaged->batch(fmt::format(R"(PRAGMA key = "{}";)", key.raw_form()));
     if (!keyed) damaged = zr_base::fail(keyed.error());
   }
-  const auto pending = [&] { return connection.integer("select count(*) from local_outbox where status = 'pending'"); };
+  // Orders and registrations: a draft shared with the office is not what the user would count as queued.
+  const auto pending = [&] { return outbox::pending_count(connection); };
   const auto pending_before = pending();
   bool outbox_read = false, values_read = false;
   if (damaged) {
@@ -233,7 +234,8 @@ void salvage(Connection& connection, const std::filesystem::path& aside, const S
     carry_rescued(connection, *rescued, !outbox_read, !values_read, report);
   }
   const auto pending_after = pending();
-  report.pending_carried = pending_after && pending_before ? *pending_after - *pending_before : 0;
+  report.pending_carried =
+      pending_after && pending_before ? static_cast<std::int64_t>(*pending_after - *pending_before) : 0;
   log::error(target, "what could be read of the damaged store was carried into a new one",
              {{"entries", report.entries_carried},
               {"queued_lost", report.entries_lost ? fmt::format("{}", *report.entries_lost) : "unknown"},

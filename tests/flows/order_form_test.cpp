@@ -555,12 +555,21 @@ TEST_F(OrderForm, AQueuedOrderOutlivesAStoreWhoseSchemaCannotBeRead) {
   struct Damage {
     const char* name;
     std::function<void(std::string& bytes)> harm;
+    /// Whether pages that could have held another queued order are gone.
+    bool pages_gone = false;
   };
   const auto garble_first_page = [](std::string& bytes) {
     for (std::size_t i = 0; i < 64; ++i) bytes[1000 + i] ^= 0x5a;
   };
+  const auto cut_to_half = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
   const Damage damages[] = {{"page 1 garbled", garble_first_page},
-                            {"the file cut to half", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }}};
+                            {"the file cut to half", cut_to_half},
+                            {"page 1 garbled and the file cut to half",
+                             [&](std::string& bytes) {
+                               garble_first_page(bytes);
+                               cut_to_half(bytes);
+                             },
+                             true}};
   std::size_t taken = 0;
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.name);
@@ -580,6 +589,9 @@ TEST_F(OrderForm, AQueuedOrderOutlivesAStoreWhoseSchemaCannotBeRead) {
     EXPECT_TRUE(ui().shows(t("desktop.store.damaged"))) << ui().screen_text();
     EXPECT_FALSE(ui().shows(t("desktop.store.unopened")));
     EXPECT_FALSE(ui().shows(t.plural("desktop.store.lost", 1)));
+    // The order was read: what cannot be told is only whether another was lost with the pages that are gone.
+    EXPECT_FALSE(ui().shows(t("desktop.store.lostUnknown"))) << ui().screen_text();
+    EXPECT_EQ(ui().shows(t("desktop.store.someLostUnknown")), damage.pages_gone) << ui().screen_text();
     EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
 
     office.forget_received();

@@ -31,8 +31,9 @@ StoreOpened open_store(Token sign_in, Backend backend, const std::shared_ptr<vau
 std::string set_aside_text(const i18n::Translations& t, const offline::StoreSetAside& set_aside) {
   if (!set_aside.damaged) return t("desktop.store.unopened");
   std::string text = t("desktop.store.damaged");
+  // Where some were read, it would be untrue to say that the queued orders could not be.
   if (!set_aside.entries_lost)
-    text += " " + t("desktop.store.lostUnknown");
+    text += " " + t(set_aside.pending_carried > 0 ? "desktop.store.someLostUnknown" : "desktop.store.lostUnknown");
   else if (*set_aside.entries_lost > 0)
     text += " " + t.plural("desktop.store.lost", *set_aside.entries_lost);
   if (set_aside.values_lost) text += " " + t("desktop.store.draftsLost");
