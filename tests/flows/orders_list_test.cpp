@@ -57,6 +57,16 @@ TEST_F(OrdersList, AFailedSearchDropsTheOldRowsAndCanBeRetried) {
   EXPECT_SHOWS("R$");
 }
 
+TEST_F(OrdersList, CountsNothingWhileTheOrdersAreUnknown) {
+  office.fail("orders.rows", 503);
+  ui().key("F5");
+  EXPECT_SHOWS(t("login.errors.offline"));
+  EXPECT_NOT_SHOWS("\n" + t("orders.count", {{"total", "0"}}) + "\n") << "No count was given, so none is shown";
+  // The count's line is kept, so that the tabs and the search stay where they are when it comes.
+  EXPECT_THAT(moved_by([&] { ui().press(t("globalError.retry")); }), testing::IsEmpty());
+  EXPECT_SHOWS("R$");
+}
+
 TEST_F(OrdersList, TheFilterIsCountedAsItIsEditedAndHoldsOnlyOnceApplied) {
   ui().press(t("orders.tabImported"));
   ui().press(t("orders.filters.button"));

@@ -8,10 +8,12 @@ namespace {
 using zr_api::RowsTab;
 
 Element header(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
-  // Each tab counts what it lists.
+  // Each tab counts what it lists. Until the server has answered, or when it could not, its total is unknown: a blank
+  // line keeps the count's place rather than a 0 that would pose as the answer.
+  const bool known = list.drafts_shown || list.rows.page.has_value();
   const std::size_t count = list.drafts_shown ? list.drafts.size() : list.rows.total() + list.queued.size();
   const std::string total = zr_core::format::format_number(static_cast<double>(count), ctx.language(), 0, 0);
-  return page_header(ctx, ctx.t("orders.title"), ctx.t("orders.count", {{"total", total}}),
+  return page_header(ctx, ctx.t("orders.title"), known ? ctx.t("orders.count", {{"total", total}}) : std::string(" "),
                      {button(ButtonVariant::Outline, ctx.t("legends.menuItem"), Icon::Info, ButtonSize::Compact)
                           .on_press(send(LegendToggled{true})),
                       button(ButtonVariant::Strong, ctx.t("orders.newOrder"), Icon::Plus, ButtonSize::Compact)
