@@ -10,6 +10,7 @@
 #include "zr_base/path.h"
 #include "zr_store/mirror.h"
 #include "zr_store/outbox.h"
+#include "zr_store/queries.h"
 #include "zr_store/sync_state.h"
 
 namespace zr_store::pull {
@@ -284,6 +285,29 @@ TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
   const auto replaced = read();
   EXPECT_EQ(replaced, kept_by_triggers());
   EXPECT_EQ(column(store, "select sql from sqlite_master where type in ('index', 'trigger') order by name"), triggers);
+}
+
+/// What a typed or filtered search found is kept until what it counts changes, also by a table pulled whole on its
+/// own: here the stock, which one search found gone and the next finds back.
+TEST_F(Pull, ASearchCountedBeforeATableIsPulledWholeCountsAgainAfter) {
+  for (const auto& report : pull({"products", "inventory", "customers"})) EXPECT_TRUE(report.ok()) << report.resource;
+  const auto found = [&] {
+    const auto products = must(store.run(queries::search_products, zr_api::ProductsQuery{{}, "a", 5}, std::nullopt,
+                                         zr_base::enum_values<zr_core::Branch>()));
+    const auto customers =
+        must(store.run(queries::search_customers, zr_api::CustomersQuery{.search = "a", .limit = 5}));
+    return std::pair{products.total, customers.total};
+  };
+  const auto whole = found();
+  ASSERT_GT(whole.first, 0u);
+  ASSERT_GT(whole.second, 0u);
+  execute(store, "delete from sk_inventory; update sk_customers set ativo = 0");
+  EXPECT_EQ(found(), std::pair(0u, 0u));
+  execute(store,
+          "delete from sync_metadata where resource in ('inventory', 'customers'); "
+          "delete from zr_cursors where resource in ('inventory', 'customers')");
+  for (const auto& report : pull({"inventory", "customers"})) EXPECT_TRUE(report.ok()) << report.resource;
+  EXPECT_EQ(found(), whole);
 }
 
 /// Changes of any number come as they are kept: as a delta is applied, whether or not they all wait in memory.
