@@ -299,7 +299,25 @@ def check_heard_once(mark, words, what):
 
 
 def nodes(application, role):
-    return [node for _, node in walk(application) if node.getRoleName() == role]
+    """Those of the role, leaving out any that has gone from the tree while it was walked."""
+    found = []
+    for _, node in walk(application):
+        try:
+            if node.getRoleName() == role:
+                found.append(node)
+        except Exception:
+            pass
+    return found
+
+
+def names(application, role):
+    found = []
+    for node in nodes(application, role):
+        try:
+            found.append(node.name or "")
+        except Exception:
+            pass
+    return found
 
 
 def line_controls(application):
@@ -499,7 +517,7 @@ def hear_an_empty_tab():
     """A tab chosen whose list has nothing in it says so."""
     page_change("going to the customers", lambda: key("ctrl+2"))
     type_text("Guanabara")
-    wait_for(lambda: [node for node in nodes(find_application(), "table row") if "Guanabara" in (node.name or "")], 10)
+    wait_for(lambda: [name for name in names(find_application(), "table row") if "Guanabara" in name], 10)
     page_change("opening an inactive customer", lambda: key("Return"), lambda: tab_to_role("table row"))
     check(tab_to("Dados"), "Tab reaches the inactive customer's tabs")
     said = said_mark()
@@ -564,8 +582,7 @@ def take_an_order(application, address):
     check_heard(mark, "Buscar por nome, código ou código de barras", "the products' search")
     type_text("Caneca")
     # The whole answer, and not the store's first one that it replaces, before the keys go on.
-    wait_for(lambda: "Aumentar quantidade, Caneca Aurora Azul Céu" in [node.name for node in
-                                                                       nodes(find_application(), "push button")], 10)
+    wait_for(lambda: "Aumentar quantidade, Caneca Aurora Azul Céu" in names(find_application(), "push button"), 10)
     pump(1.5)
     tab_to("Aumentar quantidade")
     key("Return")
