@@ -529,6 +529,25 @@ def hear_an_empty_tab():
     print("     heard after choosing the purchases:", spoken[said:])
 
 
+def move_in_the_grid():
+    """The arrows move between the cards of the products' grid, and each card is heard as the focus comes to it."""
+    page_change("going to the products", lambda: key("ctrl+3"))
+    tab_to("Ver em grade")
+    key("Return")
+    wait_for(lambda: nodes(find_application(), "list item"), 10)
+    check(tab_to_role("list item"), "Tab reaches a card of the grid")
+    for arrow in ("Right", "Down", "Left"):
+        before, said, mark = focus_now(), said_mark(), len(events)
+        key(arrow)
+        wait_for(lambda: focused_names(mark), 5)
+        now = focus_now()
+        found = heard(said, now[:30], 5) if now != before and focus_now("role") == "list item" else None
+        check(bool(found), f"{arrow} moves to another card of the grid, which is heard: {found or spoken[said:]}")
+    tab_to("Ver em lista", backwards=True)
+    key("Return")
+    pump(1)
+
+
 def use_the_calculator():
     """The calculator's keys never hold the focus: its result is said as it comes."""
     page_change("opening the calculator", lambda: key("Return"), lambda: tab_to("Calculadora", backwards=True))
@@ -635,6 +654,7 @@ def take_an_order(application, address):
     register_without_fields()
     choose_a_tab()
     hear_an_empty_tab()
+    move_in_the_grid()
     page_change("going to the settings", lambda: key("ctrl+6"))
     tab_to("Idioma")
     key("Return")

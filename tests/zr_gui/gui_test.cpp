@@ -304,6 +304,30 @@ TEST_F(Gui, ArrowsMoveWithinATabBarOrARadioGroupAndCtrlTabGoesRoundTheTabs) {
   EXPECT_EQ(first, "acb") << "the field keeps the focus and its arrows";
 }
 
+TEST_F(Gui, ArrowsMoveBetweenTheCardsOfAGrid) {
+  auto& ui = show([&](auto& send) {
+    const auto card = [&](const char* name) {
+      return button(text(name)).width(100).role(Role::ListItem).on_press(send([] {}));
+    };
+    return column({row({card("a"), card("b"), card("c")}), row({card("d"), card("e")})}).role(Role::List);
+  });
+  ui.key("Tab");
+  ASSERT_TRUE(ui.find("a").focused);
+  for (const auto& [pressed, focused] : {std::pair{"Right", "b"},
+                                         {"Down", "e"},
+                                         {"Left", "d"},
+                                         {"Left", "c"},
+                                         {"Up", "c"},
+                                         {"Right", "d"},
+                                         {"Right", "e"},
+                                         {"Right", "e"},
+                                         {"Up", "b"}}) {
+    ui.key(pressed);
+    ASSERT_TRUE(ui.focused()) << pressed;
+    EXPECT_EQ(ui.focused()->name, focused) << "after " << pressed;
+  }
+}
+
 TEST_F(Gui, AControlThatGoesHandsTheFocusToTheOneAfterItOrElseBeforeIt) {
   std::vector<std::string> shown{"a", "b", "c"};
   auto& ui = show([&](auto& send) {

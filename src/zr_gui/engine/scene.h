@@ -128,6 +128,8 @@ class Scene {
   bool move_in_group(const Box& from, bool forwards);
   /// Up and Down on a row of a table: the row above or below it takes the focus, as in the tables of the system.
   bool move_in_table(const Box& from, bool down);
+  /// Arrows on a card of a grid, or on what is within it: the card beside, above or below it takes the focus.
+  bool move_in_grid(const Box& from, Key key);
   /// Ctrl+Tab: the tab after the chosen one in the tab bar that has the focus, or else the first bar.
   bool switch_tab(bool backwards);
   bool move_in_menu(const KeyPress& press, Instant at);

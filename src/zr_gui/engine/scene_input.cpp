@@ -285,6 +285,45 @@ bool Scene::move_in_table(const Box& from, bool down) {
   return true;
 }
 
+bool Scene::move_in_grid(const Box& from, Key key) {
+  const Trail trail = trail_to(from.identity);
+  const auto item =
+      std::find_if(trail.rbegin(), trail.rend(), [](const Box* box) { return box->node().role == Role::ListItem; });
+  if (item == trail.rend()) return false;
+  const auto list = std::find_if(item, trail.rend(), [](const Box* box) { return box->node().role == Role::List; });
+  if (list == trail.rend()) return false;
+  Trail items;
+  collect_boxes(
+      **list, [](const Box& box) { return box.node().role == Role::ListItem && box.node().takes_focus(); }, items);
+  const auto at = std::ranges::find(items, (*item)->identity, &Box::identity);
+  // A list of one column keeps Up and Down for scrolling, as it always has.
+  const auto beside_another = [&](const Box* one) {
+    return std::ranges::any_of(items, [&](const Box* other) { return other != one && other->rect.y == one->rect.y; });
+  };
+  if (at == items.end() || !std::ranges::any_of(items, beside_another)) return false;
+  const Box* next = nullptr;
+  if (key == Key::Left || key == Key::Right) {
+    if (key == Key::Right ? at + 1 != items.end() : at != items.begin()) next = *(key == Key::Right ? at + 1 : at - 1);
+  } else {
+    // The nearest card in the nearest row above or below.
+    const Rect here = (*at)->rect;
+    const bool down = key == Key::Down;
+    for (const Box* other : items) {
+      const float row = other->rect.y;
+      if (down ? row <= here.y : row >= here.y) continue;
+      const auto distance = [&](const Box* box) { return std::abs(box->rect.center().x - here.center().x); };
+      if (!next || (down ? row < next->rect.y : row > next->rect.y) ||
+          (row == next->rect.y && distance(other) < distance(next)))
+        next = other;
+    }
+  }
+  // Past the cards built so far, the grid scrolls on, and builds those that come into sight for the next key.
+  if (!next) return false;
+  focus(next->identity, true);
+  reveal(next->identity);
+  return true;
+}
+
 bool Scene::switch_tab(bool backwards) {
   const Box* focused = find(focused_);
   const Box* chosen = nullptr;
@@ -454,12 +493,13 @@ bool Scene::key(const KeyPress& press, Instant at) {
     case Key::Right:
       if (box && is_grouped(box->node()) && !box->node().is_field())
         return move_in_group(*box, press.key == Key::Right);
-      return false;
+      return box && !box->node().is_field() && move_in_grid(*box, press.key);
     case Key::Up:
     case Key::Down:
       if (menu_) return move_focus(press.key == Key::Up), true;
       if (box && box->node().role == Role::Radio) return move_in_group(*box, press.key == Key::Down);
       if (box && box->node().role == Role::TableRow && move_in_table(*box, press.key == Key::Down)) return true;
+      if (box && !box->node().is_field() && move_in_grid(*box, press.key)) return true;
       return scroll_by_key(press.key);
     case Key::Home:
     case Key::End:
