@@ -159,7 +159,16 @@ Found typed_products_by_reading(const Store& store, const std::string& typed, Pr
       "from product_search not indexed where listed = 1 and instr(name_key, '{}') > 0 and "
       "(stock_sadik > 0 or stock_wmb > 0 or stock_twb > 0)",
       zr_core::search::lowered_key(typed));
-  const auto order = sort == ProductSort::Code ? "codigo_produto" : "name collate nocase";
+  // A product's price is its lowest positive unit price in the table; those without one come last.
+  const std::string price =
+      "(select min(valor_unitario) from sk_prices pr where pr.codigo_tabela = '1' and pr.codigo_produto = "
+      "product_search.codigo_produto and valor_unitario > 0)";
+  const std::string by_name = "name collate nocase";
+  const auto order = sort == ProductSort::Code        ? std::string("codigo_produto")
+                     : sort == ProductSort::Stock     ? "stock_sadik + stock_wmb + stock_twb desc, " + by_name
+                     : sort == ProductSort::PriceLow  ? price + " nulls last, " + by_name
+                     : sort == ProductSort::PriceHigh ? price + " desc nulls last, " + by_name
+                                                      : by_name;
   return {static_cast<std::uint32_t>(std::stoul(column(store, "select count(*) " + from).at(0))),
           column(store, fmt::format("select codigo_produto {} order by {} limit 20 offset 5", from, order))};
 }
@@ -190,7 +199,7 @@ Found typed_customers_by_reading(const Store& store, const std::string& typed, C
 /// The typed questions asked twice, counted and then kept, after every write.
 void expect_typed_questions_as_by_reading(const Store& store, const std::string& after) {
   for (const char* typed : {"caneca", "prato", "fundo 3", "azul 300"})
-    for (const auto sort : {ProductSort::Name, ProductSort::Code})
+    for (const auto sort : zr_base::enum_values<ProductSort>())
       for (int asked = 0; asked < 2; ++asked) {
         const auto page = must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, typed, 20, 5}, "1",
                                          zr_base::enum_values<zr_core::Branch>()));
