@@ -10,6 +10,10 @@
 namespace zr_store::kv {
 namespace {
 
+/// The mark of the last copy beside the store whose values the store took, written with them: a copy that could not
+/// be removed then is not taken again over what changed after.
+constexpr std::string_view taken_copy_key = "zr_store.kept-copy-taken";
+
 Stored<> write_batch(Connection& connection, const Changes& batch) {
   const auto now = zr_base::clock::now();
   return connection.transaction([&]() -> Stored<> {
@@ -44,7 +48,12 @@ Stored<std::unique_ptr<KeptValues>> KeptValues::load(Store store) {
   // What a full disk kept from the store when the program last ran is newer than the store's rows. It is written
   // first, and stays beside the store until it is.
   Changes unwritten;
-  if (auto copy = room::read_copy(store.path(), store.key())) {
+  auto mark = room::copy_mark(store.path());
+  if (const auto taken = values.find(taken_copy_key); mark && taken != values.end() && taken->second == *mark) {
+    zr_base::log::warn("zr_store::kv", "the kept values beside the store were taken already");
+    room::remove_copy(store.path());
+    mark.reset();
+  } else if (auto copy = mark ? room::read_copy(store.path(), store.key()) : std::nullopt) {
     zr_base::log::warn("zr_store::kv", "the kept values written beside the store are taken back",
                        {{"values", std::ssize(*copy)}});
     for (const auto& [key, value] : *copy) {
@@ -55,19 +64,22 @@ Stored<std::unique_ptr<KeptValues>> KeptValues::load(Store store) {
     }
     unwritten.values = std::move(*copy);
   }
+  // A copy that does not open stays where it is, and is no copy of what waits.
+  if (unwritten.empty()) mark.reset();
   try {
-    return std::unique_ptr<KeptValues>(new KeptValues(std::move(store), std::move(values), std::move(unwritten)));
+    return std::unique_ptr<KeptValues>(
+        new KeptValues(std::move(store), std::move(values), std::move(unwritten), std::move(mark)));
   } catch (const std::system_error& no_thread) {
     return zr_base::fail(StoreError::task(no_thread.what()));
   }
 }
 
-KeptValues::KeptValues(Store store, Map values, Changes unwritten)
+KeptValues::KeptValues(Store store, Map values, Changes unwritten, std::optional<std::string> copy_mark)
     : store_(std::move(store)),
       values_(std::move(values)),
       unwritten_(std::move(unwritten)),
       asked_(unwritten_.empty() ? 0 : 1),
-      copied_aside_(!unwritten_.empty()),
+      copy_mark_(std::move(copy_mark)),
       writer_([this] { writer_loop(); }) {}
 
 KeptValues::~KeptValues() {
@@ -161,9 +173,15 @@ Stored<> KeptValues::commit(const Changes& batch) {
   // Entries of the outbox wait for the check of the whole store; the values alone need not.
   std::optional<Store::Writing> writing;
   if (!batch.queued.empty()) writing.emplace(store_.writing());
-  auto written = store_.run(write_batch, batch);
+  // The store records which copy it took together with the copy's values.
+  Changes marked;
+  if (copy_mark_) {
+    marked = batch;
+    marked.values[std::string(taken_copy_key)] = *copy_mark_;
+  }
+  auto written = store_.run(write_batch, copy_mark_ ? marked : batch);
   if (written) {
-    if (std::exchange(copied_aside_, false)) room::remove_copy(store_.path());
+    if (std::exchange(copy_mark_, std::nullopt)) room::remove_copy(store_.path());
     // The room given to a full disk is taken again once the disk has it to spare, at most once a minute.
     if (const auto now = std::chrono::steady_clock::now(); now >= next_room_check_) {
       next_room_check_ = now + std::chrono::minutes(1);
@@ -176,7 +194,7 @@ Stored<> KeptValues::commit(const Changes& batch) {
   // ends before the disk has room again still offers the order in progress at the next start.
   if (written.error().is_disk_full() && !batch.values.empty()) {
     room::give_back(store_.path());
-    if (room::write_copy(store_.path(), store_.key(), batch.values)) copied_aside_ = true;
+    if (room::write_copy(store_.path(), store_.key(), batch.values)) copy_mark_ = room::copy_mark(store_.path());
   }
   return written;
 }

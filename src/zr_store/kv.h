@@ -54,7 +54,7 @@ class KeptValues {
  private:
   using Map = std::map<std::string, std::string, std::less<>>;
 
-  KeptValues(Store store, Map values, Changes unwritten);
+  KeptValues(Store store, Map values, Changes unwritten, std::optional<std::string> copy_mark);
   void writer_loop();
   Stored<> commit(const Changes& batch);
 
@@ -67,8 +67,8 @@ class KeptValues {
   std::uint64_t asked_ = 0, attempted_ = 0, committed_ = 0;
   bool closing_ = false;
   std::optional<StoreError> failure_;
-  /// Whether a copy of what waits stands beside the store, on the writer's thread.
-  bool copied_aside_ = false;
+  /// The mark of the copy of what waits that stands beside the store, on the writer's thread.
+  std::optional<std::string> copy_mark_;
   std::chrono::steady_clock::time_point next_room_check_;
   std::thread writer_;
 };

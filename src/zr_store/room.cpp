@@ -3,10 +3,13 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <array>
 #include <memory>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "zr_base/log.h"
@@ -172,8 +175,19 @@ std::optional<KeptCopy> read_copy(const Path& store, const std::optional<StoreKe
 }
 
 void remove_copy(const Path& store) {
-  std::error_code ignored;
-  std::filesystem::remove(copy_file(store), ignored);
+  std::error_code error;
+  std::filesystem::remove(copy_file(store), error);
+  if (error) log::warn(target, "the kept values beside the store were not removed", {{"error", error.message()}});
+}
+
+std::optional<std::string> copy_mark(const Path& store) {
+  if (!is_on_disk(store)) return std::nullopt;
+  const auto read = zr_platform::read_file(copy_file(store));
+  if (!read || !*read) return std::nullopt;
+  const std::string_view bytes = **read;
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+  return fmt::format("{:02x}", fmt::join(digest, ""));
 }
 
 }  // namespace zr_store::room

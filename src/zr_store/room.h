@@ -26,5 +26,7 @@ bool write_copy(const std::filesystem::path& store, const std::optional<StoreKey
 /// None when there is none, or when it cannot be read with the key; such a copy is left where it is.
 std::optional<KeptCopy> read_copy(const std::filesystem::path& store, const std::optional<StoreKey>& key);
 void remove_copy(const std::filesystem::path& store);
+/// What tells this copy from any other written beside the store; none when there is none.
+std::optional<std::string> copy_mark(const std::filesystem::path& store);
 
 }  // namespace zr_store::room

@@ -105,9 +105,39 @@ TEST_F(Kept, WhatAFullDiskRefusesIsCopiedBesideTheStoreIntoTheRoomKeptForIt) {
 
   disk.empty();
   EXPECT_TRUE(kept->flush(30s));
-  EXPECT_THAT(column(store, "select value from local_kv"), ElementsAre(order));
+  EXPECT_THAT(column(store, "select value from local_kv where key like 'desktop.%'"), ElementsAre(order));
   EXPECT_FALSE(fs::exists(beside(".kept")));
   EXPECT_EQ(fs::file_size(beside(".room")), 4u << 20) << "taken again";
+}
+
+TEST_F(Kept, ACopyBesideTheStoreThatOutlivesItsTakingIsNotTakenAgain) {
+  FullDisk disk;
+  const auto path = folder / "full" / "u.sqlite";
+  const auto copy = fs::path(path) += ".kept";
+  std::string left;
+  {
+    const auto store = must(open_keyed(path));
+    const auto kept = must(KeptValues::load(store));
+    disk.fill();
+    kept->set("desktop.order-drafts", "draft of an order");
+    kept->set("desktop.order-in-progress", "first");
+    EXPECT_FALSE(kept->flush(30s));
+    left = read_file(copy);
+    disk.empty();
+    EXPECT_TRUE(kept->flush(30s));
+    // Later, the draft went as the order and the order in progress changed.
+    kept->remove("desktop.order-drafts");
+    kept->set("desktop.order-in-progress", "second");
+    EXPECT_TRUE(kept->flush(30s));
+  }
+  // As when the copy could not be removed once the store took its values: a file that another program held open.
+  write_file(copy, left);
+  const auto store = must(open_keyed(path));
+  const auto kept = must(KeptValues::load(store));
+  EXPECT_EQ(kept->get("desktop.order-in-progress"), "second");
+  EXPECT_EQ(kept->get("desktop.order-drafts"), std::nullopt);
+  EXPECT_TRUE(kept->flush(30s));
+  EXPECT_FALSE(fs::exists(copy));
 }
 
 TEST_F(Outbox, ListsOldestFirstAndStepsOverAPayloadThatIsNotJson) {
