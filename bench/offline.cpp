@@ -417,7 +417,8 @@ struct Sized {
             pull(client_of(office), store, pass_resources);
           }
         }
-        for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(pulled + suffix);
+        // What the store keeps beside it goes with it: the store made under its own name keeps its own.
+        for (const char* suffix : {"-wal", "-shm", ".room"}) std::filesystem::remove(pulled + suffix);
         std::filesystem::rename(pulled, path);
       }
       paths.push_back(std::move(path));
@@ -567,9 +568,11 @@ BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Last: these start a stand-in with ten times the data.
 BENCHMARK_CAPTURE(open_store, tenfold, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The peaks before the timed pulls, whose floor reads every answer whole and leaves this process larger than a program
+// that pulls.
 BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // After the pulls' peaks, which the stores of three sizes would raise: each resets the stand-in to its size once, the
 // first time that it is made.
