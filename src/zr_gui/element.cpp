@@ -101,6 +101,8 @@ Element& Element::mouse(MouseEvents events) { return edit([&](Node& n) { extras(
 Element& Element::cursor(Cursor cursor) { return edit([&](Node& n) { n.cursor = cursor; }); }
 Element& Element::opaque() { return edit([&](Node& n) { n.is_opaque = true; }); }
 Element& Element::skip_focus() { return edit([&](Node& n) { n.skips_focus = true; }); }
+Element& Element::counted(std::size_t in_all) { return edit([&](Node& n) { extras(n).rows_in_all = in_all; }); }
+Element& Element::region() { return edit([&](Node& n) { n.is_region = true; }); }
 Element& Element::hands_focus_on() { return edit([&](Node& n) { n.hands_focus_on = true; }); }
 Element& Element::focusable() { return edit([&](Node& n) { n.focusable = true; }); }
 Element& Element::overlay(Element layer) { return layer ? edit([&](Node& n) { extras(n).overlays.push_back(std::move(layer)); }) : *this; }
@@ -119,7 +121,7 @@ Element& Element::fit(Fit fit) { return edit([&](Node& n) { n.fit = fit; }); }
 Element& Element::id(std::string id) { return edit([&](Node& n) { extras(n).id = std::move(id); }); }
 Element& Element::label(std::string name) { return edit([&](Node& n) { extras(n).label = std::move(name); }); }
 Element& Element::role(Role role) { return edit([&](Node& n) { n.role = role; }); }
-Element& Element::checked(bool on) { return edit([&](Node& n) { n.checked = on; }); }
+Element& Element::checked(bool on) { return edit([&](Node& n) { n.checked = on, n.checkable = true; }); }
 Element& Element::expanded(bool shown) { return edit([&](Node& n) { extras(n).expanded = shown; }); }
 Element& Element::description(std::string words) { return edit([&](Node& n) { extras(n).description = std::move(words); }); }
 Element& Element::page(std::string key) { return edit([&](Node& n) { extras(n).page = std::move(key); }); }

@@ -26,6 +26,8 @@ enum class Role {
   Switch,
   Radio,
   Tab,
+  /// Holds the tabs of one bar, and nothing else, so that each is known by its place among them.
+  TabList,
   PickList,
   Picture,
   Dialog,
@@ -41,6 +43,8 @@ enum class Role {
   Group,
   /// Said as soon as it appears: a toast, a banner, a warning.
   Alert,
+  /// Said when its words change, not as it appears: a count or a total that follows what is typed or chosen.
+  Status,
 };
 enum class Cursor { Auto, Arrow, Hand, Text, Crosshair, ResizeVertical, ResizeHorizontal, ResizeRising, ResizeFalling };
 enum class Fit { Contain, Cover };
@@ -162,6 +166,9 @@ class Element {
 
   /// Of a `windowed` list: told the rows from `first` to before `end` whenever they, or the count of rows, change.
   Element& on_visible(std::function<void(std::size_t first, std::size_t end)> changed);
+  /// Of a `windowed` list that holds only the rows loaded so far: how many there are in all, which a screen reader is
+  /// told rather than the count of those built.
+  Element& counted(std::size_t in_all);
   /// Of a picture.
   Element& fit(Fit fit);
 
@@ -175,6 +182,9 @@ class Element {
   Element& expanded(bool shown);
   /// Said after the name, such as the error of a field that was refused.
   Element& description(std::string words);
+  /// One of the window's parts, such as its sidebar, its top bar or its page: F6 goes on to the next one, and Shift+F6
+  /// back, where Tab would walk every control between them.
+  Element& region();
   /// Marks what stands for one page. When another page comes into the window, or a dialog opens, the focus moves to its
   /// first field, or to its heading when it has none. The innermost mark counts.
   Element& page(std::string key);

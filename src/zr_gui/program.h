@@ -23,6 +23,7 @@ enum class Key {
   End,
   F4,
   F5,
+  F6,
   Other
 };
 

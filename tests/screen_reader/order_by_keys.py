@@ -6,6 +6,7 @@ Usage (inside the session that tests/screen_reader/run prepares): order_by_keys.
 
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -186,7 +187,7 @@ def main():
         pyatspi.Registry.registerEventListener(
             listen, "focus:", "object:state-changed:focused", "object:state-changed:showing",
             "object:property-change", "object:value-changed", "object:text-changed",
-            "object:children-changed")
+            "object:children-changed", "object:state-changed:selected")
         application = wait_for(find_application, 30)
         check(application is not None, 'the program is on the accessibility bus as "Corvanta Derara"')
         if application is None:
@@ -560,6 +561,96 @@ def register_without_fields():
         key("Return")
 
 
+def selected_since(mark, role):
+    return [event["name"] for event in since(mark, "object:state-changed:selected")
+            if event["role"] == role and event["detail1"] == 1]
+
+
+def heard_turned(mark, on):
+    """What Orca said of a control turned on or off since the mark."""
+    def found():
+        orca.read()
+        return [line for line in spoken[mark:]
+                if ("not checked" in line) != on and "checked" in line]
+    return wait_for(found, 5)
+
+
+def hear_chosen_states():
+    """What is chosen, on or off is on the bus with its event, and heard: a tab, the section in the sidebar, a report's
+    dimension, the theme, the sort of a report's column; a count that follows the search is said as it changes, and a
+    table is counted by all its rows, not by those in sight."""
+    mark = len(events)
+    key("Left")
+    chosen = wait_for(lambda: selected_since(mark, "page tab"), 5)
+    check(bool(chosen), f"choosing a tab by the arrows tells that it is selected: {chosen}")
+    # A screen reader counts a tab's place among its parent's children, which are the bar's tabs alone.
+    tabs = [node for node in nodes(find_application(), "page tab") if node.name == chosen[-1]] if chosen else []
+    parent = tabs[0].parent if tabs else None
+    siblings = [parent.getChildAtIndex(i) for i in range(parent.childCount)] if parent else []
+    check(parent is not None and parent.getRoleName() == "page tab list" and len(siblings) > 2 and
+          all(node.getRoleName() == "page tab" for node in siblings),
+          f"a tab stands among its bar's tabs alone: {[(node.getRoleName(), node.name) for node in siblings]}")
+
+    page_change("going to the customers", lambda: key("ctrl+2"))
+    counts = [node.name for _, node in walk(find_application()) if re.fullmatch(r"[\d.]+ clientes", node.name or "")]
+    whole = counts[0].split()[0].replace(".", "") if counts else "?"
+    said = said_mark()
+    check(tab_to_role("table row"), "Tab reaches a row of the customers' table")
+    check_heard(said, f"table with {whole} rows", f"the customers' table by all its {whole} rows")
+    said = said_mark()
+    check(tab_to("Clientes", backwards=True), "Shift+Tab reaches the customers' section in the sidebar")
+    check_heard(said, "Clientes check box checked", "the section in the sidebar as the one chosen")
+
+    tab_to("Buscar por nome")
+    said = said_mark()
+    type_text("Emporio")
+    narrowed = wait_for(lambda: [line for line in (heard(said, " clientes", 1) or []) if whole not in line], 10)
+    check(bool(narrowed), f"Orca says the count of customers found, as the search narrows it: {narrowed or spoken[said:]}")
+    # The search is left as it was found.
+    key("ctrl+a")
+    key("BackSpace")
+    pump(1.5)
+
+    page_change("going to the reports", lambda: key("ctrl+5"))
+    check(tab_to("Produto"), "Tab reaches a report's dimension")
+    pump(1)
+    said, mark = said_mark(), len(events)
+    key("Return")
+    chosen = wait_for(lambda: [name for name in selected_since(mark, "check box") if name == "Produto"], 5)
+    check(bool(chosen), "choosing a report's dimension tells that it is selected")
+    turned = heard_turned(said, True)
+    check(bool(turned), f"Orca says that the dimension chosen is checked: {turned or spoken[said:]}")
+    pump(1)
+    said = said_mark()
+    check(tab_to("Valor"), "Tab reaches the sorted column of the report")
+    check_heard(said, "ordem decrescente", "the sorted column with its order")
+
+    # F6 goes between the sidebar, the top bar and the page, and Shift+F6 back.
+    said = said_mark()
+    key("shift+F6")
+    check(bool(wait_for(lambda: heard(said, "push button", 1), 5)) and focus_now() != "Valor",
+          f"Shift+F6 goes from the page to the top bar: {spoken[said:]}")
+    said = said_mark()
+    check(tab_to("Alternar tema"), "Tab reaches the theme's switch in the top bar")
+    check_heard(said, "Alternar tema check box not checked", "the theme's switch with its state")
+    said = said_mark()
+    key("Return")
+    turned = heard_turned(said, True)
+    check(bool(turned), f"Orca says that the theme's switch is turned on: {turned or spoken[said:]}")
+    key("Return")
+    pump(0.5)
+    said = said_mark()
+    key("F6")
+    check_heard(said, "Relatórios heading", "the page's heading after F6 from the top bar")
+    said = said_mark()
+    key("F6")
+    check_heard(said, "Painel check box", "the sidebar's first section after F6 from the page")
+    said = said_mark()
+    key("shift+Tab")
+    check_heard(said, "Fechar a janela push button", "the title bar's close button by Tab")
+    print("     heard of the title bar:", spoken[said:])
+
+
 def take_an_order(application, address):
     page_change("signing in", lambda: key("Return"), sign_in)
     mark = page_change("starting an order", lambda: key("ctrl+n"))
@@ -599,9 +690,10 @@ def take_an_order(application, address):
     print(f"     the lines' controls: {controls}")
     check(len(controls) >= 8 and len(set(controls)) == len(controls),
           "the controls of two order lines have distinct names")
-    mark = len(events)
+    mark, said = len(events), said_mark()
     key("ctrl+a")
     type_text("10")
+    check_heard(said, "Total R$", "the order's total as the quantity changes it")
     pump(1)
     page_change("going on to the review", lambda: key("Return"), lambda: tab_to("Revisar pedido"))
 
@@ -632,6 +724,7 @@ def take_an_order(application, address):
 
     register_without_fields()
     choose_a_tab()
+    hear_chosen_states()
     hear_an_empty_tab()
     move_in_the_grid()
     page_change("going to the settings", lambda: key("ctrl+6"))

@@ -344,6 +344,30 @@ TEST_F(Gui, AControlThatGoesHandsTheFocusToTheOneAfterItOrElseBeforeIt) {
   }
 }
 
+TEST_F(Gui, F6GoesOnToTheNextPartOfTheWindowAndShiftF6Back) {
+  auto& ui = show([&](auto& send) {
+    Element sidebar = column({button(text("first section")).on_press(noting("first")),
+                              button(text("second section")).on_press(noting("second"))});
+    Element bar = row({text("no stop here"), button(text("menu")).on_press(noting("menu")),
+                       button(text("theme")).on_press(noting("theme"))});
+    Element page = column({text("Page").role(Role::Heading), button(text("new")).on_press(noting("new")),
+                           input("search", first).on_input(kept_in(first, send))})
+                       .page("page");
+    return row({sidebar.region(), column({bar.region(), page.region()})});
+  });
+  ASSERT_TRUE(ui.find("search").focused) << "the page is arrived at on its field";
+  for (const auto& [keys, focused] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"F6", "first section"},
+                                                                  {"F6", "menu"},
+                                                                  {"F6", "search"},
+                                                                  {"Shift+F6", "menu"},
+                                                                  {"Shift+F6", "first section"},
+                                                                  {"Shift+F6", "search"}}) {
+    ui.key(keys);
+    EXPECT_TRUE(ui.find(focused).focused) << keys << " goes on to " << focused;
+  }
+}
+
 TEST_F(Gui, AButtonOffWhileItWorksGetsTheFocusBack) {
   bool busy = false;
   script.subscriptions = [&](auto& send) {

@@ -114,6 +114,9 @@ Element theme_switch(const ViewContext& ctx, const Send<Message>& send) {
   const auto other = ctx.dark ? ThemePreference::Light : ThemePreference::Dark;
   return icon_button(ButtonVariant::Ghost, ctx.dark ? Icon::Sun : Icon::Moon, 20)
       .label(ctx.t("chrome.toggleTheme"))
+      .role(Role::Switch)
+      .checked(ctx.dark)
+      .description(ctx.t(ctx.dark ? "settings.themeDark" : "settings.themeLight"))
       .on_press(send(ask::Prefer{[other](Preferences& preferences) { preferences.theme = other; }}));
 }
 
@@ -157,8 +160,9 @@ Element page_layout(const App& app, float width, const Send<Message>& send) {
   const Element screen = container(sections::view(*window.sections, window.section, ctx, send_to_sections(app, send)))
                              .width(fill)
                              .height(fill)
-                             .page("section-" + std::to_string(static_cast<int>(window.section)));
-  return row({sidebar(window, ctx, send), column({top_bar(app, ctx, send), screen})})
+                             .page("section-" + std::to_string(static_cast<int>(window.section)))
+                             .region();
+  return row({sidebar(window, ctx, send).region(), column({top_bar(app, ctx, send).region(), screen})})
       .overlay(drawer(window, ctx, send))
       .overlay(floating_layer(app, ctx, send));
 }

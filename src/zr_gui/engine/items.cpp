@@ -93,7 +93,9 @@ bool holds_items(Role role) {
     case Role::Cell:
     case Role::ColumnHeader:
     case Role::Group:
-    case Role::Alert: return true;
+    case Role::TabList:
+    case Role::Alert:
+    case Role::Status: return true;
     default: return false;
   }
 }

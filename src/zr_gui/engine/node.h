@@ -54,6 +54,7 @@ struct Extras {
   std::function<Element(Size)> build;
   std::function<Element(std::size_t)> build_row;
   std::size_t row_count = 0;
+  std::size_t rows_in_all = 0;
   float row_height = 0;
   std::function<void(Canvas&)> draw;
   std::optional<Picture> picture;
@@ -95,11 +96,14 @@ struct Node {
   bool is_opaque = false;
   bool clips = false;
   bool checked = false;
+  /// It was told whether it is checked: a button that is on or off, such as a filter that is chosen.
+  bool checkable = false;
   bool masked = false;
   bool skips_focus = false;
   bool hands_focus_on = false;
   bool focusable = false;
   bool keeps_offset = false;
+  bool is_region = false;
   bool bar_over_content = false;
   /// A text that fills in a row, but leaves its siblings only the room it does not need on one line.
   bool keeps_line = false;

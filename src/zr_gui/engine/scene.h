@@ -132,6 +132,7 @@ class Scene {
   bool move_in_grid(const Box& from, Key key);
   /// Ctrl+Tab: the tab after the chosen one in the tab bar that has the focus, or else the first bar.
   bool switch_tab(bool backwards);
+  bool move_to_region(bool backwards);
   bool move_in_menu(const KeyPress& press, Instant at);
   /// Keys on a closed pick list choose from it, as arrows and letters do in the lists of the system.
   bool choose_in_closed_list(const Box& list, const KeyPress& press, Instant at);

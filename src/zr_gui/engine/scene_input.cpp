@@ -462,8 +462,46 @@ bool Scene::toggle_list() {
   return true;
 }
 
+bool Scene::move_to_region(bool backwards) {
+  Trail regions;
+  collect(
+      active_layer(), [](const Node& node) { return node.is_region; }, regions);
+  if (regions.empty()) return false;
+  const Identity from = focused_ ? focused_ : heading_ ? heading_ : tab_from_;
+  const Trail trail = from ? trail_to(from) : Trail{};
+  const auto at =
+      std::ranges::find_if(regions, [&](const Box* region) { return std::ranges::count(trail, region) > 0; });
+  // From nowhere in them, forwards starts at the first and backwards at the last.
+  const std::size_t count = regions.size();
+  const std::size_t here = at != regions.end() ? static_cast<std::size_t>(at - regions.begin())
+                           : backwards         ? 0
+                                               : count - 1;
+  for (std::size_t step = 1; step <= count; ++step) {
+    const Box& region = *regions[(here + (backwards ? count - step : step)) % count];
+    // A page is arrived at as by going to it: its first field, or else its heading; another part at its first control.
+    Trail headings, stops;
+    collect(
+        region, [](const Node& node) { return node.role == Role::Heading; }, headings);
+    collect(
+        region, [](const Node& node) { return node.takes_focus() && !node.skips_focus; }, stops);
+    const bool has_field = std::ranges::any_of(stops, [](const Box* stop) { return stop->node().is_field(); });
+    if (!region.node().extras().page.empty() && (has_field || !headings.empty())) {
+      land_in(region, headings.empty() ? nullptr : headings.front());
+    } else if (!stops.empty()) {
+      focus(stops.front()->identity, true);
+    } else {
+      continue;
+    }
+    reveal(focused_ ? focused_ : heading_);
+    changed_ = true;
+    return true;
+  }
+  return false;
+}
+
 bool Scene::key(const KeyPress& press, Instant at) {
   if (press.key == Key::Tab && press.ctrl && !press.alt && !press.meta) return switch_tab(press.shift);
+  if (press.key == Key::F6 && !press.ctrl && !press.alt && !press.meta) return move_to_region(press.shift);
   if (toggles_list(press) && toggle_list()) return true;
   if (press.ctrl || press.alt || press.meta) return false;
   const Box* box = find(focused_);

@@ -29,6 +29,7 @@ QAccessible::Role qt_role(Role role) {
     case Role::Switch: return QAccessible::CheckBox;
     case Role::Radio: return QAccessible::RadioButton;
     case Role::Tab: return QAccessible::PageTab;
+    case Role::TabList: return QAccessible::PageTabList;
     case Role::PickList: return QAccessible::ComboBox;
     case Role::Picture: return QAccessible::Graphic;
     case Role::Dialog: return QAccessible::Dialog;
@@ -41,7 +42,8 @@ QAccessible::Role qt_role(Role role) {
     case Role::Heading: return QAccessible::Heading;
     case Role::Group: return QAccessible::Grouping;
     // What Orca speaks as it shows, where an alert message is taken for a dialog and is not spoken.
-    case Role::Alert: return QAccessible::Notification;
+    case Role::Alert:
+    case Role::Status: return QAccessible::Notification;
   }
   return QAccessible::NoRole;
 }
@@ -60,6 +62,7 @@ std::string name_of(const Item& item) {
   switch (item.role) {
     case Role::Dialog:
     case Role::Group:
+    case Role::TabList:
     case Role::List:
     case Role::Table: {
       const Box* title = first_heading(*item.box);
@@ -76,11 +79,21 @@ std::string name_of(const Item& item) {
   }
 }
 
+/// The rows of the long lists within, of which only those in sight are built; none when it holds no such list.
+std::optional<std::size_t> rows_of_lists(const Box& box) {
+  if (box.node().kind == engine::Kind::Windowed)
+    return std::max(box.node().extras().row_count, box.node().extras().rows_in_all);
+  std::optional<std::size_t> rows;
+  for (const auto& child : box.children)
+    if (const auto within = rows_of_lists(child)) rows = rows.value_or(0) + *within;
+  return rows;
+}
+
 /// What a screen reader is told of when it changes.
 struct Facts {
   Role role = Role::None;
   std::string name, description, value;
-  bool checked = false, expanded = false, disabled = false;
+  bool checked = false, selected = false, expanded = false, disabled = false;
 };
 
 class AccessibleWindow;
@@ -119,7 +132,13 @@ class AccessibleElement final : public QAccessibleInterface,
     return box() ? to_qt(box()->rect).toRect().translated(window_.mapToGlobal(QPoint())) : QRect();
   }
 
-  QAccessible::Role role() const override { return box() ? qt_role(item().role) : QAccessible::NoRole; }
+  QAccessible::Role role() const override {
+    if (!box()) return QAccessible::NoRole;
+    // A button that is on or off, such as a chosen filter or section, is a toggle; Qt's bridge to AT-SPI has no toggle
+    // button, and a push button's state is never read out, so it is the check box that it is nearest to.
+    if (item().role == Role::Button && box()->node().checkable) return QAccessible::CheckBox;
+    return qt_role(item().role);
+  }
 
   QAccessible::State state() const override {
     QAccessible::State state;
@@ -130,7 +149,8 @@ class AccessibleElement final : public QAccessibleInterface,
     state.disabled = node.is_disabled();
     state.focusable = node.takes_focus() || scene.heading_read() == identity_;
     state.focused = scene.focused() == identity_ || scene.heading_read() == identity_;
-    state.checkable = role == Role::CheckBox || role == Role::Switch || role == Role::Radio;
+    state.checkable = role == Role::CheckBox || role == Role::Switch || role == Role::Radio ||
+                      (role == Role::Button && node.checkable);
     state.checked = state.checkable && node.checked;
     state.selected = node.checked;
     state.selectable = role == Role::Tab || role == Role::Radio || role == Role::ListItem;
@@ -149,8 +169,14 @@ class AccessibleElement final : public QAccessibleInterface,
   Facts facts() const {
     const Item seen = item();
     const QAccessible::State now = state();
-    return {seen.role,          name_of(seen),     box()->node().extras().description, value(), bool(now.checked),
-            bool(now.expanded), bool(now.disabled)};
+    return {seen.role,
+            name_of(seen),
+            box()->node().extras().description,
+            value(),
+            bool(now.checked),
+            bool(now.selected),
+            bool(now.expanded),
+            bool(now.disabled)};
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -210,8 +236,14 @@ class AccessibleElement final : public QAccessibleInterface,
     return {};
   }
 
-  // A table, by the rows that are laid out: those of a long list that are out of sight are not there to count.
-  int rowCount() const override { return box() ? static_cast<int>(engine::table_of(*box()).rows.size()) : 0; }
+  // A table, by the rows that are laid out, and by all of a long list's when it holds one: a screen reader says how
+  // many rows there are, and would otherwise count only those in sight.
+  int rowCount() const override {
+    if (!box()) return 0;
+    const auto laid_out = static_cast<int>(engine::table_of(*box()).rows.size());
+    const auto all = rows_of_lists(*box());
+    return all ? std::max(laid_out, static_cast<int>(*all)) : laid_out;
+  }
   int columnCount() const override {
     const auto shape = box() ? engine::table_of(*box()) : engine::TableShape{};
     // Without rows there is no cell to give, and Qt's bridge would read one all the same for a column it counts.
@@ -453,6 +485,8 @@ class AccessibleWindow final : public QAccessibleWidget {
     }
     if (is_new) return;
     const Facts& was = before->second;
+    // A count or total that changes beneath the field being typed in is said as it changes, as an alert that shows.
+    if (now.role == Role::Status && was.name != now.name && !now.name.empty()) send(about, QAccessible::ObjectShow);
     if (was.name != now.name) send(about, QAccessible::NameChanged);
     if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
     // One event for each state: Qt's bridge to AT-SPI passes on only the first that an event names. It has no word for
@@ -464,8 +498,9 @@ class AccessibleWindow final : public QAccessibleWidget {
     if (was.checked != now.checked) send_state(about, checked);
     if (was.expanded != now.expanded) send_state(about, expanded);
     if (was.disabled != now.disabled) send_state(about, disabled);
-    if (was.checked != now.checked && (now.role == Role::Tab || now.role == Role::Radio || now.role == Role::ListItem))
-      send(about, now.checked ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+    // A tab, a section or a filter chosen: its own event, which the bridge gives as the selected state's change.
+    if (was.selected != now.selected)
+      send(about, now.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
     // The field being edited tells of its changes through its line edit; a pick list chosen from by keys has none.
     const engine::Box* box = window_.scene().find(identity);
     if (was.value != now.value && !(window_.scene().focused() == identity && box && box->node().is_field())) {

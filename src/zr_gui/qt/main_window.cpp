@@ -41,6 +41,7 @@ Key named_key(int key) {
     case Qt::Key_End: return Key::End;
     case Qt::Key_F4: return Key::F4;
     case Qt::Key_F5: return Key::F5;
+    case Qt::Key_F6: return Key::F6;
     default: return key > 0 && key < Qt::Key_Escape ? Key::Character : Key::Other;
   }
 }

@@ -17,7 +17,6 @@ Element title_bar_button(Icon shown, Style look, Color ink, Text label, Action a
       .height(bar_height)
       .style(look)
       .tooltip(tip(label), Side::Bottom, 5)
-      .skip_focus()
       .on_press(std::move(action));
 }
 

@@ -25,7 +25,8 @@ Element tabs(const Inputs& in) {
   };
   return wrap({tab(FormTab::Data, "tabData"), tab(FormTab::Addresses, "tabAddresses"),
                tab(FormTab::Contacts, "tabContacts")})
-      .spacing(8);
+      .spacing(8)
+      .role(Role::TabList);
 }
 
 /// Without the options no line of business, price table or state can be chosen.

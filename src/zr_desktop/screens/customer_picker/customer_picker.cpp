@@ -68,7 +68,7 @@ Element results(const finder::Finder& state, std::optional<std::int64_t> current
   Element rows = column().spacing(4).id(list_id);
   for (const Customer& customer : state.list.page->items)
     rows.push(customer_row(customer, customer.sankhya_customer_code == current, ctx, send));
-  return column({muted(count_line(state, ctx.t), 12), rows}).spacing(8);
+  return column({muted(count_line(state, ctx.t), 12).role(Role::Status), rows}).spacing(8);
 }
 
 Element load_more(const finder::Finder& state, const ViewContext& ctx, const Send<finder::Message>& send) {

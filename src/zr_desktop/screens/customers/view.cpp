@@ -104,6 +104,7 @@ Element rows(const PagedList<zr_api::CustomerPage>& list, const ViewContext& ctx
   const Element built = windowed(list.size(), wide ? table::row_height : card_height, build_row)
                             .spacing(wide ? 0 : 10)
                             .on_visible(send.with<RowsShown>())
+                            .counted(list.total())
                             .role(wide ? Role::None : Role::List);
   return column({wide ? table::whole(columns, ctx.t, {built}) : built, footer(list, ctx.t)});
 }

@@ -69,7 +69,7 @@ Element step_entry(const OrderForm& form, int place, const ViewContext& ctx, con
 }
 
 Element stepper(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
-  Element steps = row().spacing(8).center_y();
+  Element steps = row().spacing(8).center_y().role(Role::TabList);
   for (int place = 0; place < step_count; ++place) {
     if (place > 0) steps.push(rule(FormStep{place} <= form.step ? color::primary.faded(0.6f) : color::border));
     steps.push(step_entry(form, place, ctx, send));

@@ -63,7 +63,7 @@ Element summary_view(const OrderForm& form, const ViewContext& ctx, const Send<M
                               summary_row(t("orders.form.items", {{"count", std::ssize(lines)}}), units_text(form, t))
                                   .color(color::muted_text),
                               summary_row(t("orders.form.productsAfterDiscounts"), total).color(color::muted_text),
-                              summary_row(t("orders.form.total"), total, 16, Weight::Semibold),
+                              summary_row(t("orders.form.total"), total, 16, Weight::Semibold).role(Role::Status),
                               // What comes and goes as the lines change stands under the buttons, which stay put.
                               row({back, next}).spacing(8), minimum_rows(form, t),
                               form.failure ? danger_text(*form.failure) : Element{}})

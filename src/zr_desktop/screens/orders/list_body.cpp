@@ -179,6 +179,7 @@ Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Mess
   const Element lines = windowed(list.row_count(), table ? table_row_height : card_height(ctx), build)
                             .spacing(table ? 0 : card_gap)
                             .on_visible(send.with<RowsShown>())
+                            .counted(list.queued.size() + list.rows.total())
                             .role(table ? Role::None : Role::List);
   const Element scrolled =
       scroll(column({lines, footer(list, ctx)}).padding({.bottom = 16})).height(fill).id(scroll_id).keep_offset();

@@ -27,8 +27,11 @@ Element header(const ProductsSection& section, const ViewContext& ctx, const Sen
 Element controls(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
   const bool is_grid = ctx.preferences.products_layout == zr_session::ProductsLayout::Grid;
   const std::string other_layout = ctx.t(is_grid ? "products.layout.list" : "products.layout.grid");
+  // To a screen reader it is one toggle, on while the grid shows, rather than a button renamed under the focus, whose
+  // new name would not be heard.
   const Element layout = icon_button(ButtonVariant::Outline, is_grid ? Icon::List : Icon::Grid, 16)
-                             .label(other_layout)
+                             .label(ctx.t("products.layout.grid"))
+                             .checked(is_grid)
                              .tooltip(tip(other_layout))
                              .on_press(send(ToggleLayout{}));
   const Element filter = counted_chip(Icon::Sliders, ctx.t("products.filters.button"),

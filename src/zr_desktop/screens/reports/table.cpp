@@ -39,11 +39,14 @@ Element table_row(Element label, Elements values, Role cell_role = Role::Cell) {
   return cells.center_y().padding(0, 16).role(Role::TableRow);
 }
 
-Element header_cell(Text name, std::optional<ReportSortKey> key, Arrangement arrangement, const Send<Message>& send) {
+Element header_cell(Text name, std::optional<ReportSortKey> key, Arrangement arrangement, const Translations& t,
+                    const Send<Message>& send) {
   Element title = text(name).size(12).medium().one_line();
   if (!key) return title.color(color::muted_text);
   const bool sorted = key == arrangement.sort;
+  // The arrow says it to the eyes; the words say it to a screen reader.
   return row({title, sorted ? icon(arrangement.descending ? Icon::ArrowDown : Icon::ArrowUp, 14) : Element{}})
+      .description(sorted ? t(arrangement.descending ? "reports.sorted.descending" : "reports.sorted.ascending") : "")
       .spacing(4)
       .center_y()
       .style(style::text_button(sorted ? color::text : color::muted_text, color::text))
@@ -54,8 +57,8 @@ Element header_cell(Text name, std::optional<ReportSortKey> key, Arrangement arr
 Element header_row(const Table& table, Arrangement arrangement, const Translations& t, const Send<Message>& send) {
   Elements titles;
   for (const auto& column : value_columns)
-    titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, send));
-  return table_row(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, send),
+    titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, t, send));
+  return table_row(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, t, send),
                    std::move(titles), Role::ColumnHeader)
       .padding(12, 16);
 }

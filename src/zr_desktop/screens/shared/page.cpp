@@ -24,10 +24,10 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content) 
 
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
-  const Element titles =
-      column({heading(title, narrow ? 24 : 30).role(Role::Heading), subtitle.empty() ? Element{} : muted(subtitle)})
-          .spacing(4)
-          .width(fill);
+  const Element titles = column({heading(title, narrow ? 24 : 30).role(Role::Heading),
+                                 subtitle.empty() ? Element{} : muted(subtitle).role(Role::Status)})
+                             .spacing(4)
+                             .width(fill);
   std::erase_if(actions, std::logical_not());
   if (actions.empty()) return titles;
   const Element buttons = wrap(std::move(actions)).spacing(8).center_y();
@@ -55,7 +55,7 @@ Element search_field(Text placeholder, Text value, std::function<void(std::strin
 }
 
 Element tab_bar(const std::vector<Tab>& tabs) {
-  Element bar = wrap().spacing(8);
+  Element bar = wrap().spacing(8).role(Role::TabList);
   for (const auto& tab : tabs) bar.push(segment(tab.label, tab.selected, tab.choose).role(Role::Tab));
   return bar;
 }
