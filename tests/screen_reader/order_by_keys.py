@@ -630,8 +630,9 @@ def hear_chosen_states():
     key("shift+F6")
     check(bool(wait_for(lambda: heard(said, "push button", 1), 5)) and focus_now() != "Valor",
           f"Shift+F6 goes from the page to the top bar: {spoken[said:]}")
-    said = said_mark()
-    check(tab_to("Alternar tema"), "Tab reaches the theme's switch in the top bar")
+    said, moved = said_mark(), len(events)
+    reached = tab_to("Alternar tema", most=12)
+    check(reached, f"Tab reaches the theme's switch in the top bar: {focused_names(moved)}")
     check_heard(said, "Alternar tema check box not checked", "the theme's switch with its state")
     said = said_mark()
     key("Return")

@@ -1,5 +1,8 @@
 #include "zr_gui/engine/items.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace zr_gui::engine {
 namespace {
 
@@ -108,11 +111,32 @@ std::vector<Item> children_of(const Box& box) {
 
 namespace {
 
-void collect_rows(const Box& box, TableShape& shape) {
+bool has_cells(const Box& row) {
+  return std::ranges::any_of(children_of(row), [](const Item& cell) { return cell.role == Role::Cell; });
+}
+
+/// Counts the rows of a table in order, those that a long list has not built too.
+void number_rows(const Box& box, std::size_t& next, std::unordered_map<const Box*, std::size_t>& numbers) {
+  const Role role = item_of(box).role;
+  if (role == Role::Table) return;
+  if (role == Role::TableRow) {
+    if (has_cells(box)) numbers[&box] = next++;
+    return;
+  }
+  const bool windowed = box.node().kind == Kind::Windowed;
+  const std::size_t start = next;
+  for (std::size_t index = 0; index < box.children.size(); ++index) {
+    if (windowed) next = start + box.first_row + index;
+    number_rows(box.children[index], next, numbers);
+  }
+  if (windowed) next = start + std::max(box.node().extras().row_count, box.node().extras().rows_in_all);
+}
+
+void collect_rows(const Box& box, TableShape& shape, const std::unordered_map<const Box*, std::size_t>& numbers) {
   for (const auto& item : children_of(box)) {
     if (item.role == Role::Table) continue;
     if (item.role != Role::TableRow) {
-      collect_rows(*item.box, shape);
+      collect_rows(*item.box, shape, numbers);
       continue;
     }
     std::vector<const Box*> cells, headers;
@@ -122,8 +146,11 @@ void collect_rows(const Box& box, TableShape& shape) {
     }
     if (cells.empty() && !headers.empty() && shape.headers.empty())
       shape.headers = std::move(headers);
-    else if (!cells.empty())
+    else if (!cells.empty()) {
       shape.rows.push_back(std::move(cells));
+      const auto number = numbers.find(item.box);
+      shape.numbers.push_back(number != numbers.end() ? number->second : shape.numbers.size());
+    }
   }
 }
 
@@ -143,8 +170,12 @@ std::optional<std::pair<std::size_t, std::size_t>> TableShape::place_of(const Bo
 }
 
 TableShape table_of(const Box& table) {
+  std::unordered_map<const Box*, std::size_t> numbers;
+  std::size_t all_rows = 0;
+  for (const auto& child : table.children) number_rows(child, all_rows, numbers);
   TableShape shape;
-  collect_rows(table, shape);
+  collect_rows(table, shape, numbers);
+  shape.all_rows = std::max(all_rows, shape.rows.size());
   return shape;
 }
 

@@ -34,10 +34,14 @@ bool holds_items(Role role);
 std::vector<Item> children_of(const Box& box);
 
 /// A table as a screen reader counts it: the cells of its header row, and the cells of each other row, of the rows that
-/// are laid out.
+/// are laid out, with the place of each among all the table's rows: a long list builds only those in sight.
 struct TableShape {
   std::vector<const Box*> headers;
   std::vector<std::vector<const Box*>> rows;
+  /// Of each of `rows`, counted from the first row after the headers.
+  std::vector<std::size_t> numbers;
+  /// Built or not.
+  std::size_t all_rows = 0;
 
   std::size_t columns() const;
   /// Where a cell stands, if it is one of this table's.

@@ -1,5 +1,8 @@
 #include "zr_gui/qt/accessible.h"
 
+#include <map>
+#include <tuple>
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -77,16 +80,6 @@ std::string name_of(const Item& item) {
     }
     default: return engine::texts_in(item.box->node());
   }
-}
-
-/// The rows of the long lists within, of which only those in sight are built; none when it holds no such list.
-std::optional<std::size_t> rows_of_lists(const Box& box) {
-  if (box.node().kind == engine::Kind::Windowed)
-    return std::max(box.node().extras().row_count, box.node().extras().rows_in_all);
-  std::optional<std::size_t> rows;
-  for (const auto& child : box.children)
-    if (const auto within = rows_of_lists(child)) rows = rows.value_or(0) + *within;
-  return rows;
 }
 
 /// What a screen reader is told of when it changes.
@@ -236,13 +229,10 @@ class AccessibleElement final : public QAccessibleInterface,
     return {};
   }
 
-  // A table, by the rows that are laid out, and by all of a long list's when it holds one: a screen reader says how
-  // many rows there are, and would otherwise count only those in sight.
+  // A table by all its rows, of which a long list builds only those in sight: a screen reader says how many there are.
   int rowCount() const override {
-    if (!box()) return 0;
-    const auto laid_out = static_cast<int>(engine::table_of(*box()).rows.size());
-    const auto all = rows_of_lists(*box());
-    return all ? std::max(laid_out, static_cast<int>(*all)) : laid_out;
+    const auto shape = box() ? engine::table_of(*box()) : engine::TableShape{};
+    return shape.rows.empty() ? 0 : static_cast<int>(shape.all_rows);
   }
   int columnCount() const override {
     const auto shape = box() ? engine::table_of(*box()) : engine::TableShape{};
@@ -255,7 +245,14 @@ class AccessibleElement final : public QAccessibleInterface,
     // Qt's bridge to AT-SPI reads a cell's own interface from whatever this gives, unchecked: a place beside the table
     // gives the nearest cell rather than none, and a table without rows a cell that stands nowhere.
     if (shape.rows.empty()) return no_cell();
-    const auto& cells = shape.rows[std::clamp<std::size_t>(std::max(row, 0), 0, shape.rows.size() - 1)];
+    const auto built = std::ranges::find(shape.numbers, static_cast<std::size_t>(std::max(row, 0)));
+    // A row out of sight that is not built has cells that know their place, and no words.
+    if (row >= 0 && row < static_cast<int>(shape.all_rows) && built == shape.numbers.end())
+      return unbuilt_cell(row, std::clamp(column, 0, static_cast<int>(shape.columns()) - 1));
+    const std::size_t index = built != shape.numbers.end() ? static_cast<std::size_t>(built - shape.numbers.begin())
+                              : row < 0                    ? 0
+                                                           : shape.rows.size() - 1;
+    const auto& cells = shape.rows[index];
     return element(cells[std::clamp<std::size_t>(std::max(column, 0), 0, cells.size() - 1)]);
   }
   QString columnDescription(int column) const override {
@@ -313,6 +310,7 @@ class AccessibleElement final : public QAccessibleInterface,
   std::string value() const { return engine::value_of(box()->node()); }
   QAccessibleInterface* element(const engine::Box* of) const;
   QAccessibleInterface* no_cell() const;
+  QAccessibleInterface* unbuilt_cell(int row, int column) const;
 
   /// The table that this cell is in.
   const engine::Box* table_box() const {
@@ -324,8 +322,10 @@ class AccessibleElement final : public QAccessibleInterface,
 
   std::pair<int, int> cell_place() const {
     const engine::Box* table = table_box();
-    const auto place = table ? engine::table_of(*table).place_of(box()) : std::nullopt;
-    return place ? std::pair{static_cast<int>(place->first), static_cast<int>(place->second)} : std::pair{-1, -1};
+    const auto shape = table ? engine::table_of(*table) : engine::TableShape{};
+    const auto place = shape.place_of(box());
+    return place ? std::pair{static_cast<int>(shape.numbers[place->first]), static_cast<int>(place->second)}
+                 : std::pair{-1, -1};
   }
   QString field_text() const { return box() ? to_qt(value()) : QString(); }
 
@@ -388,6 +388,49 @@ class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInt
   QAccessibleInterface* table() const override { return nullptr; }
 };
 
+/// A cell of a row that a long list has not built: it stands out of sight, knows its place and its table, and has no
+/// words to give.
+class UnbuiltCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  UnbuiltCell(MainWindow& window, Identity table, int row, int column)
+      : window_(window), table_(table), row_(row), column_(column) {}
+
+  bool isValid() const override { return window_.scene().find(table_) != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return window_.windowHandle(); }
+  QAccessibleInterface* parent() const override { return table(); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = state.offscreen = true;
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return column_; }
+  int rowIndex() const override { return row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override;
+
+ private:
+  MainWindow& window_;
+  Identity table_;
+  int row_, column_;
+};
+
 class AccessibleWindow final : public QAccessibleWidget {
  public:
   explicit AccessibleWindow(MainWindow& window) : QAccessibleWidget(&window, QAccessible::Window), window_(window) {}
@@ -395,6 +438,7 @@ class AccessibleWindow final : public QAccessibleWidget {
   ~AccessibleWindow() override {
     if (no_cell_) QAccessible::deleteAccessibleInterface(no_cell_);
     for (const auto& [identity, id] : known_) QAccessible::deleteAccessibleInterface(id);
+    for (const auto& [place, id] : unbuilt_) QAccessible::deleteAccessibleInterface(id);
   }
 
   int childCount() const override { return static_cast<int>(items().size()); }
@@ -436,6 +480,12 @@ class AccessibleWindow final : public QAccessibleWidget {
     return QAccessible::accessibleInterface(no_cell_);
   }
 
+  QAccessibleInterface* unbuilt_cell(Identity table, int row, int column) const {
+    auto [entry, is_new] = unbuilt_.try_emplace(std::tuple{table, row, column});
+    if (is_new) entry->second = QAccessible::registerAccessibleInterface(new UnbuiltCell(window_, table, row, column));
+    return QAccessible::accessibleInterface(entry->second);
+  }
+
   QAccessibleInterface* element(Identity identity) const {
     auto [entry, is_new] = known_.try_emplace(identity);
     if (is_new) entry->second = QAccessible::registerAccessibleInterface(new AccessibleElement(window_, identity));
@@ -445,6 +495,10 @@ class AccessibleWindow final : public QAccessibleWidget {
   void announce() {
     std::erase_if(known_, [&](const auto& entry) {
       return !window_.scene().find(entry.first) && (QAccessible::deleteAccessibleInterface(entry.second), true);
+    });
+    std::erase_if(unbuilt_, [&](const auto& entry) {
+      return !window_.scene().find(std::get<0>(entry.first)) &&
+             (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
     // All that is shown, and not only the active layer: what a menu or dialog covers may change beneath it.
     std::unordered_map<Identity, Facts> now;
@@ -537,6 +591,7 @@ class AccessibleWindow final : public QAccessibleWidget {
   MainWindow& window_;
   mutable std::unordered_map<Identity, QAccessible::Id> known_;
   mutable QAccessible::Id no_cell_ = 0;
+  mutable std::map<std::tuple<Identity, int, int>, QAccessible::Id> unbuilt_;
   std::unordered_map<Identity, Facts> facts_;
   Identity announced_focus_ = 0;
   std::uint64_t pages_ = 0;
@@ -547,6 +602,15 @@ AccessibleWindow& AccessibleElement::accessible_window() const {
 }
 
 QAccessibleInterface* AccessibleElement::no_cell() const { return accessible_window().no_cell(); }
+
+QAccessibleInterface* AccessibleElement::unbuilt_cell(int row, int column) const {
+  return accessible_window().unbuilt_cell(identity_, row, column);
+}
+
+QAccessibleInterface* UnbuiltCell::table() const {
+  auto* top = static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
+  return window_.scene().find(table_) ? top->element(table_) : nullptr;
+}
 
 QAccessibleInterface* AccessibleElement::element(const engine::Box* of) const {
   return accessible_window().element(of->identity);
