@@ -523,7 +523,8 @@ def move_in_the_grid():
         now = focus_now()
         found = heard(said, now[:30], 5) if now != before and focus_now("role") == "list item" else None
         check(bool(found), f"{arrow} moves to another card of the grid, which is heard: {found or spoken[said:]}")
-    tab_to("Ver em lista", backwards=True)
+    # The toggle keeps its name, and is on while the grid shows.
+    tab_to("Ver em grade", backwards=True)
     key("Return")
     pump(1)
 
