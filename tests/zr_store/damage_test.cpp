@@ -88,6 +88,12 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
          fs::resize_file(file, fs::file_size(file) / 2);
        },
        true, true, std::nullopt, true},
+      // Cut where a page ends. The log holds the newer version of the last page, so that the store reads whole.
+      {"the file cut by its last page",
+       [](const fs::path& file, auto) { fs::resize_file(file, fs::file_size(file) - page); }, false, true, 0, false},
+      // Nothing of the outbox is left, nor any count of it: the order is told of as it may be lost.
+      {"the file cut to its first page", [](const fs::path& file, auto) { fs::resize_file(file, page); }, true, false,
+       std::nullopt, true},
   };
   for (const auto& damage : damages) {
     const auto copy = folder / damage.name / "u.sqlite";
