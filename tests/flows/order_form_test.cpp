@@ -547,6 +547,9 @@ TEST_F(OrderForm, AQueuedOrderOutlivesADamagedStoreWhichIsSetAsideAndSaidSo) {
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
   // Such news stays until it is read, past a passing toast's time and the news of the order sent.
   EXPECT_TRUE(ui().shows(t("desktop.store.damaged"))) << ui().screen_text();
+  // A screen reader says it whole, as the news it is.
+  EXPECT_THAT(ui().find_all(t("desktop.store.damaged")),
+              testing::Contains(testing::Field(&zr_gui::testing::Seen::role, zr_gui::Role::Alert)));
   ui().press("lasting-toast-close");
   EXPECT_FALSE(ui().shows(t("desktop.store.damaged")));
 }

@@ -31,7 +31,8 @@ Element lasting_toast_view(const Toast& toast, const Translations& t, const Send
       .padding(Padding{10, 12, 10, 20})
       .look(toast_look(toast))
       .id("lasting-toast")
-      .role(Role::Alert);
+      .role(Role::Alert)
+      .label(toast.text);
 }
 
 Element toast_view(const App& app, const Send<Message>& send) {
