@@ -87,16 +87,18 @@ AppTask store_opened(App& app, StoreOpened opened) {
   auto started = sections::start(app.env(), app.folders);
   window.sections = std::move(started.sections);
   started.outcome += sections::enter(*window.sections, window.section, app.env());
-  AppTask tasks = load_account(app) + start_sync_pass(app) + check_whole_store(window);
+  // The first pass once the whole store is checked, so that it neither meets a damaged page nor waits for the check.
+  AppTask tasks = load_account(app) + (window.backend.store ? check_whole_store(window) : start_sync_pass(app));
   if (opened.set_aside) show_lasting_toast(app, set_aside_text(app.t, *opened.set_aside));
   return std::move(tasks) + follow(app, std::move(started.outcome));
 }
 
 AppTask store_checked(App& app, StoreChecked checked) {
-  if (!app.signed_in || app.signed_in->token != checked.sign_in || !checked.set_aside) return {};
+  if (!app.signed_in || app.signed_in->token != checked.sign_in) return {};
+  if (!checked.set_aside) return start_sync_pass(app);
   if (checked.pending) app.signed_in->offline.pending = *checked.pending;
   show_lasting_toast(app, set_aside_text(app.t, *checked.set_aside));
-  return {};
+  return start_sync_pass(app);
 }
 
 bool waits_for_the_store(const App& app, const Message& message) {
