@@ -224,11 +224,19 @@ def focus_now(field="name"):
     return names[-1] if names else None
 
 
+def tab_once(keys="Tab"):
+    """A Tab, and the focus event that it brings: a program slowed down, as under the sanitizers, tells it late, and
+    the next Tab must not be pressed on a focus that has already moved on unheard."""
+    moved = len(events)
+    key(keys)
+    wait_for(lambda: focused_names(moved), 3)
+
+
 def tab_to_role(role, most=30):
     for _ in range(most):
         if focus_now("role") == role:
             return True
-        key("Tab")
+        tab_once()
     return focus_now("role") == role
 
 
@@ -237,7 +245,7 @@ def tab_to(name, backwards=False, most=60):
     for _ in range(most):
         if (focus_now() or "").startswith(name):
             return True
-        key("shift+Tab" if backwards else "Tab")
+        tab_once("shift+Tab" if backwards else "Tab")
     return (focus_now() or "").startswith(name)
 
 
@@ -704,9 +712,11 @@ def take_an_order(application, address):
     page_change("sending offline", lambda: key("Return"), lambda: tab_to("Confirmar e enviar"))
     check(bool(alert_after(mark, "Salvo neste computador")), "a notification says that the order was queued")
     check_heard_once(said, "Salvo neste computador", "that the order was queued")
-    control(address, "heal")
     mark = len(events)
     check(tab_to("1 envio", backwards=True), "Tab reaches the offline banner")
+    # Only now: once the office answers, the pass that looks for it every 10 seconds would send the order, and take
+    # the banner away, while a slowed program is still on its way to it.
+    control(address, "heal")
     said = said_mark()
     key("Return")
     check(bool(alert_after(mark, "1 envio pendente concluído")), "a notification says that the queued order was sent")
