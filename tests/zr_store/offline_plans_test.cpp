@@ -412,7 +412,9 @@ TEST(OfflineSearch, AQuestionAskedAgainReadsAPage) {
     questions.emplace_back(fmt::format("customers \"cidade\" by {}", zr_base::enum_name(sort)),
                            customers("cidade", sort));
   }
-  const std::string counting = R"(count\(\*\).* from (product_search|sk_customers) )";
+  // Two expressions, since the Windows build's regular expressions have no groups or alternatives.
+  const auto counting = AnyOf(ContainsRegex(R"(count\(\*\).* from product_search )"),
+                              ContainsRegex(R"(count\(\*\).* from sk_customers )"));
   const auto synced = column(store, "select * from pragma_synchronous");
   for (const auto& [what, question] : questions) {
     must(store.run([&](Connection& connection) -> Stored<> {
@@ -422,7 +424,7 @@ TEST(OfflineSearch, AQuestionAskedAgainReadsAPage) {
     // What the store's other writes wait for is as it was.
     EXPECT_EQ(column(store, "select * from pragma_synchronous"), synced) << what;
     EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
-    EXPECT_THAT(statements_of(store, question), Each(Not(ContainsRegex(counting)))) << what;
+    EXPECT_THAT(statements_of(store, question), Each(Not(counting))) << what;
   }
 }
 
