@@ -102,6 +102,7 @@ TEST_F(OrderPage, AnExportSavesTheExactBytesUnderASafeName) {
 TEST_F(OrderPage, TheSaveDialogFollowsTheThemeAndTheLanguage) {
   const auto folder = home.path() / "saved";
   write_file(folder / "earlier.pdf", "%PDF");
+  std::filesystem::create_directories(home.path() / "holding" / "older");
   const auto modified = *zr_base::clock::parse_timestamp("2026-12-29T14:07:00Z");
   std::filesystem::last_write_time(folder / "earlier.pdf",
                                    std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::milliseconds>(
@@ -119,6 +120,14 @@ TEST_F(OrderPage, TheSaveDialogFollowsTheThemeAndTheLanguage) {
     search("9001");
     ui().use_system_file_dialog();
     ui().press(t("orders.export.pdfLabel", {{"number", 9001}}));
+    // A folder's kind, which the toolkit's texts leave in English.
+    const auto folders = ui().system_file_dialog(home.path() / "holding");
+    ASSERT_EQ(folders.first_row.size(), 4u) << language;
+    EXPECT_EQ(folders.first_row[0], "older");
+    if (std::string_view(language) == "en")
+      EXPECT_EQ(folders.first_row[2], "Folder");
+    else
+      EXPECT_THAT(folders.first_row[2], testing::AllOf(testing::Ne("Folder"), testing::Ne(""))) << language;
     const auto dialog = ui().system_file_dialog(folder);
     const auto colours = zr_ui::theme_of(palette);
     for (const auto& [shown, wanted] : {std::pair{dialog.background, colours.background},

@@ -6,6 +6,8 @@
 #include <QIdentityProxyModel>
 #include <QListView>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -32,11 +34,24 @@ QString date_time_pattern(const QLocale& locale) {
   return date + ", " + locale.timeFormat(QLocale::ShortFormat);
 }
 
+/// The toolkit's texts have no word for a folder in other languages than English, where the kinds of files come from
+/// the types' own descriptions in the default locale's language: a folder's kind is taken from there too, with a
+/// capital as the toolkit writes it.
+QString folder_kind() {
+  QString kind = QMimeDatabase().mimeTypeForName("inode/directory").comment();
+  if (kind.isEmpty()) return QFileSystemModel::tr("Folder");
+  kind[0] = kind[0].toUpper();
+  return kind;
+}
+
 /// The file model writes dates and sizes in the system's locale, which need not be the language that the user chose.
 class InLanguage final : public QIdentityProxyModel {
  public:
   InLanguage(QLocale locale, QObject* parent)
-      : QIdentityProxyModel(parent), locale_(std::move(locale)), pattern_(date_time_pattern(locale_)) {}
+      : QIdentityProxyModel(parent),
+        locale_(std::move(locale)),
+        pattern_(date_time_pattern(locale_)),
+        folder_kind_(folder_kind()) {}
 
   QVariant data(const QModelIndex& index, int role) const override {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
@@ -44,6 +59,7 @@ class InLanguage final : public QIdentityProxyModel {
     const QModelIndex file = mapToSource(index);
     if (index.column() == Modified) return written(files->lastModified(file));
     if (index.column() == Size && !files->isDir(file)) return locale_.formattedDataSize(files->size(file));
+    if (index.column() == Kind && files->isDir(file)) return folder_kind_;
     return QIdentityProxyModel::data(index, role);
   }
 
@@ -55,6 +71,7 @@ class InLanguage final : public QIdentityProxyModel {
  private:
   QLocale locale_;
   QString pattern_;
+  QString folder_kind_;
 };
 
 /// The list of places beside the files is as narrow as it can be, and cuts the words of "Computer".
