@@ -34,6 +34,19 @@ class Customers : public Flow {
   Json last_input(const char* procedure) { return *office.received(procedure).back().input; }
 };
 
+TEST_F(Customers, OfflineTheCountSaysThatItCountsOnlyTheActiveCustomers) {
+  // The office lists the inactive customers too, and this computer searches only the active ones.
+  open_list();
+  for (const auto& [name, online, offline] : {std::tuple{jose, 1, 1}, {"Bazar Guanabara", 1, 0}}) {
+    search(name);
+    EXPECT_SHOWS("\n" + t.plural("customers.count", online) + "\n") << name;
+    office.fail("customers.list", 503, always);
+    ui().key("F5");
+    EXPECT_SHOWS("\n" + t.plural("customers.countActive", offline) + "\n") << name;
+    office.heal();
+  }
+}
+
 TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
   open_list();
   EXPECT_SHOWS("Cantina Nonna Amélia Ltda");

@@ -62,6 +62,9 @@ struct CustomerPage {
   std::uint32_t limit = 0;
   std::uint32_t offset = 0;
   std::vector<SearchMatch> matched_by;
+  /// Not on the wire: set where this computer's store answered, which searches only the active customers while the
+  /// office lists the inactive ones too.
+  bool active_only = false;
 };
 
 constexpr auto describe(Tag<CustomerPage>) {

@@ -26,6 +26,13 @@ Fetched<T> or_from_store(const Backend& backend, zr_api::Answer<T> answer, const
   });
 }
 
+zr_store::Stored<zr_api::CustomerPage> local_customers_list(zr_store::Connection& connection,
+                                                            const zr_api::CustomersQuery& query) {
+  auto page = ZR_TRY(queries::search_customers(connection, query));
+  page.active_only = true;
+  return page;
+}
+
 /// The chosen ones that the account may see, or else all that it may see.
 std::vector<Branch> allowed_branches(const Backend& backend, const std::vector<Branch>& chosen) {
   constexpr auto every_branch = zr_base::enum_values<Branch>();
@@ -68,7 +75,7 @@ Fetched<std::vector<zr_api::PaymentType>> payment_types_list_enabled(const Backe
 }
 
 Fetched<zr_api::CustomerPage> customers_list(const Backend& backend, const zr_api::CustomersQuery& query) {
-  return or_from_store(backend, zr_api::customers_list(backend.api, query), queries::search_customers, query);
+  return or_from_store(backend, zr_api::customers_list(backend.api, query), local_customers_list, query);
 }
 
 Fetched<zr_api::CustomerPlaces> customers_places(const Backend& backend, bool sellable_only) {

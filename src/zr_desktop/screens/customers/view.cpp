@@ -29,8 +29,10 @@ std::string grouped(std::size_t count, const Translations& t) {
 Element header(const finder::Finder& finder, const ViewContext& ctx, const Send<Message>& send) {
   const auto total = static_cast<std::int64_t>(finder.list.total());
   const auto by = searched_by_text(ctx.t, finder.matched_by);
-  const std::string count =
-      by ? ctx.t.plural("customers.countBy", total, {{"by", *by}}) : ctx.t.plural("customers.count", total);
+  // Counted by this computer's store, the list holds only the active customers: the office's counts them all.
+  const bool active_only = finder.list.page && finder.list.page->active_only;
+  const std::string key = active_only ? "customers.countActive" : "customers.count";
+  const std::string count = by ? ctx.t.plural(key + "By", total, {{"by", *by}}) : ctx.t.plural(key, total);
   return page_header(ctx, ctx.t("customers.title"), count,
                      {legend_button(ctx.t, send(ShowLegend{true})),
                       button(ButtonVariant::Strong, ctx.t("customerForm.newCustomer"), Icon::Plus, ButtonSize::Compact)
