@@ -45,7 +45,9 @@ void MainWindow::open_file_dialog(const FileDialog& wanted, bool saving, std::fu
   QFileDialog* dialog = make_file_dialog(this, wanted, saving, theme_, language_);
   connect(dialog, &QDialog::finished, this, [=, this](int result) {
     const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
-    chosen(files.isEmpty() ? ChosenPath() : ChosenPath(files.front().toStdU16String()));
+    // The toolkit's dialog answers with forward slashes on every system; the path is told to the user as the system
+    // writes it.
+    chosen(files.isEmpty() ? ChosenPath() : ChosenPath(QDir::toNativeSeparators(files.front()).toStdU16String()));
     turn();
   });
   dialog->open();
