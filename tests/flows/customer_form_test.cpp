@@ -129,6 +129,21 @@ TEST_F(CustomerForm, EscapeClosesTheCitySearchAndNotTheFormUnderIt) {
   EXPECT_SHOWS(form("cityPlaceholder"));
 }
 
+TEST_F(CustomerForm, EscapeBackToTheListPutsTheFocusWhereTheListStarts) {
+  // The list's search, where the page lands; coming back from the form, the focus must not drop to the window.
+  const auto search = ui().focused();
+  ASSERT_TRUE(search);
+  for (const bool saved_first : {false, true}) {
+    SCOPED_TRACE(saved_first);
+    open_form();
+    if (saved_first) save();
+    ui().key("Escape");
+    EXPECT_NOT_SHOWS(form("save"));
+    ASSERT_TRUE(ui().focused());
+    EXPECT_EQ(ui().focused()->name, search->name);
+  }
+}
+
 TEST_F(CustomerForm, AsksBeforeWhatWasTypedIsLeftAndKeepsItOnStaying) {
   open_form();
   ui().press(t("common.cancel"));

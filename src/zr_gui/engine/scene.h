@@ -49,6 +49,9 @@ class Scene {
   bool key(const KeyPress& key, Instant at);
 
   void focus(Identity identity, bool by_keyboard);
+  /// The focus that the program gives, as to the first field in error after a save: like a page's landing, a field
+  /// that it puts the focus in leaves Escape to the program rather than to the field.
+  void give_focus(Identity identity, bool by_keyboard);
   void scroll_to(Identity area, Point offset);
   void reveal(Identity identity);
   void activate(const Box& button);

@@ -175,6 +175,11 @@ void Scene::open_menu(Identity owner) {
   reveal(focused_);
 }
 
+void Scene::give_focus(Identity identity, bool by_keyboard) {
+  focus(identity, by_keyboard);
+  if (const Box* box = find(identity); box && box->node().is_field()) landed_ = identity;
+}
+
 void Scene::close_menu() {
   focused_ = std::exchange(menu_owner_, 0);
   place_all();

@@ -21,7 +21,7 @@ void MainWindow::focus(const std::string& id, bool select_all) {
   const engine::Box* box = scene_.find(engine::identity_of(id));
   if (!box || !box->node().takes_focus() || !scene_.is_reachable(box->identity)) return;
   // Given in answer to keys, it is the keyboard's: shown with its ring, and pressed by Enter.
-  scene_.focus(box->identity, scene_.focus_came_by_keyboard());
+  scene_.give_focus(box->identity, scene_.focus_came_by_keyboard());
   scene_.reveal(scene_.focused());
   editor_->follow(theme_);
   if (select_all) editor_->select_all();
