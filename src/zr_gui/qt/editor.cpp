@@ -151,7 +151,10 @@ void Editor::close_widget() {
   lines_ = nullptr;
   field_ = 0;
   closing->disconnect(this);
-  parentWidget()->setFocus();
+  // A line edit drops its selection as the focus leaves it for another reason than a popup, and tells screen readers,
+  // which say "unselected" before the control that comes. It is going with its selection; the window takes the focus
+  // back quietly.
+  parentWidget()->setFocus(Qt::PopupFocusReason);
   closing->hide();
   closing->deleteLater();
   hide();
