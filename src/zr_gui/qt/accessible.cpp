@@ -150,6 +150,9 @@ class AccessibleElement final : public QAccessibleInterface,
     state.passwordEdit = node.masked;
     state.editable = node.is_field() && !node.is_disabled();
     state.modal = role == Role::Dialog;
+    // The dialog that takes the keys is the active one: a screen reader that finds a dialog in the window that is not,
+    // as when the window comes up with one open, calls it an unfocused dialog beside the window's name.
+    state.active = role == Role::Dialog && scene.is_reachable(identity_);
     if (const auto expanded = scene.is_expanded(*box())) {
       state.expandable = true;
       state.expanded = *expanded;

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 
@@ -42,6 +43,36 @@ TEST(Accessible, AFieldLeftByTabKeepsItsSelectionAsItGoes) {
   ASSERT_TRUE(ui.find("two").focused);
   EXPECT_EQ(selection_changes_of_focused_edit(ui, "Tab"), 0) << "from a field to a button";
   EXPECT_TRUE(ui.find("after").focused);
+}
+
+/// The states of those of the role beneath, as a screen reader finds them.
+void states_of(QAccessibleInterface* node, QAccessible::Role role, std::vector<QAccessible::State>& found) {
+  if (!node) return;
+  if (node->role() == role) found.push_back(node->state());
+  for (int index = 0; index < node->childCount(); ++index) states_of(node->child(index), role, found);
+}
+
+TEST(Accessible, TheDialogOnTopIsTheActiveOne) {
+  // A window that comes up with a dialog open, as one that asks whether to go on with an order at start: a screen
+  // reader that finds no active dialog there calls it an unfocused one.
+  Stage::Script script;
+  script.view = [&](auto& send) {
+    const Element dialog = column({text("Go on?").role(Role::Heading), button(text("go on")).on_press(send([] {}))})
+                               .role(Role::Dialog)
+                               .label("Go on?");
+    // Over a backdrop that covers the window.
+    return column({button(text("beneath")).on_press(send([] {}))})
+        .overlay(container(dialog).width(fill).height(fill).center_x().center_y());
+  };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  QWidget* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) window = widget;
+  ASSERT_TRUE(window);
+  std::vector<QAccessible::State> dialogs;
+  states_of(QAccessible::queryAccessibleInterface(window), QAccessible::Dialog, dialogs);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_TRUE(dialogs[0].active);
 }
 
 }  // namespace
