@@ -270,6 +270,16 @@ def check_fields_named(reached, where):
     check(bool(reached) and all(said for _, said in reached), f"Orca says the name of each field {where}")
 
 
+def tab_through_the_terms():
+    """Each field of the terms is heard by its name, and a field left by Tab is not said to lose its selection before
+    the control that comes."""
+    said = said_mark()
+    check_fields_named(tab_through_fields("Continuar"), "of the terms")
+    said_mark()
+    unselected = [line for line in spoken[said:] if "unselected" in line.lower()]
+    check(not unselected, f"no field left by Tab is said to be unselected: {unselected}")
+
+
 def explore(application, label):
     print(f"--- {label}")
     dump(application, True)
@@ -474,8 +484,8 @@ def move_between_rows():
 
 
 def choose_a_tab():
-    """The arrows choose a customer's tab, and the tab chosen is heard."""
-    page_change("going to the customers", lambda: key("ctrl+2"))
+    """The arrows choose a customer's tab, and the tab chosen is heard. The registration left has brought the
+    customers."""
     page_change("opening a customer", lambda: key("Return"), lambda: tab_to_role("table row"))
     check(tab_to("Dados"), "Tab reaches the customer's tabs")
     said = said_mark()
@@ -563,11 +573,15 @@ def register_without_fields():
         return named and "Obrigatório" in " ".join(lines[named[0]:named[0] + 3])
     check(bool(heard(said, "CNPJ text", 5)) and field_with_error(),
           f"Orca says the first field in error with its error: {spoken[said:]}")
-    page_change("leaving the registration", lambda: key("Escape"))
-    pump(0.5)
-    if "Sair sem salvar" in [name for _, node in walk(find_application()) for name in [node.name]]:
-        tab_to("Sair sem salvar")
-        key("Return")
+    leave_the_registration()
+
+
+def leave_the_registration():
+    """Escape from the field that the save brought the focus to goes back to the customers, heard where their page
+    starts, rather than to the window."""
+    said = page_change("leaving the registration", lambda: key("Escape"))
+    check_heard(said, "Buscar por nome, CNPJ", "the customers' search where the list starts, after the registration")
+    check(not heard(said, "frame", 1), f"the focus stays off the window as the registration is left: {spoken[said:]}")
 
 
 def selected_since(mark, role):
@@ -670,7 +684,7 @@ def take_an_order(application, address):
 
     page_change("picking the customer", lambda: key("Return"), lambda: tab_to("Empório"))
 
-    check_fields_named(tab_through_fields("Continuar"), "of the terms")
+    tab_through_the_terms()
     hear_a_field_whole()
     tab_to("Tipo de pagamento", backwards=True)
     key("Return")
