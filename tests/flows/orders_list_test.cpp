@@ -131,6 +131,20 @@ TEST_F(OrdersList, AQueuedOrderComesFirstAndGivesWayToTheServers) {
   EXPECT_EQ(last_input("orders.get")["id"], office.orders()[0].id);
 }
 
+TEST_F(OrdersList, AListThatFailedUnderAQueuedOrderCanBeAskedAgain) {
+  fill_in_an_order();
+  ui().press("order-next");
+  office.fail("orders.syncPush", 503, always);
+  ui().press("order-confirm");
+  search("");
+  office.fail("orders.rows", 503);
+  ui().key("F5");
+  EXPECT_SHOWS(t("login.errors.offline"));
+  const auto asked = office.received("orders.rows").size();
+  ui().press(t("globalError.retry"));
+  EXPECT_GT(office.received("orders.rows").size(), asked);
+}
+
 TEST_F(OrdersList, TheFilterCountsTheQueuedOrderAsTheListDoes) {
   fill_in_an_order();
   ui().press("order-next");

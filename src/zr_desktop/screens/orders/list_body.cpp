@@ -132,13 +132,20 @@ struct RowBuilder {
   }
 };
 
-Element footer(const OrderList& list, const ViewContext& ctx) {
+Element footer(const OrderList& list, const ViewContext& ctx, const Send<Message>& send) {
   const auto& rows = list.rows;
   const auto line = [](Text words) { return muted(words, 12).width(fill).center_x().padding(16, 0); };
   const auto whole = [&](std::size_t count) {
     return zr_core::format::format_number(static_cast<double>(count), ctx.language(), 0, 0);
   };
-  if (rows.size() == 0 && rows.error) return line(failure_text(ctx.t, *rows.error));
+  // The orders on this computer stand above; the office's failed, and can be asked for again.
+  if (rows.size() == 0 && rows.error)
+    return column({line(failure_text(ctx.t, *rows.error)),
+                   button(ButtonVariant::Outline, ctx.t("globalError.retry"), Icon::Refresh, ButtonSize::Compact)
+                       .on_press(send(Reload{}))})
+        .spacing(4)
+        .center_x()
+        .width(fill);
   if (!rows.has_more && !rows.loading()) return {};
   return line(ctx.t("products.showing", {{"shown", whole(rows.size())}, {"total", whole(rows.total())}}));
 }
@@ -182,7 +189,7 @@ Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Mess
                             .counted(list.queued.size() + list.rows.total())
                             .role(table ? Role::None : Role::List);
   const Element scrolled =
-      scroll(column({lines, footer(list, ctx)}).padding({.bottom = 16})).height(fill).id(scroll_id).keep_offset();
+      scroll(column({lines, footer(list, ctx, send)}).padding({.bottom = 16})).height(fill).id(scroll_id).keep_offset();
   return table ? column({table_header(ctx), rule(color::border), scrolled}).look(style::top_card).role(Role::Table)
                : scrolled;
 }
