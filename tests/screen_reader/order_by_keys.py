@@ -444,6 +444,37 @@ def search_to_search():
         check_heard(said, words, f"the {going}' search after the last page's search")
 
 
+def delete_a_notice():
+    """A notice deleted by keys is said with its undo, and when the undo's time is over the focus goes on to the
+    notice that took its place, which is heard, rather than to the window."""
+    page_change("opening the notifications", lambda: key("Return"),
+                lambda: tab_to("Open notifications", backwards=True))
+    check(tab_to("Delete notification: "), "Tab reaches a notice's delete button")
+    rows = [node.name for node in nodes(find_application(), "list item")]
+    deleting = next(node for node in nodes(find_application(), "push button")
+                    if node.getState().contains(pyatspi.STATE_FOCUSED))
+    said = said_mark()
+    key("Return")
+    check_heard(said, "Notification deleted", "that the notice is deleted")
+    check_heard(said, "Undo", "the undo that takes the focus")
+    # A screen reader reads the control that it last spoke of as it speaks the next: one that has gone from the bus
+    # makes it say nothing of the new focus, as it said nothing of the undo on a slow machine.
+    try:
+        answered = deleting.parent is not None and deleting.getIndexInParent() is not None
+    except Exception as error:
+        answered = None
+        print(f"     the deleted notice's button: {error!r}")
+    check(bool(answered), "the deleted notice's button still answers a screen reader once the focus is on the undo")
+    said = said_mark()
+    pump(5.5)
+    after = rows[1] if len(rows) > 1 else None
+    found = heard(said, after[:40], 5) if after else None
+    check(bool(found) and focus_now() != "Corvanta Derara",
+          f"when the undo ends, Orca says the notice that took the deleted one's place: {found or spoken[said:]}")
+    key("Escape")
+    pump(0.5)
+
+
 def sign_in():
     type_text(EMAIL)
     key("Tab")
@@ -772,6 +803,7 @@ def take_an_order(application, address):
     check(bool(renamed), "a name change tells that the dashboard's button now says Dashboard")
     choose_in_closed_list(application)
     search_to_search()
+    delete_a_notice()
     check(PASSWORD not in inserted_text() and
           not any(PASSWORD in event["name"] or PASSWORD in str(event["data"]) for event in events),
           "no event of the whole run carries the password")

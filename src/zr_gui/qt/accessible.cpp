@@ -100,7 +100,7 @@ class AccessibleElement final : public QAccessibleInterface,
  public:
   AccessibleElement(MainWindow& window, Identity identity) : window_(window), identity_(identity) {}
 
-  bool isValid() const override { return box() != nullptr; }
+  bool isValid() const override;
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return window_.windowHandle(); }
   QAccessibleInterface* parent() const override;
@@ -495,9 +495,18 @@ class AccessibleWindow final : public QAccessibleWidget {
     return QAccessible::accessibleInterface(entry->second);
   }
 
+  /// Whether a control that has gone is still answered for: a screen reader reads the control that last held the focus
+  /// when it speaks the next one, and one that is not there to answer makes it say nothing of the new focus.
+  /// The screen reader walks up from it too, through the parents that it has kept of it, and so they are kept with it.
+  bool keeps(Identity identity) const {
+    return identity && (std::ranges::find(held_, identity) != held_.end() ||
+                        std::ranges::find(departed_, identity) != departed_.end());
+  }
+
   void announce() {
     std::erase_if(known_, [&](const auto& entry) {
-      return !window_.scene().find(entry.first) && (QAccessible::deleteAccessibleInterface(entry.second), true);
+      return !window_.scene().find(entry.first) && !keeps(entry.first) &&
+             (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
     std::erase_if(unbuilt_, [&](const auto& entry) {
       return !window_.scene().find(std::get<0>(entry.first)) &&
@@ -577,11 +586,26 @@ class AccessibleWindow final : public QAccessibleWidget {
     }
   }
 
+  /// A control and the controls that hold it, up to the window.
+  std::vector<Identity> line_of(Identity identity) const {
+    std::vector<Identity> line;
+    for (QAccessibleInterface* at = element(identity); at && at != this; at = at->parent())
+      if (const auto* kept = dynamic_cast<const AccessibleElement*>(at))
+        line.push_back(kept->identity());
+      else
+        break;
+    return line;
+  }
+
   void announce_focus() {
     const engine::Scene& scene = window_.scene();
     const Identity reading = scene.focused() ? scene.focused() : scene.heading_read();
     const bool new_page = std::exchange(pages_, scene.pages_shown()) != pages_;
-    const bool moved = std::exchange(announced_focus_, reading) != reading;
+    const Identity before = std::exchange(announced_focus_, reading);
+    const bool moved = before != reading;
+    // A moment without focus between the two, as when the focus waits for the program's, keeps the control before it.
+    if (moved && before) departed_ = std::move(held_);
+    if (moved) held_ = reading ? line_of(reading) : std::vector<Identity>{};
     if (!reading || (!moved && !new_page)) return;
     if (QWidget* editing = window_.editor().widget()) {
       // A line edit that has just taken the focus announces itself, but only in the active window.
@@ -597,6 +621,7 @@ class AccessibleWindow final : public QAccessibleWidget {
   mutable std::map<std::tuple<Identity, int, int>, QAccessible::Id> unbuilt_;
   std::unordered_map<Identity, Facts> facts_;
   Identity announced_focus_ = 0;
+  std::vector<Identity> held_, departed_;
   std::uint64_t pages_ = 0;
 };
 
@@ -614,6 +639,9 @@ QAccessibleInterface* UnbuiltCell::table() const {
   auto* top = static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
   return window_.scene().find(table_) ? top->element(table_) : nullptr;
 }
+
+// A control kept after it has gone answers as one that stands nowhere, with no name, role or state.
+bool AccessibleElement::isValid() const { return box() != nullptr || accessible_window().keeps(identity_); }
 
 QAccessibleInterface* AccessibleElement::element(const engine::Box* of) const {
   return accessible_window().element(of->identity);
