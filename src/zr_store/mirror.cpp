@@ -10,6 +10,7 @@
 #include "zr_base/clock.h"
 #include "zr_base/numbers.h"
 #include "zr_base/path.h"
+#include "zr_base/random.h"
 #include "zr_base/text.h"
 
 namespace zr_store::pull {
@@ -242,8 +243,8 @@ Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table)
   return connection.integer(fmt::format(R"(select count(*) from "{}")", table.table));
 }
 
-Staged::Staged(const PullTable& table, std::int64_t number, std::int64_t now)
-    : table_(table), name_(fmt::format("{}{}", staged_file_mark, number)), now_(now) {}
+Staged::Staged(const PullTable& table, std::filesystem::path file, std::int64_t now)
+    : table_(table), name_(zr_base::to_utf8(file.filename())), file_(std::move(file)), now_(now) {}
 
 void Staged::add(const Json& record) {
   Waiting converted;
@@ -253,31 +254,26 @@ void Staged::add(const Json& record) {
 
 std::string Staged::records() const { return fmt::format(R"({}."records")", quoted_name(name_)); }
 
-Stored<> Staged::make(Connection& connection) {
-  // Beside the store and under its key. What it holds is read once and then thrown away, so it needs neither a
+Stored<> Staged::make() {
+  // Beside the store, under a key of its own. What it holds is read once and then thrown away, so it needs neither a
   // journal nor to reach the disk before it is read: a pull that breaks off leaves the store as it was either way.
-  auto file = connection.path();
-  file += "-" + name_;
-  ZR_TRY(connection.execute(fmt::format("attach database ?1 as {}", quoted_name(name_)), {zr_base::to_utf8(file)}));
+  key_ = fmt::format("x'{}'", text::to_hex(zr_base::random_bytes(32)));
+  own_ = ZR_TRY(Connection::open(file_));
   made_ = true;
-  file_ = file;
-  ZR_TRY(connection.batch(
-      fmt::format("PRAGMA {0}.journal_mode = OFF; PRAGMA {0}.synchronous = OFF;", quoted_name(name_))));
+  ZR_TRY(own_->batch(fmt::format(R"(PRAGMA key = "{}"; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;)", key_)));
   // Untyped columns keep each value as it was converted; the table's own types then take it as they would have.
-  return connection.execute(
-      fmt::format("create table {} ({})", records(), text::join(names_of(table_, ColumnSet().set()), ", ")));
+  return own_->execute(
+      fmt::format(R"(create table "records" ({}))", text::join(names_of(table_, ColumnSet().set()), ", ")));
 }
 
 Staged::Slice Staged::take_waiting() { return {std::exchange(waiting_, {})}; }
 
-Stored<> Staged::keep(Connection& connection, Slice& slice) { return keep(connection, slice.records); }
+Stored<> Staged::keep(Slice& slice) { return keep(slice.records); }
 
-Stored<> Staged::keep(Connection& connection) { return keep(connection, waiting_); }
-
-Stored<> Staged::keep(Connection& connection, std::vector<Waiting>& waiting) {
+Stored<> Staged::keep(std::vector<Waiting>& waiting) {
   if (waiting.empty()) return {};
-  if (!made_) ZR_TRY(make(connection));
-  return connection.transaction([&]() -> Stored<> {
+  if (!made_) ZR_TRY(make());
+  return own_->transaction([&]() -> Stored<> {
     Statement* insert = nullptr;
     std::optional<ColumnSet> prepared_for;
     for (auto& [chosen, values] : waiting) {
@@ -289,8 +285,8 @@ Stored<> Staged::keep(Connection& connection, std::vector<Waiting>& waiting) {
         std::vector<std::string> placeholders;
         for (std::size_t number = 2; number <= names.size() + 1; ++number)
           placeholders.push_back(fmt::format("?{}", number));
-        insert = ZR_TRY(connection.cached(fmt::format("insert into {} (rowid, {}) values (?1, {})", records(),
-                                                      text::join(names, ", "), text::join(placeholders, ", "))));
+        insert = ZR_TRY(own_->cached(fmt::format(R"(insert into "records" (rowid, {}) values (?1, {}))",
+                                                 text::join(names, ", "), text::join(placeholders, ", "))));
         prepared_for = chosen;
       }
       values.insert(values.begin(), place);
@@ -301,14 +297,23 @@ Stored<> Staged::keep(Connection& connection, std::vector<Waiting>& waiting) {
   });
 }
 
-Stored<> Staged::write(Connection& connection) {
+Stored<> Staged::open_to(Connection& connection) {
   // A few records, none kept yet, are written as they are.
+  if (!made_) return {};
+  ZR_TRY(keep(waiting_));
+  own_.reset();
+  ZR_TRY(connection.execute(fmt::format("attach database ?1 as {} key ?2", quoted_name(name_)),
+                            {zr_base::to_utf8(file_), key_}));
+  opened_ = true;
+  return {};
+}
+
+Stored<> Staged::write(Connection& connection) {
   if (!made_) {
     ZR_TRY(upsert_each(connection, waiting_));
     waiting_.clear();
     return {};
   }
-  ZR_TRY(keep(connection));
   // A statement that writes many rows keeps, until it ends, each page that it changes and that was there before it
   // began, so as to undo itself; and keeps them in memory. Into an empty table, with few free pages to take again,
   // those are few, and many records are written at once. Otherwise each record has a statement of its own.
@@ -353,10 +358,13 @@ Stored<> Staged::upsert_each(Connection& connection, const std::vector<Waiting>&
   return {};
 }
 
-Stored<> Staged::drop(Connection& connection) {
-  if (!made_) return {};
-  ZR_TRY(connection.execute(fmt::format("detach database {}", quoted_name(name_))));
-  made_ = false;
+Stored<> Staged::drop(Connection* connection) {
+  if (opened_) {
+    ZR_TRY(connection->execute(fmt::format("detach database {}", quoted_name(name_))));
+    opened_ = false;
+  }
+  own_.reset();
+  if (!std::exchange(made_, false)) return {};
   runs_.clear();
   std::error_code ignored;
   std::filesystem::remove(file_, ignored);

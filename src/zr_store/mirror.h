@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <functional>
+#include <optional>
 
 #include "zr_base/json.h"
 #include "zr_store/connection.h"
@@ -24,11 +25,12 @@ Stored<> remove_records(Connection& connection, const PullTable& table, std::spa
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);
 
 /// A whole table's records, converted as they arrive and kept in a file of their own, then written into theirs at
-/// once as `apply_delta` would have written them: the same columns of each, in the order they came.
+/// once as `apply_delta` would have written them: the same columns of each, in the order they came. The file has a
+/// connection of its own while records are kept, so that keeping them never waits for the store.
 class Staged {
  public:
-  /// `number` names the file of its own; `now` is the time of every record without its own.
-  Staged(const PullTable& table, std::int64_t number, std::int64_t now);
+  /// `file` is where the records are kept; `now` is the time of every record without its own.
+  Staged(const PullTable& table, std::filesystem::path file, std::int64_t now);
 
   /// Records converted and not yet kept.
   struct Slice;
@@ -38,15 +40,17 @@ class Staged {
   std::size_t waiting() const { return waiting_.size(); }
   /// Takes what waits, to be kept on another thread while more is added.
   Slice take_waiting();
-  /// Writes the slice into the file of its own, which the first call makes outside a transaction. Slices are kept
-  /// one after the other, in the order they were taken.
-  Stored<> keep(Connection& connection, Slice& slice);
-  Stored<> keep(Connection& connection);
-  /// Of every record added, into the table.
+  /// Writes the slice into the file, which the first call makes. Slices are kept one after the other, in the order
+  /// they were taken, and never while the records are written.
+  Stored<> keep(Slice& slice);
+  /// Keeps what waits, and lets the store's connection read the file. Outside a transaction.
+  Stored<> open_to(Connection& connection);
+  /// Of every record added, into the table, once `open_to` the same connection.
   Stored<> write(Connection& connection);
-  bool made() const { return made_; }
-  /// Outside a transaction.
-  Stored<> drop(Connection& connection);
+  /// Whether the store's connection must let go of the file.
+  bool opened() const { return opened_; }
+  /// Removes the file, after the store's connection let go of it if it was opened to it. Outside a transaction.
+  Stored<> drop(Connection* connection);
 
  private:
   /// By their places in the table's list.
@@ -61,17 +65,20 @@ class Staged {
     Values values;
   };
 
-  Stored<> make(Connection& connection);
+  Stored<> make();
   std::string records() const;
   Stored<> upsert_each(Connection& connection, const std::vector<Waiting>& records);
-
-  Stored<> keep(Connection& connection, std::vector<Waiting>& waiting);
+  Stored<> keep(std::vector<Waiting>& waiting);
 
   const PullTable& table_;
   std::string name_;
-  std::int64_t now_;
-  bool made_ = false;
   std::filesystem::path file_;
+  std::int64_t now_;
+  /// Made for this file alone, and never kept: what the file holds is of no use once the pull ends.
+  std::string key_;
+  std::optional<Connection> own_;
+  bool made_ = false;
+  bool opened_ = false;
   std::vector<Waiting> waiting_;
   std::vector<Run> runs_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <map>
 
@@ -49,11 +50,14 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
 /// Rows written at once while an answer arrives: the store is held for some milliseconds at a time.
 constexpr std::size_t slice_rows = 5000;
 
-std::int64_t next_pull_number() {
+/// Beside the store, with a number that no other pull of this process has used.
+std::filesystem::path staged_file(const std::filesystem::path& store) {
   static std::atomic<std::int64_t> last{
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count()};
-  return ++last;
+  auto file = store;
+  file += fmt::format("-{}{}", staged_file_mark, ++last);
+  return file;
 }
 
 /// The work's result, or what it threw as a failure of the store.
@@ -78,13 +82,16 @@ class Streamed {
         resource_(resource),
         state_(state),
         starts_over_(starts_over),
-        staged_(table_, next_pull_number(), unix_now()) {}
+        staged_(table_, staged_file(store.path()), unix_now()) {}
 
   /// On its own, not inside the transaction that writes the table: there, dropping would keep what it overwrites in
   /// memory until it ended, to be able to undo itself.
   ~Streamed() {
     if (keeping_.valid()) keeping_.wait();
-    if (staged_.made()) std::ignore = store_.run([&](Connection& connection) { return staged_.drop(connection); });
+    if (staged_.opened())
+      std::ignore = store_.run([&](Connection& connection) { return staged_.drop(&connection); });
+    else
+      std::ignore = failure_if_thrown([&] { return staged_.drop(nullptr); });
   }
 
   Streamed(const Streamed&) = delete;
@@ -122,6 +129,7 @@ class Streamed {
     if (records_annotated_) return Outcome{.taken_whole = true};
     return store_.run([&](Connection& connection) -> Stored<Outcome> {
       std::optional<Outcome> outcome;
+      ZR_TRY(staged_.open_to(connection));
       // The pages that it writes fill the cache to its limit, and are not read again soon: a smaller one holds the
       // peak of a large table down, and costs it little.
       ZR_TRY(connection.batch(fmt::format("PRAGMA cache_size = -{}", pull_cache_kib)));
@@ -131,6 +139,7 @@ class Streamed {
       });
       std::ignore = connection.batch(fmt::format("PRAGMA cache_size = -{}", cache_kib));
       ZR_TRY(written);
+      ZR_TRY(staged_.drop(&connection));
       connection.release_memory();
       return std::move(*outcome);
     });
@@ -185,7 +194,7 @@ class Streamed {
     if (keeping_.valid()) ZR_TRY(kept());
     // The store gives a task that throws as a failure.
     keeping_ = std::async(std::launch::async, [this, slice = staged_.take_waiting()]() mutable {
-      return store_.run([&](Connection& connection) { return staged_.keep(connection, slice); });
+      return failure_if_thrown([&] { return staged_.keep(slice); });
     });
     return {};
   }
@@ -269,13 +278,14 @@ Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const s
 Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const std::string& resource,
                                  const SyncState& state, bool starts_over, std::optional<std::string>& server_time);
 
-/// Writes what `streamed` received, and asks again where its answer needs it.
+/// Writes what `streamed` received, or takes what `writing` wrote of it, and asks again where its answer needs it.
 Stored<PullReport> write_received(const ApiClient& api, const Store& store, const std::string& resource,
                                   const SyncState& state, bool starts_over, Streamed& streamed,
-                                  const Stored<>& received, std::optional<std::string>& server_time) {
+                                  const Stored<>& received, std::optional<std::string>& server_time,
+                                  std::shared_future<Stored<Streamed::Outcome>>* writing = nullptr) {
   if (!received) return zr_base::fail(received.error());
   if (auto time = streamed.server_time()) server_time = std::move(time);
-  const auto outcome = ZR_TRY(failure_if_thrown([&] { return streamed.finish(); }));
+  const auto outcome = ZR_TRY(writing ? writing->get() : failure_if_thrown([&] { return streamed.finish(); }));
   if (outcome.taken_whole) {
     auto whole = ZR_TRY(pull_resource(api, resource, starts_over ? std::nullopt : state.cursor));
     if (!starts_over) server_time = whole.server_time;
@@ -359,6 +369,61 @@ PullReport report_failure(const Store& store, const std::string& resource, const
   return {resource, error};
 }
 
+/// One request at a time, as whole tables come. The next request starts as soon as an answer is whole, and each table
+/// is written, in their order, while the next ones arrive: records are kept in files of their own as they come, so
+/// that the store is held by the writing alone.
+void write_one_by_one(std::span<const std::string> resources, const std::vector<SyncState>& states,
+                      const ApiClient& api, const Store& store, PullSummary& summary) {
+  using Written = std::shared_future<Stored<Streamed::Outcome>>;
+  struct Writing {
+    std::size_t index;
+    std::unique_ptr<Streamed> streamed;
+    Stored<> received;
+    /// Only of an answer that was received. It has ended by the time that `streamed` goes.
+    Written written;
+  };
+  std::deque<Writing> writings;
+  const auto report = [&](const std::string& resource, const Stored<PullReport>& outcome) {
+    summary.reports.push_back(outcome ? *outcome : report_failure(store, resource, outcome.error()));
+  };
+  // In their order, as each is written; what they ask for again is asked between two answers.
+  const auto end_writings = [&](bool waiting) {
+    using namespace std::chrono_literals;
+    while (!writings.empty()) {
+      auto& writing = writings.front();
+      if (!waiting && writing.written.valid() && writing.written.wait_for(0s) != std::future_status::ready) return;
+      const auto& resource = resources[writing.index];
+      auto* const written = writing.written.valid() ? &writing.written : nullptr;
+      report(resource, write_received(api, store, resource, states[writing.index], false, *writing.streamed,
+                                      writing.received, summary.server_time, written));
+      writings.pop_front();
+    }
+  };
+  Written last_written;
+  for (std::size_t index = 0; index < resources.size(); ++index) {
+    const auto& resource = resources[index];
+    const auto table = table_for(resource);
+    if (!table) {
+      end_writings(true);
+      report(resource, pull_streamed(api, store, resource, states[index], false, summary.server_time));
+      continue;
+    }
+    auto streamed = std::make_unique<Streamed>(store, *table, resource, states[index], false);
+    auto received = failure_if_thrown([&] { return streamed->receive(api); });
+    Written written;
+    if (received) {
+      written = std::async(std::launch::async, [arrived = streamed.get(), before = last_written] {
+                  if (before.valid()) before.wait();
+                  return failure_if_thrown([&] { return arrived->finish(); });
+                }).share();
+      last_written = written;
+    }
+    writings.push_back({index, std::move(streamed), std::move(received), std::move(written)});
+    end_writings(false);
+  }
+  end_writings(true);
+}
+
 }  // namespace
 
 std::optional<PullDelta> take_delta(PullAnswer answer, std::string_view resource) {
@@ -375,11 +440,7 @@ PullSummary pull_all(std::span<const std::string> resources, const ApiClient& ap
 
   PullSummary summary;
   if (!only_changes) {
-    for (std::size_t index = 0; index < resources.size(); ++index) {
-      const auto& resource = resources[index];
-      const auto report = pull_streamed(api, store, resource, states[index], false, summary.server_time);
-      summary.reports.push_back(report ? *report : report_failure(store, resource, report.error()));
-    }
+    write_one_by_one(resources, states, api, store, summary);
     return summary;
   }
   std::vector<InFlight> requests;
