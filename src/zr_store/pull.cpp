@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
+#include "zr_platform/memory.h"
 #include "zr_store/mirror.h"
 #include "zr_store/sync_state.h"
 
@@ -369,12 +373,72 @@ PullReport report_failure(const Store& store, const std::string& resource, const
   return {resource, error};
 }
 
+/// Writes the tables of one pull, in the order they are given, on one thread of its own. Each thread's heap keeps
+/// what it freed for itself: with a thread for each table, every table's writing would leave its memory behind beside
+/// the next one's. What a table's writing freed goes back to the system before the next one begins.
+class TableWriter {
+ public:
+  using Written = std::shared_future<Stored<Streamed::Outcome>>;
+
+  TableWriter() : thread_([this] { run(); }) {}
+
+  /// Once every table given is written.
+  ~TableWriter() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    woken_.notify_one();
+    thread_.join();
+  }
+
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  /// `streamed` lives until it is written.
+  Written write(Streamed& streamed) {
+    std::packaged_task<Stored<Streamed::Outcome>()> task([&streamed] {
+      auto outcome = failure_if_thrown([&] { return streamed.finish(); });
+      zr_platform::give_back_freed_memory();
+      return outcome;
+    });
+    auto written = task.get_future().share();
+    {
+      const std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    woken_.notify_one();
+    return written;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::packaged_task<Stored<Streamed::Outcome>()> task;
+      {
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  std::deque<std::packaged_task<Stored<Streamed::Outcome>()>> tasks_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 /// One request at a time, as whole tables come. The next request starts as soon as an answer is whole, and each table
 /// is written, in their order, while the next ones arrive: records are kept in files of their own as they come, so
 /// that the store is held by the writing alone.
 void write_one_by_one(std::span<const std::string> resources, const std::vector<SyncState>& states,
                       const ApiClient& api, const Store& store, PullSummary& summary) {
-  using Written = std::shared_future<Stored<Streamed::Outcome>>;
+  using Written = TableWriter::Written;
   struct Writing {
     std::size_t index;
     std::unique_ptr<Streamed> streamed;
@@ -399,7 +463,8 @@ void write_one_by_one(std::span<const std::string> resources, const std::vector<
       writings.pop_front();
     }
   };
-  Written last_written;
+  // Ends, once it has written every table given, before the tables it writes go.
+  TableWriter writer;
   for (std::size_t index = 0; index < resources.size(); ++index) {
     const auto& resource = resources[index];
     const auto table = table_for(resource);
@@ -411,13 +476,7 @@ void write_one_by_one(std::span<const std::string> resources, const std::vector<
     auto streamed = std::make_unique<Streamed>(store, *table, resource, states[index], false);
     auto received = failure_if_thrown([&] { return streamed->receive(api); });
     Written written;
-    if (received) {
-      written = std::async(std::launch::async, [arrived = streamed.get(), before = last_written] {
-                  if (before.valid()) before.wait();
-                  return failure_if_thrown([&] { return arrived->finish(); });
-                }).share();
-      last_written = written;
-    }
+    if (received) written = writer.write(*streamed);
     writings.push_back({index, std::move(streamed), std::move(received), std::move(written)});
     end_writings(false);
   }
