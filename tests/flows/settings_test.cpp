@@ -29,6 +29,15 @@ TEST_F(Settings, ALanguageAppliesAtOnceAndIsKept) {
   EXPECT_SHOWS(spanish);
 }
 
+TEST_F(Settings, TheChosenSectionIsTheOneThatIsOn) {
+  open("settings.sections.appearance");
+  for (const auto& [key, on] : {std::pair{"settings.sections.appearance", true}, {"settings.sections.language", false}})
+    EXPECT_EQ(ui().find(t(key)).checked, on) << key;
+  ui().press(t("settings.sections.language"));
+  EXPECT_TRUE(ui().find(t("settings.sections.language")).checked);
+  EXPECT_FALSE(ui().find(t("settings.sections.appearance")).checked);
+}
+
 TEST_F(Settings, TheToolkitsOwnTextsFollowTheLanguage) {
   // As a field's context menu shows them.
   const auto undo = [&] { return ui().toolkit_text("QLineEdit", "&Undo"); };

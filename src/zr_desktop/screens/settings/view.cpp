@@ -26,13 +26,16 @@ Style entry_style(bool is_account, bool is_current) {
 /// Without a current page it stands alone, and each entry points on.
 Element navigation(std::optional<SettingsPage> current, const ViewContext& ctx, const Send<Message>& send) {
   const auto entry = [&](SettingsPage page, Element lead, Element words) {
-    return row({std::move(lead), words.width(fill),
-                current ? Element{} : icon(Icon::ChevronRight, 16, color::muted_text)})
-        .spacing(12)
-        .center_y()
-        .padding(page == SettingsPage::Account ? 12 : 10, 12)
-        .style(entry_style(page == SettingsPage::Account, page == current))
-        .on_press(send(Select{page}));
+    Element shown =
+        row({std::move(lead), words.width(fill), current ? Element{} : icon(Icon::ChevronRight, 16, color::muted_text)})
+            .spacing(12)
+            .center_y()
+            .padding(page == SettingsPage::Account ? 12 : 10, 12)
+            .style(entry_style(page == SettingsPage::Account, page == current))
+            .on_press(send(Select{page}));
+    // Beside the section it shows, the list chooses one, so a screen reader is told which is on.
+    if (current) shown.checked(page == current);
+    return shown;
   };
   const std::string name = display_name(ctx.user);
   const Element account =
