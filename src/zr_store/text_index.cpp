@@ -18,29 +18,35 @@ std::uint32_t piece_at(std::string_view text, std::size_t at) {
   return byte(0) << 16 | byte(1) << 8 | byte(2);
 }
 
-/// One number for each piece there can be, all 0 at first. The memory is asked of the system as zeroes, so that only
-/// the pages of the pieces that texts hold are ever touched: a few, since texts hold few of them.
-struct PerPiece {
-  std::unique_ptr<std::uint32_t[], decltype(&std::free)> numbers{
-      static_cast<std::uint32_t*>(std::calloc(every_piece, sizeof(std::uint32_t))), &std::free};
-
-  PerPiece() {
-    if (!numbers) throw std::bad_alloc();
-  }
-
-  std::uint32_t& operator[](std::uint32_t piece) { return numbers[piece]; }
+/// What the building counts of one piece: first how many texts hold it, then where its next holder goes; and the
+/// mark of the last text that gave it, so that a text that holds it twice is counted once.
+struct Tally {
+  std::uint32_t number = 0, mark = 0;
 };
 
-/// Calls `each` once with every piece that `text` holds, however often the text holds it: `last` remembers, for each
-/// piece, the mark of the last text that gave it.
+/// A tally for each piece there can be, all 0 at first. The memory is asked of the system as zeroes, so that only the
+/// pages of the pieces that texts hold are ever touched: a few, since texts hold few of them.
+struct PerPiece {
+  std::unique_ptr<Tally[], decltype(&std::free)> tallies{static_cast<Tally*>(std::calloc(every_piece, sizeof(Tally))),
+                                                         &std::free};
+
+  PerPiece() {
+    if (!tallies) throw std::bad_alloc();
+  }
+
+  Tally& operator[](std::uint32_t piece) { return tallies[piece]; }
+};
+
+/// Calls `each` once with the tally of every piece that `text` holds, however often the text holds it.
 template <typename Each>
-void each_piece_once(std::string_view text, PerPiece& last, std::uint32_t mark, Each&& each) {
+void each_piece_once(std::string_view text, PerPiece& tallies, std::uint32_t mark, Each&& each) {
   if (text.size() < piece_length) return;
   for (std::size_t at = 0; at + piece_length <= text.size(); ++at) {
     const auto piece = piece_at(text, at);
-    if (last[piece] == mark) continue;
-    last[piece] = mark;
-    each(piece);
+    auto& tally = tallies[piece];
+    if (tally.mark == mark) continue;
+    tally.mark = mark;
+    each(piece, tally);
   }
 }
 
@@ -80,10 +86,10 @@ TextIndex TextIndex::Builder::build() && {
   if (index.size() >= (std::size_t{1} << 31)) throw std::length_error("too many texts for one index");
 
   // First the number of texts that hold each piece, then each piece's holders in order, where they begin.
-  PerPiece counts, last;
+  PerPiece tallies;
   for (Entry entry = 0; entry < index.size(); ++entry) {
-    each_piece_once(index.text(entry), last, entry + 1, [&](std::uint32_t piece) {
-      if (counts[piece]++ == 0) index.pieces_.push_back(piece);
+    each_piece_once(index.text(entry), tallies, entry + 1, [&](std::uint32_t piece, Tally& tally) {
+      if (tally.number++ == 0) index.pieces_.push_back(piece);
     });
   }
   std::ranges::sort(index.pieces_);
@@ -91,16 +97,16 @@ TextIndex TextIndex::Builder::build() && {
   index.firsts_.reserve(index.pieces_.size() + 1);
   std::size_t holders = 0;
   for (const auto piece : index.pieces_) {
-    holders += counts[piece];
+    auto& tally = tallies[piece];
+    const auto count = tally.number;
+    tally.number = static_cast<std::uint32_t>(holders);
+    holders += count;
     index.firsts_.push_back(holders);
   }
-  // `counts` now tells where the next holder of each piece goes.
-  for (std::size_t at = 0; at < index.pieces_.size(); ++at)
-    counts[index.pieces_[at]] = static_cast<std::uint32_t>(index.firsts_[at]);
   index.holders_.resize(holders);
   for (Entry entry = 0; entry < index.size(); ++entry) {
-    each_piece_once(index.text(entry), last, (entry + 1) | (std::uint32_t{1} << 31),
-                    [&](std::uint32_t piece) { index.holders_[counts[piece]++] = entry; });
+    each_piece_once(index.text(entry), tallies, (entry + 1) | (std::uint32_t{1} << 31),
+                    [&](std::uint32_t, Tally& tally) { index.holders_[tally.number++] = entry; });
   }
   return index;
 }
