@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -12,16 +13,20 @@ namespace {
 constexpr std::size_t piece_length = 3;
 /// Every piece of three bytes has a number below this.
 constexpr std::size_t every_piece = std::size_t{1} << 24;
+/// Reading a step of a list costs about a tenth of looking for a part in a text.
+constexpr std::size_t longest_read = 10;
 
 std::uint32_t piece_at(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t offset) { return std::uint32_t{static_cast<unsigned char>(text[at + offset])}; };
   return byte(0) << 16 | byte(1) << 8 | byte(2);
 }
 
-/// What the building counts of one piece: first how many texts hold it, then where its next holder goes; and the
-/// mark of the last text that gave it, so that a text that holds it twice is counted once.
+/// What the building counts of one piece: how many texts hold it and the bytes of their list, then where the next
+/// byte of its list goes; and the mark of the last text that gave it (its entry and one), from which the next is
+/// written as a step, and by which a text that holds the piece twice gives it once.
 struct Tally {
-  std::uint32_t number = 0, mark = 0;
+  std::uint32_t count = 0, mark = 0;
+  std::size_t bytes = 0;
 };
 
 /// A tally for each piece there can be, all 0 at first. The memory is asked of the system as zeroes, so that only the
@@ -37,7 +42,8 @@ struct PerPiece {
   Tally& operator[](std::uint32_t piece) { return tallies[piece]; }
 };
 
-/// Calls `each` once with the tally of every piece that `text` holds, however often the text holds it.
+/// Calls `each` once with the tally of every piece that `text` holds, however often the text holds it, and the step
+/// from the last text that gave it.
 template <typename Each>
 void each_piece_once(std::string_view text, PerPiece& tallies, std::uint32_t mark, Each&& each) {
   if (text.size() < piece_length) return;
@@ -45,28 +51,68 @@ void each_piece_once(std::string_view text, PerPiece& tallies, std::uint32_t mar
     const auto piece = piece_at(text, at);
     auto& tally = tallies[piece];
     if (tally.mark == mark) continue;
+    const auto step = mark - tally.mark;
     tally.mark = mark;
-    each(piece, tally);
+    each(piece, tally, step);
   }
 }
 
-/// The entries of `found` that `others` holds too; both ascending. Where `others` is much the longer, each entry is
-/// sought in what is left of it rather than walking it whole.
-std::vector<TextIndex::Entry> both(const std::vector<TextIndex::Entry>& found,
-                                   std::span<const TextIndex::Entry> others) {
-  std::vector<TextIndex::Entry> kept;
-  kept.reserve(found.size());
-  if (others.size() > 16 * found.size()) {
-    auto from = others.begin();
-    for (const auto entry : found) {
-      from = std::lower_bound(from, others.end(), entry);
-      if (from == others.end()) break;
-      if (*from == entry) kept.push_back(entry);
-    }
-  } else {
-    std::ranges::set_intersection(found, others, std::back_inserter(kept));
+/// A list of holders is kept as the steps from one to the next, seven bits to a byte, the last byte of each step
+/// without its top bit: most steps of a piece that many texts hold take one byte.
+std::size_t step_bytes(std::uint32_t step) {
+  std::size_t bytes = 1;
+  while (step >= 0x80) {
+    step >>= 7;
+    ++bytes;
   }
-  return kept;
+  return bytes;
+}
+
+std::uint8_t* write_step(std::uint8_t* at, std::uint32_t step) {
+  while (step >= 0x80) {
+    *at++ = static_cast<std::uint8_t>(step | 0x80);
+    step >>= 7;
+  }
+  *at++ = static_cast<std::uint8_t>(step);
+  return at;
+}
+
+/// Reads a list of holders in order.
+class Steps {
+ public:
+  explicit Steps(std::span<const std::uint8_t> list) : at_(list.data()), end_(list.data() + list.size()) {}
+
+  /// The next holder, or false at the end.
+  bool next(TextIndex::Entry& entry) {
+    if (at_ == end_) return false;
+    std::uint32_t step = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = *at_++;
+      step |= std::uint32_t{byte & 0x7fu} << shift;
+      if ((byte & 0x80) == 0) break;
+    }
+    mark_ += step;
+    entry = mark_ - 1;
+    return true;
+  }
+
+ private:
+  const std::uint8_t* at_;
+  const std::uint8_t* end_;
+  std::uint32_t mark_ = 0;
+};
+
+/// Keeps of `found` (ascending) the entries that the list holds too.
+void keep_held(std::vector<TextIndex::Entry>& found, Steps list) {
+  std::size_t kept = 0;
+  TextIndex::Entry held = 0;
+  bool more = list.next(held);
+  for (const auto entry : found) {
+    while (more && held < entry) more = list.next(held);
+    if (!more) break;
+    if (held == entry) found[kept++] = entry;
+  }
+  found.resize(kept);
 }
 
 }  // namespace
@@ -80,33 +126,37 @@ TextIndex TextIndex::Builder::build() && {
   TextIndex index;
   index.texts_ = std::move(texts_);
   index.starts_ = std::move(starts_);
-  index.texts_.shrink_to_fit();
-  index.starts_.shrink_to_fit();
-  // The marks of the two passes below tell them apart by their top bit.
-  if (index.size() >= (std::size_t{1} << 31)) throw std::length_error("too many texts for one index");
+  // Each text is marked by its entry and one.
+  if (index.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("too many texts for one index");
 
-  // First the number of texts that hold each piece, then each piece's holders in order, where they begin.
+  // First how many texts hold each piece and the bytes of their list, then each piece's list where it begins.
   PerPiece tallies;
   for (Entry entry = 0; entry < index.size(); ++entry) {
-    each_piece_once(index.text(entry), tallies, entry + 1, [&](std::uint32_t piece, Tally& tally) {
-      if (tally.number++ == 0) index.pieces_.push_back(piece);
+    each_piece_once(index.text(entry), tallies, entry + 1, [&](std::uint32_t piece, Tally& tally, std::uint32_t step) {
+      if (tally.count++ == 0) index.pieces_.push_back(piece);
+      tally.bytes += step_bytes(step);
     });
   }
   std::ranges::sort(index.pieces_);
   index.pieces_.shrink_to_fit();
+  index.counts_.reserve(index.pieces_.size());
   index.firsts_.reserve(index.pieces_.size() + 1);
-  std::size_t holders = 0;
+  std::size_t bytes = 0;
   for (const auto piece : index.pieces_) {
     auto& tally = tallies[piece];
-    const auto count = tally.number;
-    tally.number = static_cast<std::uint32_t>(holders);
-    holders += count;
-    index.firsts_.push_back(holders);
+    index.counts_.push_back(tally.count);
+    const auto length = tally.bytes;
+    tally.bytes = bytes;
+    tally.mark = 0;
+    bytes += length;
+    index.firsts_.push_back(bytes);
   }
-  index.holders_.resize(holders);
+  index.holders_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
   for (Entry entry = 0; entry < index.size(); ++entry) {
-    each_piece_once(index.text(entry), tallies, (entry + 1) | (std::uint32_t{1} << 31),
-                    [&](std::uint32_t, Tally& tally) { index.holders_[tally.number++] = entry; });
+    each_piece_once(index.text(entry), tallies, entry + 1, [&](std::uint32_t, Tally& tally, std::uint32_t step) {
+      tally.bytes = static_cast<std::size_t>(write_step(&index.holders_[tally.bytes], step) - index.holders_.get());
+    });
   }
   return index;
 }
@@ -115,11 +165,14 @@ std::string_view TextIndex::text(Entry entry) const {
   return std::string_view(texts_).substr(starts_[entry], starts_[entry + 1] - starts_[entry]);
 }
 
-std::span<const TextIndex::Entry> TextIndex::holders_of(std::uint32_t piece) const {
+std::optional<std::size_t> TextIndex::piece_number(std::uint32_t piece) const {
   const auto found = std::ranges::lower_bound(pieces_, piece);
-  if (found == pieces_.end() || *found != piece) return {};
-  const auto at = static_cast<std::size_t>(found - pieces_.begin());
-  return std::span(holders_).subspan(firsts_[at], firsts_[at + 1] - firsts_[at]);
+  if (found == pieces_.end() || *found != piece) return std::nullopt;
+  return static_cast<std::size_t>(found - pieces_.begin());
+}
+
+std::span<const std::uint8_t> TextIndex::list_of(std::size_t number) const {
+  return {holders_.get() + firsts_[number], firsts_[number + 1] - firsts_[number]};
 }
 
 /// A part shorter than a piece is sought through the texts as they lie, one after the other: from each place where
@@ -149,18 +202,23 @@ std::vector<TextIndex::Entry> TextIndex::holding(std::string_view part) const {
   }
   if (part.size() < piece_length) return holding_short(part);
 
-  std::vector<std::span<const Entry>> lists;
+  std::vector<std::size_t> lists;
   for (std::size_t at = 0; at + piece_length <= part.size(); ++at) {
-    const auto holders = holders_of(piece_at(part, at));
-    if (holders.empty()) return {};
-    lists.push_back(holders);
+    const auto number = piece_number(piece_at(part, at));
+    if (!number) return {};
+    lists.push_back(*number);
   }
   // A piece that the part holds twice is asked once; the shortest list first, since nothing outside it is found.
-  std::ranges::sort(lists, {}, [](std::span<const Entry> list) { return std::pair(list.size(), list.data()); });
-  const auto repeated = std::ranges::unique(lists, {}, &std::span<const Entry>::data);
+  std::ranges::sort(lists, {}, [&](std::size_t number) { return std::pair(counts_[number], number); });
+  const auto repeated = std::ranges::unique(lists);
   lists.erase(repeated.begin(), repeated.end());
-  std::vector<Entry> found(lists.front().begin(), lists.front().end());
-  for (std::size_t list = 1; list < lists.size() && !found.empty(); ++list) found = both(found, lists[list]);
+  std::vector<Entry> found;
+  found.reserve(counts_[lists.front()]);
+  Steps shortest(list_of(lists.front()));
+  for (Entry entry = 0; shortest.next(entry);) found.push_back(entry);
+  // A list much longer than what is found costs more to read than the few texts it would take out.
+  for (std::size_t list = 1; list < lists.size() && !found.empty(); ++list)
+    if (counts_[lists[list]] <= longest_read * found.size()) keep_held(found, Steps(list_of(lists[list])));
   // Holding every piece is not yet holding them in a row.
   if (part.size() > piece_length)
     std::erase_if(found, [&](Entry entry) { return text(entry).find(part) == std::string_view::npos; });
@@ -169,7 +227,8 @@ std::vector<TextIndex::Entry> TextIndex::holding(std::string_view part) const {
 
 std::size_t TextIndex::bytes() const {
   return texts_.capacity() + starts_.capacity() * sizeof(std::size_t) + pieces_.capacity() * sizeof(std::uint32_t) +
-         firsts_.capacity() * sizeof(std::size_t) + holders_.capacity() * sizeof(Entry);
+         counts_.capacity() * sizeof(std::uint32_t) + firsts_.capacity() * sizeof(std::size_t) +
+         (firsts_.empty() ? 0 : firsts_.back());
 }
 
 }  // namespace zr_store

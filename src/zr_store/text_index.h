@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,17 +40,19 @@ class TextIndex {
   [[nodiscard]] std::size_t bytes() const;
 
  private:
-  /// The entries whose text holds `piece` (three bytes), in ascending order; empty when none does.
-  [[nodiscard]] std::span<const Entry> holders_of(std::uint32_t piece) const;
+  /// Where `pieces_` holds the piece, if any text holds it.
+  [[nodiscard]] std::optional<std::size_t> piece_number(std::uint32_t piece) const;
+  /// The list of the texts that hold the piece of this number.
+  [[nodiscard]] std::span<const std::uint8_t> list_of(std::size_t number) const;
   [[nodiscard]] std::vector<Entry> holding_short(std::string_view part) const;
 
   std::string texts_;
   std::vector<std::size_t> starts_{0};
-  /// Every piece that a text holds, ascending; the holders of `pieces_[i]` are `holders_[firsts_[i]]` up to
-  /// `holders_[firsts_[i + 1]]`.
-  std::vector<std::uint32_t> pieces_;
+  /// Every piece that a text holds, ascending, with the number of texts that hold it; the list of those texts is
+  /// `holders_[firsts_[i]]` up to `holders_[firsts_[i + 1]]`, as steps from one entry to the next.
+  std::vector<std::uint32_t> pieces_, counts_;
   std::vector<std::size_t> firsts_{0};
-  std::vector<Entry> holders_;
+  std::unique_ptr<std::uint8_t[]> holders_;
 };
 
 }  // namespace zr_store

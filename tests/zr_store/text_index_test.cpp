@@ -53,6 +53,16 @@ TEST(TextIndex, FindsWhatReadingEveryTextFindsAmongManyAlike) {
   }
 }
 
+TEST(TextIndex, FindsTextsFarApart) {
+  // Steps between holders of one, two, three and four bytes.
+  std::vector<std::string> texts(2'200'000, "abc");
+  for (const auto entry : {0, 1, 129, 20'000, 2'199'999}) texts[entry] = "abc xyz";
+  const auto index = index_of(texts);
+  EXPECT_EQ(index.holding("xyz"), (std::vector<TextIndex::Entry>{0, 1, 129, 20'000, 2'199'999}));
+  EXPECT_EQ(index.holding("c xy"), (std::vector<TextIndex::Entry>{0, 1, 129, 20'000, 2'199'999}));
+  EXPECT_EQ(index.holding("abc").size(), texts.size());
+}
+
 TEST(TextIndex, EmptyHoldsNothingAndFindsNothing) {
   const auto index = index_of({});
   EXPECT_EQ(index.size(), 0u);
