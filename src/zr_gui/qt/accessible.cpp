@@ -357,13 +357,11 @@ class AccessibleElement final : public QAccessibleInterface,
   Identity identity_;
 };
 
-/// What a table without rows gives for a cell that it is asked for: a cell of no row or column, with no header, that is
-/// in no tree.
-class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+/// A cell with no words, no children and no place on the screen: what a screen reader is given where the scene has no
+/// cell to show.
+class WordlessCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
-  bool isValid() const override { return true; }
   QObject* object() const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return nullptr; }
   QAccessibleInterface* child(int) const override { return nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   int childCount() const override { return 0; }
@@ -372,60 +370,50 @@ class NoCell final : public QAccessibleInterface, public QAccessibleTableCellInt
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override { return {}; }
   QAccessible::Role role() const override { return QAccessible::Cell; }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+};
+
+/// What a table without rows gives for a cell that it is asked for: a cell of no row or column, with no header, that is
+/// in no tree.
+class NoCell final : public WordlessCell {
+ public:
+  bool isValid() const override { return true; }
+  QAccessibleInterface* parent() const override { return nullptr; }
   QAccessible::State state() const override {
     QAccessible::State state;
     state.invisible = true;
     return state;
   }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
-  }
-
-  bool isSelected() const override { return false; }
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
   int columnIndex() const override { return -1; }
   int rowIndex() const override { return -1; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override { return nullptr; }
 };
 
 /// A cell of a row that a long list has not built: it stands out of sight, knows its place and its table, and has no
 /// words to give.
-class UnbuiltCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class UnbuiltCell final : public WordlessCell {
  public:
   UnbuiltCell(MainWindow& window, Identity table, int row, int column)
       : window_(window), table_(table), row_(row), column_(column) {}
 
   bool isValid() const override { return window_.scene().find(table_) != nullptr; }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override { return window_.windowHandle(); }
   QAccessibleInterface* parent() const override { return table(); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QString text(QAccessible::Text) const override { return {}; }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override { return {}; }
-  QAccessible::Role role() const override { return QAccessible::Cell; }
   QAccessible::State state() const override {
     QAccessible::State state;
     state.invisible = state.offscreen = true;
     return state;
   }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
-  }
-
-  bool isSelected() const override { return false; }
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
   int columnIndex() const override { return column_; }
   int rowIndex() const override { return row_; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override;
 
  private:
