@@ -188,6 +188,8 @@ Stored<std::int64_t> Connection::integer(std::string_view sql, const Values& val
 
 bool Connection::in_transaction() const { return !sqlite3_get_autocommit(handle_.get()); }
 
+bool Connection::writing() const { return sqlite3_txn_state(handle_.get(), "main") == SQLITE_TXN_WRITE; }
+
 Stored<> Connection::transaction(const std::function<Stored<>()>& work) {
   if (in_transaction()) return work();
   auto result = batch("begin immediate").and_then(work).and_then([&] { return batch("commit"); });

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -99,6 +101,8 @@ class Connection {
   /// Does nothing outside a transaction.
   void roll_back();
   bool in_transaction() const;
+  /// In a transaction that may have written, and whose writes may yet be undone.
+  bool writing() const;
   /// Of the main database.
   std::filesystem::path path() const;
   /// Gives the page cache's memory back, after work that filled it.
@@ -110,6 +114,8 @@ class Connection {
   /// Calls `each` with every statement as it starts, its values written in; an empty one stops. The statements of
   /// triggers come as comments.
   void trace(std::function<void(std::string_view)> each);
+  /// What is kept in memory beside this connection under `name`, for as long as it lasts: see `held.h`.
+  std::any& held(const std::string& name) { return held_[name]; }
 
  private:
   struct Close {
@@ -124,6 +130,7 @@ class Connection {
   std::list<std::pair<std::string, Statement>> cache_;
   /// Where SQLite finds it, whichever object holds the connection.
   std::unique_ptr<std::function<void(std::string_view)>> tracer_;
+  std::map<std::string, std::any, std::less<>> held_;
 };
 
 /// As the store's time columns hold it.

@@ -9,6 +9,8 @@
 #include "zr_api/types/order_taking.h"
 #include "zr_api/types/products.h"
 #include "zr_store/connection.h"
+#include "zr_store/held.h"
+#include "zr_store/queries/customers_held.h"
 
 /// What the store answers in the server's place, in the server's records.
 namespace zr_store::queries {
@@ -50,7 +52,16 @@ struct CustomerTextMatch {
   std::function<std::string(CustomerTexts texts, std::string_view placeholder)> holds;
 };
 
-/// These know only active customers.
+/// Makes on `reader` what the typed customer search holds in memory; none where the customers' writes are not counted.
+Stored<std::optional<Held<HeldCustomers>>> customers_to_hold(Connection& reader);
+/// Kept for the searches on `searcher`, which take it for as long as the customers are as `reader` read them: it may be
+/// another connection of the same store, or the same one.
+void hold_customers(Connection& searcher, Held<HeldCustomers> held);
+/// Whether the searches on `searcher` hold the customers as they are now.
+Stored<bool> holds_customers(Connection& searcher);
+
+/// These know only active customers. A typed text with nothing chosen is found among the customers held in memory,
+/// where they are held as they are now; else by the store's statements.
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query);
 /// The same search, with its texts matched in another way.
 Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, const zr_api::CustomersQuery& query,

@@ -19,6 +19,7 @@
 #include "zr_store/migrations.h"
 #include "zr_store/mirror.h"
 #include "zr_store/outbox.h"
+#include "zr_store/queries.h"
 #include "zr_store/rescue.h"
 #include "zr_store/room.h"
 
@@ -336,6 +337,23 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   if (set_aside) *set_aside = std::move(report);
   room::take(path);
   return Store(std::move(connection), path, key, unchecked);
+}
+
+Stored<> Store::hold_searched() const {
+  if (ZR_TRY(run(queries::holds_customers))) return {};
+  std::optional<Held<queries::HeldCustomers>> made;
+  if (shared_->key) {
+    auto reader = ZR_TRY(reader_of(shared_->path, *shared_->key));
+    made = ZR_TRY(queries::customers_to_hold(reader));
+  } else {
+    // A store in memory has no other connection.
+    made = ZR_TRY(run(queries::customers_to_hold));
+  }
+  if (!made) return {};
+  return run([&](Connection& connection) -> Stored<> {
+    queries::hold_customers(connection, std::move(*made));
+    return {};
+  });
 }
 
 Stored<std::optional<SetAside>> Store::check_whole() const {

@@ -51,6 +51,9 @@ class Store {
   /// Ends a check that runs, or keeps it from starting, as the program ends: the next opening checks again.
   void stop_check() const;
 
+  /// Makes again what the searches hold in memory, where the store has changed since it was made: on a connection of
+  /// its own, so that the store goes on answering meanwhile, and then taken by the store's. It blocks.
+  Stored<> hold_searched() const;
   /// Held across writes that the store's replacement must not split: those of the outbox, whose move out of the log
   /// cannot finish while the check reads, and a sync pass, whose pull would write after its cursors into a new store.
   /// Taking it waits while the check runs; while one is held, the check waits to start.

@@ -195,6 +195,12 @@ std::vector<zr_api::CustomersQuery> questions() {
   return all;
 }
 
+/// Makes what the searches hold in memory, which they then take for as long as the customers are not written.
+void hold(const Store& store) {
+  must(store.hold_searched());
+  ASSERT_TRUE(must(store.run(holds_customers)));
+}
+
 void expect_the_same(const Store& store, const std::vector<zr_api::CustomersQuery>& asked) {
   for (const auto& query : asked)
     ASSERT_EQ(found_by_search(store, query), found_by_search(store, query, &from_the_texts))
@@ -206,6 +212,13 @@ TEST(CustomerSearch, FindsWhatItsTextsMatchedAnewFind) {
   const Store store = must(Store::open(":memory:", std::nullopt));
   fill(store, 900, 20);
   expect_the_same(store, questions());
+  // Found again among the customers held in memory: those with nothing chosen.
+  hold(store);
+  std::vector<zr_api::CustomersQuery> unfiltered;
+  std::ranges::copy_if(questions(), std::back_inserter(unfiltered), [](const zr_api::CustomersQuery& query) {
+    return query.filters == CustomersFilter{.sort = query.filters.sort};
+  });
+  expect_the_same(store, unfiltered);
   // The questions find something of every kind, and most letters find many customers.
   std::set<SearchMatch> kinds;
   for (const auto& query : questions())
@@ -218,6 +231,7 @@ TEST(CustomerSearch, FindsWhatItsTextsMatchedAnewFind) {
 TEST(CustomerSearch, FollowsChangesToTheCustomers) {
   const Store store = must(Store::open(":memory:", std::nullopt));
   fill(store, 200, 7);
+  hold(store);
   execute(store, R"sql(
     update sk_customers set nome = 'Renomeado Ação ' || codigo_cliente where codigo_cliente % 3 = 0;
     update sk_customers set razao = null, end_bairro = 'São José' where codigo_cliente % 4 = 0;
@@ -235,6 +249,10 @@ TEST(CustomerSearch, FollowsChangesToTheCustomers) {
   for (const char* search : {"renomeado", "acao", "sao jose", "rua jose", "niteroi", "substituido", "jose", "campinas"})
     for (const auto sort : zr_base::enum_values<CustomerSort>())
       asked.push_back({search, {.sort = sort}, "2024-05-20", 300});
+  // What was held is of the customers before the writes.
+  EXPECT_FALSE(must(store.run(holds_customers)));
+  expect_the_same(store, asked);
+  hold(store);
   expect_the_same(store, asked);
   EXPECT_GT(found_by_search(store, {.search = "SUBSTITUÍDO", .limit = 1}).total, 0u);
   EXPECT_EQ(found_by_search(store, {.search = "mudou acao", .limit = 5}).codes, (std::vector<std::int64_t>{12006}));
@@ -258,6 +276,8 @@ TEST(CustomerSearch, FollowsWhatThePullWrites) {
 
   pull();
   expect_the_same(store, asked);
+  hold(store);
+  expect_the_same(store, asked);
   const auto codes = column(store, "select codigo_cliente from sk_customers order by codigo_cliente limit 2");
   ASSERT_THAT(codes, SizeIs(2));
   const auto scope = must(store.run(sync_state::read, "customers")).scope.value();
@@ -268,6 +288,9 @@ TEST(CustomerSearch, FollowsWhatThePullWrites) {
                     "deleted":["customer-{}"]}}],"serverTime":"2024-05-10T12:00:00.000Z"}})",
                             scope, codes[0], codes[0], codes[1]));
   pull();
+  EXPECT_FALSE(must(store.run(holds_customers)));
+  expect_the_same(store, asked);
+  hold(store);
   expect_the_same(store, asked);
   const auto codes_found = [&](const char* search) {
     return found_by_search(store, {.search = search, .limit = 500}).codes;
@@ -277,6 +300,9 @@ TEST(CustomerSearch, FollowsWhatThePullWrites) {
 
   office.new_scope();
   pull();
+  EXPECT_FALSE(must(store.run(holds_customers)));
+  expect_the_same(store, asked);
+  hold(store);
   expect_the_same(store, asked);
   EXPECT_THAT(codes_found("acao renomeada"), IsEmpty());
   EXPECT_THAT(codes_found("outro cliente"), IsEmpty());

@@ -196,6 +196,22 @@ Found typed_customers_by_reading(const Store& store, const std::string& typed, C
           static_cast<std::size_t>(std::stoul(kinds.at(0)))};
 }
 
+/// The typed customer questions asked twice, after every write: counted and then kept, or found in memory where the
+/// customers are held as they are.
+void expect_typed_customers_as_by_reading(const Store& store, const std::string& after) {
+  for (const char* typed : {"jose", "maria", "cidade", "jo"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      for (int asked = 0; asked < 2; ++asked) {
+        const auto page = must(
+            store.run(search_customers,
+                      zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = 20, .offset = 5}));
+        Found found{page.total, {}, page.matched_by.size()};
+        for (const auto& customer : page.items) found.codes.push_back(std::to_string(customer.sankhya_customer_code));
+        EXPECT_EQ(found, typed_customers_by_reading(store, typed, sort))
+            << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked " << asked + 1;
+      }
+}
+
 /// The typed questions asked twice, counted and then kept, after every write.
 void expect_typed_questions_as_by_reading(const Store& store, const std::string& after) {
   for (const char* typed : {"caneca", "prato", "fundo 3", "azul 300"})
@@ -208,17 +224,7 @@ void expect_typed_questions_as_by_reading(const Store& store, const std::string&
         EXPECT_EQ(found, typed_products_by_reading(store, typed, sort))
             << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked " << asked + 1;
       }
-  for (const char* typed : {"jose", "maria", "cidade", "jo"})
-    for (const auto sort : zr_base::enum_values<CustomerSort>())
-      for (int asked = 0; asked < 2; ++asked) {
-        const auto page = must(
-            store.run(search_customers,
-                      zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = 20, .offset = 5}));
-        Found found{page.total, {}, page.matched_by.size()};
-        for (const auto& customer : page.items) found.codes.push_back(std::to_string(customer.sankhya_customer_code));
-        EXPECT_EQ(found, typed_customers_by_reading(store, typed, sort))
-            << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked " << asked + 1;
-      }
+  expect_typed_customers_as_by_reading(store, after);
 }
 
 TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
@@ -271,6 +277,14 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
               << size << ": " << write << "; " << zr_base::enum_name(sort) << " from " << offset;
         }
       expect_typed_questions_as_by_reading(store, fmt::format("{}: {}", size, write));
+      // A write to the customers leaves what the searches held of them before it; made again, they are found in
+      // memory.
+      if (text::contains(write, "sk_customers")) {
+        EXPECT_FALSE(must(store.run(holds_customers))) << size << ": " << write;
+      }
+      must(store.hold_searched());
+      ASSERT_TRUE(must(store.run(holds_customers)));
+      expect_typed_customers_as_by_reading(store, fmt::format("{}: {}, held", size, write));
     }
   }
 }
@@ -426,6 +440,28 @@ TEST(OfflineSearch, AQuestionAskedAgainReadsAPage) {
     EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
     EXPECT_THAT(statements_of(store, question), Each(Not(counting))) << what;
   }
+}
+
+/// Where the customers are held in memory as they are, a typed question reads its page by row id, whatever the sort,
+/// and counts nothing.
+TEST(OfflineSearch, HeldCustomersAreReadAPageByRowId) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, sizes[1], 5, true);
+  must(store.hold_searched());
+  const auto customers = [](const char* search, CustomerSort sort) {
+    return [=](Connection& connection) {
+      must(search_customers(connection, {.search = search, .filters = {.sort = sort}, .limit = 20, .offset = 20}));
+    };
+  };
+  const auto counting = ContainsRegex(R"(count\(\*\).* from sk_customers )");
+  for (const char* typed : {"jose", "cidade", "jo", "1"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>()) {
+      const auto what = fmt::format("customers \"{}\" by {}", typed, zr_base::enum_name(sort));
+      const auto statements = statements_of(store, customers(typed, sort));
+      EXPECT_THAT(statements, Each(Not(counting))) << what;
+      EXPECT_THAT(statements, Contains(HasSubstr(" from sk_customers where rowid in ("))) << what;
+      EXPECT_THAT(full_scans(store, customers(typed, sort)), IsEmpty()) << what;
+    }
 }
 
 /// Paged through, the first page counted and the others with the count kept, a question whose matches share their

@@ -5,7 +5,9 @@
 #include "zr_base/text.h"
 #include "zr_core/places.h"
 #include "zr_core/search.h"
+#include "zr_store/held.h"
 #include "zr_store/queries.h"
+#include "zr_store/queries/customers_held.h"
 #include "zr_store/queries/fragments.h"
 
 namespace zr_store::queries {
@@ -113,19 +115,34 @@ const CustomerTextMatch in_key_words{
         },
 };
 
+/// What a typed text is looked for as, besides its key in the customers' texts.
+struct Typed {
+  std::string key;
+  std::optional<std::int64_t> code;
+  /// The digits of a tax id.
+  std::optional<std::string> document;
+  /// The code of the state that it names.
+  std::optional<std::string> state;
+};
+
+Typed typed_as(std::string_view typed) {
+  Typed as{.key = normalize(typed)};
+  if (const auto code = text::parse_integer(typed); code && is_all_digits(typed)) as.code = *code;
+  if (may_be_document(typed)) as.document = text::ascii_digits(typed);
+  as.state = state_named(as.key);
+  return as;
+}
+
 Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, Values& values) {
-  const auto key = normalize(typed);
-  const auto folded = placeholder(values, match.bound(key));
+  const auto as = typed_as(typed);
+  const auto folded = placeholder(values, match.bound(as.key));
   Alternatives found;
   found.add(SearchMatch::Name, match.holds(CustomerTexts::Names, folded));
-  if (const auto code = text::parse_integer(typed); code && is_all_digits(typed))
-    found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *code));
-  if (may_be_document(typed))
-    found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + text::ascii_digits(typed) + "%"));
+  if (as.code) found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *as.code));
+  if (as.document) found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + *as.document + "%"));
   found.add(SearchMatch::Address, match.holds(CustomerTexts::Address, folded));
   found.add(SearchMatch::City, match.holds(CustomerTexts::City, folded));
-  if (const auto state = state_named(key))
-    found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *state));
+  if (as.state) found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *as.state));
   return found;
 }
 
@@ -175,17 +192,6 @@ std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives
                               recency_conditions(query, values), alternatives.conditions})
     if (!choices.empty()) conditions.push_back(any_of(choices));
   return all_of(conditions);
-}
-
-std::string ordering(CustomerSort sort) {
-  const std::string by_name = "coalesce(nome, razao) collate nocase";
-  switch (sort) {
-    case CustomerSort::Name: break;
-    case CustomerSort::Recent: return "ultimo_pedido_em desc nulls last, " + by_name;
-    case CustomerSort::Oldest: return "ultimo_pedido_em asc nulls first, " + by_name;
-    case CustomerSort::Overdue: return "valor_titulos_vencidos desc, " + by_name;
-  }
-  return by_name;
 }
 
 /// How many customers match, and which of the alternatives any of them matched.
@@ -256,9 +262,10 @@ Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_a
   Values values;
   const auto typed = search_text(query.search);
   const auto where = where_clause(query, typed ? match_text(*typed, match, values) : Alternatives{}, values);
-  return connection.rows(fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}",
-                                     customer_columns, where, ordering(query.filters.sort), query.limit, query.offset),
-                         values, customer_from_row);
+  return connection.rows(
+      fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}", customer_columns, where,
+                  customers_in_order(query.filters.sort), query.limit, query.offset),
+      values, customer_from_row);
 }
 
 Stored<std::int64_t> active_customers(Connection& connection) {
@@ -267,10 +274,123 @@ Stored<std::int64_t> active_customers(Connection& connection) {
   return total;
 }
 
+/// The held customers that a typed text finds, ascending, and the kinds of match that found any, in their order.
+struct FoundHeld {
+  std::vector<HeldCustomers::Entry> entries;
+  std::vector<SearchMatch> kinds;
+};
+
+FoundHeld find_held(const HeldCustomers& held, const Typed& as) {
+  std::vector<std::pair<SearchMatch, std::vector<HeldCustomers::Entry>>> lists;
+  lists.emplace_back(SearchMatch::Name, held.names_holding(as.key));
+  if (as.code) {
+    auto& coded = lists.emplace_back(SearchMatch::Code, std::vector<HeldCustomers::Entry>{}).second;
+    if (const auto entry = held.coded(*as.code)) coded.push_back(*entry);
+  }
+  lists.emplace_back(SearchMatch::Address, held.addresses_holding(as.key));
+  lists.emplace_back(SearchMatch::City, held.cities_holding(as.key));
+  FoundHeld found;
+  for (auto& [kind, entries] : lists) {
+    if (entries.empty()) continue;
+    found.kinds.push_back(kind);
+    if (found.entries.empty()) {
+      found.entries = std::move(entries);
+      continue;
+    }
+    std::vector<HeldCustomers::Entry> both;
+    both.reserve(found.entries.size() + entries.size());
+    std::ranges::set_union(found.entries, entries, std::back_inserter(both));
+    found.entries = std::move(both);
+  }
+  return found;
+}
+
+/// The entries of the page, in the order of the sort: only those before its end are sorted.
+std::vector<HeldCustomers::Entry> page_entries(const std::vector<std::uint32_t>& places, const FoundHeld& found,
+                                               const zr_api::CustomersQuery& query) {
+  std::vector<std::uint64_t> ordered;
+  ordered.reserve(found.entries.size());
+  for (const auto entry : found.entries) ordered.push_back(std::uint64_t{places[entry]} << 32 | entry);
+  const auto end = std::min<std::uint64_t>(ordered.size(), std::uint64_t{query.offset} + query.limit);
+  if (query.offset >= end) return {};
+  const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(end);
+  if (last != ordered.end()) std::ranges::nth_element(ordered, last);
+  std::sort(ordered.begin(), last);
+  std::vector<HeldCustomers::Entry> page;
+  for (auto at = ordered.begin() + query.offset; at != last; ++at)
+    page.push_back(static_cast<HeldCustomers::Entry>(*at & 0xffffffffu));
+  return page;
+}
+
+/// The customers of these row ids, in their order.
+Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const std::vector<std::int64_t>& rows) {
+  if (rows.empty()) return std::vector<zr_api::Customer>{};
+  Values values;
+  std::string ids;
+  for (const auto row : rows) ids += (ids.empty() ? "" : ", ") + placeholder(values, row);
+  std::vector<std::optional<zr_api::Customer>> placed(rows.size());
+  std::vector<std::pair<std::int64_t, std::size_t>> at;
+  for (std::size_t index = 0; index < rows.size(); ++index) at.emplace_back(rows[index], index);
+  std::ranges::sort(at);
+  ZR_TRY(
+      connection.execute(fmt::format("select {}, rowid from sk_customers where rowid in ({})", customer_columns, ids),
+                         values, [&](Row& row) {
+                           const auto found = std::ranges::lower_bound(at, std::pair(row.integer(17), std::size_t{0}));
+                           if (found != at.end() && found->first == row.integer(17))
+                             placed[found->second] = customer_from_row(row);
+                         }));
+  std::vector<zr_api::Customer> customers;
+  for (auto& customer : placed)
+    if (customer) customers.push_back(std::move(*customer));
+  return customers;
+}
+
+constexpr std::string_view customers_table = "sk_customers";
+const std::string held_customers = "customers";
+
+/// A typed question with nothing chosen, answered from the customers held in memory. None where they are not held as
+/// they are now, where the typed text may be
+/// a tax id or names a state, which are looked for in the customers' rows, or where its key is empty, which every
+/// customer's key holds.
+Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, const zr_api::CustomersQuery& query,
+                                                        std::string_view typed) {
+  const auto as = typed_as(typed);
+  if (as.key.empty() || as.document || as.state) return std::nullopt;
+  std::optional<zr_api::CustomerPage> page;
+  ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
+    const auto held = ZR_TRY(current_held<HeldCustomers>(connection, customers_table, held_customers));
+    if (!held || !held->whole()) return {};
+    const auto found = find_held(*held, as);
+    page = zr_api::CustomerPage{.limit = query.limit, .offset = query.offset};
+    page->total = page_total(static_cast<std::int64_t>(found.entries.size()));
+    page->matched_by = found.kinds;
+    std::vector<std::int64_t> rows;
+    for (const auto entry : page_entries(held->places(query.filters.sort), found, query))
+      rows.push_back(held->row(entry));
+    page->items = ZR_TRY(customers_at(connection, rows));
+    return {};
+  }));
+  return page;
+}
+
 }  // namespace
+
+Stored<std::optional<Held<HeldCustomers>>> customers_to_hold(Connection& reader) {
+  return make_held<HeldCustomers>(reader, customers_table, HeldCustomers::read);
+}
+
+void hold_customers(Connection& searcher, Held<HeldCustomers> held) {
+  keep_held(searcher, held_customers, std::move(held));
+}
+
+Stored<bool> holds_customers(Connection& searcher) {
+  return ZR_TRY(current_held<HeldCustomers>(searcher, customers_table, held_customers)) != nullptr;
+}
 
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query) {
   const auto typed = search_text(query.search);
+  if (Values none; typed && where_clause(query, {}, none) == active_customer)
+    if (auto page = ZR_TRY(search_held(connection, query, *typed))) return std::move(*page);
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
   const auto& pieces = indexed ? in_key_words : in_folded_keys;
   // A question is counted once and kept under its conditions as the folded keys write them, whichever way the texts

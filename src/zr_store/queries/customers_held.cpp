@@ -1,0 +1,110 @@
+#include "zr_store/queries/customers_held.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "zr_base/describe.h"
+#include "zr_store/queries/fragments.h"
+
+namespace zr_store::queries {
+namespace {
+
+constexpr auto no_entry = static_cast<HeldCustomers::Entry>(-1);
+
+}  // namespace
+
+std::string customers_in_order(zr_api::CustomerSort sort) {
+  const std::string by_name = "coalesce(nome, razao) collate nocase";
+  switch (sort) {
+    case zr_api::CustomerSort::Name: break;
+    case zr_api::CustomerSort::Recent: return "ultimo_pedido_em desc nulls last, " + by_name;
+    case zr_api::CustomerSort::Oldest: return "ultimo_pedido_em asc nulls first, " + by_name;
+    case zr_api::CustomerSort::Overdue: return "valor_titulos_vencidos desc, " + by_name;
+  }
+  return by_name;
+}
+
+Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
+  HeldCustomers held;
+  // The active customers, from the index of their names, which holds them alone.
+  std::vector<std::int64_t> by_name;
+  ZR_TRY(connection.execute(fmt::format("select rowid from sk_customers where {} order by {}", active_customer,
+                                        customers_in_order(zr_api::CustomerSort::Name)),
+                            {}, [&](Row& row) { by_name.push_back(row.integer(0)); }));
+  held.rows_ = by_name;
+  std::ranges::sort(held.rows_);
+  if (!held.rows_.empty() && held.rows_.back() >= 0 &&
+      held.rows_.back() < 4 * static_cast<std::int64_t>(held.rows_.size()) + 1024) {
+    held.entry_of_row_.assign(static_cast<std::size_t>(held.rows_.back()) + 1, no_entry);
+    for (Entry entry = 0; entry < held.rows_.size(); ++entry)
+      held.entry_of_row_[static_cast<std::size_t>(held.rows_[entry])] = entry;
+  }
+  // Each sort's places, walked in the order of its index, which places customers of the same key by row id.
+  for (const auto sort : zr_base::enum_values<zr_api::CustomerSort>()) {
+    auto& places = held.places_.at(static_cast<std::size_t>(sort));
+    places.resize(held.rows_.size());
+    if (sort == zr_api::CustomerSort::Name) {
+      for (std::uint32_t place = 0; place < by_name.size(); ++place) places[*held.entry_of(by_name[place])] = place;
+      continue;
+    }
+    std::uint32_t place = 0;
+    ZR_TRY(connection.execute(
+        fmt::format("select rowid from sk_customers where {} order by {}", active_customer, customers_in_order(sort)),
+        {}, [&](Row& row) {
+          if (const auto entry = held.entry_of(row.integer(0))) places[*entry] = place++;
+        }));
+  }
+
+  // The keys, from the index of their pieces, which the triggers keep beside every customer's row.
+  TextIndex::Builder names, addresses, cities;
+  Entry next = 0;
+  ZR_TRY(connection.execute("select rowid, name_key, address_key, city_key from customer_words order by rowid", {},
+                            [&](Row& row) {
+                              if (next == held.rows_.size() || row.integer(0) != held.rows_[next]) return;
+                              names.add(row.optional_text(1).value_or(""));
+                              addresses.add(row.optional_text(2).value_or(""));
+                              cities.add(row.optional_text(3).value_or(""));
+                              ++next;
+                            }));
+  if (next != held.rows_.size()) {
+    held.whole_ = false;
+    return held;
+  }
+  held.names_ = std::move(names).build();
+  held.addresses_ = std::move(addresses).build();
+  held.cities_ = std::move(cities).build();
+
+  ZR_TRY(connection.execute(
+      "select rowid, codigo_cliente from sk_customers where typeof(codigo_cliente) = 'integer' order by codigo_cliente",
+      {}, [&](Row& row) {
+        if (const auto entry = held.entry_of(row.integer(0))) held.codes_.emplace_back(row.integer(1), *entry);
+      }));
+  return held;
+}
+
+std::optional<HeldCustomers::Entry> HeldCustomers::entry_of(std::int64_t row) const {
+  if (!entry_of_row_.empty()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= entry_of_row_.size()) return std::nullopt;
+    const auto entry = entry_of_row_[static_cast<std::size_t>(row)];
+    return entry == no_entry ? std::nullopt : std::optional(entry);
+  }
+  const auto found = std::ranges::lower_bound(rows_, row);
+  if (found == rows_.end() || *found != row) return std::nullopt;
+  return static_cast<Entry>(found - rows_.begin());
+}
+
+std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) const {
+  const auto found = std::ranges::lower_bound(codes_, code, {}, &std::pair<std::int64_t, Entry>::first);
+  if (found == codes_.end() || found->first != code) return std::nullopt;
+  return found->second;
+}
+
+std::size_t HeldCustomers::bytes() const {
+  std::size_t held = rows_.capacity() * sizeof(std::int64_t) + entry_of_row_.capacity() * sizeof(Entry) +
+                     names_.bytes() + addresses_.bytes() + cities_.bytes() + codes_.capacity() * sizeof(codes_[0]);
+  for (const auto& place : places_) held += place.capacity() * sizeof(std::uint32_t);
+  return held;
+}
+
+}  // namespace zr_store::queries

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zr_api/types/customers.h"
+#include "zr_store/connection.h"
+#include "zr_store/text_index.h"
+
+/// The active customers as a typed search looks for them, held in memory: the keys of their names, address and city,
+/// their codes, and their places in each sort. A typed text is then found among them at the cost of what it finds, and
+/// a page of the found is read by row id. All of it is read from the indexes of the keys, the codes and the sorts,
+/// which are a small part of the customers' rows.
+namespace zr_store::queries {
+
+/// The ORDER BY text of a sort of the customers.
+std::string customers_in_order(zr_api::CustomerSort sort);
+
+class HeldCustomers {
+ public:
+  using Entry = TextIndex::Entry;
+
+  /// Read on one state of the store, as `reading_at_once` gives it.
+  static Stored<HeldCustomers> read(Connection& connection);
+
+  /// Else the index of the keys lacked an active customer, which the store's triggers never leave so: the search then
+  /// finds them by its statements.
+  bool whole() const { return whole_; }
+  std::size_t size() const { return rows_.size(); }
+  std::int64_t row(Entry entry) const { return rows_[entry]; }
+  /// Those whose keys hold `key`, ascending.
+  std::vector<Entry> names_holding(std::string_view key) const { return names_.holding(key); }
+  std::vector<Entry> addresses_holding(std::string_view key) const { return addresses_.holding(key); }
+  std::vector<Entry> cities_holding(std::string_view key) const { return cities_.holding(key); }
+  /// The one of this code, if active.
+  std::optional<Entry> coded(std::int64_t code) const;
+  /// Each entry's place in the sort.
+  const std::vector<std::uint32_t>& places(zr_api::CustomerSort sort) const {
+    return places_.at(static_cast<std::size_t>(sort));
+  }
+
+  /// What it holds in memory, in bytes.
+  std::size_t bytes() const;
+
+ private:
+  /// Of each entry, the customer's row id, ascending.
+  std::vector<std::int64_t> rows_;
+  /// The entry of each row id, where the row ids are few enough to be looked up so; else they are searched.
+  std::vector<Entry> entry_of_row_;
+  /// The folded keys of the names, the address and the city, as the store keeps them.
+  TextIndex names_, addresses_, cities_;
+  /// The codes with their entries, by code.
+  std::vector<std::pair<std::int64_t, Entry>> codes_;
+  std::array<std::vector<std::uint32_t>, 4> places_;
+  bool whole_ = true;
+
+  std::optional<Entry> entry_of(std::int64_t row) const;
+};
+
+}  // namespace zr_store::queries
