@@ -440,9 +440,10 @@ Sized& sized() {
   return one;
 }
 
-/// What a search costs at each size: cold and warm, each the median of its runs, with the floor of the same runs.
+/// What a search costs at each size: cold and warm, each the median of its runs, with the floor of the same runs, and
+/// the making of what the store holds in memory for the searches between them, with the resident memory it added.
 struct AtSize {
-  double cold = 0, warm = 0, floor = 0;
+  double cold = 0, warm = 0, floor = 0, holding = 0, held_mb = 0;
 };
 
 /// How a typed search finds the count of what it found: kept by an earlier asking of the same question, as for the next
@@ -451,21 +452,31 @@ enum class Counts { Kept, Anew };
 
 AtSize measure_at(const std::filesystem::path& path, const std::string& floor_query,
                   const std::function<void(Connection&)>& search, int runs, Counts counts) {
-  std::vector<double> floors, colds, warms;
+  std::vector<double> floors, colds, warms, holdings, helds;
   for (int run = 0; run < runs; ++run) {
     const auto cold = must(open_keyed(path)), store = must(open_keyed(path));
     floors.push_back(millis_of([&] { column(cold, floor_query); }));
+    const auto asked = [&](Connection& connection) {
+      if (counts == Counts::Anew) forget_counts(connection);
+      return millis_of([&] { search(connection); });
+    };
+    // Cold: the store just opened, before it holds anything in memory.
     must(store.run([&](Connection& connection) -> zr_store::Stored<> {
-      const auto asked = [&] {
-        if (counts == Counts::Anew) forget_counts(connection);
-        return millis_of([&] { search(connection); });
-      };
-      colds.push_back(asked());
-      for (int again = 0; again < 3; ++again) warms.push_back(asked());
+      colds.push_back(asked(connection));
+      return {};
+    }));
+    // As the program has it made once the store is checked after signing in, and again after a pull that changed it.
+    malloc_trim(0);
+    const auto before = resident_mb("VmRSS:");
+    holdings.push_back(millis_of([&] { must(store.hold_searched()); }));
+    malloc_trim(0);
+    helds.push_back(resident_mb("VmRSS:") - before);
+    must(store.run([&](Connection& connection) -> zr_store::Stored<> {
+      for (int again = 0; again < 3; ++again) warms.push_back(asked(connection));
       return {};
     }));
   }
-  return {median(colds), median(warms), median(floors)};
+  return {median(colds), median(warms), median(floors), median(holdings), median(helds)};
 }
 
 /// Each search at the three sizes, beside the floor of reading its whole table at each, and how its warm time grows
@@ -503,6 +514,15 @@ void at_three_sizes(benchmark::State& state, const std::string& what, const char
   summarise({fmt::format("{}, cold at 1 / 10 / 30 ×", what),
              fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.cold, ten.cold, thirty.cold), "", "50 ms at 10 ×",
              ten.cold <= cold_budget_ms});
+  for (std::size_t size = 0; size < measured.size(); ++size) {
+    const auto name = Sized::sizes[size].name;
+    state.counters[fmt::format("{}_holding_ms", name)] = measured[size].holding;
+    state.counters[fmt::format("{}_held_mb", name)] = measured[size].held_mb;
+  }
+  std::printf(
+      "%s: held in memory for the searches, made on a connection of its own in %.0f / %.0f / %.0f ms, "
+      "resident %.1f / %.1f / %.1f MB more\n",
+      what.c_str(), large.holding, ten.holding, thirty.holding, large.held_mb, ten.held_mb, thirty.held_mb);
 }
 
 constexpr const char* products_floor = "select sum(length(descricao)) from sk_products";

@@ -56,6 +56,12 @@ void pull(const Backend& backend, SyncReport& report) {
   zr_platform::give_back_freed_memory();
 }
 
+/// Once the customers are as the pass leaves them, on a connection of its own: a search meanwhile reads the store.
+void hold_searched(const Backend& backend) {
+  if (const auto held = backend.store->database.hold_searched(); !held)
+    zr_base::log::warn("zr_desktop::offline", "the searches hold nothing in memory", {{"error", held.error().text}});
+}
+
 }  // namespace
 
 bool Refusal::is_unknown() const { return reason_code == zr_store::push::not_looked_up; }
@@ -77,6 +83,7 @@ SyncReport sync_pass(const Backend& backend) {
   if (goes_on()) pull(backend, report);
   if (goes_on()) report.drafts_changed += drafts::sync_drafts(backend);
   forget_old_entries(backend);
+  hold_searched(backend);
   report.pending = pending_count(backend);
   return report;
 }
