@@ -56,12 +56,15 @@ class DamagedStore : public Test {
     execute(store, "insert into local_kv values ('later', 'after the queued order', 0)");
     const auto outbox_page =
         std::stoull(column(store, "select rootpage from sqlite_master where name = 'local_outbox'")[0]);
+    customers_page = std::stoull(column(store, "select rootpage from sqlite_master where name = 'sk_customers'")[0]);
     for (const auto* suffix : {"", "-wal"}) fs::copy_file(fs::path(path) += suffix, fs::path(into) += suffix);
     return outbox_page;
   }
 
   static constexpr std::uintmax_t page = 4096;
   zr_test::TempDir folder;
+  /// Where the customers' rows stand.
+  std::uintmax_t customers_page = 0;
 };
 
 TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLost) {
@@ -70,9 +73,10 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
       {"page 1 garbled", [](const fs::path& file, auto) { overwrite(file, 1000, 64); }, true, true, 0, true},
       {"file truncated", [](const fs::path& file, auto) { fs::resize_file(file, fs::file_size(file) / 2); }, true, true,
        0, true},
-      {"64 bytes in a middle page",
-       [](const fs::path& file, auto) { overwrite(file, fs::file_size(file) / page / 2 * page + 1000, 64); }, true,
-       true, 0, true, false},
+      // A page that no opening reads, where what a pull brings back stands.
+      {"64 bytes in a page of the customers",
+       [&](const fs::path& file, auto) { overwrite(file, (customers_page - 1) * page + 1000, 64); }, true, true, 0,
+       true, false},
       {"64 bytes in the middle of the log",
        [&](const fs::path& file, auto) { overwrite(log_of(file), fs::file_size(log_of(file)) / 2, 64); }, false, true,
        0, false},

@@ -1,6 +1,8 @@
 #include "zr_store/queries/customers_held.h"
 
 #include <algorithm>
+#include <bit>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -58,15 +60,22 @@ Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
 
   // The keys, from the index of their pieces, which the triggers keep beside every customer's row.
   TextIndex::Builder names, addresses, cities;
+  std::unordered_map<std::string, Entry> city_of;
   Entry next = 0;
-  ZR_TRY(connection.execute("select rowid, name_key, address_key, city_key from customer_words order by rowid", {},
-                            [&](Row& row) {
-                              if (next == held.rows_.size() || row.integer(0) != held.rows_[next]) return;
-                              names.add(row.optional_text(1).value_or(""));
-                              addresses.add(row.optional_text(2).value_or(""));
-                              cities.add(row.optional_text(3).value_or(""));
-                              ++next;
-                            }));
+  ZR_TRY(connection.execute(
+      "select rowid, name_key, address_key, city_key from customer_words order by rowid", {}, [&](Row& row) {
+        if (next == held.rows_.size() || row.integer(0) != held.rows_[next]) return;
+        names.add(row.optional_text(1).value_or(""));
+        addresses.add(row.optional_text(2).value_or(""));
+        auto city = row.optional_text(3).value_or("");
+        const auto [found, added] = city_of.try_emplace(std::move(city), static_cast<Entry>(city_of.size()));
+        if (added) {
+          cities.add(found->first);
+          held.city_entries_.emplace_back();
+        }
+        held.city_entries_[found->second].push_back(next);
+        ++next;
+      }));
   if (next != held.rows_.size()) {
     held.whole_ = false;
     return held;
@@ -94,6 +103,21 @@ std::optional<HeldCustomers::Entry> HeldCustomers::entry_of(std::int64_t row) co
   return static_cast<Entry>(found - rows_.begin());
 }
 
+std::vector<HeldCustomers::Entry> HeldCustomers::cities_holding(std::string_view key) const {
+  const auto found = cities_.holding(key);
+  if (found.empty()) return {};
+  if (found.size() == 1) return city_entries_[found.front()];
+  // The customers of several cities, each once and in order: marked, then read off.
+  std::vector<std::uint64_t> marked((size() + 63) / 64);
+  for (const auto city : found)
+    for (const auto entry : city_entries_[city]) marked[entry / 64] |= std::uint64_t{1} << (entry % 64);
+  std::vector<Entry> entries;
+  for (std::size_t word = 0; word < marked.size(); ++word)
+    for (auto bits = marked[word]; bits != 0; bits &= bits - 1)
+      entries.push_back(static_cast<Entry>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+  return entries;
+}
+
 std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) const {
   const auto found = std::ranges::lower_bound(codes_, code, {}, &std::pair<std::int64_t, Entry>::first);
   if (found == codes_.end() || found->first != code) return std::nullopt;
@@ -103,6 +127,7 @@ std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) cons
 std::size_t HeldCustomers::bytes() const {
   std::size_t held = rows_.capacity() * sizeof(std::int64_t) + entry_of_row_.capacity() * sizeof(Entry) +
                      names_.bytes() + addresses_.bytes() + cities_.bytes() + codes_.capacity() * sizeof(codes_[0]);
+  for (const auto& entries : city_entries_) held += entries.capacity() * sizeof(Entry);
   for (const auto& place : places_) held += place.capacity() * sizeof(std::uint32_t);
   return held;
 }

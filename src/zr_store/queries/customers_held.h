@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,7 @@ class HeldCustomers {
   /// Those whose keys hold `key`, ascending.
   std::vector<Entry> names_holding(std::string_view key) const { return names_.holding(key); }
   std::vector<Entry> addresses_holding(std::string_view key) const { return addresses_.holding(key); }
-  std::vector<Entry> cities_holding(std::string_view key) const { return cities_.holding(key); }
+  std::vector<Entry> cities_holding(std::string_view key) const;
   /// The one of this code, if active.
   std::optional<Entry> coded(std::int64_t code) const;
   /// Each entry's place in the sort.
@@ -51,8 +52,11 @@ class HeldCustomers {
   std::vector<std::int64_t> rows_;
   /// The entry of each row id, where the row ids are few enough to be looked up so; else they are searched.
   std::vector<Entry> entry_of_row_;
-  /// The folded keys of the names, the address and the city, as the store keeps them.
-  TextIndex names_, addresses_, cities_;
+  /// The folded keys of the names and the address, as the store keeps them.
+  TextIndex names_, addresses_;
+  /// The distinct keys of the cities, far fewer than the customers, and the entries of each, ascending.
+  TextIndex cities_;
+  std::vector<std::vector<Entry>> city_entries_;
   /// The codes with their entries, by code.
   std::vector<std::pair<std::int64_t, Entry>> codes_;
   std::array<std::vector<std::uint32_t>, 4> places_;
