@@ -64,23 +64,24 @@ zr_base::Result<> run() {
 
   const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
                             : std::make_shared<vault::KeyringVault>();
-  // The secret store answers over the system's message bus; meanwhile the window is made and the texts are read. Boot
-  // waits for the answer.
-  auto session = std::async(std::launch::async, [secrets] { return kept_session(*secrets); });
+  // The secret store answers over the system's message bus; meanwhile the window is made and shown. A tour's vault is
+  // in memory, and answers at once.
+  std::optional<app::KeptSession> session;
+  if (!tour) session = std::async(std::launch::async, [secrets] { return kept_session(*secrets); }).share();
   app::StartFlags flags{.client = *client,
                         .vault = secrets,
                         .folders = folders,
                         .preferences = folders ? json_file::load_preferences(paths::preferences_json(*folders))
                                                : zr_session::Preferences{},
                         .monitoring = monitoring_config,
+                        .session = tour ? kept_session(*secrets) : std::nullopt,
                         .invite = invite,
                         .tour = tour,
                         .release_key = std::string(build_settings::release_key),
                         .desktop_integration = !tour,
                         .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
   i18n::Translations::read_ahead(zr_core::parse_language(flags.preferences.language));
-  return zr_gui::run(app::window_settings(flags.start_hidden),
-                     [&] { return app::make_program(flags, [&session] { return session.get(); }); });
+  return zr_gui::run(app::window_settings(flags.start_hidden), [&] { return app::make_program(flags, session); });
 }
 
 }  // namespace

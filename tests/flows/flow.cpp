@@ -20,16 +20,18 @@ zr_api::ApiClient client_of(const BackOffice& office) {
 void Flow::start(std::optional<std::string> invitation, bool settled) {
   driver_.reset();
   client_ = client_of(office);
-  const zr_desktop::app::StartFlags flags{.client = *client_,
-                                          .vault = vault,
-                                          .folders = folders,
-                                          .preferences = json_file::load_preferences(preferences_json(folders)),
-                                          .session = zr_session::vault::read_session(*vault).value_or(std::nullopt),
-                                          .invite = std::move(invitation),
-                                          .tour = tour,
-                                          .release_key = release_key};
+  const zr_desktop::app::StartFlags flags{
+      .client = *client_,
+      .vault = vault,
+      .folders = folders,
+      .preferences = json_file::load_preferences(preferences_json(folders)),
+      .session = kept_session ? std::nullopt : zr_session::vault::read_session(*vault).value_or(std::nullopt),
+      .invite = std::move(invitation),
+      .tour = tour,
+      .release_key = release_key};
   t = zr_desktop::i18n::Translations(zr_core::parse_language(flags.preferences.language));
-  driver_.emplace(zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags); });
+  driver_.emplace(zr_desktop::app::window_settings(false),
+                  [&] { return zr_desktop::app::make_program(flags, kept_session); });
   if (settled) ui().settle();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 #include <gmock/gmock.h>
 
 #include "support/backoffice.h"
@@ -7,6 +9,7 @@
 #include "support/files.h"
 #include "zr_api/client.h"
 #include "zr_api/transport.h"
+#include "zr_api/types/account.h"
 #include "zr_desktop/i18n/translations.h"
 #include "zr_desktop/lab.h"
 #include "zr_desktop/offline/user_store.h"
@@ -54,6 +57,8 @@ class Flow : public testing::Test {
   std::shared_ptr<zr_session::vault::Vault> vault = std::make_shared<zr_session::vault::MemoryVault>();
   std::string release_key;
   std::optional<zr_desktop::lab::PerfTour> tour;
+  /// Before a start: the session as the secret store will give it, in the vault's place, while the window is shown.
+  std::optional<std::shared_future<std::optional<zr_api::Session>>> kept_session;
   /// In the language of the latest start.
   zr_desktop::i18n::Translations t;
 

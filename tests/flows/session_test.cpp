@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "flows/flow.h"
 #include "support/orders.h"
 #include "support/store.h"
@@ -109,6 +111,36 @@ TEST_F(Session, AStartKeepsTheVersionAndTheUserThatItRemembersEvenWhenItsWindowC
   start();
   stop();
   EXPECT_EQ(std::filesystem::last_write_time(preferences_json(folders)), written);
+}
+
+TEST_F(Session, UntilTheSecretStoreAnswersTheWindowShowsItsFrameAloneAndThenThePageOfWhomItNames) {
+  ASSERT_TRUE(zr_session::vault::keep_session(
+      *vault, zr_api::auth::sign_in(client_of(office), seeded::rep, BackOffice::password()).value()));
+  // Signed out first: the sign-in then names nobody it remembers, and asks for the e-mail.
+  for (const bool is_signed_in : {false, true}) {
+    std::promise<std::optional<zr_api::Session>> answer;
+    kept_session = answer.get_future().share();
+    std::promise<void> looked;
+    // It answers once the window has been looked at, or after a while, should the start wait for it.
+    const std::jthread secret_store([&] {
+      looked.get_future().wait_for(3s);
+      answer.set_value(is_signed_in ? zr_session::vault::read_session(*vault).value() : std::nullopt);
+    });
+    start({}, false);
+    std::vector<std::string> shown;
+    for (const auto& control : ui().controls()) shown.push_back(control.name);
+    EXPECT_THAT(
+        shown, ElementsAre(t("desktop.window.minimize"), t("desktop.window.maximize"), t("desktop.window.closeWindow")))
+        << is_signed_in;
+    EXPECT_NOT_SHOWS(t("chrome.signOut"));
+    looked.set_value();
+
+    ui().settle();
+    if (is_signed_in)
+      EXPECT_SHOWS(t("chrome.signOut"));
+    else
+      EXPECT_TRUE(ui().find("login-email").focused);
+  }
 }
 
 TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {

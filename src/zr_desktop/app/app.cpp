@@ -94,7 +94,7 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
 
 class Shell final : public zr_gui::Application<Message> {
  public:
-  Shell(StartFlags flags, std::function<std::optional<zr_api::Session>()> kept_session)
+  Shell(StartFlags flags, std::optional<KeptSession> kept_session)
       : flags_(std::move(flags)), kept_session_(std::move(kept_session)), app_(app_from(flags_)) {}
   ~Shell() override {
     // Closing the window leaves the order in progress as signing out does: the program did not end unasked.
@@ -104,7 +104,9 @@ class Shell final : public zr_gui::Application<Message> {
   }
 
   AppTask boot() override {
-    if (kept_session_) flags_.session = std::exchange(kept_session_, {})();
+    // An answer that came while the window was made is taken at once, so that the first frame shows its page.
+    if (kept_session_ && kept_session_->wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      flags_.session = std::exchange(kept_session_, {})->get();
     if (app_.desktop_integration) set_start_with_windows(app_.preferences.start_with_windows);
 
     AppTask tasks = ask_the_window() + load_monitoring(app_) + AppTask::done(update_offer::Check{});
@@ -116,6 +118,8 @@ class Shell final : public zr_gui::Application<Message> {
     if (app_.desktop_integration) tasks += zr_gui::in_background([](std::stop_token) { print::remove_printed(); });
     if (flags_.invite)
       tasks += signed_out_update(app_, screens::auth::OpenInvite{flags_.invite});
+    else if (kept_session_)
+      tasks += read_kept_session(app_, *kept_session_);
     else
       tasks += flags_.session ? signed_in(app_, *flags_.session, true) : focus_login(app_);
     if (app_.desktop_integration && app_.icon && !flags_.start_hidden) tasks += AppTask::after_first_frame(AskTray{});
@@ -126,6 +130,10 @@ class Shell final : public zr_gui::Application<Message> {
   }
 
   AppTask update(Message message) override {
+    if (waits_for_the_session(app_, message)) {
+      held_for_the_session_.push_back(std::move(message));
+      return {};
+    }
     if (waits_for_the_store(app_, message)) {
       waiting_.emplace_back(app_.signed_in->token, std::move(message));
       return {};
@@ -133,6 +141,8 @@ class Shell final : public zr_gui::Application<Message> {
     AppTask tasks = dispatch(app_, std::move(message));
     // Whatever answered has come back as a message, so this is the moment to tell that the server is back.
     AppTask started = sync_when_answered(app_);
+    if (!app_.reading_session)
+      for (auto& held : std::exchange(held_for_the_session_, {})) started += AppTask::done(std::move(held));
     if (!app_.signed_in || !app_.signed_in->opening) started += take_waiting();
     started += drive_tour(app_);
     // What starts here shows, a running pass say, even after a message that changed nothing in sight.
@@ -153,7 +163,7 @@ class Shell final : public zr_gui::Application<Message> {
                             .close_requested = send(window::Close{})};
     if (app_.signed_in)
       subscribe_signed_in(listeners, app_, send);
-    else
+    else if (!app_.reading_session)
       listeners.timers.push_back({"slides", 6s, send(screens::auth::NextSlide{})});
     if (app_.has_tray)
       listeners.tray = {
@@ -182,8 +192,10 @@ class Shell final : public zr_gui::Application<Message> {
   }
 
   StartFlags flags_;
-  std::function<std::optional<zr_api::Session>()> kept_session_;
+  /// Kept until the end, even when an invitation leaves it unused: the reading's end is waited for where it is dropped.
+  std::optional<KeptSession> kept_session_;
   App app_;
+  std::vector<Message> held_for_the_session_;
   std::vector<std::pair<Token, Message>> waiting_;
 };
 
@@ -198,8 +210,7 @@ zr_gui::WindowSettings window_settings(bool start_hidden) {
           .font_families = {"Segoe UI", "Open Sans"}};
 }
 
-std::unique_ptr<zr_gui::Program> make_program(StartFlags flags,
-                                              std::function<std::optional<zr_api::Session>()> kept_session) {
+std::unique_ptr<zr_gui::Program> make_program(StartFlags flags, std::optional<KeptSession> kept_session) {
   return std::make_unique<Shell>(std::move(flags), std::move(kept_session));
 }
 

@@ -5,9 +5,8 @@
 namespace zr_desktop::app {
 
 zr_gui::WindowSettings window_settings(bool start_hidden);
-/// Once the GUI layer runs. `kept_session`, when given, is the session still being read: boot waits for it and takes it
-/// for the flags' own, so that the window is made meanwhile.
-std::unique_ptr<zr_gui::Program> make_program(StartFlags flags,
-                                              std::function<std::optional<zr_api::Session>()> kept_session = {});
+/// Once the GUI layer runs. `kept_session`, when given, is the session still being read, which stands for the flags'
+/// own: the window is made and shown meanwhile, and what it shows waits for the answer.
+std::unique_ptr<zr_gui::Program> make_program(StartFlags flags, std::optional<KeptSession> kept_session = {});
 
 }  // namespace zr_desktop::app

@@ -69,6 +69,7 @@ AppTask dispatch(App& app, Message message) {
                                                   : grant(app, ask::FileSaved{saved.result});
       },
       [&](TourTick&&) { return tour_tick(app); }, [&](Frame&& frame) { return tour_frame(app, frame.drawn_at); },
+      [&](SessionRead&& read) { return session_read(app, std::move(read)); },
       [&](StoreOpened&& opened) { return store_opened(app, std::move(opened)); },
       [&](KeepPreferences&&) {
         if (app.preferences_unkept) keep_preferences(app);

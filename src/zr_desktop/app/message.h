@@ -59,6 +59,10 @@ struct ImageSaved {
 struct KeepPreferences {};
 /// Whether the system has a tray is asked once the first frame is drawn: the asking waits for the system's message bus.
 struct AskTray {};
+/// What the secret store keeps of the last sign-in, read at start-up while the window showed its frame.
+struct SessionRead {
+  std::optional<zr_api::Session> session;
+};
 /// The signed-in user's store has opened, or failed to.
 struct StoreOpened {
   Token sign_in;
@@ -75,9 +79,10 @@ struct StoreChecked {
 };
 
 /// The shell's own controls ask for things as the screens do.
-using Message = std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
-                             zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ToastClosed,
-                             ImageSaved, TourTick, Frame, StoreOpened, KeepPreferences, AskTray, StoreChecked>;
+using Message =
+    std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
+                 zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ToastClosed, ImageSaved,
+                 TourTick, Frame, SessionRead, StoreOpened, KeepPreferences, AskTray, StoreChecked>;
 using AppTask = Task<Message>;
 
 }  // namespace zr_desktop::app

@@ -76,6 +76,29 @@ AppTask signed_in(App& app, zr_api::Session session, bool kept) {
          });
 }
 
+AppTask read_kept_session(App& app, KeptSession kept) {
+  using namespace std::chrono_literals;
+  app.reading_session = true;
+  // The worker starts once the first frame is drawn. A secret store that never answers keeps no closing window waiting.
+  return AppTask::work([kept = std::move(kept)](std::stop_token stop) -> Message {
+    while (kept.wait_for(50ms) != std::future_status::ready)
+      if (stop.stop_requested()) return SessionRead{};
+    return SessionRead{kept.get()};
+  });
+}
+
+AppTask session_read(App& app, SessionRead read) {
+  if (!std::exchange(app.reading_session, false)) return {};
+  return read.session ? signed_in(app, std::move(*read.session), true) : focus_login(app);
+}
+
+bool waits_for_the_session(const App& app, const Message& message) {
+  if (!app.reading_session) return false;
+  const auto* system = std::get_if<SystemMessage>(&message);
+  return std::holds_alternative<screens::auth::Message>(message) || std::holds_alternative<TourTick>(message) ||
+         (system && std::holds_alternative<instance::InstanceMessage>(*system));
+}
+
 AppTask store_opened(App& app, StoreOpened opened) {
   if (!app.signed_in || app.signed_in->token != opened.sign_in || !app.signed_in->opening) return {};
   SignedIn& window = *app.signed_in;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 #include "zr_desktop/app/sections.h"
 #include "zr_desktop/app/update_offer.h"
 #include "zr_desktop/lab.h"
@@ -7,6 +9,9 @@
 #include "zr_session/vault.h"
 
 namespace zr_desktop::app {
+
+/// The kept session as the secret store gives it, once it has answered.
+using KeptSession = std::shared_future<std::optional<zr_api::Session>>;
 
 /// What start-up hands over.
 struct StartFlags {
@@ -98,7 +103,10 @@ struct App {
   /// Changed and not yet written to their file.
   bool preferences_unkept = false;
 
-  /// Shown while there is no `signed_in`.
+  /// The secret store has not yet told who is signed in. Meanwhile the window shows its frame alone: a user who is
+  /// signed in must not see the sign-in, nor anyone a page that may not be theirs.
+  bool reading_session = false;
+  /// Shown while there is no `signed_in` and the session is not being read.
   screens::auth::AuthScreens auth;
   std::optional<SignedIn> signed_in;
   std::optional<Toast> toast;

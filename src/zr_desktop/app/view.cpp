@@ -7,7 +7,8 @@ namespace {
 namespace components = zr_ui::components;
 
 Element page_view(const App& app, const Send<Message>& send) {
-  const auto build = [&app, send](Size room) {
+  const auto build = [&app, send](Size room) -> Element {
+    if (app.reading_session) return {};
     return app.signed_in ? page_layout(app, room.width, send)
                          : screens::auth::view(app.auth, app.t, room, send.to<screens::auth::Message>());
   };
