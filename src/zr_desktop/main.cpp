@@ -64,16 +64,13 @@ zr_base::Result<> run() {
 
   const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
                             : std::make_shared<vault::KeyringVault>();
-  // The secret store answers over the system's message bus; meanwhile the window is made and shown. A tour's vault is
-  // in memory, and answers at once.
-  std::optional<app::KeptSession> session;
-  if (!tour) session = std::async(std::launch::async, [secrets] { return kept_session(*secrets); }).share();
   app::StartFlags flags{.client = *client,
                         .vault = secrets,
                         .folders = folders,
                         .preferences = folders ? json_file::load_preferences(paths::preferences_json(*folders))
                                                : zr_session::Preferences{},
                         .monitoring = monitoring_config,
+                        // A tour's vault is in memory, and answers at once.
                         .session = tour ? kept_session(*secrets) : std::nullopt,
                         .invite = invite,
                         .tour = tour,
@@ -81,7 +78,14 @@ zr_base::Result<> run() {
                         .desktop_integration = !tour,
                         .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
   i18n::Translations::read_ahead(zr_core::parse_language(flags.preferences.language));
-  return zr_gui::run(app::window_settings(flags.start_hidden), [&] { return app::make_program(flags, session); });
+  std::optional<app::KeptSession> session;
+  return zr_gui::run(app::window_settings(flags.start_hidden), [&] {
+    // The secret store answers over the session bus, which the toolkit too waits for as it starts: asked before, its
+    // exchanges were seen to hold the toolkit's start back, and with it the first frame. So it is asked once the
+    // toolkit runs, and the window shows its frame until the answer comes.
+    if (!tour) session = std::async(std::launch::async, [secrets] { return kept_session(*secrets); }).share();
+    return app::make_program(flags, session);
+  });
 }
 
 }  // namespace
