@@ -186,12 +186,14 @@ const std::vector<Kept>& kept_from_tables() {
        {"delete from product_search", "insert into product_search select * from product_search_source",
         "delete from product_words",
         "insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search",
-        "delete from products_in_stock", "delete from products_found"}},
+        "delete from products_in_stock", "delete from products_found",
+        "update table_writes set writes = writes + 1 where name = 'product_search'"}},
       {"sk_inventory",
        {"sk_inventory", "product_search"},
        {"update product_search set (stock_sadik, stock_wmb, stock_twb) = (select stock_sadik, stock_wmb, stock_twb "
         "from product_search_source s where s.codigo_produto = product_search.codigo_produto)",
-        "delete from products_in_stock", "delete from products_found"}},
+        "delete from products_in_stock", "delete from products_found",
+        "update table_writes set writes = writes + 1 where name = 'product_search'"}},
       {"sk_customers",
        {"sk_customers"},
        {"update sk_customers set (name_key, address_key, city_key) = (select name_key, address_key, city_key from "

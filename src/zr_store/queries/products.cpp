@@ -8,8 +8,10 @@
 
 #include "zr_base/text.h"
 #include "zr_core/search.h"
+#include "zr_store/held.h"
 #include "zr_store/queries.h"
 #include "zr_store/queries/fragments.h"
+#include "zr_store/queries/products_held.h"
 
 namespace zr_store::queries {
 namespace {
@@ -166,6 +168,24 @@ std::string placed_columns(const std::vector<std::string>& stocks) {
 }
 
 Placed placed_from_row(Row& row) { return Placed{row.integer(0), {row.real(1), row.real(2), row.real(3)}}; }
+
+/// The products of these codes with their stock, in the order of the codes.
+Stored<std::vector<Placed>> placed_of(Connection& connection, std::span<const std::int64_t> codes,
+                                      const std::vector<std::string>& stocks) {
+  if (codes.empty()) return std::vector<Placed>{};
+  zr_base::Json listed = zr_base::Json::array();
+  for (const auto code : codes) listed.push_back(code);
+  const auto read = ZR_TRY(connection.rows(
+      fmt::format("select {} from product_search s where s.codigo_produto in (select value from json_each(?1))",
+                  placed_columns(stocks)),
+      {zr_base::json_text(listed)}, placed_from_row));
+  std::map<std::int64_t, Placed> by_code;
+  for (const auto& product : read) by_code.emplace(product.code, product);
+  std::vector<Placed> placed;
+  for (const auto code : codes)
+    if (const auto found = by_code.find(code); found != by_code.end()) placed.push_back(found->second);
+  return placed;
+}
 
 /// The rows of a page that is read in parts, one query for each part in the order of the page.
 struct PageParts {
@@ -412,15 +432,84 @@ bool walks_in_order(std::int64_t found, std::int64_t products, std::uint64_t row
   return found * found * lookup_in_reads > static_cast<std::int64_t>(rows_of_page) * products;
 }
 
+/// Made empty for the codes that a search finds.
+Stored<> named_codes_made(Connection& connection) {
+  return connection.batch(fmt::format(
+      "create temp table if not exists search_named (code integer primary key); delete from {};", named_codes));
+}
+
+/// The page of the products that `conditions` find, in the order of the query's sort.
+Stored<std::vector<Placed>> placed_in_order(Connection& connection, const zr_api::ProductsQuery& query,
+                                            const Conditions& conditions, NameSearch way,
+                                            const std::vector<std::string>& stocks,
+                                            const std::optional<std::string>& price_table, Values& values) {
+  const auto sort = query.filters.sort;
+  const auto& [match, classified, where] = conditions;
+  if (price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh))
+    return placed_by_price(connection, where, stocks, match.code, sort == ProductSort::PriceHigh, *price_table, values,
+                           query.limit, query.offset);
+  auto order = ordering(sort, stocks, price_table, values);
+  if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
+  const bool by_names = way == NameSearch::ByPieces && sort == ProductSort::Name && !match.code &&
+                        ZR_TRY(walks_the_names(connection, std::uint64_t{query.limit} + query.offset));
+  return connection.rows(
+      fmt::format("select {} from product_search s{} where {} order by {} limit {} offset {}", placed_columns(stocks),
+                  by_names ? " indexed by product_search_by_name" : "", where, order, query.limit, query.offset),
+      values, placed_from_row);
+}
+
+/// A typed text that is not all digits, with no classification chosen. The products that it finds are the listed
+/// products held in memory whose names hold it, and they are counted there, exactly and at the cost of what it finds.
+/// By name the page is the first of them; in another sort the page is read as where the count is kept, through the
+/// codes found where they are few.
+Stored<zr_api::ProductPage> search_held(Connection& connection, const zr_api::ProductsQuery& query,
+                                        std::string_view typed, const std::optional<std::string>& price_table,
+                                        std::span<const Branch> branches) {
+  zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
+  const auto stocks = stock_expressions(branches);
+  ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
+    const auto held = ZR_TRY(zr_store::held<HeldProducts>(connection, "product_search", "products", hold_products));
+    const auto codes = held->found(zr_core::search::lowered_key(typed), query.filters.marks, branches);
+    const auto found = static_cast<std::int64_t>(codes.size());
+    page.total = page_total(found);
+    std::vector<Placed> placed;
+    const auto sort = query.filters.sort;
+    if (query.offset >= codes.size()) {
+      // Past the last found.
+    } else if (sort == ProductSort::Name) {
+      const auto end = std::min<std::uint64_t>(codes.size(), std::uint64_t{query.offset} + query.limit);
+      placed = ZR_TRY(placed_of(connection, std::span(codes).subspan(query.offset, end - query.offset), stocks));
+    } else {
+      const bool priced = price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh);
+      const auto listed = static_cast<std::int64_t>(held->size());
+      const bool walking = in_order_of_an_index(sort, branches, priced) &&
+                           walks_in_order(found, listed, std::uint64_t{query.limit} + query.offset);
+      // Each code found is looked up; reading every product costs the same once a fifth of them are found.
+      const auto way = !walking && found * lookup_in_reads <= listed ? NameSearch::ByPieces : NameSearch::ByReading;
+      std::optional<NamedCodesEmptied> emptied;
+      if (way == NameSearch::ByPieces) {
+        ZR_TRY(named_codes_made(connection));
+        emptied.emplace(connection);
+        zr_base::Json listed_codes(codes);
+        ZR_TRY(connection.execute(fmt::format("insert into {} select value from json_each(?1)", named_codes),
+                                  {zr_base::json_text(listed_codes)}));
+      }
+      Values values;
+      const auto conditions = conditions_of(query, typed, way, stocks, values);
+      placed = ZR_TRY(placed_in_order(connection, query, conditions, way, stocks, price_table, values));
+    }
+    page.items = ZR_TRY(page_rows(connection, placed, price_table));
+    return {};
+  }));
+  return page;
+}
+
 }  // namespace
 
 Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
   const auto lowered = zr_core::search::lowered_key(typed);
   if (text::char_count(lowered) < indexed_length) return NameSearch::ByReading;
-  ZR_TRY(
-      connection.batch(fmt::format("create temp table if not exists search_named (code integer primary key); "
-                                   "delete from {};",
-                                   named_codes)));
+  ZR_TRY(named_codes_made(connection));
   ZR_TRY(connection.execute(
       fmt::format("insert into {} select rowid from product_words where product_words match ?1", named_codes),
       {phrase_of(lowered)}));
@@ -437,6 +526,8 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
                                             const std::optional<std::string>& price_table,
                                             std::span<const Branch> branches) {
   const auto typed = search_text(query.search);
+  if (typed && !is_all_digits(*typed) && !has_classification(query.filters))
+    return search_held(connection, query, *typed, price_table, branches);
   const auto stocks = stock_expressions(branches);
   const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
   zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
@@ -459,7 +550,8 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
   std::optional<NamedCodesEmptied> emptied;
   if (way == NameSearch::ByPieces) emptied.emplace(connection);
   Values values;
-  const auto [match, classified, where] = conditions_of(query, typed, way, stocks, values);
+  const auto conditions = conditions_of(query, typed, way, stocks, values);
+  const auto& [match, classified, where] = conditions;
 
   if (kept) {
     page.total = page_total(kept->products);
@@ -477,20 +569,7 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
     page.by_barcode = found.by_barcode;
     keep_found(connection, *question, found);
   }
-  std::vector<Placed> placed;
-  if (priced) {
-    placed = ZR_TRY(placed_by_price(connection, where, stocks, match.code, sort == ProductSort::PriceHigh, *price_table,
-                                    values, query.limit, query.offset));
-  } else {
-    auto order = ordering(sort, stocks, price_table, values);
-    if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
-    const bool by_names = way == NameSearch::ByPieces && sort == ProductSort::Name && !match.code &&
-                          ZR_TRY(walks_the_names(connection, rows_of_page));
-    placed = ZR_TRY(connection.rows(
-        fmt::format("select {} from product_search s{} where {} order by {} limit {} offset {}", placed_columns(stocks),
-                    by_names ? " indexed by product_search_by_name" : "", where, order, query.limit, query.offset),
-        values, placed_from_row));
-  }
+  const auto placed = ZR_TRY(placed_in_order(connection, query, conditions, way, stocks, price_table, values));
   page.items = ZR_TRY(page_rows(connection, placed, price_table));
   return page;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "zr_api/types/products.h"
+#include "zr_core/orders.h"
+#include "zr_store/connection.h"
+#include "zr_store/text_index.h"
+
+/// The listed products as a typed search looks for them, held in memory in the order of their names: their lowered
+/// names, codes, marks and where they are in stock. A typed text is then found among them at the cost of what it finds,
+/// and the first page by name is the first of those found.
+namespace zr_store::queries {
+
+class HeldProducts {
+ public:
+  using Entry = TextIndex::Entry;
+
+  /// What the search asks of a product besides its name, as bits.
+  static constexpr std::uint8_t launch = 1, outlet = 2;
+  static constexpr std::uint8_t in_stock_at(zr_core::Branch branch) {
+    return static_cast<std::uint8_t>(4u << static_cast<unsigned>(branch));
+  }
+
+  /// The codes of the products whose lowered names hold `lowered`, with one of `marks` (any where none is chosen) and
+  /// in stock at one of `branches`, in the order of their names.
+  [[nodiscard]] std::vector<std::int64_t> found(std::string_view lowered, const std::vector<zr_api::ProductMark>& marks,
+                                                std::span<const zr_core::Branch> branches) const;
+  [[nodiscard]] std::size_t size() const { return codes_.size(); }
+  /// What it holds in memory, in bytes.
+  [[nodiscard]] std::size_t bytes() const;
+
+ private:
+  friend Stored<HeldProducts> hold_products(Connection& connection);
+
+  /// Of each entry, in the order of the names as the store sorts them, ties by code.
+  std::vector<std::int64_t> codes_;
+  std::vector<std::uint8_t> kinds_;
+  /// The lowered names, in runs of entries that follow one another, each run's index made beside the others; `firsts_`
+  /// holds the first entry of each.
+  std::vector<TextIndex> names_;
+  std::vector<Entry> firsts_;
+};
+
+/// Read on one state of the store, as `reading_at_once` gives it.
+Stored<HeldProducts> hold_products(Connection& connection);
+
+}  // namespace zr_store::queries
