@@ -10,7 +10,9 @@
 #include "support/store.h"
 #include "zr_base/text.h"
 #include "zr_core/search.h"
+#include "zr_store/mirror.h"
 #include "zr_store/queries.h"
+#include "zr_store/resources.h"
 
 namespace zr_store::queries {
 namespace {
@@ -153,19 +155,35 @@ struct Found {
   }
 };
 
-/// As a typed text was first found among the listed products in stock anywhere: every name read and tested.
-Found typed_products_by_reading(const Store& store, const std::string& typed, ProductSort sort) {
-  const auto from = fmt::format(
-      "from product_search not indexed where listed = 1 and instr(name_key, '{}') > 0 and "
-      "(stock_sadik > 0 or stock_wmb > 0 or stock_twb > 0)",
-      zr_core::search::lowered_key(typed));
+/// Of the typed product searches: the marks and branches chosen, and what they ask of a product as reading every row
+/// tests it.
+struct Chosen {
+  std::vector<zr_api::ProductMark> marks;
+  std::vector<zr_core::Branch> branches;
+  const char* condition;
+  /// What the stock sort orders by.
+  const char* stock;
+};
+
+const Chosen anywhere{{},
+                      {zr_core::Branch::Sadik, zr_core::Branch::Wmb, zr_core::Branch::Twb},
+                      "(stock_sadik > 0 or stock_wmb > 0 or stock_twb > 0)",
+                      "stock_sadik + stock_wmb + stock_twb"};
+const Chosen launched_at_wmb{
+    {zr_api::ProductMark::Launch}, {zr_core::Branch::Wmb}, "launch = 1 and stock_wmb > 0", "stock_wmb"};
+
+/// As a typed text was first found among the listed products as chosen: every name read and tested.
+Found typed_products_by_reading(const Store& store, const std::string& typed, ProductSort sort,
+                                const Chosen& chosen = anywhere) {
+  const auto from = fmt::format("from product_search not indexed where listed = 1 and instr(name_key, '{}') > 0 and {}",
+                                zr_core::search::lowered_key(typed), chosen.condition);
   // A product's price is its lowest positive unit price in the table; those without one come last.
   const std::string price =
       "(select min(valor_unitario) from sk_prices pr where pr.codigo_tabela = '1' and pr.codigo_produto = "
       "product_search.codigo_produto and valor_unitario > 0)";
   const std::string by_name = "name collate nocase";
   const auto order = sort == ProductSort::Code        ? std::string("codigo_produto")
-                     : sort == ProductSort::Stock     ? "stock_sadik + stock_wmb + stock_twb desc, " + by_name
+                     : sort == ProductSort::Stock     ? fmt::format("{} desc, {}", chosen.stock, by_name)
                      : sort == ProductSort::PriceLow  ? price + " nulls last, " + by_name
                      : sort == ProductSort::PriceHigh ? price + " desc nulls last, " + by_name
                                                       : by_name;
@@ -214,16 +232,19 @@ void expect_typed_customers_as_by_reading(const Store& store, const std::string&
 
 /// The typed questions asked twice, counted and then kept, after every write.
 void expect_typed_questions_as_by_reading(const Store& store, const std::string& after) {
-  for (const char* typed : {"caneca", "prato", "fundo 3", "azul 300"})
+  for (const char* typed : {"caneca", "prato", "fundo 3", "azul 300", "a"})
     for (const auto sort : zr_base::enum_values<ProductSort>())
-      for (int asked = 0; asked < 2; ++asked) {
-        const auto page = must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, typed, 20, 5}, "1",
-                                         zr_base::enum_values<zr_core::Branch>()));
-        Found found{page.total};
-        for (const auto& row : page.items) found.codes.push_back(std::to_string(row.product.sankhya_product_code));
-        EXPECT_EQ(found, typed_products_by_reading(store, typed, sort))
-            << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked " << asked + 1;
-      }
+      for (const auto* chosen : {&anywhere, &launched_at_wmb})
+        for (int asked = 0; asked < 2; ++asked) {
+          const auto page = must(store.run(search_products,
+                                           zr_api::ProductsQuery{{.marks = chosen->marks, .sort = sort}, typed, 20, 5},
+                                           "1", chosen->branches));
+          Found found{page.total};
+          for (const auto& row : page.items) found.codes.push_back(std::to_string(row.product.sankhya_product_code));
+          EXPECT_EQ(found, typed_products_by_reading(store, typed, sort, *chosen))
+              << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << " where " << chosen->condition
+              << ", asked " << asked + 1;
+        }
   expect_typed_customers_as_by_reading(store, after);
 }
 
@@ -253,12 +274,30 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
       "update sk_customers set ultimo_pedido_em = '2024-0' || (1 + codigo_cliente % 9), valor_titulos_vencidos = "
       "codigo_cliente % 7 * 10, ativo = 1 where codigo_cliente % 4 = 0",
       "delete from sk_customers where codigo_cliente % 6 = 0",
+      "update sk_products set descricao = 'Caneca Renomeada ' || codigo_produto where codigo_produto % 8 = 3",
+      "update sk_products set ativo = 'N' where codigo_produto % 10 = 7",
+      "update sk_inventory set qtd_disponivel = 0 where codigo_produto % 3 = 1",
+  };
+  // Pulled whole, which sets the triggers aside: a table and what it writes.
+  const std::pair<const char*, const char*> pulled_whole[] = {
+      {"products",
+       "update sk_products set descricao = 'Prato ' || descricao, ativo = 'S' where codigo_produto % 6 = 2"},
+      {"inventory", "delete from sk_inventory where codigo_produto % 4 = 3"},
   };
   for (const int size : sizes) {
     const Store store = must(Store::open(":memory:", std::nullopt));
     fill(store, size, static_cast<std::uint32_t>(size) + 1, true);
-    for (const auto* write : writes) {
-      execute(store, write);
+    std::vector<std::pair<std::string, std::function<void()>>> steps;
+    for (const auto* write : writes) steps.emplace_back(write, [&store, write] { execute(store, write); });
+    for (const auto& [resource, write] : pulled_whole)
+      steps.emplace_back(fmt::format("{} pulled whole: {}", resource, write), [&store, resource, write] {
+        must(store.run([&](Connection& connection) {
+          return pull::replace_whole(connection, must(pull::table_for(resource)),
+                                     [&] { return connection.batch(write); });
+        }));
+      });
+    for (const auto& [write, step] : steps) {
+      step();
       for (const auto& marks : mark_sets)
         for (const auto& branches : branch_sets) {
           const zr_api::ProductsFilter filter{.marks = marks};
@@ -508,6 +547,55 @@ TEST(OfflineSearch, PagesOfMatchesThatShareANameGiveEachOnce) {
       });
       expect_each_once(total, codes, fmt::format("customers \"{}\" by {}", typed, zr_base::enum_name(sort)));
     }
+}
+
+/// What a connection holds of the products for the typed searches, the store keeps a copy of: a connection opened
+/// later takes it while the products are as they were, and reads the table where they changed since or the copy is
+/// not whole.
+TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyWhileTheyHold) {
+  const zr_test::TempDir folder;
+  const auto path = folder / "held.sqlite";
+  const Store first = must(open_keyed(path));
+  fill(first, sizes[1], 9, true);
+  // Whether a search read the products' names from their table, rather than taking the copy.
+  const auto read_the_names = [](const Store& store) {
+    const auto statements = statements_of(store, [](Connection& connection) {
+      must(search_products(connection, {{}, "caneca", 20, 5}, "1", zr_base::enum_values<zr_core::Branch>()));
+    });
+    return std::ranges::any_of(statements,
+                               [](const auto& sql) { return text::contains(sql, "product_search_by_name"); });
+  };
+  const auto expect_as_by_reading = [](const Store& store, const std::string& after) {
+    for (const auto sort : zr_base::enum_values<ProductSort>()) {
+      const auto page = must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, "caneca", 20, 5}, "1",
+                                       zr_base::enum_values<zr_core::Branch>()));
+      Found found{page.total};
+      for (const auto& row : page.items) found.codes.push_back(std::to_string(row.product.sankhya_product_code));
+      EXPECT_EQ(found, typed_products_by_reading(store, "caneca", sort)) << after << " by " << zr_base::enum_name(sort);
+    }
+  };
+  EXPECT_TRUE(read_the_names(first));
+  EXPECT_FALSE(read_the_names(first));
+  // Opened later, as at the next sign-in.
+  {
+    const Store later = must(open_keyed(path));
+    EXPECT_FALSE(read_the_names(later));
+    expect_as_by_reading(later, "taken from the copy");
+  }
+  const char* writes[] = {
+      "update sk_products set descricao = 'Caneca Nova ' || codigo_produto where codigo_produto % 5 = 1",
+      "update sk_inventory set qtd_disponivel = 0 where codigo_produto % 3 = 0",
+      "update held_copies set copy = substr(copy, 1, length(copy) - 3)",
+      "update held_copies set copy = x'01000000ffffffff'"};
+  for (const char* write : writes) {
+    const Store later = must(open_keyed(path));
+    must(later.run([](Connection& connection) {
+      return search_products(connection, {{}, "caneca", 20}, "1", zr_base::enum_values<zr_core::Branch>());
+    }));
+    execute(first, write);
+    expect_as_by_reading(later, fmt::format("after {}, by the connection that held them", write));
+    expect_as_by_reading(must(open_keyed(path)), fmt::format("after {}, by a connection opened after", write));
+  }
 }
 
 }  // namespace

@@ -458,6 +458,35 @@ Stored<std::vector<Placed>> placed_in_order(Connection& connection, const zr_api
       values, placed_from_row);
 }
 
+/// What the typed searches hold of the products, and under which name the store keeps its copy.
+constexpr std::string_view held_table = "product_search";
+const std::string held_name = "products";
+
+/// The listed products held in memory for the connection. A connection's first search takes them from the copy that
+/// the store keeps, where the products are as they were when it was made; else they are read from the table, and
+/// `made_at` is the count of the table's writes that they were read at.
+Stored<std::shared_ptr<const HeldProducts>> products_held(Connection& connection,
+                                                          std::optional<std::int64_t>& made_at) {
+  return held<HeldProducts>(connection, held_table, held_name, [&](Connection& connection) -> Stored<HeldProducts> {
+    const auto writes = ZR_TRY(writes_to(connection, held_table));
+    if (!writes) return hold_products(connection);
+    const auto copy = ZR_TRY(connection.first_row("select copy from held_copies where name = ?1 and writes = ?2",
+                                                  {held_name, *writes}, [](Row& row) { return row.value(0); }));
+    if (const auto* bytes = copy ? std::get_if<std::string>(&*copy) : nullptr)
+      if (auto taken = HeldProducts::from_copy(*bytes)) return std::move(*taken);
+    made_at = writes;
+    return hold_products(connection);
+  });
+}
+
+/// Kept for the connections opened later. A store that cannot be written now makes them read the table.
+void keep_copy(Connection& connection, const HeldProducts& held, std::int64_t writes) {
+  keep_counted(connection, [&]() -> Stored<> {
+    return connection.execute("insert or replace into held_copies values (?1, ?2, cast(?3 as blob))",
+                              {held_name, writes, held.copy()});
+  });
+}
+
 /// A typed text that is not all digits, with no classification chosen. The products that it finds are the listed
 /// products held in memory whose names hold it, and they are counted there, exactly and at the cost of what it finds.
 /// By name the page is the first of them; in another sort the page is read as where the count is kept, through the
@@ -467,8 +496,10 @@ Stored<zr_api::ProductPage> search_held(Connection& connection, const zr_api::Pr
                                         std::span<const Branch> branches) {
   zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
   const auto stocks = stock_expressions(branches);
+  std::optional<std::int64_t> made_at;
+  std::shared_ptr<const HeldProducts> made;
   ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
-    const auto held = ZR_TRY(zr_store::held<HeldProducts>(connection, "product_search", "products", hold_products));
+    const auto held = made = ZR_TRY(products_held(connection, made_at));
     const auto codes = held->found(zr_core::search::lowered_key(typed), query.filters.marks, branches);
     const auto found = static_cast<std::int64_t>(codes.size());
     page.total = page_total(found);
@@ -501,6 +532,7 @@ Stored<zr_api::ProductPage> search_held(Connection& connection, const zr_api::Pr
     page.items = ZR_TRY(page_rows(connection, placed, price_table));
     return {};
   }));
+  if (made_at) keep_copy(connection, *made, *made_at);
   return page;
 }
 

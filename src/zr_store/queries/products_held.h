@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,10 @@ class HeldProducts {
   [[nodiscard]] std::vector<std::int64_t> found(std::string_view lowered, const std::vector<zr_api::ProductMark>& marks,
                                                 std::span<const zr_core::Branch> branches) const;
   [[nodiscard]] std::size_t size() const { return codes_.size(); }
+  /// As the store keeps a copy of it.
+  [[nodiscard]] std::string copy() const;
+  /// None where `copy` is not one that `copy()` wrote.
+  static std::optional<HeldProducts> from_copy(std::string_view copy);
   /// What it holds in memory, in bytes.
   [[nodiscard]] std::size_t bytes() const;
 
@@ -39,9 +45,9 @@ class HeldProducts {
   /// Of each entry, in the order of the names as the store sorts them, ties by code.
   std::vector<std::int64_t> codes_;
   std::vector<std::uint8_t> kinds_;
-  /// The lowered names, in runs of entries that follow one another, each run's index made beside the others; `firsts_`
-  /// holds the first entry of each.
-  std::vector<TextIndex> names_;
+  /// The lowered names, once for each run of entries whose names the store sorts as equal: catalogues name many
+  /// products alike, which are then looked for once. `firsts_` holds the first entry of each run, and the end.
+  TextIndex names_;
   std::vector<Entry> firsts_;
 };
 
