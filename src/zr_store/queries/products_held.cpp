@@ -168,6 +168,9 @@ Stored<HeldProducts> hold_products(Connection& connection) {
       }));
   held.firsts_.push_back(static_cast<HeldProducts::Entry>(held.codes_.size()));
   held.names_ = std::move(names).build();
+  held.codes_.shrink_to_fit();
+  held.kinds_.shrink_to_fit();
+  held.firsts_.shrink_to_fit();
   return held;
 }
 
