@@ -11,6 +11,7 @@
 #include "zr_store/connection.h"
 #include "zr_store/held.h"
 #include "zr_store/queries/customers_held.h"
+#include "zr_store/queries/products_held.h"
 
 /// What the store answers in the server's place, in the server's records.
 namespace zr_store::queries {
@@ -35,7 +36,17 @@ Stored<zr_api::ProductDetail> product_detail(Connection& connection, std::int64_
 /// An active product that has one of these barcodes.
 Stored<std::optional<std::int64_t>> product_code_by_reference(Connection& connection,
                                                               std::span<const std::string> references);
-/// Active products in stock at one of `branches`, priced by `price_table`. These two replace the filter's own.
+/// Makes on `reader` what the typed product search holds in memory, from the copy that the store keeps where it is
+/// current; none where the products' writes are not counted.
+Stored<std::optional<Held<HeldProducts>>> products_to_hold(Connection& reader);
+/// Kept for the searches on `searcher`, which take it for as long as the products are as `reader` read them, and
+/// copied into the store where its copy is not of them.
+void hold_products(Connection& searcher, Held<HeldProducts> held);
+/// Whether the searches on `searcher` hold the products as they are now.
+Stored<bool> holds_products(Connection& searcher);
+/// Active products in stock at one of `branches`, priced by `price_table`. These two replace the filter's own. A typed
+/// text that is not a code, with no classification chosen, is found among the products held in memory, made on the
+/// connection's first such search where nothing made them before.
 Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api::ProductsQuery& query,
                                             const std::optional<std::string>& price_table,
                                             std::span<const zr_core::Branch> branches);

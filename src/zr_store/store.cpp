@@ -340,20 +340,26 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
 }
 
 Stored<> Store::hold_searched() const {
-  if (ZR_TRY(run(queries::holds_customers))) return {};
-  std::optional<Held<queries::HeldCustomers>> made;
-  if (shared_->key) {
-    auto reader = ZR_TRY(reader_of(shared_->path, *shared_->key));
-    made = ZR_TRY(queries::customers_to_hold(reader));
-  } else {
-    // A store in memory has no other connection.
-    made = ZR_TRY(run(queries::customers_to_hold));
-  }
-  if (!made) return {};
-  return run([&](Connection& connection) -> Stored<> {
-    queries::hold_customers(connection, std::move(*made));
-    return {};
-  });
+  const auto hold = [&]<class T>(auto holds, auto to_hold, auto keep) -> Stored<> {
+    if (ZR_TRY(run(holds))) return {};
+    std::optional<Held<T>> made;
+    if (shared_->key) {
+      auto reader = ZR_TRY(reader_of(shared_->path, *shared_->key));
+      made = ZR_TRY(to_hold(reader));
+    } else {
+      // A store in memory has no other connection.
+      made = ZR_TRY(run(to_hold));
+    }
+    if (!made) return {};
+    return run([&](Connection& connection) -> Stored<> {
+      keep(connection, std::move(*made));
+      return {};
+    });
+  };
+  ZR_TRY(hold.operator()<queries::HeldCustomers>(queries::holds_customers, queries::customers_to_hold,
+                                                 queries::hold_customers));
+  return hold.operator()<queries::HeldProducts>(queries::holds_products, queries::products_to_hold,
+                                                queries::hold_products);
 }
 
 Stored<std::optional<SetAside>> Store::check_whole() const {

@@ -551,7 +551,7 @@ TEST(OfflineSearch, PagesOfMatchesThatShareANameGiveEachOnce) {
 
 /// What a connection holds of the products for the typed searches, the store keeps a copy of: a connection opened
 /// later takes it while the products are as they were, and reads the table where they changed since or the copy is
-/// not whole.
+/// not whole. Made again on a connection of its own, as after a sync pass, the store's connection takes it.
 TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyWhileTheyHold) {
   const zr_test::TempDir folder;
   const auto path = folder / "held.sqlite";
@@ -595,6 +595,10 @@ TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyW
     execute(first, write);
     expect_as_by_reading(later, fmt::format("after {}, by the connection that held them", write));
     expect_as_by_reading(must(open_keyed(path)), fmt::format("after {}, by a connection opened after", write));
+    // As after a sync pass: made on a connection of its own, and taken by the store's.
+    must(first.hold_searched());
+    EXPECT_FALSE(read_the_names(first)) << write;
+    expect_as_by_reading(first, fmt::format("after {}, made on a connection of its own", write));
   }
 }
 

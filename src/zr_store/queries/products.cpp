@@ -462,21 +462,17 @@ Stored<std::vector<Placed>> placed_in_order(Connection& connection, const zr_api
 constexpr std::string_view held_table = "product_search";
 const std::string held_name = "products";
 
-/// The listed products held in memory for the connection. A connection's first search takes them from the copy that
-/// the store keeps, where the products are as they were when it was made; else they are read from the table, and
-/// `made_at` is the count of the table's writes that they were read at.
-Stored<std::shared_ptr<const HeldProducts>> products_held(Connection& connection,
-                                                          std::optional<std::int64_t>& made_at) {
-  return held<HeldProducts>(connection, held_table, held_name, [&](Connection& connection) -> Stored<HeldProducts> {
-    const auto writes = ZR_TRY(writes_to(connection, held_table));
-    if (!writes) return hold_products(connection);
-    const auto copy = ZR_TRY(connection.first_row("select copy from held_copies where name = ?1 and writes = ?2",
-                                                  {held_name, *writes}, [](Row& row) { return row.value(0); }));
-    if (const auto* bytes = copy ? std::get_if<std::string>(&*copy) : nullptr)
-      if (auto taken = HeldProducts::from_copy(*bytes)) return std::move(*taken);
-    made_at = writes;
-    return hold_products(connection);
-  });
+/// The listed products as they are now: from the copy that the store keeps, where the products are as they were when
+/// it was made; else read from the table, and then `made_at` is the count of the table's writes that they were read at.
+Stored<HeldProducts> copied_or_read(Connection& connection, std::optional<std::int64_t>& made_at) {
+  const auto writes = ZR_TRY(writes_to(connection, held_table));
+  if (!writes) return HeldProducts::read(connection);
+  const auto copy = ZR_TRY(connection.first_row("select copy from held_copies where name = ?1 and writes = ?2",
+                                                {held_name, *writes}, [](Row& row) { return row.value(0); }));
+  if (const auto* bytes = copy ? std::get_if<std::string>(&*copy) : nullptr)
+    if (auto taken = HeldProducts::from_copy(*bytes)) return std::move(*taken);
+  made_at = writes;
+  return HeldProducts::read(connection);
 }
 
 /// Kept for the connections opened later. A store that cannot be written now makes them read the table.
@@ -499,7 +495,10 @@ Stored<zr_api::ProductPage> search_held(Connection& connection, const zr_api::Pr
   std::optional<std::int64_t> made_at;
   std::shared_ptr<const HeldProducts> made;
   ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
-    const auto held = made = ZR_TRY(products_held(connection, made_at));
+    const auto held = made =
+        ZR_TRY(zr_store::held<HeldProducts>(connection, held_table, held_name, [&](Connection& connection) {
+          return copied_or_read(connection, made_at);
+        }));
     const auto codes = held->found(zr_core::search::lowered_key(typed), query.filters.marks, branches);
     const auto found = static_cast<std::int64_t>(codes.size());
     page.total = page_total(found);
@@ -552,6 +551,23 @@ Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
   if (holding * lookup_in_reads <= ZR_TRY(listed_products(connection))) return NameSearch::ByPieces;
   ZR_TRY(connection.execute(fmt::format("delete from {}", named_codes)));
   return NameSearch::ByReading;
+}
+
+Stored<std::optional<Held<HeldProducts>>> products_to_hold(Connection& reader) {
+  std::optional<std::int64_t> made_at;
+  return make_held<HeldProducts>(reader, held_table,
+                                 [&](Connection& connection) { return copied_or_read(connection, made_at); });
+}
+
+void hold_products(Connection& searcher, Held<HeldProducts> held) {
+  const auto copied = searcher.integer("select exists (select 1 from held_copies where name = ?1 and writes = ?2)",
+                                       {held_name, held.writes});
+  if (copied && !*copied) keep_copy(searcher, *held.value, held.writes);
+  keep_held(searcher, held_name, std::move(held));
+}
+
+Stored<bool> holds_products(Connection& searcher) {
+  return ZR_TRY(current_held<HeldProducts>(searcher, held_table, held_name)) != nullptr;
 }
 
 Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api::ProductsQuery& query,

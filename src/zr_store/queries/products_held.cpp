@@ -145,7 +145,7 @@ std::size_t HeldProducts::bytes() const {
          firsts_.capacity() * sizeof(Entry);
 }
 
-Stored<HeldProducts> hold_products(Connection& connection) {
+Stored<HeldProducts> HeldProducts::read(Connection& connection) {
   HeldProducts held;
   TextIndex::Builder names;
   Lowering lowered;

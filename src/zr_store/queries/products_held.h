@@ -32,6 +32,8 @@ class HeldProducts {
   [[nodiscard]] std::vector<std::int64_t> found(std::string_view lowered, const std::vector<zr_api::ProductMark>& marks,
                                                 std::span<const zr_core::Branch> branches) const;
   [[nodiscard]] std::size_t size() const { return codes_.size(); }
+  /// Read on one state of the store, as `reading_at_once` gives it, from the index of the names alone.
+  static Stored<HeldProducts> read(Connection& connection);
   /// As the store keeps a copy of it.
   [[nodiscard]] std::string copy() const;
   /// None where `copy` is not one that `copy()` wrote.
@@ -40,8 +42,6 @@ class HeldProducts {
   [[nodiscard]] std::size_t bytes() const;
 
  private:
-  friend Stored<HeldProducts> hold_products(Connection& connection);
-
   /// Of each entry, in the order of the names as the store sorts them, ties by code.
   std::vector<std::int64_t> codes_;
   std::vector<std::uint8_t> kinds_;
@@ -50,8 +50,5 @@ class HeldProducts {
   TextIndex names_;
   std::vector<Entry> firsts_;
 };
-
-/// Read on one state of the store, as `reading_at_once` gives it.
-Stored<HeldProducts> hold_products(Connection& connection);
 
 }  // namespace zr_store::queries
