@@ -107,10 +107,11 @@ class Shell final : public zr_gui::Application<Message> {
     // An answer that came while the window was made is taken at once, so that the first frame shows its page.
     if (kept_session_ && kept_session_->wait_for(std::chrono::seconds(0)) == std::future_status::ready)
       flags_.session = std::exchange(kept_session_, {})->get();
-    if (app_.desktop_integration) set_start_with_windows(app_.preferences.start_with_windows);
-
     AppTask tasks = ask_the_window() + load_monitoring(app_) + AppTask::done(update_offer::Check{});
-    // It writes files, which the first frame need not wait for.
+    // They write files, which the first frame need not wait for.
+    if (app_.desktop_integration)
+      tasks += zr_gui::in_background(
+          [on = app_.preferences.start_with_windows](std::stop_token) { set_start_with_windows(on); });
     if (app_.desktop_integration && app_.folders)
       tasks += zr_gui::in_background(
           [cache = app_.folders->cache](std::stop_token) { system_notice::register_identity(cache, icon_png()); });
