@@ -230,8 +230,9 @@ void expect_typed_customers_as_by_reading(const Store& store, const std::string&
       }
 }
 
-/// The typed questions asked twice, counted and then kept, after every write.
-void expect_typed_questions_as_by_reading(const Store& store, const std::string& after) {
+/// The typed product questions asked twice after every write: counted and then kept, or found in memory where the
+/// products are held as they are.
+void expect_typed_products_as_by_reading(const Store& store, const std::string& after) {
   for (const char* typed : {"caneca", "prato", "fundo 3", "azul 300", "a"})
     for (const auto sort : zr_base::enum_values<ProductSort>())
       for (const auto* chosen : {&anywhere, &launched_at_wmb})
@@ -245,6 +246,11 @@ void expect_typed_questions_as_by_reading(const Store& store, const std::string&
               << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << " where " << chosen->condition
               << ", asked " << asked + 1;
         }
+}
+
+/// The typed questions asked twice, counted and then kept, after every write.
+void expect_typed_questions_as_by_reading(const Store& store, const std::string& after) {
+  expect_typed_products_as_by_reading(store, after);
   expect_typed_customers_as_by_reading(store, after);
 }
 
@@ -321,9 +327,15 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
       if (text::contains(write, "sk_customers")) {
         EXPECT_FALSE(must(store.run(holds_customers))) << size << ": " << write;
       }
+      // Likewise the products, which a write to them or their stock leaves held as they were.
+      if (text::contains(write, "sk_products") || text::contains(write, "sk_inventory")) {
+        EXPECT_FALSE(must(store.run(holds_products))) << size << ": " << write;
+      }
       must(store.hold_searched());
       ASSERT_TRUE(must(store.run(holds_customers)));
+      ASSERT_TRUE(must(store.run(holds_products)));
       expect_typed_customers_as_by_reading(store, fmt::format("{}: {}, held", size, write));
+      expect_typed_products_as_by_reading(store, fmt::format("{}: {}, held", size, write));
     }
   }
 }
@@ -549,22 +561,15 @@ TEST(OfflineSearch, PagesOfMatchesThatShareANameGiveEachOnce) {
     }
 }
 
-/// What a connection holds of the products for the typed searches, the store keeps a copy of: a connection opened
-/// later takes it while the products are as they were, and reads the table where they changed since or the copy is
-/// not whole. Made again on a connection of its own, as after a sync pass, the store's connection takes it.
+/// What the store's connection holds of the products for the typed searches, the store keeps a copy of: a connection
+/// opened later takes it while the products are as they were, and goes back to the store's statements where they
+/// changed since or the copy is not whole, until the products are held again, as after a sync pass.
 TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyWhileTheyHold) {
   const zr_test::TempDir folder;
   const auto path = folder / "held.sqlite";
   const Store first = must(open_keyed(path));
   fill(first, sizes[1], 9, true);
-  // Whether a search read the products' names from their table, rather than taking the copy.
-  const auto read_the_names = [](const Store& store) {
-    const auto statements = statements_of(store, [](Connection& connection) {
-      must(search_products(connection, {{}, "caneca", 20, 5}, "1", zr_base::enum_values<zr_core::Branch>()));
-    });
-    return std::ranges::any_of(statements,
-                               [](const auto& sql) { return text::contains(sql, "product_search_by_name"); });
-  };
+  const auto holds = [](const Store& store) { return must(store.run(holds_products)); };
   const auto expect_as_by_reading = [](const Store& store, const std::string& after) {
     for (const auto sort : zr_base::enum_values<ProductSort>()) {
       const auto page = must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, "caneca", 20, 5}, "1",
@@ -574,13 +579,15 @@ TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyW
       EXPECT_EQ(found, typed_products_by_reading(store, "caneca", sort)) << after << " by " << zr_base::enum_name(sort);
     }
   };
-  EXPECT_TRUE(read_the_names(first));
-  EXPECT_FALSE(read_the_names(first));
-  // Opened later, as at the next sign-in.
+  expect_as_by_reading(first, "held nowhere yet");
+  EXPECT_FALSE(holds(first));
+  must(first.hold_searched());
+  EXPECT_TRUE(holds(first));
+  // Opened later, as at the next sign-in: the first search takes the copy.
   {
     const Store later = must(open_keyed(path));
-    EXPECT_FALSE(read_the_names(later));
     expect_as_by_reading(later, "taken from the copy");
+    EXPECT_TRUE(holds(later));
   }
   const char* writes[] = {
       "update sk_products set descricao = 'Caneca Nova ' || codigo_produto where codigo_produto % 5 = 1",
@@ -589,17 +596,39 @@ TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyW
       "update held_copies set copy = x'01000000ffffffff'"};
   for (const char* write : writes) {
     const Store later = must(open_keyed(path));
-    must(later.run([](Connection& connection) {
-      return search_products(connection, {{}, "caneca", 20}, "1", zr_base::enum_values<zr_core::Branch>());
-    }));
+    expect_as_by_reading(later, fmt::format("before {}", write));
     execute(first, write);
-    expect_as_by_reading(later, fmt::format("after {}, by the connection that held them", write));
-    expect_as_by_reading(must(open_keyed(path)), fmt::format("after {}, by a connection opened after", write));
+    expect_as_by_reading(later, fmt::format("after {}, by a connection that held them before", write));
+    const Store after = must(open_keyed(path));
+    expect_as_by_reading(after, fmt::format("after {}, by a connection opened after", write));
+    if (!text::contains(write, "held_copies")) {
+      EXPECT_FALSE(holds(later)) << write;
+      EXPECT_FALSE(holds(after)) << write;
+    }
     // As after a sync pass: made on a connection of its own, and taken by the store's.
     must(first.hold_searched());
-    EXPECT_FALSE(read_the_names(first)) << write;
+    EXPECT_TRUE(holds(first)) << write;
     expect_as_by_reading(first, fmt::format("after {}, made on a connection of its own", write));
   }
+}
+
+/// Where the products are held in memory as they are, a typed question counts nothing and reads a page, whatever the
+/// sort.
+TEST(OfflineSearch, HeldProductsAreReadAPage) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, sizes[1], 5, true);
+  must(store.hold_searched());
+  const auto counting = ContainsRegex(R"(count\(\*\).* from product_search )");
+  for (const char* typed : {"caneca", "prato", "fundo 3", "a"})
+    for (const auto sort : zr_base::enum_values<ProductSort>()) {
+      const auto what = fmt::format("products \"{}\" by {}", typed, zr_base::enum_name(sort));
+      const auto question = [&](Connection& connection) {
+        must(
+            search_products(connection, {{.sort = sort}, typed, 20, 20}, "1", zr_base::enum_values<zr_core::Branch>()));
+      };
+      EXPECT_THAT(statements_of(store, question), Each(Not(counting))) << what;
+      EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+    }
 }
 
 }  // namespace

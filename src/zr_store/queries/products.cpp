@@ -462,17 +462,27 @@ Stored<std::vector<Placed>> placed_in_order(Connection& connection, const zr_api
 constexpr std::string_view held_table = "product_search";
 const std::string held_name = "products";
 
-/// The listed products as they are now: from the copy that the store keeps, where the products are as they were when
-/// it was made; else read from the table, and then `made_at` is the count of the table's writes that they were read at.
-Stored<HeldProducts> copied_or_read(Connection& connection, std::optional<std::int64_t>& made_at) {
+/// The store's copy of the held products, where it was made at the count of writes that the table has now.
+Stored<std::optional<Held<HeldProducts>>> copied(Connection& connection) {
   const auto writes = ZR_TRY(writes_to(connection, held_table));
-  if (!writes) return HeldProducts::read(connection);
+  if (!writes || connection.writing()) return std::nullopt;
   const auto copy = ZR_TRY(connection.first_row("select copy from held_copies where name = ?1 and writes = ?2",
                                                 {held_name, *writes}, [](Row& row) { return row.value(0); }));
-  if (const auto* bytes = copy ? std::get_if<std::string>(&*copy) : nullptr)
-    if (auto taken = HeldProducts::from_copy(*bytes)) return std::move(*taken);
-  made_at = writes;
-  return HeldProducts::read(connection);
+  const auto* bytes = copy ? std::get_if<std::string>(&*copy) : nullptr;
+  auto taken = bytes ? HeldProducts::from_copy(*bytes) : std::nullopt;
+  if (!taken) return std::nullopt;
+  return Held<HeldProducts>{*writes, std::make_shared<const HeldProducts>(std::move(*taken))};
+}
+
+/// The products held in memory as they are now: those that the connection holds, or else the store's copy, which it
+/// then holds. None where neither is current: the products have changed since, and the search goes back to the
+/// store's statements until the end of the sync pass makes them again.
+Stored<std::shared_ptr<const HeldProducts>> current_products(Connection& connection) {
+  if (auto current = ZR_TRY(current_held<HeldProducts>(connection, held_table, held_name))) return current;
+  auto taken = ZR_TRY(copied(connection));
+  if (!taken) return nullptr;
+  keep_held(connection, held_name, *taken);
+  return taken->value;
 }
 
 /// Kept for the connections opened later. A store that cannot be written now makes them read the table.
@@ -483,22 +493,21 @@ void keep_copy(Connection& connection, const HeldProducts& held, std::int64_t wr
   });
 }
 
-/// A typed text that is not all digits, with no classification chosen. The products that it finds are the listed
-/// products held in memory whose names hold it, and they are counted there, exactly and at the cost of what it finds.
-/// By name the page is the first of them; in another sort the page is read as where the count is kept, through the
-/// codes found where they are few.
-Stored<zr_api::ProductPage> search_held(Connection& connection, const zr_api::ProductsQuery& query,
-                                        std::string_view typed, const std::optional<std::string>& price_table,
-                                        std::span<const Branch> branches) {
-  zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
+/// A typed text that is not all digits, with no classification chosen, where the products are held in memory as they
+/// are. The products that it finds are the held ones whose names hold it, and they are counted there, exactly and at
+/// the cost of what it finds. By name the page is the first of them; in another sort the page is read as where the
+/// count is kept, through the codes found where they are few. None where nothing current is held.
+Stored<std::optional<zr_api::ProductPage>> search_held(Connection& connection, const zr_api::ProductsQuery& query,
+                                                       std::string_view typed,
+                                                       const std::optional<std::string>& price_table,
+                                                       std::span<const Branch> branches) {
+  std::optional<zr_api::ProductPage> answered;
   const auto stocks = stock_expressions(branches);
-  std::optional<std::int64_t> made_at;
-  std::shared_ptr<const HeldProducts> made;
   ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
-    const auto held = made =
-        ZR_TRY(zr_store::held<HeldProducts>(connection, held_table, held_name, [&](Connection& connection) {
-          return copied_or_read(connection, made_at);
-        }));
+    const auto held = ZR_TRY(current_products(connection));
+    if (!held) return {};
+    auto& page =
+        answered.emplace(zr_api::ProductPage{.limit = query.limit, .offset = query.offset, .price_table = price_table});
     const auto codes = held->found(zr_core::search::lowered_key(typed), query.filters.marks, branches);
     const auto found = static_cast<std::int64_t>(codes.size());
     page.total = page_total(found);
@@ -531,8 +540,7 @@ Stored<zr_api::ProductPage> search_held(Connection& connection, const zr_api::Pr
     page.items = ZR_TRY(page_rows(connection, placed, price_table));
     return {};
   }));
-  if (made_at) keep_copy(connection, *made, *made_at);
-  return page;
+  return answered;
 }
 
 }  // namespace
@@ -554,9 +562,8 @@ Stored<NameSearch> name_search(Connection& connection, std::string_view typed) {
 }
 
 Stored<std::optional<Held<HeldProducts>>> products_to_hold(Connection& reader) {
-  std::optional<std::int64_t> made_at;
-  return make_held<HeldProducts>(reader, held_table,
-                                 [&](Connection& connection) { return copied_or_read(connection, made_at); });
+  if (auto taken = ZR_TRY(copied(reader))) return taken;
+  return make_held<HeldProducts>(reader, held_table, HeldProducts::read);
 }
 
 void hold_products(Connection& searcher, Held<HeldProducts> held) {
@@ -575,7 +582,7 @@ Stored<zr_api::ProductPage> search_products(Connection& connection, const zr_api
                                             std::span<const Branch> branches) {
   const auto typed = search_text(query.search);
   if (typed && !is_all_digits(*typed) && !has_classification(query.filters))
-    return search_held(connection, query, *typed, price_table, branches);
+    if (auto page = ZR_TRY(search_held(connection, query, *typed, price_table, branches))) return std::move(*page);
   const auto stocks = stock_expressions(branches);
   const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
   zr_api::ProductPage page{.limit = query.limit, .offset = query.offset, .price_table = price_table};
