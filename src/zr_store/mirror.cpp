@@ -28,6 +28,13 @@ constexpr std::int64_t most_rows_at_once = 1000;
 constexpr std::int64_t most_rows_into_empty_at_once = 5000;
 /// Of the store's free pages, so many may be taken again by a statement that writes many records.
 constexpr std::int64_t most_free_pages_taken_at_once = 1000;
+/// The cache of a file that keeps a table's records with its indexes. Each record goes into every index at a place of
+/// its own: a cache that holds most of them reads and writes few pages again.
+constexpr int shaped_cache_kib = 16384;
+/// Until it keeps so many records, such a file makes do with a smaller one, as the indexes it fills are small: the
+/// pull holds less while the table before is written.
+constexpr int small_shaped_cache_kib = 8192;
+constexpr std::int64_t records_for_the_whole_cache = 150'000;
 
 std::string quoted_name(std::string_view name) { return fmt::format(R"("{}")", name); }
 
@@ -177,6 +184,12 @@ struct Kept {
   /// Those whose triggers are set aside: the table's own, and those of what they write that only keep counts.
   std::vector<std::string_view> triggered;
   std::vector<std::string_view> remade;
+  /// The indexes of what is made again whose entries it rewrites: each is made again once, after it.
+  std::vector<std::string_view> reordered;
+  /// What rows kept as they arrive in a table of their own definition bring with them, as the views and triggers
+  /// named here make it there (`definition_of`); otherwise made again first.
+  std::vector<std::string_view> made_with_rows;
+  std::vector<std::string_view> remade_unless_with_rows;
 };
 
 const std::vector<Kept>& kept_from_tables() {
@@ -187,39 +200,45 @@ const std::vector<Kept>& kept_from_tables() {
         "delete from product_words",
         "insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search",
         "delete from products_in_stock", "delete from products_found",
-        "update table_writes set writes = writes + 1 where name = 'product_search'"}},
+        "update table_writes set writes = writes + 1 where name = 'product_search'"},
+       {"product_search_by_name", "product_search_by_stock", "product_search_by_kind"}},
       {"sk_inventory",
        {"sk_inventory", "product_search"},
        {"update product_search set (stock_sadik, stock_wmb, stock_twb) = (select stock_sadik, stock_wmb, stock_twb "
         "from product_search_source s where s.codigo_produto = product_search.codigo_produto)",
         "delete from products_in_stock", "delete from products_found",
-        "update table_writes set writes = writes + 1 where name = 'product_search'"}},
+        "update table_writes set writes = writes + 1 where name = 'product_search'"},
+       {"product_search_by_stock", "product_search_by_kind"}},
       {"sk_customers",
        {"sk_customers"},
-       {"update sk_customers set (name_key, address_key, city_key) = (select name_key, address_key, city_key from "
-        "customer_keys_source s where s.customer = sk_customers.rowid)",
-        "delete from customer_words",
+       {"delete from customer_words",
         "insert into customer_words (rowid, name_key, address_key, city_key) "
         "select rowid, name_key, address_key, city_key from sk_customers",
         "delete from customers_by_price_table", "delete from customers_found",
-        "update table_writes set writes = writes + 1 where name = 'sk_customers'"}},
+        "update table_writes set writes = writes + 1 where name = 'sk_customers'"},
+       {},
+       {"customer_keys_source", "customer_keys_added", "customer_keys_changed"},
+       {"update sk_customers set (name_key, address_key, city_key) = (select name_key, address_key, city_key from "
+        "customer_keys_source s where s.customer = sk_customers.rowid)"}},
   };
   return kept;
 }
 
 }  // namespace
 
-Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write) {
+Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write,
+                       bool ordered_with_rows) {
   const auto found = std::ranges::find(kept_from_tables(), table.table, &Kept::table);
   const auto* const kept = found == kept_from_tables().end() ? nullptr : &*found;
   // Set aside with the triggers are the indexes that only order the rows: each is made again by one sort of the whole
   // table, rather than grown by a search for the place of every row. Those that hold a key unique stay, to refuse
   // what they refused.
-  const auto set_aside = [&](std::string_view kind, std::string_view of_table) -> Stored<std::vector<std::string>> {
+  // Those of a table, or the one of that name.
+  const auto set_aside = [&](std::string_view kind, std::string_view of) -> Stored<std::vector<std::string>> {
     const auto found = ZR_TRY(
-        connection.rows("select name, sql from sqlite_master where type = ?1 and tbl_name = ?2 and sql is not null "
-                        "and sql not like 'create unique%' order by rowid",
-                        {std::string(kind), std::string(of_table)}, [](Row& row) {
+        connection.rows("select name, sql from sqlite_master where type = ?1 and ?2 in (tbl_name, name) and sql is not "
+                        "null and sql not like 'create unique%' order by rowid",
+                        {std::string(kind), std::string(of)}, [](Row& row) {
                           return std::pair{row.text(0), row.text(1)};
                         }));
     std::vector<std::string> made_by;
@@ -229,17 +248,40 @@ Stored<> replace_whole(Connection& connection, const PullTable& table, const std
     }
     return made_by;
   };
-  const auto indexes = ZR_TRY(set_aside("index", table.table));
-  std::vector<std::string> triggers;
+  const auto indexes = ordered_with_rows ? std::vector<std::string>{} : ZR_TRY(set_aside("index", table.table));
+  std::vector<std::string> triggers, indexes_of_kept;
   for (const auto& name : kept ? kept->triggered : std::vector<std::string_view>{})
     std::ranges::move(ZR_TRY(set_aside("trigger", name)), std::back_inserter(triggers));
+  for (const auto& name : kept ? kept->reordered : std::vector<std::string_view>{})
+    std::ranges::move(ZR_TRY(set_aside("index", name)), std::back_inserter(indexes_of_kept));
   ZR_TRY(write());
-  // The indexes first: what is made again reads the table through them.
+  // The table's indexes first: what is made again reads the table through them.
   for (const auto& sql : indexes) ZR_TRY(connection.execute(sql));
+  for (const auto& statement :
+       kept && !ordered_with_rows ? kept->remade_unless_with_rows : std::vector<std::string_view>{})
+    ZR_TRY(connection.execute(std::string(statement)));
   for (const auto& statement : kept ? kept->remade : std::vector<std::string_view>{})
     ZR_TRY(connection.execute(std::string(statement)));
+  for (const auto& sql : indexes_of_kept) ZR_TRY(connection.execute(sql));
   for (const auto& sql : triggers) ZR_TRY(connection.execute(sql));
   return {};
+}
+
+Stored<std::vector<std::string>> definition_of(Connection& connection, std::string_view table) {
+  auto definition = ZR_TRY(connection.rows(
+      "select sql from sqlite_master where tbl_name = ?1 and type in ('table', 'index') and sql is not null "
+      "order by type = 'index', rowid",
+      {std::string(table)}, [](Row& row) { return row.text(0); }));
+  const auto kept = std::ranges::find(kept_from_tables(), table, &Kept::table);
+  if (kept == kept_from_tables().end()) return definition;
+  // The views before the triggers that read them.
+  for (const auto* kind : {"view", "trigger"})
+    for (const auto& name : kept->made_with_rows)
+      std::ranges::move(
+          ZR_TRY(connection.rows("select sql from sqlite_master where type = ?1 and name = ?2",
+                                 {std::string(kind), std::string(name)}, [](Row& row) { return row.text(0); })),
+          std::back_inserter(definition));
+  return definition;
 }
 
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table) {
@@ -255,7 +297,11 @@ void Staged::add(const Json& record) {
   if (converted.chosen[id_column]) waiting_.push_back(std::move(converted));
 }
 
+void Staged::shape_as(std::vector<std::string> definition) { definition_ = std::move(definition); }
+
 std::string Staged::records() const { return fmt::format(R"({}."records")", quoted_name(name_)); }
+
+std::string Staged::shaped() const { return fmt::format("{}.{}", quoted_name(name_), quoted_name(table_.table)); }
 
 Stored<> Staged::make() {
   // Beside the store, under a key of its own. What it holds is read once and then thrown away, so it needs neither a
@@ -264,6 +310,13 @@ Stored<> Staged::make() {
   own_ = ZR_TRY(Connection::open(file_));
   made_ = true;
   ZR_TRY(own_->batch(fmt::format(R"(PRAGMA key = "{}"; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;)", key_)));
+  if (!definition_.empty()) {
+    ZR_TRY(own_->batch(fmt::format("PRAGMA cache_size = -{}", small_shaped_cache_kib)));
+    for (const auto& sql : definition_) ZR_TRY(own_->execute(sql));
+    // One transaction until the file is whole: each commit would write every page that a slice changed, and the
+    // records of the next change most of them again.
+    return own_->batch("begin");
+  }
   // Untyped columns keep each value as it was converted; the table's own types then take it as they would have.
   return own_->execute(
       fmt::format(R"(create table "records" ({}))", text::join(names_of(table_, ColumnSet().set()), ", ")));
@@ -276,6 +329,7 @@ Stored<> Staged::keep(Slice& slice) { return keep(slice.records); }
 Stored<> Staged::keep(std::vector<Waiting>& waiting) {
   if (waiting.empty()) return {};
   if (!made_) ZR_TRY(make());
+  if (!definition_.empty()) return keep_shaped(waiting);
   return own_->transaction([&]() -> Stored<> {
     Statement* insert = nullptr;
     std::optional<ColumnSet> prepared_for;
@@ -300,10 +354,20 @@ Stored<> Staged::keep(std::vector<Waiting>& waiting) {
   });
 }
 
+Stored<> Staged::keep_shaped(std::vector<Waiting>& waiting) {
+  const bool grows = kept_ < records_for_the_whole_cache && kept_ + std::ssize(waiting) >= records_for_the_whole_cache;
+  if (grows) ZR_TRY(own_->batch(fmt::format("PRAGMA cache_size = -{}", shaped_cache_kib)));
+  ZR_TRY(upsert_each(*own_, waiting));
+  kept_ += std::ssize(waiting);
+  waiting.clear();
+  return {};
+}
+
 Stored<> Staged::open_to(Connection& connection) {
   // A few records, none kept yet, are written as they are.
   if (!made_) return {};
   ZR_TRY(keep(waiting_));
+  if (own_->in_transaction()) ZR_TRY(own_->batch("commit"));
   own_.reset();
   ZR_TRY(connection.execute(fmt::format("attach database ?1 as {} key ?2", quoted_name(name_)),
                             {zr_base::to_utf8(file_), key_}));
@@ -311,12 +375,20 @@ Stored<> Staged::open_to(Connection& connection) {
   return {};
 }
 
-Stored<> Staged::write(Connection& connection) {
+Stored<bool> Staged::comes_ordered(Connection& connection) const {
+  if (definition_.empty() || !made_) return false;
+  return ZR_TRY(
+             connection.integer(fmt::format("select not exists (select 1 from main.{})", quoted_name(table_.table)))) &&
+         ZR_TRY(connection.integer("PRAGMA main.freelist_count")) <= most_free_pages_taken_at_once;
+}
+
+Stored<> Staged::write(Connection& connection, bool ordered) {
   if (!made_) {
     ZR_TRY(upsert_each(connection, waiting_));
     waiting_.clear();
     return {};
   }
+  if (!definition_.empty()) return write_shaped(connection, ordered);
   // A statement that writes many rows keeps, until it ends, each page that it changes and that was there before it
   // began, so as to undo itself; and keeps them in memory. Into an empty table, with few free pages to take again,
   // those are few, and many records are written at once. Otherwise each record has a statement of its own.
@@ -345,6 +417,26 @@ Stored<> Staged::write(Connection& connection) {
       ZR_TRY(upsert_each(connection, read));
     }
   }
+  return {};
+}
+
+Stored<> Staged::write_shaped(Connection& connection, bool ordered) {
+  // The kept table already holds each row as the store's table would: the same values, under the same row ids, as
+  // they are the rows of an emptied table written in the order the records came.
+  const auto table = fmt::format("main.{}", quoted_name(table_.table));
+  // Into an empty table of the same definition, rows and indexes are copied as they are, each in its order.
+  if (ordered) return connection.execute(fmt::format("insert into {} select * from {}", table, shaped()));
+  // Otherwise a slice at a time, each statement keeping little to undo itself (see `write`).
+  const auto names = text::join(
+      ZR_TRY(connection.rows(R"(select '"' || replace(name, '"', '""') || '"' from pragma_table_info(?1, 'main'))",
+                             {std::string(table_.table)}, [](Row& row) { return row.text(0); })),
+      ", ");
+  const auto last = ZR_TRY(connection.integer(fmt::format("select coalesce(max(rowid), 0) from {}", shaped())));
+  auto* const insert = ZR_TRY(connection.cached(fmt::format(
+      "insert into {0} (rowid, {1}) select rowid, {1} from {2} where rowid between ?1 and ?2 order by rowid", table,
+      names, shaped())));
+  for (std::int64_t first = 1; first <= last; first += most_rows_at_once)
+    ZR_TRY(insert->run({first, std::min(last, first + most_rows_at_once - 1)}));
   return {};
 }
 

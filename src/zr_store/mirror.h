@@ -19,7 +19,13 @@ Stored<> clear_table(Connection& connection, const PullTable& table);
 /// Replaces a table whole by `write`, inside the caller's transaction, with the triggers that keep other tables from
 /// it set aside: what they keep is then made again from the whole table at once, as they would have made it row by
 /// row, and they are put back. A kill at any point leaves the transaction, and so the triggers, as they were.
-Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write);
+/// `ordered_with_rows`: `write` brings the table's rows from a table of the shape `definition_of` gives, with its
+/// indexes filled and what that definition's triggers make there, which are then kept as they are.
+Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write,
+                       bool ordered_with_rows = false);
+/// How the store defines a table: the table first, then each of its indexes, then the views and triggers that make
+/// what its rows bring with them once pulled whole. What `Staged::shape_as` takes.
+Stored<std::vector<std::string>> definition_of(Connection& connection, std::string_view table);
 /// The removal of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
 Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);
@@ -35,6 +41,10 @@ class Staged {
   /// Records converted and not yet kept.
   struct Slice;
 
+  /// Keeps the records of a table that replaces the store's whole in a table defined as the store's (`definition_of`),
+  /// each written into it as into the store's emptied table. The store's table then takes it as it is, with its
+  /// indexes made as the records came, rather than sorted once they are all there. Before any record is kept.
+  void shape_as(std::vector<std::string> definition);
   void add(const zr_base::Json& record);
   /// Added and not yet kept.
   std::size_t waiting() const { return waiting_.size(); }
@@ -45,8 +55,11 @@ class Staged {
   Stored<> keep(Slice& slice);
   /// Keeps what waits, and lets the store's connection read the file. Outside a transaction.
   Stored<> open_to(Connection& connection);
-  /// Of every record added, into the table, once `open_to` the same connection.
-  Stored<> write(Connection& connection);
+  /// Whether `write` can bring the table's rows with its indexes filled: the records were kept in a table of its
+  /// shape, the store's table is empty, and the store has few free pages to take again. Once `open_to`.
+  Stored<bool> comes_ordered(Connection& connection) const;
+  /// Of every record added, into the table, once `open_to` the same connection. `ordered`: as `comes_ordered` said.
+  Stored<> write(Connection& connection, bool ordered = false);
   /// Whether the store's connection must let go of the file.
   bool opened() const { return opened_; }
   /// Removes the file, after the store's connection let go of it if it was opened to it. Outside a transaction.
@@ -67,6 +80,9 @@ class Staged {
 
   Stored<> make();
   std::string records() const;
+  std::string shaped() const;
+  Stored<> keep_shaped(std::vector<Waiting>& waiting);
+  Stored<> write_shaped(Connection& connection, bool ordered);
   Stored<> upsert_each(Connection& connection, const std::vector<Waiting>& records);
   Stored<> keep(std::vector<Waiting>& waiting);
 
@@ -81,6 +97,9 @@ class Staged {
   bool opened_ = false;
   std::vector<Waiting> waiting_;
   std::vector<Run> runs_;
+  /// Of a table that replaces the store's whole: see `shape_as`.
+  std::vector<std::string> definition_;
+  std::int64_t kept_ = 0;
 };
 
 struct Staged::Slice {

@@ -79,13 +79,15 @@ auto failure_if_thrown(Work&& work) -> decltype(work()) {
 /// off leaves it as it was.
 class Streamed {
  public:
+  /// `definition`: the table's in the store, for a table that the answer replaces whole (`Staged::shape_as`).
   Streamed(const Store& store, const PullTable& table, const std::string& resource, const SyncState& state,
-           bool starts_over)
+           bool starts_over, std::vector<std::string> definition = {})
       : store_(store),
         table_(table),
         resource_(resource),
         state_(state),
         starts_over_(starts_over),
+        definition_(std::move(definition)),
         staged_(table_, staged_file(store.path()), unix_now()) {}
 
   /// On its own, not inside the transaction that writes the table: there, dropping would keep what it overwrites in
@@ -168,6 +170,7 @@ class Streamed {
     // A changed scope with a cursor is asked for again whole; these changes are not written.
     if (state_.cursor && !starts_over_) return Handling::LeftOut;
     replaces_ = true;
+    if (!definition_.empty()) staged_.shape_as(definition_);
     return Handling::StreamedToTable;
   }
 
@@ -234,13 +237,15 @@ class Streamed {
       }
       replaces_ = true;
     }
+    const bool streamed = streamed_place_ == place;
+    const bool ordered = replaces_ && streamed && ZR_TRY(staged_.comes_ordered(connection));
     const auto write = [&]() -> Stored<> {
       if (replaces_) ZR_TRY(clear_table(connection, table_));
-      if (streamed_place_ == place) {
+      if (streamed) {
         // As a delta is applied: removed before as well as after, as a record made anew under another id brings the
         // code of the one it replaces.
         ZR_TRY(remove_records(connection, table_, delta.deleted));
-        ZR_TRY(staged_.write(connection));
+        ZR_TRY(staged_.write(connection, ordered));
         return remove_records(connection, table_, delta.deleted);
       }
       delta.records = std::move(held_[place]);
@@ -248,7 +253,7 @@ class Streamed {
       ZR_TRY(apply_delta(connection, table_, delta.records, delta.deleted));
       return {};
     };
-    ZR_TRY(replaces_ ? replace_whole(connection, table_, write) : write());
+    ZR_TRY(replaces_ ? replace_whole(connection, table_, write, ordered) : write());
     const auto count = ZR_TRY(count_rows(connection, table_));
     ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, count, delta.scope));
     outcome.report.received = streamed_;
@@ -261,6 +266,7 @@ class Streamed {
   const std::string& resource_;
   const SyncState& state_;
   const bool starts_over_;
+  const std::vector<std::string> definition_;
   std::optional<std::size_t> place_;
   std::optional<std::size_t> claimed_;
   /// The delta whose records went to `staged_`.
@@ -463,6 +469,15 @@ void write_one_by_one(std::span<const std::string> resources, const std::vector<
       writings.pop_front();
     }
   };
+  // Read before the first request, while the store has nothing to write: a table replaced whole is kept as it arrives
+  // in a table of the same definition. Without them the records are kept as they are.
+  std::vector<std::vector<std::string>> definitions(resources.size());
+  std::ignore = store.run([&](Connection& connection) -> Stored<> {
+    for (std::size_t index = 0; index < resources.size(); ++index)
+      if (const auto table = table_for(resources[index]))
+        definitions[index] = ZR_TRY(definition_of(connection, table->table));
+    return {};
+  });
   // Ends, once it has written every table given, before the tables it writes go.
   TableWriter writer;
   for (std::size_t index = 0; index < resources.size(); ++index) {
@@ -473,7 +488,8 @@ void write_one_by_one(std::span<const std::string> resources, const std::vector<
       report(resource, pull_streamed(api, store, resource, states[index], false, summary.server_time));
       continue;
     }
-    auto streamed = std::make_unique<Streamed>(store, *table, resource, states[index], false);
+    auto streamed =
+        std::make_unique<Streamed>(store, *table, resource, states[index], false, std::move(definitions[index]));
     auto received = failure_if_thrown([&] { return streamed->receive(api); });
     Written written;
     if (received) written = writer.write(*streamed);

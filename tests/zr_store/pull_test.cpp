@@ -1,6 +1,7 @@
 #include "zr_store/pull.h"
 
 #include <future>
+#include <map>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -285,6 +286,119 @@ TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
   const auto replaced = read();
   EXPECT_EQ(replaced, kept_by_triggers());
   EXPECT_EQ(column(store, "select sql from sqlite_master where type in ('index', 'trigger') order by name"), triggers);
+}
+
+/// Every row of a table, with its row id and each value as SQL writes it.
+std::vector<std::string> rows_of(const Store& store, const std::string& table) {
+  const auto names = column(store, fmt::format("select name from pragma_table_info('{}')", table));
+  std::string values;
+  for (const auto& name : names) values += fmt::format(", quote(\"{}\")", name);
+  return column(store, fmt::format("select concat_ws('|', rowid{}) from \"{}\" order by rowid", values, table));
+}
+
+/// A whole table longer than a slice is kept as it arrives in a table of its own definition, whose rows and indexes
+/// then come into the store as they are: each table, what its triggers keep and each definition must be what the same
+/// records make written one by one. Once into empty tables, and once more over the rows of the first.
+TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
+  constexpr int codes = 6000;
+  const nlohmann::json stamps{{"createdAt", "2024-05-01T10:00:00Z"}, {"updatedAt", "2024-05-02T10:00:00Z"}};
+  const auto stamped = [&](nlohmann::json record) {
+    record.update(stamps);
+    return record;
+  };
+  std::map<std::string, nlohmann::json> records{{"customers", nlohmann::json::array()},
+                                                {"products", nlohmann::json::array()},
+                                                {"prices", nlohmann::json::array()},
+                                                {"inventory", nlohmann::json::array()}};
+  for (int code = 1; code <= codes; ++code) {
+    // Codes out of the order of the ids, names that share their first letters, and repeated values.
+    const auto id = fmt::format("{}", (code * 7919) % 100003);
+    records["products"].push_back(
+        stamped({{"id", "p" + id},
+                 {"codigoProduto", code},
+                 {"descricao", fmt::format("Caneça {} Lisa", code % 97)},
+                 {"referencia", code % 3 ? nlohmann::json(fmt::format(" 789{} ", code)) : nullptr},
+                 {"ativo", code % 5 ? "S" : "N"},
+                 {"lancamento", code % 7 == 0}}));
+    for (const auto* table : {"1", "2"})
+      records["prices"].push_back(stamped({{"id", fmt::format("r{}-{}", id, table)},
+                                           {"codigoProduto", code},
+                                           {"codigoTabela", table},
+                                           {"codigoLocalEstoque", "0"},
+                                           {"controle", ""},
+                                           {"unidade", "UN"},
+                                           {"valorUnitario", (code % 300) + 0.25},
+                                           {"precoAnterior", code % 4 ? nlohmann::json(code % 310) : nullptr}}));
+    for (const int company : {1, 2})
+      records["inventory"].push_back(stamped({{"id", fmt::format("s{}-{}", id, company)},
+                                              {"codigoProduto", code},
+                                              {"codigoEmpresa", company},
+                                              {"codigoLocal", code % 11 ? "10100" : "99999"},
+                                              {"controle", ""},
+                                              {"qtdDisponivel", code % 13 - 2}}));
+    records["customers"].push_back(
+        stamped({{"id", "c" + id},
+                 {"codigoCliente", code},
+                 {"tipo", "J"},
+                 {"nome", fmt::format("José {} da Silva", code % 89)},
+                 {"razao", code % 2 ? nlohmann::json(fmt::format("Loja {} Ltda", code)) : nullptr},
+                 {"ativo", code % 9 != 0},
+                 {"codigoTabelaPreco", code % 2 ? "1" : "2"},
+                 {"endCidade", code % 3 ? "São Paulo" : "Curitiba"},
+                 {"ultimoPedidoEm", fmt::format("2024-{:02}-01", code % 12 + 1)},
+                 {"valorTitulosVencidos", code % 17}}));
+  }
+  // A record that comes again changes only what it carries.
+  records["products"].push_back(
+      stamped({{"id", records["products"][9]["id"]}, {"codigoProduto", 10}, {"descricao", "Prato Fundo"}}));
+  records["customers"].push_back(
+      stamped({{"id", records["customers"][9]["id"]}, {"codigoCliente", 10}, {"tipo", "F"}, {"nome", "Maria"}}));
+  const std::map<std::string, std::vector<std::string>> removed{{"products", {records["products"][19]["id"]}},
+                                                                {"customers", {records["customers"][29]["id"]}}};
+  const std::vector<std::string> resources{"customers", "products", "prices", "inventory"};
+  const auto answer = [&](int round) {
+    for (const auto& resource : resources)
+      office.answer(
+          {"orders.syncPull", resource},
+          // The keys that name the table come before its records, which are then kept as they arrive.
+          nlohmann::ordered_json{
+              {"deltas",
+               {{{"resource", resource},
+                 {"cursor", fmt::format("c{}", round)},
+                 {"scope", fmt::format("s{}", round)},
+                 {"records", records[resource]},
+                 {"deleted", removed.contains(resource) ? removed.at(resource) : std::vector<std::string>{}}}}},
+              {"serverTime", "2024-05-10T12:00:00.000Z"}}
+              .dump());
+  };
+
+  const Store reference = must(open_keyed(folder / "reference.sqlite"));
+  for (const auto& resource : resources) {
+    std::vector<zr_base::FreeJson> list;
+    for (auto record : must(zr_base::parse_json(records[resource].dump()))) list.emplace_back(record);
+    must(reference.run(apply_delta, must(table_for(resource)), list,
+                       removed.contains(resource) ? removed.at(resource) : std::vector<std::string>{}));
+  }
+  const auto read = [](const Store& of) {
+    std::vector<std::vector<std::string>> read;
+    for (const auto* table : {"sk_customers", "sk_products", "sk_prices", "sk_inventory", "product_search"})
+      read.push_back(rows_of(of, table));
+    read.push_back(column(of, "select rowid || '|' || name_key from product_words order by rowid"));
+    read.push_back(
+        column(of, "select concat_ws('|', rowid, name_key, address_key, city_key) from customer_words order by rowid"));
+    read.push_back(column(of, "select name || ' ' || sql from sqlite_master where sql is not null order by name"));
+    return read;
+  };
+  const auto made_one_by_one = read(reference);
+  ASSERT_THAT(made_one_by_one[1], SizeIs(codes - 1));
+
+  for (int round = 1; round <= 2; ++round) {
+    execute(store, "delete from sync_metadata; delete from zr_cursors;");
+    answer(round);
+    for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok()) << report.resource;
+    EXPECT_EQ(read(store), made_one_by_one) << round;
+    EXPECT_THAT(column(store, "select * from pragma_integrity_check"), ElementsAre("ok")) << round;
+  }
 }
 
 /// What a typed or filtered search found is kept until what it counts changes, also by a table pulled whole on its
