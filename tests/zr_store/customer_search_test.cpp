@@ -258,6 +258,57 @@ TEST(CustomerSearch, FollowsChangesToTheCustomers) {
   EXPECT_EQ(found_by_search(store, {.search = "mudou acao", .limit = 5}).codes, (std::vector<std::int64_t>{12006}));
 }
 
+/// What the searches hold in memory answers only for the customers as they were when it was made: a write of any kind,
+/// alone, on the store's connection or on another of the same file, and one that comes between the making on a
+/// connection of its own and the keeping, leaves the search answering for the customers as they are after it.
+TEST(CustomerSearch, AnswersForTheCustomersAsTheyAreAfterAnyOneWrite) {
+  const std::string added =
+      "insert into sk_customers (id, codigo_cliente, tipo, nome, end_cidade, created_at, updated_at) "
+      "values ('fresh', 77, 'J', 'Jôse Recém Chegado', 'Niterói', 0, 0)";
+  const std::string first_jose =
+      "rowid = (select min(rowid) from sk_customers where ativo is null and deleted_at is null and nome like 'J%')";
+  const struct {
+    const char* what;
+    std::string write;
+    bool elsewhere;
+  } writes[] = {
+      {"one added", added, false},
+      {"one added elsewhere", added, true},
+      {"renamed elsewhere",
+       "update sk_customers set nome = 'Recém Renomeado ' || codigo_cliente where codigo_cliente % 3 = 0", true},
+      {"one made inactive", "update sk_customers set ativo = 0 where " + first_jose, false},
+      {"one removed softly", "update sk_customers set deleted_at = 1 where " + first_jose, false},
+      {"one removed elsewhere", "delete from sk_customers where " + first_jose, true},
+  };
+  std::vector<zr_api::CustomersQuery> asked;
+  for (const char* search : {"jose", "recem", "renomeado", "77", "a"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>()) asked.push_back({search, {.sort = sort}, "", 300});
+  for (const auto& [what, write, elsewhere] : writes) {
+    SCOPED_TRACE(what);
+    const zr_test::TempDir folder;
+    const auto store = must(open_keyed(folder / "customers.sqlite"));
+    fill(store, 200, 5);
+    const auto other = must(open_keyed(folder / "customers.sqlite"));
+    hold(store);
+    execute(elsewhere ? other : store, write);
+    expect_the_same(store, asked);
+    hold(store);
+    expect_the_same(store, asked);
+  }
+  const zr_test::TempDir folder;
+  const auto store = must(open_keyed(folder / "customers.sqlite"));
+  fill(store, 200, 5);
+  const auto reader = must(open_keyed(folder / "customers.sqlite"));
+  auto made = must(reader.run(customers_to_hold));
+  ASSERT_TRUE(made.has_value());
+  execute(store, added);
+  must(store.run([&](Connection& connection) -> Stored<> {
+    hold_customers(connection, std::move(*made));
+    return {};
+  }));
+  expect_the_same(store, asked);
+}
+
 /// The pull writes a first answer and a new scope's whole table as they stream in, and a later answer's changes and
 /// removals record by record.
 TEST(CustomerSearch, FollowsWhatThePullWrites) {
