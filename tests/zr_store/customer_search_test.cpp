@@ -5,6 +5,7 @@
 // name typed as it is shown, in any case, finds its customer.
 #include <random>
 #include <set>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -307,6 +308,46 @@ TEST(CustomerSearch, AnswersForTheCustomersAsTheyAreAfterAnyOneWrite) {
     return {};
   }));
   expect_the_same(store, asked);
+}
+
+/// As the program has it: the customers held in memory are made again on one thread, after writes on another
+/// connection, while another thread searches; each answer is the store's as it stands when it is asked.
+TEST(CustomerSearch, AnswersWhileWhatItHoldsIsMadeAgainOnAnotherThread) {
+  const zr_test::TempDir folder;
+  const auto store = must(open_keyed(folder / "customers.sqlite"));
+  fill(store, 300, 9);
+  const auto other = must(open_keyed(folder / "customers.sqlite"));
+  std::atomic<bool> done = false;
+  std::jthread making([&] {
+    for (int round = 0; round < 12; ++round) {
+      execute(other, fmt::format("update sk_customers set nome = 'Jose Trocado {0} ' || codigo_cliente where "
+                                 "codigo_cliente % 12 = {0}",
+                                 round));
+      must(store.hold_searched());
+    }
+    done = true;
+  });
+  int asked = 0;
+  while (!done || asked < 12) {
+    const zr_api::CustomersQuery query{"trocado", {.sort = CustomerSort::Name}, "", 50, 0};
+    // Both on one state of the store, which the other connection's writes do not change until it ends.
+    const auto [held, read] = must(store.run([&](Connection& connection) -> Stored<std::pair<Found, Found>> {
+      std::pair<Found, Found> both;
+      ZR_TRY(connection.batch("begin"));
+      for (auto* found : {&both.first, &both.second}) {
+        const auto page = ZR_TRY(found == &both.first ? search_customers(connection, query)
+                                                      : search_customers_matching(connection, query, from_the_texts));
+        *found = {page.total, page.matched_by, {}};
+        for (const auto& customer : page.items) found->codes.push_back(customer.sankhya_customer_code);
+      }
+      ZR_TRY(connection.batch("commit"));
+      return both;
+    }));
+    ASSERT_EQ(held, read) << "asked " << asked;
+    ++asked;
+    // Leaves the store to the other thread between questions, as a user types.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 /// The pull writes a first answer and a new scope's whole table as they stream in, and a later answer's changes and
