@@ -547,18 +547,35 @@ TEST(OfflineSearch, PagesOfMatchesThatShareANameGiveEachOnce) {
       });
       expect_each_once(total, codes, fmt::format("products \"{}\" by {}", typed, zr_base::enum_name(sort)));
     }
-  for (const char* typed : {"jose", "maria", "cidade"})
+  // Customers whose codes go in another order than their rows, so that an order of the codes is not that of an index.
+  execute(store, "update sk_customers set codigo_cliente = codigo_cliente * 7919 % 100003 + 200000");
+  const auto customers_paged = [&](const char* typed, CustomerSort sort) {
+    return paged([&](std::uint32_t offset) {
+      const auto found = must(store.run(
+          search_customers,
+          zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = page, .offset = offset}));
+      std::vector<std::int64_t> codes;
+      for (const auto& customer : found.items) codes.push_back(customer.sankhya_customer_code);
+      return std::pair{found.total, codes};
+    });
+  };
+  const char* customer_texts[] = {"jose", "maria", "cidade"};
+  std::vector<std::vector<std::int64_t>> by_statements;
+  for (const char* typed : customer_texts)
     for (const auto sort : zr_base::enum_values<CustomerSort>()) {
-      const auto [total, codes] = paged([&](std::uint32_t offset) {
-        const auto found = must(store.run(
-            search_customers,
-            zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = page, .offset = offset}));
-        std::vector<std::int64_t> codes;
-        for (const auto& customer : found.items) codes.push_back(customer.sankhya_customer_code);
-        return std::pair{found.total, codes};
-      });
+      const auto [total, codes] = customers_paged(typed, sort);
       expect_each_once(total, codes, fmt::format("customers \"{}\" by {}", typed, zr_base::enum_name(sort)));
+      by_statements.push_back(codes);
     }
+  // Held in memory, they come in the same order: a list paged before the sync pass held them, and on after it, gives
+  // each once too.
+  must(store.hold_searched());
+  ASSERT_TRUE(must(store.run(holds_customers)));
+  auto expected = by_statements.begin();
+  for (const char* typed : customer_texts)
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      EXPECT_EQ(customers_paged(typed, sort).second, *expected++)
+          << "customers \"" << typed << "\" by " << zr_base::enum_name(sort) << ", held";
 }
 
 /// What the store's connection holds of the products for the typed searches, the store keeps a copy of: a connection
