@@ -508,16 +508,19 @@ Stored<std::optional<zr_api::ProductPage>> search_held(Connection& connection, c
     if (!held) return {};
     auto& page =
         answered.emplace(zr_api::ProductPage{.limit = query.limit, .offset = query.offset, .price_table = price_table});
-    const auto codes = held->found(zr_core::search::lowered_key(typed), query.filters.marks, branches);
-    const auto found = static_cast<std::int64_t>(codes.size());
+    const auto sort = query.filters.sort;
+    const auto lowered = zr_core::search::lowered_key(typed);
+    // By name only the page's codes are taken; else every code, as where few are found the page is read among them.
+    const auto [total, codes] = sort == ProductSort::Name
+                                    ? held->found(lowered, query.filters.marks, branches, query.offset, query.limit)
+                                    : held->found(lowered, query.filters.marks, branches);
+    const auto found = static_cast<std::int64_t>(total);
     page.total = page_total(found);
     std::vector<Placed> placed;
-    const auto sort = query.filters.sort;
-    if (query.offset >= codes.size()) {
+    if (query.offset >= total) {
       // Past the last found.
     } else if (sort == ProductSort::Name) {
-      const auto end = std::min<std::uint64_t>(codes.size(), std::uint64_t{query.offset} + query.limit);
-      placed = ZR_TRY(placed_of(connection, std::span(codes).subspan(query.offset, end - query.offset), stocks));
+      placed = ZR_TRY(placed_of(connection, codes, stocks));
     } else {
       const bool priced = price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh);
       const auto listed = static_cast<std::int64_t>(held->size());

@@ -125,19 +125,21 @@ std::optional<HeldProducts> HeldProducts::from_copy(std::string_view copy) {
   return held;
 }
 
-std::vector<std::int64_t> HeldProducts::found(std::string_view lowered, const std::vector<zr_api::ProductMark>& marks,
-                                              std::span<const zr_core::Branch> branches) const {
+HeldProducts::Found HeldProducts::found(std::string_view lowered, const std::vector<zr_api::ProductMark>& marks,
+                                        std::span<const zr_core::Branch> branches, std::size_t from,
+                                        std::size_t most) const {
   std::uint8_t stocked = 0, marked = 0;
   for (const auto branch : branches) stocked |= in_stock_at(branch);
   for (const auto mark : marks) marked |= mark == zr_api::ProductMark::Launch ? launch : outlet;
-  std::vector<std::int64_t> codes;
-  if (stocked == 0) return codes;
+  Found found;
+  if (stocked == 0) return found;
   for (const auto run : names_.holding(lowered))
     for (auto entry = firsts_[run]; entry < firsts_[run + 1]; ++entry) {
       const auto kind = kinds_[entry];
-      if ((kind & stocked) != 0 && (marked == 0 || (kind & marked) != 0)) codes.push_back(codes_[entry]);
+      if ((kind & stocked) == 0 || (marked != 0 && (kind & marked) == 0)) continue;
+      if (found.total++ >= from && found.codes.size() < most) found.codes.push_back(codes_[entry]);
     }
-  return codes;
+  return found;
 }
 
 std::size_t HeldProducts::bytes() const {
@@ -146,16 +148,27 @@ std::size_t HeldProducts::bytes() const {
 }
 
 Stored<HeldProducts> HeldProducts::read(Connection& connection) {
+  // Each from an index alone: what the search asks of each listed product by its code, then the names in their order,
+  // names sorted alike by code.
+  auto kinds = ZR_TRY(connection.rows(
+      "select codigo_produto, launch | (outlet << 1) | ((stock_sadik > 0) << 2) | ((stock_wmb > 0) << 3) | "
+      "((stock_twb > 0) << 4) from product_search indexed by product_search_by_kind where listed = 1",
+      {}, [](Row& row) {
+        return std::pair{row.integer(0), static_cast<std::uint8_t>(row.integer(1))};
+      }));
+  std::ranges::sort(kinds);
   HeldProducts held;
+  held.codes_.reserve(kinds.size());
+  held.kinds_.reserve(kinds.size());
   TextIndex::Builder names;
   Lowering lowered;
   std::string last_name;
-  // From the index of the names alone, in their order.
   ZR_TRY(connection.execute(
-      "select codigo_produto, name, launch | (outlet << 1) | ((stock_sadik > 0) << 2) | ((stock_wmb > 0) << 3) | "
-      "((stock_twb > 0) << 4) from product_search indexed by product_search_by_name where +listed = 1 "
-      "order by name collate nocase",
+      "select codigo_produto, name from product_search indexed by product_search_by_name order by name collate nocase",
       {}, [&](Row& row) {
+        const auto code = row.integer(0);
+        const auto kind = std::ranges::lower_bound(kinds, std::pair{code, std::uint8_t{0}});
+        if (kind == kinds.end() || kind->first != code) return;
         auto name = row.text(1);
         if (held.firsts_.empty() || !sorted_alike(name, last_name)) {
           held.firsts_.push_back(static_cast<HeldProducts::Entry>(held.codes_.size()));
@@ -163,13 +176,11 @@ Stored<HeldProducts> HeldProducts::read(Connection& connection) {
           names.add(lowered(name));
           last_name = std::move(name);
         }
-        held.codes_.push_back(row.integer(0));
-        held.kinds_.push_back(static_cast<std::uint8_t>(row.integer(2)));
+        held.codes_.push_back(code);
+        held.kinds_.push_back(kind->second);
       }));
   held.firsts_.push_back(static_cast<HeldProducts::Entry>(held.codes_.size()));
   held.names_ = std::move(names).build();
-  held.codes_.shrink_to_fit();
-  held.kinds_.shrink_to_fit();
   held.firsts_.shrink_to_fit();
   return held;
 }

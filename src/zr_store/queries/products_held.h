@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,10 +28,16 @@ class HeldProducts {
     return static_cast<std::uint8_t>(4u << static_cast<unsigned>(branch));
   }
 
-  /// The codes of the products whose lowered names hold `lowered`, with one of `marks` (any where none is chosen) and
-  /// in stock at one of `branches`, in the order of their names.
-  [[nodiscard]] std::vector<std::int64_t> found(std::string_view lowered, const std::vector<zr_api::ProductMark>& marks,
-                                                std::span<const zr_core::Branch> branches) const;
+  /// Of the products whose lowered names hold `lowered`, with one of `marks` (any where none is chosen) and in stock at
+  /// one of `branches`: how many there are, and the codes of those from the `from`th on, at most `most` of them, in the
+  /// order of their names.
+  struct Found {
+    std::size_t total = 0;
+    std::vector<std::int64_t> codes;
+  };
+  [[nodiscard]] Found found(std::string_view lowered, const std::vector<zr_api::ProductMark>& marks,
+                            std::span<const zr_core::Branch> branches, std::size_t from = 0,
+                            std::size_t most = std::numeric_limits<std::size_t>::max()) const;
   [[nodiscard]] std::size_t size() const { return codes_.size(); }
   /// Read on one state of the store, as `reading_at_once` gives it, from the index of the names alone.
   static Stored<HeldProducts> read(Connection& connection);
