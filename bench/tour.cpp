@@ -228,7 +228,8 @@ double launched_ms(const std::filesystem::path& program, std::map<std::string, s
   return std::stod(*line);
 }
 
-/// Each run starts both anew, one after the other, so that both meet the same machine.
+/// Each run starts both anew, one after the other, so that both meet the same machine. The program's first frame is
+/// its window's frame alone when the secret store has not yet answered, and the signed-in page once it has.
 void start_to_first_frame(benchmark::State& state) {
   const auto client = zr_api::ApiClient::create(zr_api::Url::parse(large_office().url()).value()).value();
   const auto session = zr_api::auth::sign_in(client, zr_test::seeded::rep, large_office().password()).value();
