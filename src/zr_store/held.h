@@ -65,16 +65,4 @@ Stored<std::shared_ptr<const T>> current_held(Connection& connection, std::strin
   return nullptr;
 }
 
-/// What is held under `name` as `table` is now, made by `make` on this connection where it is not: for what is quick to
-/// make, or where nothing else may make it. Inside a transaction that writes, made but not kept.
-template <class T>
-Stored<std::shared_ptr<const T>> held(Connection& connection, std::string_view table, const std::string& name,
-                                      const std::function<Stored<T>(Connection&)>& make) {
-  if (auto current = ZR_TRY(current_held<T>(connection, table, name))) return current;
-  auto made = ZR_TRY(make_held<T>(connection, table, make));
-  if (!made) return std::make_shared<const T>(ZR_TRY(make(connection)));
-  keep_held(connection, name, *made);
-  return made->value;
-}
-
 }  // namespace zr_store
