@@ -108,6 +108,8 @@ struct Pages {
   std::set<Page> verified;
   /// The pages that the file should have, as far as that can be told.
   Page count = 0;
+  /// For each verified page of a tree's inner level, the furthest page that it points to.
+  std::map<Page, Page> points_to;
   bool key_fits = false;
 
   const Bytes* find(Page number) const {
@@ -159,10 +161,22 @@ std::pair<std::map<Page, std::string_view>, Page> committed_frames(std::string_v
 /// The first byte of a page's b-tree header: the first page has the file's header before it.
 std::size_t tree_header(Page number) { return number == 1 ? 100 : 0; }
 
+/// The furthest page that a page of a tree's inner level points to: its children and the one on its right.
+Page furthest_child(std::string_view page, std::size_t header) {
+  Page furthest = big_endian(page, header + 8);
+  const auto cells = two_bytes(page, header + 3);
+  for (std::size_t cell = 0; cell < cells && header + 12 + 2 * cell + 2 <= usable; ++cell) {
+    const std::size_t at = two_bytes(page, header + 12 + 2 * cell);
+    if (at + 4 <= usable) furthest = std::max(furthest, big_endian(page, at));
+  }
+  return furthest;
+}
+
 /// Keeps a page that verifies. Index pages are left out: what is read is in the tables, and a large store holds as much
 /// of indexes.
 void keep(Pages& pages, const Keys& keys, Page number, std::string_view raw) {
   auto page = open_page(keys, number, raw);
+  pages.points_to.erase(number);
   if (!page) {
     pages.read.erase(number);
     pages.verified.erase(number);
@@ -171,6 +185,8 @@ void keep(Pages& pages, const Keys& keys, Page number, std::string_view raw) {
   pages.key_fits = true;
   pages.verified.insert(number);
   const auto kind = static_cast<unsigned char>((*page)[tree_header(number)]);
+  if (kind == table_interior || kind == index_interior)
+    pages.points_to[number] = furthest_child(*page, tree_header(number));
   if (kind == index_leaf || kind == index_interior)
     pages.read.erase(number);
   else
@@ -202,9 +218,13 @@ Pages read_all(const Path& file, const StoreKey& key) {
   // A newer version that does not verify makes the older one in the file stale: the page is lost.
   for (const auto& [number, raw_frame] : frames) keep(pages, *keys, number, raw_frame);
   if (size_after) pages.count = size_after;
-  // The file's own count, kept in its header, tells of pages cut off its end.
-  if (const auto* first = pages.find(1); first && !size_after && big_endian(*first, 24) == big_endian(*first, 92))
+  // The file's own count, kept in its header, tells of pages cut off its end; without it, the pages that those
+  // left point to do.
+  if (const auto* first = pages.find(1); first && !size_after && big_endian(*first, 24) == big_endian(*first, 92)) {
     pages.count = std::max(pages.count, big_endian(*first, 28));
+  } else if (!size_after) {
+    for (const auto& [number, furthest] : pages.points_to) pages.count = std::max(pages.count, furthest);
+  }
   std::erase_if(pages.read, [&](const auto& entry) { return entry.first > pages.count; });
   std::erase_if(pages.verified, [&](Page number) { return number > pages.count; });
   return pages;
