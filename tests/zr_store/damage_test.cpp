@@ -92,6 +92,14 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
          fs::resize_file(file, fs::file_size(file) / 2);
        },
        true, true, std::nullopt, true},
+      // Without the log or the file's header, nothing but the pages that point past the end tells that pages are gone.
+      {"page 1 garbled, the log gone and the file cut to half where a page ends",
+       [&](const fs::path& file, auto) {
+         overwrite(file, 1000, 64);
+         fs::remove(log_of(file));
+         fs::resize_file(file, fs::file_size(file) / page / 2 * page);
+       },
+       true, true, std::nullopt, false},
       // Cut where a page ends. The log holds the newer version of the last page, so that the store reads whole.
       {"the file cut by its last page",
        [](const fs::path& file, auto) { fs::resize_file(file, fs::file_size(file) - page); }, false, true, 0, false},

@@ -610,7 +610,7 @@ TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyW
       "update sk_products set descricao = 'Caneca Nova ' || codigo_produto where codigo_produto % 5 = 1",
       "update sk_inventory set qtd_disponivel = 0 where codigo_produto % 3 = 0",
       "update held_copies set copy = substr(copy, 1, length(copy) - 3)",
-      "update held_copies set copy = x'01000000ffffffff'"};
+      "update held_copies set copy = x'02000000ffffffff'"};
   for (const char* write : writes) {
     const Store later = must(open_keyed(path));
     expect_as_by_reading(later, fmt::format("before {}", write));
