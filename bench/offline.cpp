@@ -601,6 +601,7 @@ BENCHMARK_CAPTURE(products_at_sizes, by_word_counted_anew, "caneca", ProductSort
 BENCHMARK_CAPTURE(products_at_sizes, all, "", ProductSort::Name, Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(products_at_sizes, all_by_stock, "", ProductSort::Stock, Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(products_at_sizes, all_by_price, "", ProductSort::PriceLow, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(products_at_sizes, all_by_highest_price, "", ProductSort::PriceHigh, Counts::Kept)->Apply(at_sizes);
 BENCHMARK(default_price_table_at_sizes)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_name, "jose", Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_name_counted_anew, "jose", Counts::Anew)->Apply(at_sizes);

@@ -192,6 +192,10 @@ struct Kept {
   std::vector<std::string_view> remade_unless_with_rows;
 };
 
+/// In the order of the table's key, which is then written from front to back.
+constexpr std::string_view remade_prices =
+    "insert into product_prices select * from product_prices_source order by 1, 2, 3 collate nocase, 4";
+
 const std::vector<Kept>& kept_from_tables() {
   static const std::vector<Kept> kept{
       {"sk_products",
@@ -200,8 +204,10 @@ const std::vector<Kept>& kept_from_tables() {
         "delete from product_words",
         "insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search",
         "delete from products_in_stock", "delete from products_found",
-        "update table_writes set writes = writes + 1 where name = 'product_search'"},
+        "update table_writes set writes = writes + 1 where name = 'product_search'", "delete from product_prices",
+        remade_prices},
        {"product_search_by_name", "product_search_by_stock", "product_search_by_kind"}},
+      {"sk_prices", {"sk_prices"}, {"delete from product_prices", remade_prices}},
       {"sk_inventory",
        {"sk_inventory", "product_search"},
        {"update product_search set (stock_sadik, stock_wmb, stock_twb) = (select stock_sadik, stock_wmb, stock_twb "

@@ -172,23 +172,25 @@ const Chosen anywhere{{},
 const Chosen launched_at_wmb{
     {zr_api::ProductMark::Launch}, {zr_core::Branch::Wmb}, "launch = 1 and stock_wmb > 0", "stock_wmb"};
 
-/// As a typed text was first found among the listed products as chosen: every name read and tested.
+/// As a typed text, or none, was first found among the listed products as chosen: every name read and tested.
 Found typed_products_by_reading(const Store& store, const std::string& typed, ProductSort sort,
-                                const Chosen& chosen = anywhere) {
+                                const Chosen& chosen = anywhere, std::uint32_t limit = 20, std::uint32_t offset = 5) {
   const auto from = fmt::format("from product_search not indexed where listed = 1 and instr(name_key, '{}') > 0 and {}",
                                 zr_core::search::lowered_key(typed), chosen.condition);
-  // A product's price is its lowest positive unit price in the table; those without one come last.
+  // A product's price is its lowest positive unit price in the table; those without one come last. Equal prices go
+  // by name, and equal names by code.
   const std::string price =
       "(select min(valor_unitario) from sk_prices pr where pr.codigo_tabela = '1' and pr.codigo_produto = "
       "product_search.codigo_produto and valor_unitario > 0)";
-  const std::string by_name = "name collate nocase";
+  const std::string by_name = "name collate nocase, codigo_produto";
   const auto order = sort == ProductSort::Code        ? std::string("codigo_produto")
                      : sort == ProductSort::Stock     ? fmt::format("{} desc, {}", chosen.stock, by_name)
                      : sort == ProductSort::PriceLow  ? price + " nulls last, " + by_name
                      : sort == ProductSort::PriceHigh ? price + " desc nulls last, " + by_name
                                                       : by_name;
   return {static_cast<std::uint32_t>(std::stoul(column(store, "select count(*) " + from).at(0))),
-          column(store, fmt::format("select codigo_produto {} order by {} limit 20 offset 5", from, order))};
+          column(store,
+                 fmt::format("select codigo_produto {} order by {} limit {} offset {}", from, order, limit, offset))};
 }
 
 /// As a typed text was first found among the active customers: every customer's keys read and tested, with the
@@ -277,6 +279,19 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
       "codigo_empresa, codigo_local, qtd_disponivel, controle, created_at, updated_at) values ('new', 1, 4, '10100', "
       "3, "
       "'', 0, 0)",
+      // Many products at the lowest price, in a second unit at a lower one, without one, moved to another product
+      // or table as the pull changes a price, and sharing their names.
+      "update sk_prices set valor_unitario = 0.5 where codigo_produto % 3 = 0",
+      "insert into sk_prices (id, codigo_produto, codigo_tabela, unidade, valor_unitario, codigo_local_estoque, "
+      "controle, created_at, updated_at) select id || '-cx', codigo_produto, codigo_tabela, 'CX', "
+      "valor_unitario - 1, '', '', 0, 0 from sk_prices where codigo_produto % 5 = 1",
+      "delete from sk_prices where codigo_produto % 7 = 3 and codigo_tabela = '1'; "
+      "update sk_prices set valor_unitario = -1 where codigo_produto % 7 = 4",
+      "insert into sk_prices (id, codigo_produto, codigo_tabela, unidade, valor_unitario, codigo_local_estoque, "
+      "controle, created_at, updated_at) select id, codigo_produto + 2, '1', unidade, 3, '', '', 0, 0 from sk_prices "
+      "where codigo_produto % 9 = 2 and codigo_tabela = '2' on conflict (id) do update set codigo_produto = "
+      "excluded.codigo_produto, codigo_tabela = excluded.codigo_tabela, valor_unitario = excluded.valor_unitario",
+      "update sk_products set descricao = substr(descricao, 1, 11) where codigo_produto % 2 = 0",
       "update sk_customers set ultimo_pedido_em = '2024-0' || (1 + codigo_cliente % 9), valor_titulos_vencidos = "
       "codigo_cliente % 7 * 10, ativo = 1 where codigo_cliente % 4 = 0",
       "delete from sk_customers where codigo_cliente % 6 = 0",
@@ -311,6 +326,17 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
               must(store.run(search_products, zr_api::ProductsQuery{filter, std::nullopt, 5}, "1", branches));
           EXPECT_EQ(page.total, products_by_reading(store, filter, branches))
               << size << ": " << write << "; " << marks.size() << " marks, " << branches.size() << " branches";
+        }
+      // Pages by price from the first, through those that share a price or a name, to past the last priced.
+      for (const auto sort : {ProductSort::PriceLow, ProductSort::PriceHigh})
+        for (const std::uint32_t offset : {0, 33, size / 2, size, 2 * size}) {
+          const auto page =
+              must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, std::nullopt, 20, offset}, "1",
+                             zr_base::enum_values<zr_core::Branch>()));
+          Found found{page.total};
+          for (const auto& row : page.items) found.codes.push_back(std::to_string(row.product.sankhya_product_code));
+          EXPECT_EQ(found, typed_products_by_reading(store, "", sort, anywhere, 20, offset))
+              << size << ": " << write << "; by " << zr_base::enum_name(sort) << " from " << offset;
         }
       for (const auto sort : zr_base::enum_values<CustomerSort>())
         for (const auto& [limit, offset] : {std::pair{50u, 0u}, {7u, 30u}, {50u, static_cast<std::uint32_t>(size)}}) {
@@ -452,6 +478,40 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
       {"customers \"jose\"", customers("jose", CustomerSort::Name)},
   };
   for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+}
+
+/// The steps of the plans of every statement that `question` runs which sort what they read before the page is known.
+std::vector<std::string> sorts(const Store& store, const std::function<void(Connection&)>& question) {
+  std::vector<std::string> found;
+  for (const auto& sql : statements_of(store, question)) {
+    const auto steps = must(store.run([&](Connection& connection) {
+      return connection.rows("explain query plan " + sql, {}, [](Row& row) { return row.text(3); });
+    }));
+    for (const auto& step : steps)
+      if (step.starts_with("USE TEMP B-TREE") && text::contains(step, "ORDER BY"))
+        found.push_back(step + " in: " + sql);
+  }
+  return found;
+}
+
+/// A page by price reads about a page, however many products share the lowest or the highest price: it walks the
+/// prices of the table in order, each price's products by name, and sorts none of them.
+TEST(OfflineSearch, APageByPriceSortsNothingWhereManyShareAPrice) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, sizes[1], 5, true);
+  execute(store,
+          "update sk_prices set valor_unitario = 0.5 where codigo_produto % 3 = 0; "
+          "update sk_prices set valor_unitario = 500 where codigo_produto % 3 = 1");
+  for (const auto sort : {ProductSort::PriceLow, ProductSort::PriceHigh})
+    for (const std::uint32_t offset : {0, 90}) {
+      const auto question = [&](Connection& connection) {
+        must(search_products(connection, {{.sort = sort}, std::nullopt, 50, offset}, "1",
+                             zr_base::enum_values<zr_core::Branch>()));
+      };
+      const auto what = fmt::format("by {} from {}", zr_base::enum_name(sort), offset);
+      EXPECT_THAT(sorts(store, question), IsEmpty()) << what;
+      EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+    }
 }
 
 /// A question asked again, as for its next page or in another sort, takes its count from the store and reads a page in

@@ -361,9 +361,17 @@ TEST(ProductSearch, IsFilledFromWhatAnEarlierStoreHolds) {
       drop trigger customers_found_added;
       drop trigger customers_found_changed;
       drop trigger customers_found_removed;
+      drop table product_prices;
+      drop view product_prices_source;
+      drop trigger product_prices_price_adding;
+      drop trigger product_prices_price_added;
+      drop trigger product_prices_price_changing;
+      drop trigger product_prices_price_changed;
+      drop trigger product_prices_price_removing;
+      drop trigger product_prices_price_removed;
       delete from zr_migrations where tag like '0034\_%' escape '\' or tag like '%\_products\_by\_stock' escape '\'
         or tag like '%\_searches\_in\_order\_and\_counted' escape '\'
-        or tag like '%\_typed\_searches\_counted' escape '\';
+        or tag like '%\_typed\_searches\_counted' escape '\' or tag like '%\_prices\_in\_order' escape '\';
     )sql");
     EXPECT_THAT(column(earlier, R"(select count(*) from sqlite_master where name like 'product\_search%' escape '\')"),
                 ElementsAre("0"));

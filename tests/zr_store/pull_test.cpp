@@ -247,6 +247,7 @@ TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
       "select count(*) from customers_by_price_table",
       "select count(*) from products_found",
       "select count(*) from customers_found",
+      "select concat_ws('|', price_table, price, quote(name), product) from product_prices order by 1",
   };
   const auto read = [&] {
     std::vector<std::vector<std::string>> tables;
@@ -259,10 +260,12 @@ TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
         delete from sk_products; insert into sk_products select * from products;
         create temp table inventory as select * from sk_inventory;
         delete from sk_inventory; insert into sk_inventory select * from inventory;
+        create temp table prices as select * from sk_prices;
+        delete from sk_prices; insert into sk_prices select * from prices;
         create temp table customers as select * from sk_customers;
         update customers set name_key = null, address_key = null, city_key = null;
         delete from sk_customers; insert into sk_customers select * from customers;
-        drop table temp.products; drop table temp.inventory; drop table temp.customers;)");
+        drop table temp.products; drop table temp.inventory; drop table temp.customers; drop table temp.prices;)");
     return read();
   };
   const auto counted = [&] {
@@ -276,6 +279,7 @@ TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
   const auto first = read();
   EXPECT_THAT(first[0], SizeIs(Gt(2)));
   EXPECT_THAT(first[3], SizeIs(Gt(2)));
+  EXPECT_THAT(first.back(), SizeIs(Gt(2)));
   EXPECT_THAT(first[0], Contains(Not(EndsWith("|0|0|0"))));
   const auto triggers = column(store, "select sql from sqlite_master where type in ('index', 'trigger') order by name");
   EXPECT_EQ(first, kept_by_triggers());

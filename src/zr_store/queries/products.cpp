@@ -204,13 +204,62 @@ struct PageParts {
   }
 };
 
+/// The products with a price in the table, from the highest price down, each price's products by name: one query for
+/// each price that the page reaches, each read in the order of the kept prices, where a single query walking them down
+/// would sort every product of each price by name before it could give the first.
+Stored<> take_by_price_down(Connection& connection, PageParts& page, std::string_view columns, std::string_view others,
+                            std::string_view table, const Values& values) {
+  Values at_price = values;
+  const auto price = placeholder(at_price, Null{});
+  Values paged = at_price;
+  const auto limit = placeholder(paged, std::int64_t{0}), offset = placeholder(paged, std::int64_t{0});
+  auto* const highest =
+      ZR_TRY(connection.cached(fmt::format("select max(price) from product_prices where price_table = {}", table)));
+  auto* const next_below = ZR_TRY(connection.cached(
+      fmt::format("select max(price) from product_prices where price_table = {} and price < {}", table, price)));
+  const auto from = fmt::format(
+      "from product_prices k join product_search s on s.codigo_produto = k.product where k.price_table = {} "
+      "and k.price = {} and {}",
+      table, price, others);
+  auto* const read = ZR_TRY(connection.cached(
+      fmt::format("select {} {} order by k.name, k.product limit {} offset {}", columns, from, limit, offset)));
+  auto* const count = ZR_TRY(connection.cached(fmt::format("select count(*) {}", from)));
+  std::optional<double> current;
+  while (page.wanted > 0) {
+    std::optional<double> found;
+    const auto found_from = [&](Row& row) { found = row.optional_real(0); };
+    ZR_TRY(current ? next_below->run(at_price, found_from) : highest->run(values, found_from));
+    if (!found) return {};
+    current = found;
+    at_price.back() = *found;
+    paged = at_price;
+    paged.push_back(static_cast<std::int64_t>(page.wanted));
+    paged.push_back(static_cast<std::int64_t>(page.skip));
+    std::uint64_t taken = 0;
+    ZR_TRY(read->run(paged, [&](Row& row) {
+      page.placed.push_back(placed_from_row(row));
+      ++taken;
+    }));
+    if (taken > 0) {
+      page.skip = 0;
+      page.wanted -= std::min(page.wanted, taken);
+    } else if (page.skip > 0) {
+      std::uint64_t products = 0;
+      ZR_TRY(count->run(at_price, [&](Row& row) { products = static_cast<std::uint64_t>(row.integer(0)); }));
+      page.skip -= std::min(page.skip, products);
+    }
+  }
+  return {};
+}
+
 /// The price sorts: the product with the typed code, then the products with a price in the table in the order of
-/// their price, which the index of the table's prices by value gives so that reading stops at the page, and last
-/// those without a price, by name. Equal prices go by name.
+/// their price, and last those without a price, by name. Equal prices go by name, and equal names by code. The kept
+/// prices of each table give that order, so that reading stops at the page; where the index of pieces found the names,
+/// the prices of those found are looked up and sorted instead.
 Stored<std::vector<Placed>> placed_by_price(Connection& connection, std::string_view where,
                                             const std::vector<std::string>& stocks, std::optional<std::int64_t> code,
-                                            bool descending, const std::string& price_table, Values& values,
-                                            std::uint32_t limit, std::uint32_t offset) {
+                                            bool descending, const std::string& price_table, NameSearch way,
+                                            Values& values, std::uint32_t limit, std::uint32_t offset) {
   const auto table = placeholder(values, price_table);
   const auto columns = placed_columns(stocks);
   PageParts page{offset, limit, {}};
@@ -229,21 +278,35 @@ Stored<std::vector<Placed>> placed_by_price(Connection& connection, std::string_
     }
     others = fmt::format("{} and s.codigo_produto <> {}", where, *code);
   }
+  const bool kept_order = way != NameSearch::ByPieces;
   // A product's price is its lowest positive unit price: its row of that price, the first of them if units tie.
-  const auto priced = fmt::format(
-      "from sk_prices pr join product_search s on s.codigo_produto = pr.codigo_produto where pr.codigo_tabela = {0} "
-      "and pr.valor_unitario > 0 and not exists (select 1 from sk_prices q where q.codigo_tabela = {0} "
-      "and q.codigo_produto = pr.codigo_produto and q.valor_unitario > 0 and (q.valor_unitario < pr.valor_unitario "
-      "or (q.valor_unitario = pr.valor_unitario and q.rowid < pr.rowid))) and {1}",
-      table, others);
+  const auto priced =
+      kept_order
+          ? fmt::format(
+                "from product_prices k join product_search s on s.codigo_produto = k.product "
+                "where k.price_table = {} and {}",
+                table, others)
+          : fmt::format(
+                "from sk_prices pr join product_search s on s.codigo_produto = pr.codigo_produto "
+                "where pr.codigo_tabela = {0} and pr.valor_unitario > 0 and not exists (select 1 from sk_prices q "
+                "where q.codigo_tabela = {0} and q.codigo_produto = pr.codigo_produto and q.valor_unitario > 0 "
+                "and (q.valor_unitario < pr.valor_unitario or (q.valor_unitario = pr.valor_unitario "
+                "and q.rowid < pr.rowid))) and {1}",
+                table, others);
   const auto skipped = page.skip;
-  const auto taken = ZR_TRY(page.take(connection,
-                                      fmt::format("select {} {} order by pr.valor_unitario{}, s.name collate nocase",
-                                                  columns, priced, descending ? " desc" : ""),
-                                      values));
+  const auto before = page.placed.size();
+  if (kept_order && descending) {
+    ZR_TRY(take_by_price_down(connection, page, columns, others, table, values));
+  } else {
+    const auto order = kept_order ? std::string("k.price, k.name, k.product")
+                                  : fmt::format("pr.valor_unitario{}, s.name collate nocase, s.codigo_produto",
+                                                descending ? " desc" : "");
+    ZR_TRY(page.take(connection, fmt::format("select {} {} order by {}", columns, priced, order), values));
+  }
   if (page.wanted == 0) return std::move(page.placed);
   // The page begins past the priced products: skip the rest of it among those without a price.
-  if (taken == 0 && skipped > 0) {
+  // Walking down, the prices already skipped what they held.
+  if (page.placed.size() == before && skipped > 0 && !(kept_order && descending)) {
     std::uint64_t count = 0;
     ZR_TRY(connection.execute(fmt::format("select count(*) {}", priced), values,
                               [&](Row& row) { count = static_cast<std::uint64_t>(row.integer(0)); }));
@@ -252,7 +315,7 @@ Stored<std::vector<Placed>> placed_by_price(Connection& connection, std::string_
   ZR_TRY(page.take(connection,
                    fmt::format("select {} from product_search s where {} and not exists (select 1 from sk_prices pr "
                                "where pr.codigo_tabela = {} and pr.codigo_produto = s.codigo_produto "
-                               "and pr.valor_unitario > 0) order by s.name collate nocase",
+                               "and pr.valor_unitario > 0) order by s.name collate nocase, s.codigo_produto",
                                columns, others, table),
                    values));
   return std::move(page.placed);
@@ -446,8 +509,8 @@ Stored<std::vector<Placed>> placed_in_order(Connection& connection, const zr_api
   const auto sort = query.filters.sort;
   const auto& [match, classified, where] = conditions;
   if (price_table && (sort == ProductSort::PriceLow || sort == ProductSort::PriceHigh))
-    return placed_by_price(connection, where, stocks, match.code, sort == ProductSort::PriceHigh, *price_table, values,
-                           query.limit, query.offset);
+    return placed_by_price(connection, where, stocks, match.code, sort == ProductSort::PriceHigh, *price_table, way,
+                           values, query.limit, query.offset);
   auto order = ordering(sort, stocks, price_table, values);
   if (match.code) order = fmt::format("s.codigo_produto = {} desc, {}", *match.code, order);
   const bool by_names = way == NameSearch::ByPieces && sort == ProductSort::Name && !match.code &&
