@@ -382,20 +382,6 @@ void customers(benchmark::State& state, const char* search) {
       });
 }
 
-/// The prices of thirty times the large set make an answer longer than the stand-in can write as one text: the store
-/// is given them as the stand-in sets them, the product's price in every table.
-void write_prices(const Store& store) {
-  execute(store, R"sql(
-    insert into sk_prices (id, codigo_produto, codigo_tabela, codigo_local_estoque, controle, unidade, valor_unitario,
-                           created_at, updated_at)
-    select 'price-' || p.codigo_produto || '-' || t.codigo_tabela || '-UN', p.codigo_produto, t.codigo_tabela, '0', '',
-           'UN', 5 + p.codigo_produto % 300, 0, 0
-    from sk_products p cross join sk_price_tables t;
-  )sql");
-}
-
-const std::vector<std::string> without_prices{"price-tables", "payment-types", "customers", "products", "inventory"};
-
 /// The stand-in's large set and ten and thirty times it, each pulled into a store of its own. With
 /// ZR_BENCH_STORES naming a folder, the stores are kept there and a later run takes them as they are.
 struct Sized {
@@ -410,12 +396,7 @@ struct Sized {
         const auto pulled = path.string() + ".pulling";
         {
           const auto store = must(open_keyed(pulled));
-          if (size.seed.thirtyfold) {
-            pull(client_of(office), store, without_prices);
-            write_prices(store);
-          } else {
-            pull(client_of(office), store, pass_resources);
-          }
+          pull(client_of(office), store, pass_resources);
         }
         // What the store keeps beside it goes with it: the store made under its own name keeps its own.
         for (const char* suffix : {"-wal", "-shm", ".room"}) std::filesystem::remove(pulled + suffix);

@@ -85,11 +85,9 @@ Json fault_json(const Fault& fault) {
   if (fault.body) json["body"] = *fault.body;
   if (fault.drop != Drop::Never) json["drop"] = zr_base::enum_name(fault.drop);
   if (fault.flood_bytes)
-    json["flood"] = {{"bytes", fault.flood_bytes},
-                     {"gzip", fault.flood_gzip},
-                     {"before", fault.flood_before},
-                     {"piece", fault.flood_piece},
-                     {"after", fault.flood_after}};
+    json["flood"] = {{"bytes", fault.flood_bytes},   {"gzip", fault.flood_gzip},
+                     {"before", fault.flood_before}, {"piece", fault.flood_piece},
+                     {"after", fault.flood_after},   {"pauseMs", fault.flood_pause.count()}};
   return json;
 }
 

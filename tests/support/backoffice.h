@@ -68,6 +68,8 @@ struct Fault {
   bool flood_gzip = false;        ///< And compressed.
   /// In place of the blanks: `flood_piece` over and over, between these two.
   std::string flood_before, flood_piece = " ", flood_after;
+  /// After each 64 kB of the body, as on a slow line.
+  std::chrono::milliseconds flood_pause{};
 };
 
 /// A number of times that never runs out.

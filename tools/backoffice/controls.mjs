@@ -24,7 +24,7 @@ const fault = z.strictObject({
   drip: z.boolean(),
   flood: z.strictObject({
     bytes: z.int().min(1), gzip: z.boolean().default(false), before: z.string().default(''), piece: z.string().min(1).default(' '),
-    after: z.string().default(''),
+    after: z.string().default(''), pauseMs: z.int().min(0).default(0),
   }),
   delayMs: z.int().min(0),
   hold: z.boolean(),

@@ -11,6 +11,7 @@ import { documentEndpoints } from './endpoints/documents.mjs';
 import { monitoringEndpoints } from './endpoints/monitoring.mjs';
 import { pictureEndpoints } from './endpoints/pictures.mjs';
 import { releaseEndpoints } from './endpoints/releases.mjs';
+import { pullPieces } from './procedures/pull.mjs';
 import { appRouter } from './procedures/router.mjs';
 import { Refusal, bytes, htmlPage, json, refuse } from './replies.mjs';
 
@@ -69,14 +70,38 @@ async function answerBatch({ method, origin, path, search, headers, body }, ctx)
 }
 
 const keptPulls = { cursor: null, replies: new Map() };
+// Longer answers are written anew each time rather than held.
+const MOST_KEPT_PULL_BYTES = 512 * 1024 * 1024;
 
-/** A pull is written once while the data stands, so that a benchmark's later runs time the client and not the stand-in. */
+/**
+ * A pull is written once while the data stands, so that a benchmark's later runs time the client and not the stand-in.
+ * The first time it is written in pieces as the client reads them: a whole table of a large portfolio is longer than
+ * one text may be.
+ */
 async function answerPull(request, ctx) {
-  if (!ctx.user || ctx.scriptedAnswers.some(Boolean)) return answerBatch(request, ctx);
+  const envelope = parsedOrNull(request.query.input)?.[0];
+  const plainInput = envelope instanceof Object && !('meta' in envelope);
+  if (!ctx.user || ctx.scriptedAnswers.some(Boolean) || !plainInput) return answerBatch(request, ctx);
   const cursor = cursorOf(ctx.db);
   if (keptPulls.cursor !== cursor) Object.assign(keptPulls, { cursor, replies: new Map() });
-  if (!keptPulls.replies.has(request.search)) keptPulls.replies.set(request.search, answerBatch(request, ctx));
-  return keptPulls.replies.get(request.search);
+  const kept = keptPulls.replies.get(request.search);
+  if (kept) return kept;
+  const pieces = pullPieces(ctx.db, envelope.json);
+  if (!pieces) return answerBatch(request, ctx);
+  const { replies } = keptPulls;
+  function* keeping() {
+    const written = [];
+    let length = 0;
+    for (const piece of pieces) {
+      const chunk = Buffer.from(piece);
+      length += chunk.length;
+      if (length <= MOST_KEPT_PULL_BYTES) written.push(chunk);
+      else written.length = 0;
+      yield chunk;
+    }
+    if (length <= MOST_KEPT_PULL_BYTES) replies.set(request.search, { ...bytes('application/json', Buffer.concat(written)) });
+  }
+  return { ...bytes('application/json', null), pieces: keeping() };
 }
 
 function answerEndpoint(request, ctx) {
@@ -109,6 +134,39 @@ function faultReply({ status, body, headers = {} }) {
   return { ...reply, headers: { ...reply.headers, ...headers } };
 }
 
+/** Gives a reply written in pieces as one body. */
+function wholeOf({ pieces, ...reply }) {
+  return pieces ? { ...reply, body: Buffer.concat([...pieces]) } : reply;
+}
+
+/**
+ * Writes each piece once the client has read the one before. An answer that ends within the length that is compressed
+ * goes as any other, with its length; a longer one goes as it is made, without.
+ */
+async function sendPieces(response, { status, headers, pieces }, request) {
+  try {
+    const first = [];
+    let length = 0;
+    let next = pieces.next();
+    for (; !next.done && length <= COMPRESSED_SIZES.to; next = pieces.next()) {
+      first.push(next.value);
+      length += next.value.length;
+    }
+    if (next.done) return send(response, { status, headers, body: Buffer.concat(first) }, request);
+    let open = true;
+    response.on('close', () => { open = false; });
+    response.writeHead(status, headers);
+    for (const piece of first) response.write(piece);
+    for (; open && !next.done; next = pieces.next())
+      if (!response.write(next.value)) await drained(response, response);
+    if (open) response.end();
+  } catch (error) {
+    // What was written cannot be taken back: the answer breaks off.
+    console.error(error);
+    response.destroy();
+  }
+}
+
 function send(response, { status, headers, body }, request) {
   const compress = headers['content-type'] === 'application/json' && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '') &&
     body.length >= COMPRESSED_SIZES.from && body.length <= COMPRESSED_SIZES.to;
@@ -127,11 +185,25 @@ function dripForEver(response, { status, headers }) {
   const timer = setInterval(() => (response.destroyed ? clearInterval(timer) : response.write(' ')), DRIP_MS);
 }
 
+/** Once the client has read what waits to be sent, or has gone. */
+function drained(out, response) {
+  return new Promise((resume) => {
+    const done = () => {
+      out.off('drain', done);
+      response.off('close', done);
+      resume();
+    };
+    out.once('drain', done);
+    response.once('close', done);
+  });
+}
+
 /**
  * A body of that length, made as it is sent, compressed or not; with no length given beforehand. It is the piece, a
- * blank unless told, over and over between what comes before and after it, the last time whole.
+ * blank unless told, over and over between what comes before and after it, the last time whole; after each 64 kB of it,
+ * a pause of `pauseMs`, as on a slow line.
  */
-function flood(response, { status, headers }, { bytes, gzip, before, piece, after }) {
+async function flood(response, { status, headers }, { bytes, gzip, before, piece, after, pauseMs }) {
   const repeated = Buffer.from(piece);
   const chunk = Buffer.concat(Array(Math.max(1, Math.floor((1 << 16) / repeated.length))).fill(repeated));
   response.writeHead(status, { ...headers, ...(gzip && { 'content-encoding': 'gzip' }) });
@@ -141,15 +213,13 @@ function flood(response, { status, headers }, { bytes, gzip, before, piece, afte
   let open = true;
   response.on('close', () => { open = false; });
   out.write(before);
-  const more = () => {
-    while (open && left > 0) {
-      const size = Math.min(chunk.length, Math.ceil(left / repeated.length) * repeated.length);
-      left -= size;
-      if (!out.write(chunk.subarray(0, size))) return void out.once('drain', more);
-    }
-    if (open) out.end(after);
-  };
-  more();
+  while (open && left > 0) {
+    const size = Math.min(chunk.length, Math.ceil(left / repeated.length) * repeated.length);
+    left -= size;
+    if (!out.write(chunk.subarray(0, size))) await drained(out, response);
+    if (pauseMs) await sleep(pauseMs);
+  }
+  if (open) out.end(after);
 }
 
 async function serveClient({ db, script }, request, response) {
@@ -162,9 +232,10 @@ async function serveClient({ db, script }, request, response) {
   const answer = () => answererOf(request)(request, { db, user, scriptedAnswers: answers });
   const reply = fault.status ? faultReply(fault) : await replyOf(answer);
   if (fault.drop === 'after') return response.destroy();
-  if (fault.drop === 'midway') return sendHalf(response, reply);
+  if (fault.drop === 'midway') return sendHalf(response, wholeOf(reply));
   if (fault.flood) return flood(response, reply, fault.flood);
-  return fault.drip ? dripForEver(response, reply) : send(response, reply, request);
+  if (fault.drip) return dripForEver(response, reply);
+  return reply.pieces ? sendPieces(response, reply, request) : send(response, reply, request);
 }
 
 export const requestListener = (office) => async (incoming, response) => {

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { seed, touch } from './data/seed.mjs';
 import { cents, sum } from './lists.mjs';
+import { pullPieces } from './procedures/pull.mjs';
 import { appRouter } from './procedures/router.mjs';
 import { isCnpj } from './text.mjs';
 
@@ -76,6 +77,24 @@ test('a pull brings what changed since its cursor, and everything for a cursor o
   touch(db, db.products.get(123));
   assert.deepEqual((await pull(rep, first.cursor)).records.map((record) => record.codigoProduto), [123]);
   assert.equal((await pull(office().rep, first.cursor)).records.length, first.records.length);
+});
+
+test('a pull written in pieces is the answer that tRPC writes, in pieces of a bounded length', async () => {
+  const { db, rep } = office();
+  const removed = db.products.get(2001);
+  db.removedProducts.push(Object.assign(touch(db, removed), { removed: true, active: false }));
+  db.products.delete(2001);
+  const input = { resources: ['price-tables', 'customers', 'products', 'prices', 'inventory', 'none'] };
+  const pieces = [...pullPieces(db, input)];
+  const answer = await rep.orders.syncPull(input);
+  // The records are stamped with the moment of the pull.
+  const [, moment] = /"serverTime":"([^"]*)"/.exec(pieces.at(-1));
+  const written = pieces.join('').replaceAll(moment, 'now');
+  assert.equal(written, JSON.stringify([{ result: { data: { json: answer } } }]).replaceAll(answer.serverTime, 'now'));
+  assert.ok(pieces.length > 2);
+  assert.ok(pieces.every((piece) => piece.length < 70_000));
+  assert.deepEqual(answer.deltas.find((delta) => delta.resource === 'products').deleted, ['product-2001']);
+  assert.equal(pullPieces(db, { resources: 'prices' }), null);
 });
 
 test('every report adds up to the same sales', async () => {

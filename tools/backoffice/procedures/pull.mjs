@@ -67,22 +67,63 @@ const RESOURCES = new Map([
   ['stock-alerts', [(db) => db.stockAlerts, alertRecord]],
 ]);
 
-function delta(db, resource, since, now) {
+/** A resource's delta, whose records are made as they are read: a whole table of a large portfolio is long. */
+function deltaOf(db, resource, since, now) {
   const [sourcesOf, recordsOf] = RESOURCES.get(resource);
   const changed = changedSince(db, since, sourcesOf(db));
-  const recordsFrom = (sources) => sources.flatMap((source) => recordsOf(source, db));
   const stamps = { syncedAt: now, createdAt: now, updatedAt: now };
   return {
     resource,
     cursor: cursorOf(db),
     scope: db.scope,
-    records: recordsFrom(changed.filter((source) => !source.removed)).map((record) => Object.assign(record, stamps)),
-    deleted: recordsFrom(changed.filter((source) => source.removed)).map((record) => record.id),
+    *records() {
+      for (const source of changed) if (!source.removed) for (const record of [recordsOf(source, db)].flat()) yield Object.assign(record, stamps);
+    },
+    deleted: changed.filter((source) => source.removed).flatMap((source) => recordsOf(source, db)).map((record) => record.id),
   };
 }
 
+const PULL_INPUT = z.strictObject({ resources: z.array(z.string()), since: z.string().optional() });
+
+function deltasOf(db, { resources, since }, serverTime) {
+  return resources.filter((resource) => RESOURCES.has(resource)).map((resource) => deltaOf(db, resource, since, serverTime));
+}
+
 /** A resource that no client asks for gets no delta. */
-export const syncPull = query(z.strictObject({ resources: z.array(z.string()), since: z.string().optional() }), ({ db }, { resources, since }) => {
+export const syncPull = query(PULL_INPUT, ({ db }, input) => {
   const serverTime = db.clock.now().toISOString();
-  return plain({ deltas: resources.filter((resource) => RESOURCES.has(resource)).map((resource) => delta(db, resource, since, serverTime)), serverTime });
+  const deltas = deltasOf(db, input, serverTime)
+    .map(({ resource, cursor, scope, records, deleted }) => ({ resource, cursor, scope, records: [...records()], deleted }));
+  return plain({ deltas, serverTime });
 });
+
+const PIECE_LENGTH = 1 << 16;
+
+/**
+ * The answer to a pull alone in its batch, as tRPC writes it, in pieces of about 64 kB made as they are asked for, so
+ * that no answer is ever one text: the prices of thirty times the large set are longer than a text may be. Null for an
+ * input that tRPC is to refuse.
+ */
+export function pullPieces(db, input) {
+  const checked = PULL_INPUT.safeParse(input);
+  if (!checked.success) return null;
+  const serverTime = db.clock.now().toISOString();
+  const deltas = deltasOf(db, checked.data, serverTime);
+  return (function* pieces() {
+    let piece = '[{"result":{"data":{"json":{"deltas":[';
+    for (const [place, { resource, cursor, scope, records, deleted }] of deltas.entries()) {
+      piece += `${place ? ',' : ''}{"resource":${JSON.stringify(resource)},"cursor":${JSON.stringify(cursor)},"scope":${JSON.stringify(scope)},"records":[`;
+      let first = true;
+      for (const record of records()) {
+        piece += (first ? '' : ',') + JSON.stringify(record);
+        first = false;
+        if (piece.length >= PIECE_LENGTH) {
+          yield piece;
+          piece = '';
+        }
+      }
+      piece += `],"deleted":${JSON.stringify(deleted)}}`;
+    }
+    yield `${piece}],"serverTime":${JSON.stringify(serverTime)}}}}}]`;
+  })();
+}
