@@ -116,6 +116,9 @@ HttpRequest ApiClient::batch_request(CallKind kind, const std::vector<Call>& cal
                             ? HttpRequest{url.with_query("input", zr_base::json_text(inputs)).text()}
                             : HttpRequest{url.text(), zr_base::json_text(inputs)};
   request.most_body_bytes = most_body_bytes;
+  // Only a pull's answer may be longer than any other, and over a slow line it takes longer than any bound of the
+  // whole request: a first pull would fail every time. It is bounded by how long it leaves the client waiting instead.
+  if (most_body_bytes > most_answer_bytes) request.time_limit = TimeLimit::EachWait;
   return authorize(request);
 }
 

@@ -34,11 +34,18 @@ std::optional<std::string> proxy_for(const std::string& address) {
   return zr_platform::system_proxy(part(CURLUPART_SCHEME), part(CURLUPART_HOST));
 }
 
+/// Where a request's waits are timed rather than its whole, an answer that comes slower than this over a wait fails.
+/// A poor mobile line brings several times as much.
+constexpr int least_bytes_a_second = 1024;
+
 /// One request on its way. It lives on the stack of the worker that waits for it.
 class Transfer : public BodyPieces {
  public:
   Transfer(const HttpRequest& request, const TransportSettings& settings, std::stop_token stop)
-      : stop(std::move(stop)), read_body_(request.read_body), most_body_bytes_(request.most_body_bytes) {
+      : stop(std::move(stop)),
+        read_body_(request.read_body),
+        most_body_bytes_(request.most_body_bytes),
+        most_wait_(request.time_limit == TimeLimit::EachWait ? std::optional(settings.request_timeout) : std::nullopt) {
     set(CURLOPT_URL, request.url.c_str());
     if (const auto proxy = proxy_for(request.url)) set(CURLOPT_PROXY, proxy->c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -56,7 +63,7 @@ class Transfer : public BodyPieces {
     set(CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
     set(CURLOPT_XFERINFODATA, this);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.request_timeout.count()));
+    set(CURLOPT_TIMEOUT_MS, most_wait_ ? 0L : static_cast<long>(settings.request_timeout.count()));
     // A revocation list that cannot be fetched must not keep a representative on a poor line from working.
     set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -123,6 +130,13 @@ class Transfer : public BodyPieces {
   zr_base::Result<HttpResponse, TransportError> outcome(CURLcode code) {
     if ((code == CURLE_OK && has_head()) || is_settled_by_head()) return std::move(response_);
 
+    if (is_stalled_) {
+      return fail(
+          TransportError{.text = fmt::format("the answer came at less than {} bytes a second for {:.1f} s",
+                                             least_bytes_a_second, std::chrono::duration<double>(*most_wait_).count()),
+                         .passing = true,
+                         .status = response_.status});
+    }
     if (is_too_large_ || code == CURLE_FILESIZE_EXCEEDED) {
       return fail(TransportError{.text = fmt::format("the answer is longer than {} MB", most_body_bytes_ >> 20),
                                  .status = response_.status,
@@ -132,6 +146,29 @@ class Transfer : public BodyPieces {
     // An answer that breaks off after its head leaves unknown whether the server acted, as a time-out does.
     const bool abandoned = has_head() && code == CURLE_ABORTED_BY_CALLBACK;
     return fail(TransportError{failure_text(code), !is_ours && !abandoned, response_.status});
+  }
+
+  /// Whether its waits are timed, rather than the whole of it.
+  bool times_waits() const { return most_wait_.has_value(); }
+
+  /// Whether less of the answer came over the last wait that it may take than the least rate gives, the head and its
+  /// wait included: a body that trickles for ever stalls too. A wait that its reader held back does not count. On the
+  /// thread of the connections, which looks often enough while such a request runs.
+  bool has_stalled() {
+    if (!most_wait_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    bool is_held = false;
+    {
+      const std::lock_guard lock(pieces_mutex_);
+      is_held = is_paused_;
+    }
+    if (!is_held && now - wait_began_ < *most_wait_) return false;
+    const auto least =
+        static_cast<std::uint64_t>(least_bytes_a_second * std::chrono::duration<double>(*most_wait_).count());
+    if (!is_held && came_in_wait_ < least) return is_stalled_ = true;
+    wait_began_ = now;
+    came_in_wait_ = 0;
+    return false;
   }
 
   bool is_settled_by_head() const {
@@ -169,6 +206,7 @@ class Transfer : public BodyPieces {
 
   /// What libcurl hands over is already inflated, so this bounds what a small compressed answer can become.
   static std::size_t take_body(char* bytes, std::size_t, std::size_t count, Transfer* self) {
+    self->came_in_wait_ += count;
     if (self->taken_ + count > self->most_body_bytes_) return self->is_too_large_ = true, 0;
     if (!self->multi_) {
       self->taken_ += count;
@@ -197,6 +235,7 @@ class Transfer : public BodyPieces {
   }
 
   static std::size_t take_header(char* bytes, std::size_t, std::size_t count, Transfer* self) {
+    self->came_in_wait_ += count;
     const std::string_view line = text::trim({bytes, count});
     if (line.starts_with("HTTP/")) {
       self->response_ = {};
@@ -214,6 +253,11 @@ class Transfer : public BodyPieces {
   const std::uint64_t most_body_bytes_;
   std::uint64_t taken_ = 0;
   bool is_too_large_ = false;
+  /// How long the answer may keep it waiting, where the whole has no bound, and what came of it since that wait began.
+  const std::optional<std::chrono::milliseconds> most_wait_;
+  std::chrono::steady_clock::time_point wait_began_ = std::chrono::steady_clock::now();
+  std::uint64_t came_in_wait_ = 0;
+  bool is_stalled_ = false;
 
   /// What arrived and is not yet read, when the body goes to `next`.
   static constexpr std::size_t most_queued = 4 << 20;
@@ -328,11 +372,14 @@ struct Transport::Pool {
 
   void run(std::stop_token closing) {
     constexpr int idle_wait_ms = 3'600'000;
+    // How often a request whose waits are timed is looked at.
+    constexpr int timed_wait_ms = 100;
     const std::stop_callback woken(closing, [this] { wake(); });
     while (!closing.stop_requested()) {
       admit();
       for (Transfer* transfer : std::vector(running))
-        if (transfer->stop.stop_requested() || transfer->abandoned) finish(transfer, CURLE_ABORTED_BY_CALLBACK);
+        if (transfer->stop.stop_requested() || transfer->abandoned || transfer->has_stalled())
+          finish(transfer, CURLE_ABORTED_BY_CALLBACK);
       for (Transfer* transfer : running)
         if (transfer->resume_wanted.exchange(false)) curl_easy_pause(transfer->handle, CURLPAUSE_CONT);
       int count = 0;
@@ -342,7 +389,8 @@ struct Transport::Pool {
       // Only now, so that a short body that came with its head has left the connection fit for reuse.
       for (Transfer* transfer : std::vector(running))
         if (transfer->is_settled_by_head()) finish(transfer, CURLE_OK);
-      curl_multi_poll(multi.get(), nullptr, 0, idle_wait_ms, nullptr);
+      const bool timed = std::ranges::any_of(running, &Transfer::times_waits);
+      curl_multi_poll(multi.get(), nullptr, 0, timed ? timed_wait_ms : idle_wait_ms, nullptr);
     }
   }
 };

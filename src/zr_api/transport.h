@@ -29,6 +29,16 @@ inline constexpr std::uint64_t most_download_bytes = std::uint64_t{512} << 20;
 /// When an answer's body is waited for. Otherwise its head alone settles the request.
 enum class ReadBody { Always, OnSuccess, Never };
 
+/// What the settings' request time-out bounds.
+enum class TimeLimit {
+  /// The whole request, from its sending until its body is read.
+  Whole,
+  /// Each wait: the request fails once its answer, head and body, has come at less than a kilobyte a second for that
+  /// long, however long the whole takes. An answer that a slow line brings for longer than any bound of the whole
+  /// goes on while it comes.
+  EachWait,
+};
+
 struct HttpRequest {
   std::string url;
   /// With one it is a POST, else a GET.
@@ -41,6 +51,7 @@ struct HttpRequest {
   ReadBody read_body = ReadBody::Always;
   /// The most of the answer's body that is taken, as it arrives and once inflated; a longer one fails the request.
   std::uint64_t most_body_bytes = most_answer_bytes;
+  TimeLimit time_limit = TimeLimit::Whole;
 };
 
 struct HttpResponse {

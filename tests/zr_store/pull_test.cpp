@@ -231,6 +231,39 @@ TEST_F(Pull, AWholeTableLongerThanAnAnswerHeldWholeIsTaken) {
   EXPECT_EQ(state().cursor, "c");
 }
 
+/// Over a slow line a whole table comes for longer than a request may take: it is taken while it keeps coming, and only
+/// an answer that stops coming, or trickles, for that long fails, as one that may come later.
+TEST_F(Pull, AWholeTableThatComesSlowlyIsTakenAndOneThatStopsComingFails) {
+  using namespace std::chrono_literals;
+  const auto hasty =
+      must(zr_api::ApiClient::create(*zr_api::Url::parse(office.url()), {std::string(zr_api::user_agent), 10s, 700ms}))
+          .with_token(office.token());
+  const auto pulled_with_pauses_of = [&](std::chrono::milliseconds pause) {
+    office.fault({"orders.syncPull", "products"},
+                 {.flood_bytes = std::uint64_t{24} << 16,
+                  .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"c",)"
+                                  R"("scope":"s","records":[)",
+                  .flood_piece = R"({"id":"slow","codigoProduto":7,"descricao":"Caneca","ativo":"S"},)",
+                  .flood_after = R"({"id":"last","codigoProduto":8,"descricao":"Prato","ativo":"S"}]}],)"
+                                 R"("serverTime":"2024-05-10T12:00:00.000Z"}}}}])",
+                  .flood_pause = pause});
+    return pull_all(std::vector<std::string>{"products"}, hasty, store).reports.at(0);
+  };
+  // 24 pieces, a tenth of a second apart.
+  const auto slow = pulled_with_pauses_of(100ms);
+  ASSERT_TRUE(slow.ok()) << slow.error->text;
+  EXPECT_GT(slow.received, 10'000u);
+  EXPECT_THAT(column(store, "select id from sk_products order by id"), ElementsAre("last", "slow"));
+  const auto stalled = pulled_with_pauses_of(1500ms);
+  office.fault({"orders.syncPull", "products"}, {.drip = true});
+  const auto trickled = pull_all(std::vector<std::string>{"products"}, hasty, store).reports.at(0);
+  for (const auto& failed : {stalled, trickled}) {
+    ASSERT_FALSE(failed.ok());
+    EXPECT_THAT(failed.error->text, HasSubstr("the answer came at less than 1024 bytes a second for 0.7 s"));
+    EXPECT_TRUE(failed.unavailable());
+  }
+}
+
 /// A table pulled whole has what its triggers keep made again at once: it must be what they would have made row by
 /// row, here by writing the same rows again through them. The counts were kept before, and are stale after.
 TEST_F(Pull, AWholeTableKeepsWhatItsTriggersWouldHaveKept) {
