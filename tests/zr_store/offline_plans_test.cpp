@@ -682,10 +682,13 @@ TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyW
       EXPECT_FALSE(holds(later)) << write;
       EXPECT_FALSE(holds(after)) << write;
     }
-    // As after a sync pass: made on a connection of its own, and taken by the store's.
-    must(first.hold_searched());
-    EXPECT_TRUE(holds(first)) << write;
-    expect_as_by_reading(first, fmt::format("after {}, made on a connection of its own", write));
+    // As after a sync pass: made on a connection of its own, and taken by the store's, whose copy is then of them.
+    must(after.hold_searched());
+    EXPECT_TRUE(holds(after)) << write;
+    expect_as_by_reading(after, fmt::format("after {}, made on a connection of its own", write));
+    const Store next = must(open_keyed(path));
+    expect_as_by_reading(next, fmt::format("after {}, from the copy made again", write));
+    EXPECT_TRUE(holds(next)) << write;
   }
 }
 

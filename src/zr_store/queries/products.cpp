@@ -549,10 +549,10 @@ Stored<std::shared_ptr<const HeldProducts>> current_products(Connection& connect
 }
 
 /// Kept for the connections opened later. A store that cannot be written now makes them read the table.
-void keep_copy(Connection& connection, const HeldProducts& held, std::int64_t writes) {
+void keep_copy(Connection& connection, std::string copy, std::int64_t writes) {
   keep_counted(connection, [&]() -> Stored<> {
     return connection.execute("insert or replace into held_copies values (?1, ?2, cast(?3 as blob))",
-                              {held_name, writes, held.copy()});
+                              {held_name, writes, std::move(copy)});
   });
 }
 
@@ -633,9 +633,12 @@ Stored<std::optional<Held<HeldProducts>>> products_to_hold(Connection& reader) {
 }
 
 void hold_products(Connection& searcher, Held<HeldProducts> held) {
-  const auto copied = searcher.integer("select exists (select 1 from held_copies where name = ?1 and writes = ?2)",
-                                       {held_name, held.writes});
-  if (copied && !*copied) keep_copy(searcher, *held.value, held.writes);
+  // A copy of the same count may still not be whole, or of an earlier form.
+  auto copy = held.value->copy();
+  const auto copied = searcher.integer(
+      "select exists (select 1 from held_copies where name = ?1 and writes = ?2 and copy = cast(?3 as blob))",
+      {held_name, held.writes, copy});
+  if (copied && !*copied) keep_copy(searcher, std::move(copy), held.writes);
   keep_held(searcher, held_name, std::move(held));
 }
 
