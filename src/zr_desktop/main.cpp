@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <future>
 
 #include "zr_base/log.h"
 #include "zr_core/language.h"
@@ -83,7 +82,7 @@ zr_base::Result<> run() {
     // The secret store answers over the session bus, which the toolkit too waits for as it starts: asked before, its
     // exchanges were seen to hold the toolkit's start back, and with it the first frame. So it is asked once the
     // toolkit runs, and the window shows its frame until the answer comes.
-    if (!tour) session = std::async(std::launch::async, [secrets] { return kept_session(*secrets); }).share();
+    if (!tour) session = app::ask_kept_session(secrets);
     return app::make_program(flags, session);
   });
 }

@@ -1,9 +1,11 @@
+#include <future>
 #include <thread>
 
 #include "flows/flow.h"
 #include "support/orders.h"
 #include "support/store.h"
 #include "zr_api/auth.h"
+#include "zr_desktop/app/app.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/offline/send.h"
 #include "zr_session/json_file.h"
@@ -141,6 +143,39 @@ TEST_F(Session, UntilTheSecretStoreAnswersTheWindowShowsItsFrameAloneAndThenTheP
     else
       EXPECT_TRUE(ui().find("login-email").focused);
   }
+}
+
+// A secret store that answers only once it is let.
+struct HangingVault : zr_session::vault::MemoryVault {
+  VaultResult<std::optional<std::string>> get(const std::string& name) override {
+    let.wait();
+    return MemoryVault::get(name);
+  }
+
+  std::promise<void> letting;
+  std::shared_future<void> let = letting.get_future().share();
+};
+
+TEST_F(Session, AWindowClosedWhileTheSecretStoreHangsWaitsForNoAnswer) {
+  const auto secrets = std::make_shared<HangingVault>();
+  ASSERT_TRUE(zr_session::vault::keep_session(
+      *secrets, zr_api::auth::sign_in(client_of(office), seeded::rep, BackOffice::password()).value()));
+  // Should the last holder of the question wait for its answer after all, that comes after a while.
+  const std::jthread secret_store([&] {
+    std::this_thread::sleep_for(3s);
+    secrets->letting.set_value();
+  });
+  auto kept = zr_desktop::app::ask_kept_session(secrets);
+  EXPECT_EQ(kept.wait_for(100ms), std::future_status::timeout);
+  const auto dropping = std::chrono::steady_clock::now();
+  { const auto last = std::move(kept); }
+  EXPECT_LT(std::chrono::steady_clock::now() - dropping, 1s);
+
+  // Once it answers, the answer is the session that it keeps.
+  const auto answer = zr_desktop::app::ask_kept_session(secrets);
+  ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+  ASSERT_TRUE(answer.get());
+  EXPECT_EQ(answer.get()->user.email, seeded::rep);
 }
 
 TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {

@@ -193,7 +193,6 @@ class Shell final : public zr_gui::Application<Message> {
   }
 
   StartFlags flags_;
-  /// Kept until the end, even when an invitation leaves it unused: the reading's end is waited for where it is dropped.
   std::optional<KeptSession> kept_session_;
   App app_;
   std::vector<Message> held_for_the_session_;

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
 #include "zr_desktop/app/shell.h"
@@ -74,6 +76,23 @@ AppTask signed_in(App& app, zr_api::Session session, bool kept) {
                         user, remembered = before ? std::optional(before->email) : std::nullopt](std::stop_token) {
            return open_store(sign_in, backend, secrets, folders, user, remembered);
          });
+}
+
+KeptSession ask_kept_session(std::shared_ptr<zr_session::vault::Vault> secrets) {
+  std::promise<std::optional<zr_api::Session>> answer;
+  KeptSession kept = answer.get_future().share();
+  std::thread([secrets = std::move(secrets), answer = std::move(answer)]() mutable {
+    try {
+      const auto session = zr_session::vault::read_session(*secrets);
+      if (!session)
+        log::warn(log_target, "the credential store cannot be read; signing in again",
+                  {{"error", session.error().text()}});
+      answer.set_value(session.value_or(std::nullopt));
+    } catch (...) {
+      answer.set_exception(std::current_exception());
+    }
+  }).detach();
+  return kept;
 }
 
 AppTask read_kept_session(App& app, KeptSession kept) {
