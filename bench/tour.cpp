@@ -219,39 +219,29 @@ Idle idle_of(pid_t id) {
   return idle;
 }
 
-/// Through a launcher that does nothing else, from just before it asks for the program to its first frame.
-double launched_ms(const std::filesystem::path& program, std::map<std::string, std::string> environment) {
+/// From just before the program is asked for: to its first frame, and to the first frame that shows its page.
+struct Launched {
+  double frame_ms;
+  double page_ms;
+};
+
+/// Through a launcher that does nothing else. An empty window's page is its first frame.
+Launched launched(const std::filesystem::path& program, std::map<std::string, std::string> environment,
+                  bool to_the_page) {
   environment.insert({{"DISPLAY", display().name}, {"QT_QPA_PLATFORM", "xcb"}, {"ZR_PERF", "/dev/stdout"}});
-  auto launcher = Child::start({ZR_LAUNCHER, {program.string()}, std::move(environment)}).value();
-  const auto line = launcher.read_line();
-  if (launcher.wait() != 0 || !line) throw std::runtime_error(program.string() + " ended before its first frame");
-  return std::stod(*line);
+  std::vector<std::string> arguments{program.string()};
+  if (to_the_page) arguments.insert(arguments.begin(), "--page");
+  auto launcher = Child::start({ZR_LAUNCHER, std::move(arguments), std::move(environment)}).value();
+  const auto frame = launcher.read_line();
+  const auto page = to_the_page ? launcher.read_line() : frame;
+  if (launcher.wait() != 0 || !frame || !page)
+    throw std::runtime_error(program.string() + " ended before its first frame or its page");
+  return {std::stod(*frame), std::stod(*page)};
 }
 
-/// Each run starts both anew, one after the other, so that both meet the same machine. The program's first frame is
-/// its window's frame alone when the secret store has not yet answered, and the signed-in page once it has.
-void start_to_first_frame(benchmark::State& state) {
-  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(large_office().url()).value()).value();
-  const auto session = zr_api::auth::sign_in(client, zr_test::seeded::rep, large_office().password()).value();
-  zr_session::vault::KeyringVault secrets;
-  // Its own name, so that it hands itself over to no other instance on this machine.
-  const auto user = fmt::format("bench{}", getpid());
-  std::vector<double> floors, starts;
-  for (auto _ : state) {
-    floors.push_back(launched_ms(ZR_FLOOR_PROGRAM, {}));
-    if (!zr_session::vault::keep_session(secrets, session))
-      return state.SkipWithError("no secret store answers: run it through scripts/bench");
-    // Each time as at the first start on this machine, with folders that hold nothing yet.
-    const zr_test::TempDir home;
-    const auto folder = [&](const char* name) { return zr_base::to_utf8(home.path() / name); };
-    starts.push_back(launched_ms(ZR_PROGRAM, {{"HOME", folder("")},
-                                              {"XDG_CONFIG_HOME", folder("config")},
-                                              {"XDG_DATA_HOME", folder("data")},
-                                              {"XDG_CACHE_HOME", folder("cache")},
-                                              {"USERNAME", user}}));
-  }
-  const double floor = state.counters["floor_ms"] = median(floors), measured = state.counters["ms"] = median(starts);
-  // The budget holds at every start, each beside the floor started just before it.
+/// The budget holds at every start, each beside the floor started just before it.
+void summarise_starts(const std::string& what, const std::string& slowest, const std::vector<double>& starts,
+                      const std::vector<double>& floors) {
   double worst = 0;
   int over = 0;
   for (std::size_t round = 0; round < starts.size(); ++round) {
@@ -259,12 +249,45 @@ void start_to_first_frame(benchmark::State& state) {
     worst = std::max(worst, in_floors);
     over += in_floors > start_budget_in_floors;
   }
-  state.counters["worst_floors"] = worst;
-  state.counters["rounds_over"] = over;
-  summarise({"start to first frame, signed in", milliseconds(measured), milliseconds(floor),
-             fmt::format("{} × floor", start_budget_in_floors), measured <= start_budget_in_floors * floor});
-  summarise({fmt::format("start, the slowest of {} beside its floor ({} over)", starts.size(), over),
+  const double floor = median(floors), measured = median(starts);
+  summarise({what, milliseconds(measured), milliseconds(floor), fmt::format("{} × floor", start_budget_in_floors),
+             measured <= start_budget_in_floors * floor});
+  summarise({fmt::format("{}, the slowest of {} beside its floor ({} over)", slowest, starts.size(), over),
              fmt::format("{:.2f} × floor", worst), "", fmt::format("{} × floor", start_budget_in_floors), over == 0});
+}
+
+/// Each run starts both anew, one after the other, so that both meet the same machine. The program's first frame is
+/// its window's frame alone when the secret store has not yet answered, and so it is also timed to the first frame
+/// that shows the signed-in page.
+void start_to_first_frame(benchmark::State& state) {
+  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(large_office().url()).value()).value();
+  const auto session = zr_api::auth::sign_in(client, zr_test::seeded::rep, large_office().password()).value();
+  zr_session::vault::KeyringVault secrets;
+  // Its own name, so that it hands itself over to no other instance on this machine.
+  const auto user = fmt::format("bench{}", getpid());
+  std::vector<double> floors, frames, pages;
+  for (auto _ : state) {
+    floors.push_back(launched(ZR_FLOOR_PROGRAM, {}, false).frame_ms);
+    if (!zr_session::vault::keep_session(secrets, session))
+      return state.SkipWithError("no secret store answers: run it through scripts/bench");
+    // Each time as at the first start on this machine, with folders that hold nothing yet.
+    const zr_test::TempDir home;
+    const auto folder = [&](const char* name) { return zr_base::to_utf8(home.path() / name); };
+    const auto started = launched(ZR_PROGRAM,
+                                  {{"HOME", folder("")},
+                                   {"XDG_CONFIG_HOME", folder("config")},
+                                   {"XDG_DATA_HOME", folder("data")},
+                                   {"XDG_CACHE_HOME", folder("cache")},
+                                   {"USERNAME", user}},
+                                  true);
+    frames.push_back(started.frame_ms);
+    pages.push_back(started.page_ms);
+  }
+  state.counters["floor_ms"] = median(floors);
+  state.counters["ms"] = median(frames);
+  state.counters["page_ms"] = median(pages);
+  summarise_starts("start to first frame (the frame alone if the secret store is slower)", "start", frames, floors);
+  summarise_starts("start to first frame that shows the signed-in page", "start to the page", pages, floors);
 }
 
 /// The program signed in through its window, on a new store, to the end of its first pass, which pulls every table of

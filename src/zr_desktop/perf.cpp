@@ -30,6 +30,10 @@ struct PerfLog {
   std::ofstream file;
   Instant started_at;
   bool first_frame_done = false;
+  /// Since when the view holds the window's page, and whether a frame has shown it.
+  std::optional<Instant> page_at;
+  bool page_awaited = false;
+  bool page_done = false;
   std::optional<AwaitedScreen> awaited;
   std::optional<ScrolledScreen> scrolling;
   std::set<std::string> once_names;
@@ -100,11 +104,26 @@ void track_scroll(std::optional<std::string> screen) {
   if (open_log) open_log->scrolling = screen ? std::optional(ScrolledScreen{std::move(*screen)}) : std::nullopt;
 }
 
-bool wants_frames() { return open_log && (!open_log->first_frame_done || open_log->awaited || open_log->scrolling); }
+void note_page(bool shown) {
+  if (!open_log || open_log->page_at) return;
+  if (shown)
+    open_log->page_at = now();
+  else
+    open_log->page_awaited = true;
+}
+
+bool wants_frames() {
+  return open_log &&
+         (!open_log->first_frame_done || open_log->page_awaited || open_log->awaited || open_log->scrolling);
+}
 
 void frame_presented(Instant frame_at) {
   if (!open_log) return;
   if (!std::exchange(open_log->first_frame_done, true)) write_mark("first_frame");
+  if (open_log->page_at && frame_at >= *open_log->page_at && !std::exchange(open_log->page_done, true)) {
+    open_log->page_awaited = false;
+    write_mark("first_page");
+  }
   if (open_log->awaited) mark_awaited(open_log->awaited, frame_at);
   if (open_log->scrolling) mark_scrolled(*open_log->scrolling, frame_at);
 }

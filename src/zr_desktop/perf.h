@@ -25,6 +25,10 @@ void note_view(bool ready);
 /// Times every frame under this screen's name, until it is called with none.
 void track_scroll(std::optional<std::string> screen);
 
+/// Whether the view holds the window's page (the sign-in or the user's), rather than its frame alone while the session
+/// is still read. The first frame that shows it is marked `first_page`, the same frame as the first when it held it.
+void note_page(bool shown);
+
 bool wants_frames();
 void frame_presented(zr_gui::Instant frame_at);
 

@@ -95,7 +95,7 @@ TEST(Tour, VisitsEverySectionThenPlacesAndDiscardsAnOrder) {
     if (name.starts_with("navigate:")) screen = subject;
     if (mark.contains("spanMs")) {
       EXPECT_EQ(subject, screen) << name;
-    } else if (name != "first_frame" && name != "first_pass") {
+    } else if (name != "first_frame" && name != "first_page" && name != "first_pass") {
       steps.push_back(name);
     }
   }
@@ -105,6 +105,7 @@ TEST(Tour, VisitsEverySectionThenPlacesAndDiscardsAnOrder) {
   // A busy machine may move on before a screen is drawn. Only the one that is scrolled is sure to get its frames.
   EXPECT_TRUE(by_name.contains("shown:Orders") && by_name.contains("ready:Orders"));
   EXPECT_EQ(by_name.count("first_frame"), 1u);
+  EXPECT_EQ(by_name.count("first_page"), 1u);
   EXPECT_LE(by_name.count("first_pass"), 1u);
   EXPECT_EQ(by_name.count("scroll:Orders"), 240u);
   EXPECT_GT(by_name.find("scrolled:Orders")->second.at("count"), 0);

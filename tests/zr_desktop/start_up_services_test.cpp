@@ -140,6 +140,33 @@ TEST_F(PerfLog, WantsFramesOnlyUntilAScreenIsShownAndReady) {
   EXPECT_THAT(lines(), ElementsAre(testing::_, testing::_, mark("shown:Orders"), mark("ready:Orders")));
 }
 
+// The start is timed twice: to the first frame, which may be the window's frame alone while the secret store answers,
+// and to the first that shows the sign-in or the user's page.
+TEST_F(PerfLog, MarksTheFirstFrameThatShowsThePageBesideTheFirstFrame) {
+  perf::note_page(true);
+  perf::frame_presented(zr_gui::now());
+  EXPECT_FALSE(perf::wants_frames());
+  EXPECT_THAT(lines(), ElementsAre(mark("first_frame"), mark("first_page")));
+
+  open(folder / "alone.jsonl");
+  perf::note_page(false);
+  const auto drawn_alone = zr_gui::now();
+  perf::frame_presented(drawn_alone);
+  EXPECT_TRUE(perf::wants_frames());
+  perf::note_page(true);
+  // A frame drawn before the view held the page, though told of after, is not the page's.
+  perf::frame_presented(drawn_alone);
+  EXPECT_TRUE(perf::wants_frames());
+  perf::frame_presented(zr_gui::now());
+  perf::note_page(false);
+  perf::frame_presented(zr_gui::now());
+  EXPECT_FALSE(perf::wants_frames());
+  const auto text = zr_test::read_file(folder / "alone.jsonl");
+  const auto found = zr_base::text::words(text);
+  EXPECT_THAT(std::vector<std::string>(found.begin(), found.end()),
+              ElementsAre(mark("first_frame"), mark("first_page")));
+}
+
 TEST_F(PerfLog, TimesScrolledFramesToATenthAndAppendsAcrossRuns) {
   const auto start = zr_gui::now();
   perf::track_scroll("Orders");

@@ -153,6 +153,7 @@ class Shell final : public zr_gui::Application<Message> {
 
   Element view(Send<Message> send) const override {
     perf::note_view(is_screen_ready(app_));
+    perf::note_page(!app_.reading_session);
     return window_view(app_, send);
   }
 
