@@ -252,6 +252,11 @@ void first_pull_of_everything_tenfold(benchmark::State& state) {
   }
   const double floor = state.counters["floor_ms"] = median(floors);
   const double pulled = median(pulls), in_floors = state.counters["floors"] = pulled / floor;
+  // Each pull beside the floor measured just before it, as the machine's load changes between them.
+  std::vector<std::string> each;
+  for (std::size_t run = 0; run < pulls.size(); ++run)
+    each.push_back(fmt::format("{:.1f}/{:.1f} s", pulls[run] / 1000, floors[run] / 1000));
+  state.SetLabel(fmt::format("each pull/floor: {}", fmt::join(each, ", ")));
   summarise({"first pull of everything, ten times the data", fmt::format("{:.1f} s", pulled / 1000),
              fmt::format("{:.1f} s", floor / 1000), fmt::format("{} × floor", pull_budget_in_floors),
              in_floors <= pull_budget_in_floors});
