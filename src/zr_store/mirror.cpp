@@ -381,20 +381,13 @@ Stored<> Staged::open_to(Connection& connection) {
   return {};
 }
 
-Stored<bool> Staged::comes_ordered(Connection& connection) const {
-  if (definition_.empty() || !made_) return false;
-  return ZR_TRY(
-             connection.integer(fmt::format("select not exists (select 1 from main.{})", quoted_name(table_.table)))) &&
-         ZR_TRY(connection.integer("PRAGMA main.freelist_count")) <= most_free_pages_taken_at_once;
-}
-
-Stored<> Staged::write(Connection& connection, bool ordered) {
+Stored<> Staged::write(Connection& connection) {
   if (!made_) {
     ZR_TRY(upsert_each(connection, waiting_));
     waiting_.clear();
     return {};
   }
-  if (!definition_.empty()) return write_shaped(connection, ordered);
+  if (comes_ordered()) return write_shaped(connection);
   // A statement that writes many rows keeps, until it ends, each page that it changes and that was there before it
   // began, so as to undo itself; and keeps them in memory. Into an empty table, with few free pages to take again,
   // those are few, and many records are written at once. Otherwise each record has a statement of its own.
@@ -426,24 +419,13 @@ Stored<> Staged::write(Connection& connection, bool ordered) {
   return {};
 }
 
-Stored<> Staged::write_shaped(Connection& connection, bool ordered) {
+Stored<> Staged::write_shaped(Connection& connection) {
   // The kept table already holds each row as the store's table would: the same values, under the same row ids, as
-  // they are the rows of an emptied table written in the order the records came.
-  const auto table = fmt::format("main.{}", quoted_name(table_.table));
-  // Into an empty table of the same definition, rows and indexes are copied as they are, each in its order.
-  if (ordered) return connection.execute(fmt::format("insert into {} select * from {}", table, shaped()));
-  // Otherwise a slice at a time, each statement keeping little to undo itself (see `write`).
-  const auto names = text::join(
-      ZR_TRY(connection.rows(R"(select '"' || replace(name, '"', '""') || '"' from pragma_table_info(?1, 'main'))",
-                             {std::string(table_.table)}, [](Row& row) { return row.text(0); })),
-      ", ");
-  const auto last = ZR_TRY(connection.integer(fmt::format("select coalesce(max(rowid), 0) from {}", shaped())));
-  auto* const insert = ZR_TRY(connection.cached(fmt::format(
-      "insert into {0} (rowid, {1}) select rowid, {1} from {2} where rowid between ?1 and ?2 order by rowid", table,
-      names, shaped())));
-  for (std::int64_t first = 1; first <= last; first += most_rows_at_once)
-    ZR_TRY(insert->run({first, std::min(last, first + most_rows_at_once - 1)}));
-  return {};
+  // they are the rows of an emptied table written in the order the records came. Into the emptied table of the same
+  // definition, rows and indexes are copied as they are, each in its order. A statement that could fail halfway would
+  // keep in memory, to undo itself, each free page that it takes again; this one fails as a whole transaction does.
+  return connection.execute(
+      fmt::format("insert or fail into main.{} select * from {}", quoted_name(table_.table), shaped()));
 }
 
 Stored<> Staged::upsert_each(Connection& connection, const std::vector<Waiting>& records) {

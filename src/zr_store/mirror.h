@@ -55,11 +55,11 @@ class Staged {
   Stored<> keep(Slice& slice);
   /// Keeps what waits, and lets the store's connection read the file. Outside a transaction.
   Stored<> open_to(Connection& connection);
-  /// Whether `write` can bring the table's rows with its indexes filled: the records were kept in a table of its
-  /// shape, the store's table is empty, and the store has few free pages to take again. Once `open_to`.
-  Stored<bool> comes_ordered(Connection& connection) const;
-  /// Of every record added, into the table, once `open_to` the same connection. `ordered`: as `comes_ordered` said.
-  Stored<> write(Connection& connection, bool ordered = false);
+  /// Whether `write` brings the table's rows with its indexes filled, and what the definition's triggers make: the
+  /// records were kept in a table of its definition. The store's table must then be empty.
+  bool comes_ordered() const { return !definition_.empty() && made_; }
+  /// Of every record added, into the table, once `open_to` the same connection.
+  Stored<> write(Connection& connection);
   /// Whether the store's connection must let go of the file.
   bool opened() const { return opened_; }
   /// Removes the file, after the store's connection let go of it if it was opened to it. Outside a transaction.
@@ -82,7 +82,7 @@ class Staged {
   std::string records() const;
   std::string shaped() const;
   Stored<> keep_shaped(std::vector<Waiting>& waiting);
-  Stored<> write_shaped(Connection& connection, bool ordered);
+  Stored<> write_shaped(Connection& connection);
   Stored<> upsert_each(Connection& connection, const std::vector<Waiting>& records);
   Stored<> keep(std::vector<Waiting>& waiting);
 

@@ -238,14 +238,14 @@ class Streamed {
       replaces_ = true;
     }
     const bool streamed = streamed_place_ == place;
-    const bool ordered = replaces_ && streamed && ZR_TRY(staged_.comes_ordered(connection));
+    const bool ordered = replaces_ && streamed && staged_.comes_ordered();
     const auto write = [&]() -> Stored<> {
       if (replaces_) ZR_TRY(clear_table(connection, table_));
       if (streamed) {
         // As a delta is applied: removed before as well as after, as a record made anew under another id brings the
         // code of the one it replaces.
         ZR_TRY(remove_records(connection, table_, delta.deleted));
-        ZR_TRY(staged_.write(connection, ordered));
+        ZR_TRY(staged_.write(connection));
         return remove_records(connection, table_, delta.deleted);
       }
       delta.records = std::move(held_[place]);
@@ -317,7 +317,9 @@ Stored<PullReport> pull_streamed(const ApiClient& api, const Store& store, const
     if (!starts_over) server_time = answer.server_time;
     return zr_base::fail(found.error());
   }
-  Streamed streamed(store, *found, resource, state, starts_over);
+  const auto definition = store.run([&](Connection& connection) { return definition_of(connection, found->table); })
+                              .value_or(std::vector<std::string>{});
+  Streamed streamed(store, *found, resource, state, starts_over, definition);
   const auto received = failure_if_thrown([&] { return streamed.receive(api); });
   return write_received(api, store, resource, state, starts_over, streamed, received, server_time);
 }

@@ -335,7 +335,7 @@ std::vector<std::string> rows_of(const Store& store, const std::string& table) {
 
 /// A whole table longer than a slice is kept as it arrives in a table of its own definition, whose rows and indexes
 /// then come into the store as they are: each table, what its triggers keep and each definition must be what the same
-/// records make written one by one. Once into empty tables, and once more over the rows of the first.
+/// records make written one by one. Once into empty tables, and once more over the rows of the first, for a new scope.
 TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
   constexpr int codes = 6000;
   const nlohmann::json stamps{{"createdAt", "2024-05-01T10:00:00Z"}, {"updatedAt", "2024-05-02T10:00:00Z"}};
@@ -406,7 +406,9 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
                  {"records", records[resource]},
                  {"deleted", removed.contains(resource) ? removed.at(resource) : std::vector<std::string>{}}}}},
               {"serverTime", "2024-05-10T12:00:00.000Z"}}
-              .dump());
+              .dump(),
+          // The second round asks with its cursor first, then again whole for the new scope.
+          round);
   };
 
   const Store reference = must(open_keyed(folder / "reference.sqlite"));
@@ -430,7 +432,6 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
   ASSERT_THAT(made_one_by_one[1], SizeIs(codes - 1));
 
   for (int round = 1; round <= 2; ++round) {
-    execute(store, "delete from sync_metadata; delete from zr_cursors;");
     answer(round);
     for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok()) << report.resource;
     EXPECT_EQ(read(store), made_one_by_one) << round;
