@@ -63,6 +63,10 @@ zr_base::Result<> run() {
 
   const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
                             : std::make_shared<vault::KeyringVault>();
+  // The secret store answers over the session bus. Asked first, its answer mostly comes while the toolkit starts and
+  // the window is made, so that the first frame shows the page; only a slower answer leaves the frame alone meanwhile.
+  std::optional<app::KeptSession> session;
+  if (!tour) session = app::ask_kept_session(secrets);
   app::StartFlags flags{.client = *client,
                         .vault = secrets,
                         .folders = folders,
@@ -77,14 +81,7 @@ zr_base::Result<> run() {
                         .desktop_integration = !tour,
                         .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
   i18n::Translations::read_ahead(zr_core::parse_language(flags.preferences.language));
-  std::optional<app::KeptSession> session;
-  return zr_gui::run(app::window_settings(flags.start_hidden), [&] {
-    // The secret store answers over the session bus, which the toolkit too waits for as it starts: asked before, its
-    // exchanges were seen to hold the toolkit's start back, and with it the first frame. So it is asked once the
-    // toolkit runs, and the window shows its frame until the answer comes.
-    if (!tour) session = app::ask_kept_session(secrets);
-    return app::make_program(flags, session);
-  });
+  return zr_gui::run(app::window_settings(flags.start_hidden), [&] { return app::make_program(flags, session); });
 }
 
 }  // namespace
