@@ -326,7 +326,25 @@ TEST(ProductSearch, FollowsChangesToProductsAndStock) {
     delete from sk_inventory where codigo_produto % 11 = 0;
     insert into sk_inventory (id, codigo_produto, codigo_empresa, codigo_local, qtd_disponivel, controle, created_at,
                               updated_at) values ('new', 30003, 4, '11200', 9, '', 0, 0);
+    update sk_prices set valor_unitario = valor_unitario * 2 where codigo_produto % 4 = 0;
+    update sk_prices set valor_unitario = 0 where codigo_produto % 9 = 0 and unidade = 'UN';
+    update sk_prices set codigo_tabela = '1' where codigo_tabela = '2' and codigo_produto % 6 = 0;
+    update sk_prices set codigo_produto = 30008 where codigo_produto = 30010;
+    delete from sk_prices where codigo_produto % 13 = 0;
+    insert into sk_prices (id, codigo_produto, codigo_tabela, unidade, valor_unitario, codigo_local_estoque, controle,
+                           created_at, updated_at)
+    select id, codigo_produto + 1, 'A''', unidade, 1.5, '', '', 0, 0 from sk_prices where codigo_produto % 8 = 1
+    on conflict(id) do update set codigo_produto = excluded.codigo_produto, codigo_tabela = excluded.codigo_tabela,
+                                  valor_unitario = excluded.valor_unitario;
+    delete from sk_prices where codigo_tabela = '2';
   )sql");
+  // The prices kept in order answer as those read from every row.
+  const auto kept = "select price_table, price, name, product from product_prices";
+  const auto read = "select price_table, price, name, product from product_prices_source";
+  EXPECT_THAT(column(store, fmt::format("select count(*) from ({} except {}) union all select count(*) from ({} except "
+                                        "{}) union all select count(*) > 100 from product_prices",
+                                        kept, read, read, kept)),
+              ElementsAre("0", "0", "1"));
   for (const auto& search :
        {std::optional<std::string>(), std::optional<std::string>("renamed"), std::optional<std::string>("caneca")})
     for (const auto sort : zr_base::enum_values<ProductSort>()) {
