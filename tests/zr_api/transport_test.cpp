@@ -88,6 +88,11 @@ TEST_F(Wire, ABodyDrippingPastTheLimitIsUnavailable) {
   office.fault("core.account", {.drip = true});
   const ApiClient hasty = client_of(office.url(), {.request_timeout = 700ms}).with_token(office.token());
   EXPECT_EQ(error_of(core_account(hasty)).error_class, Unavailable);
+  // Only a pull is bounded by how fast its answer comes: any other ends at the limit, however fast its body comes.
+  office.fault("core.account", {.flood_bytes = std::uint64_t{24} << 16, .flood_pause = 100ms});
+  const auto coming = error_of(core_account(hasty));
+  EXPECT_EQ(coming.error_class, Unavailable);
+  EXPECT_THAT(coming.text, HasSubstr("timed out after"));
 }
 
 TEST_F(Wire, AReaderThatThrowsLeavesTheConnectionsWhole) {
