@@ -11,12 +11,14 @@
 
 /// What the searches hold of a table in memory, beside the connection that searches, for as long as the table is not
 /// written again. Every write to such a table, from this connection or another, counts one more in `table_writes`: its
-/// triggers count each row written, and a table pulled whole counts once. What is held is made on one state of the
-/// store, which may be read on a connection of its own while the searches go on, and is taken only while the table's
-/// count is the one it was made at.
+/// triggers count each row written, and a table pulled whole counts once; each store counts from a start of its own,
+/// so that no count of one store is taken for another's. What is held is made on one state of the store, which may be
+/// read on a connection of its own while the searches go on, and is taken only while the table's count is the one it
+/// was made at.
 namespace zr_store {
 
-/// How many writes `table` has had since it was first counted; none for a table whose writes are not counted.
+/// The count of the writes that `table` has had, from the store's own start; none for a table whose writes are not
+/// counted.
 Stored<std::optional<std::int64_t>> writes_to(Connection& connection, std::string_view table);
 
 /// Runs `work` on one state of the store, which no other connection's write changes until it ends. Inside a transaction

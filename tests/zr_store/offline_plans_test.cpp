@@ -692,6 +692,38 @@ TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyW
   }
 }
 
+/// What was made of one store is not taken by another whose products were written as often: as a sync pass whose
+/// connection read the store that was then set aside as damaged, and hands what it made to the store made in its
+/// place, which a pull of the same size then brings to the same count of writes.
+TEST(OfflineSearch, WhatIsHeldOfOneStoreIsNotTakenByAnother) {
+  const zr_test::TempDir folder;
+  const Store damaged = must(open_keyed(folder / "damaged.sqlite"));
+  const Store anew = must(open_keyed(folder / "anew.sqlite"));
+  fill(damaged, sizes[1], 9, true);
+  fill(anew, sizes[1], 9, true);
+  execute(damaged, "update sk_products set descricao = 'Caneca ' || codigo_produto where codigo_produto % 3 = 0");
+  execute(anew, "update sk_products set descricao = 'Prato ' || codigo_produto where codigo_produto % 3 = 0");
+  const auto made = must(damaged.run(products_to_hold));
+  ASSERT_TRUE(made);
+  must(anew.run([&](Connection& connection) -> Stored<> {
+    hold_products(connection, *made);
+    return {};
+  }));
+  const auto expect_as_by_reading = [](const Store& store, const std::string& what) {
+    for (const auto sort : zr_base::enum_values<ProductSort>()) {
+      const auto page = must(store.run(search_products, zr_api::ProductsQuery{{.sort = sort}, "caneca", 20, 5}, "1",
+                                       zr_base::enum_values<zr_core::Branch>()));
+      Found found{page.total};
+      for (const auto& row : page.items) found.codes.push_back(std::to_string(row.product.sankhya_product_code));
+      EXPECT_EQ(found, typed_products_by_reading(store, "caneca", sort)) << what << " by " << zr_base::enum_name(sort);
+    }
+  };
+  expect_as_by_reading(anew, "on the store's connection");
+  EXPECT_FALSE(must(anew.run(holds_products)));
+  const Store later = must(open_keyed(folder / "anew.sqlite"));
+  expect_as_by_reading(later, "on a connection opened later");
+}
+
 /// Where the products are held in memory as they are, a typed question counts nothing and reads a page, whatever the
 /// sort.
 TEST(OfflineSearch, HeldProductsAreReadAPage) {
