@@ -47,8 +47,8 @@ class Lowering {
   std::unordered_map<std::string, std::string, Hash, std::equal_to<>> folded_;
 };
 
-/// The form of the copy; a copy of another is not taken. The first placed names sorted alike by their kinds before their
-/// codes, as the wider index of the names did.
+/// The form of the copy; a copy of another is not taken. The first placed names sorted alike by their kinds before
+/// their codes, as the wider index of the names did.
 constexpr std::uint32_t copy_form = 2;
 
 template <class T>
