@@ -85,6 +85,39 @@ class Pull : public Mirror {
   zr_api::ApiClient api = client_of(office);
 };
 
+/// A table kept whole beside the store holds customers' data as the store does: encrypted on the disk, before and
+/// after it is made whole; and a copy that fails after some of its rows keeps the table as it was.
+TEST_F(Mirror, AWholeTableKeptBesideTheStoreIsEncryptedAndACopyThatFailsKeepsTheRows) {
+  must(apply("customers", R"([{"id":"c-kept","codigoCliente":90001,"tipo":"J","nome":"Cliente Guardado"}])"));
+  const auto& customers = must(table_for("customers"));
+  const auto file = folder / "u.sqlite-pull_arriving_1";
+  Staged staged(customers, file, 0);
+  staged.shape_as(must(store.run(definition_of, std::string_view(customers.table))));
+  for (int code = 1; code <= 3000; ++code)
+    staged.add({{"id", code == 2000 ? std::string("c-kept") : fmt::format("c{}", code)},
+                {"codigoCliente", code},
+                {"tipo", "J"},
+                {"nome", fmt::format("Quintanilha Rosário {}", code)},
+                {"valorTitulosVencidos", 1234.5 + code}});
+  auto slice = staged.take_waiting();
+  must(staged.keep(slice));
+  const auto in_the_clear = [&] {
+    const auto bytes = read_file(file);
+    return bytes.starts_with("SQLite format") || bytes.find("Quintanilha") != std::string::npos;
+  };
+  EXPECT_FALSE(in_the_clear());
+  must(store.run([&](Connection& connection) { return staged.open_to(connection); }));
+  EXPECT_FALSE(in_the_clear());
+  ASSERT_TRUE(staged.comes_ordered());
+
+  // The store's table is not emptied here, so the copy meets the kept record again two thirds of the way through.
+  EXPECT_FALSE(store.run(
+      [&](Connection& connection) { return connection.transaction([&] { return staged.write(connection); }); }));
+  EXPECT_THAT(column(store, "select id || ' ' || nome from sk_customers"), ElementsAre("c-kept Cliente Guardado"));
+  must(store.run([&](Connection& connection) { return staged.drop(&connection); }));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(Pull, BringsEveryResourceAndThenOnlyTheChanges) {
   const std::vector<std::string> resources{"price-tables", "payment-types", "customers",
                                            "products",     "prices",        "inventory"};
