@@ -339,27 +339,44 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   return Store(std::move(connection), path, key, unchecked);
 }
 
-Stored<> Store::hold_searched() const {
-  const auto hold = [&]<class T>(auto holds, auto to_hold, auto keep) -> Stored<> {
+template <class T, class Holds, class ToHold, class Keep>
+Stored<> Store::hold(Holds holds, ToHold to_hold, Keep keep, std::stop_token stop) const {
+  // What the making throws, as running out of memory for a large store, ends this part alone.
+  try {
     if (ZR_TRY(run(holds))) return {};
     std::optional<Held<T>> made;
     if (shared_->key) {
       auto reader = ZR_TRY(reader_of(shared_->path, *shared_->key));
+      const std::stop_callback stopped(stop, [&] { reader.interrupt(); });
       made = ZR_TRY(to_hold(reader));
     } else {
       // A store in memory has no other connection.
       made = ZR_TRY(run(to_hold));
     }
-    if (!made) return {};
+    if (!made || stop.stop_requested()) return {};
     return run([&](Connection& connection) -> Stored<> {
       keep(connection, std::move(*made));
       return {};
     });
+  } catch (const std::exception& fault) {
+    return zr_base::fail(StoreError::task(fault.what()));
+  }
+}
+
+Stored<> Store::hold_searched(std::stop_token stop) const {
+  const std::lock_guard one_at_a_time(shared_->holding);
+  Stored<> first_failure;
+  const auto tell = [&](std::string_view of, Stored<> held) {
+    if (held || stop.stop_requested()) return;
+    log::warn(target, "the searches hold nothing in memory", {{"of", std::string(of)}, {"error", held.error().text}});
+    if (first_failure) first_failure = std::move(held);
   };
-  ZR_TRY(hold.operator()<queries::HeldCustomers>(queries::holds_customers, queries::customers_to_hold,
-                                                 queries::hold_customers));
-  return hold.operator()<queries::HeldProducts>(queries::holds_products, queries::products_to_hold,
-                                                queries::hold_products);
+  tell("customers", hold<queries::HeldCustomers>(queries::holds_customers, queries::customers_to_hold,
+                                                 queries::hold_customers, stop));
+  if (stop.stop_requested()) return first_failure;
+  tell("products",
+       hold<queries::HeldProducts>(queries::holds_products, queries::products_to_hold, queries::hold_products, stop));
+  return first_failure;
 }
 
 Stored<std::optional<SetAside>> Store::check_whole() const {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <stop_token>
 #include <utility>
 
 #include "zr_store/connection.h"
@@ -52,8 +53,11 @@ class Store {
   void stop_check() const;
 
   /// Makes again what the searches hold in memory, where the store has changed since it was made: on a connection of
-  /// its own, so that the store goes on answering meanwhile, and then taken by the store's. It blocks.
-  Stored<> hold_searched() const;
+  /// its own, so that the store goes on answering meanwhile, and then taken by the store's. The customers and the
+  /// products are each made alone: where one fails, what it threw included, it is logged, its searches go on by the
+  /// store's statements, and the other is made all the same. The first failure, if any. It blocks, and waits for the
+  /// making that runs; `stop` ends it early.
+  Stored<> hold_searched(std::stop_token stop = {}) const;
   /// Held across writes that the store's replacement must not split: those of the outbox, whose move out of the log
   /// cannot finish while the check reads, and a sync pass, whose pull would write after its cursors into a new store.
   /// Taking it waits while the check runs; while one is held, the check waits to start.
@@ -94,11 +98,15 @@ class Store {
     std::optional<StoreKey> key;
     std::mutex mutex;
     Gate gate;
+    /// Held while what the searches hold is made, which one making at a time is enough for.
+    std::mutex holding;
   };
 
   friend class Writing;
   Store(Connection connection, std::filesystem::path path, std::optional<StoreKey> key, bool unchecked);
   Stored<std::optional<SetAside>> replace_damaged(std::string damage) const;
+  template <class T, class Holds, class ToHold, class Keep>
+  Stored<> hold(Holds holds, ToHold to_hold, Keep keep, std::stop_token stop) const;
 
   std::shared_ptr<Shared> shared_;
 };

@@ -6,6 +6,7 @@
 #include "zr_core/dates.h"
 #include "zr_desktop/screens/shared/customers/legends.h"
 #include "zr_desktop/screens/shared/customers/texts.h"
+#include "zr_store/queries.h"
 #include "zr_ui/palette.h"
 
 namespace zr_test {
@@ -101,6 +102,9 @@ TEST_F(Customers, ScrollingLoadsTheNextPageAndComingBackKeepsThePlace) {
 
 TEST_F(Customers, AnUnavailableServerLeavesTheListAndThePlacesToTheStore) {
   start_signed_in();
+  // Once the first pass is told, what the searches hold is made of the store as the pass left it.
+  EXPECT_EQ(user_store()->database.run(zr_store::queries::holds_customers), true);
+  EXPECT_EQ(user_store()->database.run(zr_store::queries::holds_products), true);
   office.go_down();
   ui().press(t("nav.customers"));
   search("acucena");

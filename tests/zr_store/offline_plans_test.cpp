@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "support/log_capture.h"
 #include "support/store.h"
 #include "zr_base/text.h"
 #include "zr_core/search.h"
@@ -722,6 +723,39 @@ TEST(OfflineSearch, WhatIsHeldOfOneStoreIsNotTakenByAnother) {
   EXPECT_FALSE(must(anew.run(holds_products)));
   const Store later = must(open_keyed(folder / "anew.sqlite"));
   expect_as_by_reading(later, "on a connection opened later");
+}
+
+/// What the searches hold of the customers and of the products is made each alone: where one fails on an error of the
+/// store, the other is held all the same, the one that failed is searched by the store's statements, exactly, and the
+/// failure is told.
+TEST(OfflineSearch, WhatTheSearchesHoldOfEachIsMadeWhereTheOthersFails) {
+  const struct {
+    const char* what;
+    std::string unreadable;
+    bool customers_held, products_held;
+  } cases[] = {
+      {"a customer's key of the address that is not a text",
+       "update customer_words set address_key = 7 where rowid = (select min(rowid) from sk_customers where "
+       "deleted_at is null and coalesce(ativo, 1) = 1)",
+       false, true},
+      {"a product's name that is not a text",
+       "update product_search set name = x'ff' where codigo_produto = (select min(codigo_produto) from product_search "
+       "where listed = 1)",
+       true, false},
+  };
+  for (const auto& [what, unreadable, customers_held, products_held] : cases) {
+    SCOPED_TRACE(what);
+    const zr_test::TempDir folder;
+    const Store store = must(open_keyed(folder / "held.sqlite"));
+    fill(store, sizes[1], 11, true);
+    execute(store, unreadable);
+    LogCapture log(zr_base::log::Level::Warn);
+    EXPECT_FALSE(store.hold_searched());
+    EXPECT_THAT(log.take(), ElementsAre("the searches hold nothing in memory"));
+    EXPECT_EQ(must(store.run(holds_customers)), customers_held);
+    EXPECT_EQ(must(store.run(holds_products)), products_held);
+    expect_typed_questions_as_by_reading(store, what);
+  }
 }
 
 /// Where the products are held in memory as they are, a typed question counts nothing and reads a page, whatever the

@@ -52,6 +52,12 @@ void note_delivery(OfflineState& state, const offline::SyncReport& report) {
   state.started_by_answer = false;
 }
 
+/// Once the pass is told: what the searches hold of the store as the pass left it, which they answer without until
+/// then.
+AppTask hold_searched(const Backend& backend) {
+  return zr_gui::in_background([backend](std::stop_token stop) { offline::hold_searched(backend, stop); });
+}
+
 }  // namespace
 
 AppTask start_sync_pass(App& app) {
@@ -81,7 +87,7 @@ AppTask finish_sync_pass(App& app, PassDone done) {
 
   // Over the sign-in screen, what the pass did would speak of a session that is over: the sign-out says it all.
   if (done.report.unauthorized) return sign_out(app);
-  AppTask tasks = tell_report(app, done.report);
+  AppTask tasks = tell_report(app, done.report) + hold_searched(window.backend);
   if (state.queued_meanwhile) tasks += start_sync_pass(app);
   return std::move(tasks) + follow(app, sections::after_sync(*window.sections, done.report, app.env()));
 }

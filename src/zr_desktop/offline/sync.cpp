@@ -56,12 +56,6 @@ void pull(const Backend& backend, SyncReport& report) {
   zr_platform::give_back_freed_memory();
 }
 
-/// Once the customers are as the pass leaves them, on a connection of its own: a search meanwhile reads the store.
-void hold_searched(const Backend& backend) {
-  if (const auto held = backend.store->database.hold_searched(); !held)
-    zr_base::log::warn("zr_desktop::offline", "the searches hold nothing in memory", {{"error", held.error().text}});
-}
-
 }  // namespace
 
 bool Refusal::is_unknown() const { return reason_code == zr_store::push::not_looked_up; }
@@ -83,9 +77,16 @@ SyncReport sync_pass(const Backend& backend) {
   if (goes_on()) pull(backend, report);
   if (goes_on()) report.drafts_changed += drafts::sync_drafts(backend);
   forget_old_entries(backend);
-  hold_searched(backend);
   report.pending = pending_count(backend);
   return report;
+}
+
+void hold_searched(const Backend& backend, std::stop_token stop) {
+  if (!backend.store) return;
+  // As the pass's writes: a store found damaged meanwhile is replaced before, not while, this reads it.
+  const auto writing = backend.store->database.writing();
+  // Each failure is logged by the store, and leaves the searches to its statements.
+  std::ignore = backend.store->database.hold_searched(stop);
 }
 
 bool is_draft_queued(const Backend& backend) { return backend.store && backend.store->draft_queued; }

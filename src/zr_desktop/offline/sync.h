@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 #include "zr_desktop/offline/backend.h"
 
 namespace zr_desktop::offline {
@@ -36,6 +38,11 @@ struct SyncReport {
 /// Pushes the outbox, pulls what an order is made of, and exchanges drafts. It blocks, also while another pass runs
 /// on the same store. What it did is reported even when it ends `offline` or `unauthorized`.
 SyncReport sync_pass(const Backend& backend);
+
+/// Makes again, on a connection of its own, what the searches hold in memory of the store as a pass left it, so that
+/// they answer at once; until then they answer by the store's statements, as exactly. Run after the pass, whose report
+/// does not wait for it: at thirty times the large set it takes about a second. It blocks.
+void hold_searched(const Backend& backend, std::stop_token stop = {});
 
 /// Whether a draft operation was queued since the last pass began.
 bool is_draft_queued(const Backend& backend);

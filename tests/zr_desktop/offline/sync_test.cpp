@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/held_reads.h"
 #include "support/log_capture.h"
 #include "zr_api/procedures.h"
 #include "zr_base/record.h"
@@ -11,6 +12,7 @@
 #include "zr_desktop/offline/offline_fixture.h"
 #include "zr_desktop/offline/reads.h"
 #include "zr_desktop/offline/send.h"
+#include "zr_store/queries.h"
 
 namespace zr_desktop::offline {
 namespace {
@@ -429,6 +431,41 @@ TEST_F(Offline, APassOfANewSignInWaitsForTheOneThatOutlivedTheLast) {
   EXPECT_EQ(first.get().sent, 1u);
   EXPECT_EQ(second.get().sent, 0u);
   EXPECT_THAT(office.received("orders.syncPush"), SizeIs(1));
+}
+
+/// What the searches hold in memory, made again after a pass that changed the store, takes about a second at thirty
+/// times the large set: the pass's report, which the representative sees, does not wait for it.
+TEST_F(Offline, APassReportsBeforeWhatTheSearchesHoldIsMadeAgain) {
+  sync_pass(backend);
+  hold_searched(backend);
+  queue("order");
+  // As a change to a customer, which what the searches hold must follow.
+  execute(database(), "update sk_customers set nome = nome where rowid = (select min(rowid) from sk_customers)");
+  const auto holds = [&] {
+    return std::pair(must(database().run(zr_store::queries::holds_customers)),
+                     must(database().run(zr_store::queries::holds_products)));
+  };
+  ASSERT_EQ(holds(), std::pair(false, true));
+
+  // A connection opened from here on waits for the disk until it is let go, as a slow one would keep it.
+  HeldReads reads;
+  reads.hold();
+  auto pass = std::async(std::launch::async, [&] { return sync_pass(backend); });
+  const bool reported = pass.wait_for(10s) == std::future_status::ready;
+  reads.release();
+  ASSERT_TRUE(reported) << "the report waited for what the searches hold";
+  EXPECT_THAT(pass.get(), reports({.sent = 1}));
+  EXPECT_EQ(holds(), std::pair(false, true));
+
+  reads.hold();
+  auto holding = std::async(std::launch::async, [&] { hold_searched(backend); });
+  ASSERT_TRUE(reads.reached(10s));
+  reads.release();
+  holding.get();
+  EXPECT_EQ(holds(), std::pair(true, true));
+  office.go_down();
+  EXPECT_THAT(must(customers_list(backend, {.search = "emporio sao jose", .limit = 5})).items,
+              ElementsAre(Field(&zr_api::Customer::trade_name, "Empório São José")));
 }
 
 TEST_F(Offline, TheStoreAnswersInTheUnavailableServersPlace) {

@@ -1,0 +1,86 @@
+// What the searches hold in memory, made on a machine whose memory runs short: the making fails, and says so, and the
+// searches go on by the store's statements.
+#include <sys/resource.h>
+
+#include <fstream>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "support/store.h"
+#include "zr_store/queries.h"
+
+namespace zr_store::queries {
+namespace {
+
+using namespace testing;
+using namespace zr_test;
+
+/// What the process has mapped, in bytes.
+rlim_t mapped_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+/// The process may map only `more` bytes beyond what it has, while this lasts.
+class ShortOfMemory {
+ public:
+  explicit ShortOfMemory(rlim_t more) {
+    getrlimit(RLIMIT_AS, &before_);
+    rlimit limit = before_;
+    limit.rlim_cur = mapped_bytes() + more;
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  ShortOfMemory(const ShortOfMemory&) = delete;
+  ShortOfMemory& operator=(const ShortOfMemory&) = delete;
+  ~ShortOfMemory() { setrlimit(RLIMIT_AS, &before_); }
+
+ private:
+  rlimit before_{};
+};
+
+TEST(HeldInMemory, WhatRunsShortOfMemoryFailsAndLeavesTheSearchesToTheStatements) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map memory of their own, and end the program where none is left";
+#endif
+  const zr_test::TempDir folder;
+  const Store store = must(open_keyed(folder / "held.sqlite"));
+  std::string sql = "begin;";
+  for (int code = 1; code <= 500; ++code)
+    sql += fmt::format(
+        "insert into sk_customers (id, codigo_cliente, tipo, nome, end_cidade, created_at, updated_at) values "
+        "('c{0}', {0}, 'J', '{1} {0}', 'Cidade', 0, 0);"
+        "insert into sk_products (id, codigo_produto, descricao, ativo, lancamento, outlet, classificacoes, "
+        "created_at, updated_at) values ('p{0}', {0}, '{2} {0}', 'S', 0, 0, '[]', 0, 0);"
+        "insert into sk_inventory (id, codigo_produto, codigo_empresa, codigo_local, qtd_disponivel, controle, "
+        "created_at, updated_at) values ('i{0}', {0}, 1, '10100', 5, '', 0, 0);",
+        code, code % 3 ? "José" : "Maria", code % 4 ? "Prato Fundo" : "Caneca Azul");
+  execute(store, sql + "commit;");
+  const auto found = [&] {
+    const auto customers = must(store.run(search_customers, zr_api::CustomersQuery{.search = "jose", .limit = 10}));
+    const auto products = must(store.run(search_products, zr_api::ProductsQuery{{}, "caneca", 10, 0}, std::nullopt,
+                                         zr_base::enum_values<zr_core::Branch>()));
+    return std::pair(customers.total, products.total);
+  };
+  const auto held = [&] { return std::pair(must(store.run(holds_customers)), must(store.run(holds_products))); };
+  ASSERT_EQ(found(), std::pair(334u, 125u));
+
+  {
+    // Enough to read the store, and too little for the index of the texts' pieces.
+    const ShortOfMemory short_of(std::size_t{64} << 20);
+    Stored<> made;
+    EXPECT_NO_THROW(made = store.hold_searched());
+    EXPECT_FALSE(made);
+  }
+  EXPECT_EQ(held(), std::pair(false, false));
+  EXPECT_EQ(found(), std::pair(334u, 125u));
+
+  must(store.hold_searched());
+  EXPECT_EQ(held(), std::pair(true, true));
+  EXPECT_EQ(found(), std::pair(334u, 125u));
+}
+
+}  // namespace
+}  // namespace zr_store::queries
