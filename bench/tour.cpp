@@ -35,12 +35,14 @@ constexpr auto idle_span = 5s;
 /// A thread that runs longer than this in the idle span is busy.
 constexpr double busy_milliseconds = 10;
 
-/// It takes a free display number and, without a socket file, leaves nothing behind when it is killed.
+/// It takes a free display number and, without a socket file, leaves nothing behind when it is killed. A desktop's
+/// display stays as it is from one program to the next, whereas this one, left to itself, starts over each time its
+/// last client leaves and compiles its keyboard map anew, which the next program to start waits for.
 struct Display {
-  Child server =
-      Child::start(
-          {"Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0", "1440x900x24"}})
-          .value();
+  Child server = Child::start({"Xvfb",
+                               {"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-noreset", "-screen", "0",
+                                "1440x900x24"}})
+                     .value();
   std::string name = ":" + server.read_line().value();
 };
 
