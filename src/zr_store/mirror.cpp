@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_base/clock.h"
+#include "zr_base/match.h"
 #include "zr_base/numbers.h"
 #include "zr_base/path.h"
 #include "zr_base/random.h"
@@ -178,12 +179,15 @@ Stored<> clear_table(Connection& connection, const PullTable& table) {
 
 namespace {
 
+/// A statement, or work that the statements would do at a greater cost.
+using Remaking = std::variant<std::string_view, Stored<> (*)(Connection&)>;
+
 /// What the triggers of a table keep from it, and how it is made from the whole table at once.
 struct Kept {
   std::string_view table;
   /// Those whose triggers are set aside: the table's own, and those of what they write that only keep counts.
   std::vector<std::string_view> triggered;
-  std::vector<std::string_view> remade;
+  std::vector<Remaking> remade;
   /// The indexes of what is made again whose entries it rewrites: each is made again once, after it.
   std::vector<std::string_view> reordered;
   /// What rows kept as they arrive in a table of their own definition bring with them, as the views and triggers
@@ -192,9 +196,103 @@ struct Kept {
   std::vector<std::string_view> remade_unless_with_rows;
 };
 
-/// In the order of the table's key, which is then written from front to back.
+/// In the order of the table's key, which is then written from front to back. SQLite would sort every row at once, in
+/// memory.
 constexpr std::string_view remade_prices =
     "insert into product_prices select * from product_prices_source order by 1, 2, 3 collate nocase, 4";
+
+/// The products of the search in the order that the prices' key gives those of one price: by name as it compares them,
+/// then by code.
+struct NamesInOrder {
+  /// By code, each with its place.
+  std::vector<std::pair<std::int64_t, std::uint32_t>> places;
+  /// By place.
+  std::vector<std::int64_t> codes;
+  std::string names;
+  std::vector<std::size_t> name_ends;
+
+  std::string_view name(std::uint32_t place) const {
+    const auto begin = place == 0 ? 0 : name_ends[place - 1];
+    return std::string_view(names).substr(begin, name_ends[place] - begin);
+  }
+
+  std::optional<std::uint32_t> place_of(std::int64_t code) const {
+    const auto found = std::ranges::lower_bound(places, code, {}, &std::pair<std::int64_t, std::uint32_t>::first);
+    return found != places.end() && found->first == code ? std::optional(found->second) : std::nullopt;
+  }
+};
+
+Stored<NamesInOrder> names_in_order(Connection& connection) {
+  NamesInOrder order;
+  ZR_TRY(connection.execute("select codigo_produto, name from product_search order by name collate nocase, 1", {},
+                            [&](Row& row) {
+                              order.codes.push_back(row.integer(0));
+                              order.names += row.text(1);
+                              order.name_ends.push_back(order.names.size());
+                            }));
+  for (std::uint32_t place = 0; place < order.codes.size(); ++place)
+    order.places.emplace_back(order.codes[place], place);
+  std::ranges::sort(order.places);
+  return order;
+}
+
+/// What the statement above makes, without its sort of every row: the prices come a table at a time, and only those
+/// of one table are sorted, by price and then by the product's place among the names, before they are written.
+/// Prices that are not numbers, which no pull writes, are left to the statement.
+Stored<> remake_product_prices(Connection& connection) {
+  ZR_TRY(connection.execute("delete from product_prices"));
+  const auto order = ZR_TRY(names_in_order(connection));
+  struct Priced {
+    double price;
+    std::uint32_t place;
+    auto operator<=>(const Priced&) const = default;
+  };
+  std::vector<Priced> prices;
+  std::string table;
+  bool numbers = true;
+  Values row_values(4);
+  auto* const insert = ZR_TRY(connection.cached("insert into product_prices values (?1, ?2, ?3, ?4)"));
+  const auto write_table = [&]() -> Stored<> {
+    std::ranges::sort(prices);
+    row_values[0] = table;
+    for (const auto& [price, place] : prices) {
+      row_values[1] = price;
+      row_values[2] = std::string(order.name(place));
+      row_values[3] = order.codes[place];
+      ZR_TRY(insert->run(row_values));
+    }
+    prices.clear();
+    return {};
+  };
+  std::optional<StoreError> failed;
+  ZR_TRY(connection.execute(
+      "select codigo_tabela, codigo_produto, min(valor_unitario) from sk_prices where valor_unitario > 0 "
+      "group by 1, 2 order by 1, 2",
+      {}, [&](Row& row) {
+        if (failed || !numbers) return;
+        auto price_table = row.value(0);
+        const auto code = row.value(1), price = row.value(2);
+        const auto* const text = std::get_if<std::string>(&price_table);
+        numbers = text && (std::holds_alternative<double>(price) || std::holds_alternative<std::int64_t>(price));
+        // A code that is not a whole number matches no product.
+        const auto* const whole = std::get_if<std::int64_t>(&code);
+        if (!numbers || !whole) return;
+        if (*text != table) {
+          if (auto written = write_table(); !written) failed = written.error();
+          table = *text;
+        }
+        if (const auto place = order.place_of(*whole))
+          prices.push_back({std::holds_alternative<double>(price) ? std::get<double>(price)
+                                                                  : static_cast<double>(std::get<std::int64_t>(price)),
+                            *place});
+      }));
+  if (failed) return zr_base::fail(*failed);
+  if (!numbers) {
+    ZR_TRY(connection.execute("delete from product_prices"));
+    return connection.execute(remade_prices);
+  }
+  return write_table();
+}
 
 const std::vector<Kept>& kept_from_tables() {
   static const std::vector<Kept> kept{
@@ -204,10 +302,9 @@ const std::vector<Kept>& kept_from_tables() {
         "delete from product_words",
         "insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search",
         "delete from products_in_stock", "delete from products_found",
-        "update table_writes set writes = writes + 1 where name = 'product_search'", "delete from product_prices",
-        remade_prices},
+        "update table_writes set writes = writes + 1 where name = 'product_search'", remake_product_prices},
        {"product_search_by_name", "product_search_by_stock", "product_search_by_kind"}},
-      {"sk_prices", {"sk_prices"}, {"delete from product_prices", remade_prices}},
+      {"sk_prices", {"sk_prices"}, {remake_product_prices}},
       {"sk_inventory",
        {"sk_inventory", "product_search"},
        {"update product_search set (stock_sadik, stock_wmb, stock_twb) = (select stock_sadik, stock_wmb, stock_twb "
@@ -266,8 +363,10 @@ Stored<> replace_whole(Connection& connection, const PullTable& table, const std
   for (const auto& statement :
        kept && !ordered_with_rows ? kept->remade_unless_with_rows : std::vector<std::string_view>{})
     ZR_TRY(connection.execute(std::string(statement)));
-  for (const auto& statement : kept ? kept->remade : std::vector<std::string_view>{})
-    ZR_TRY(connection.execute(std::string(statement)));
+  for (const auto& remaking : kept ? kept->remade : std::vector<Remaking>{})
+    ZR_TRY(zr_base::match(
+        remaking, [&](std::string_view statement) { return connection.execute(statement); },
+        [&](Stored<> (*work)(Connection&)) { return work(connection); }));
   for (const auto& sql : indexes_of_kept) ZR_TRY(connection.execute(sql));
   for (const auto& sql : triggers) ZR_TRY(connection.execute(sql));
   return {};

@@ -386,7 +386,7 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
     records["products"].push_back(
         stamped({{"id", "p" + id},
                  {"codigoProduto", code},
-                 {"descricao", fmt::format("Caneça {} Lisa", code % 97)},
+                 {"descricao", fmt::format(fmt::runtime(code % 50 ? "Caneça {} Lisa" : "CANEÇA {} LISA"), code % 97)},
                  {"referencia", code % 3 ? nlohmann::json(fmt::format(" 789{} ", code)) : nullptr},
                  {"ativo", code % 5 ? "S" : "N"},
                  {"lancamento", code % 7 == 0}}));
@@ -399,6 +399,20 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
                                            {"unidade", "UN"},
                                            {"valorUnitario", (code % 300) + 0.25},
                                            {"precoAnterior", code % 4 ? nlohmann::json(code % 310) : nullptr}}));
+    // A product's price in a table is its lowest above zero; the prices of a code that no product has stay out.
+    const auto price = [&](const std::string& key, int of, const char* table, nlohmann::json value) {
+      records["prices"].push_back(stamped({{"id", fmt::format("r{}-{}", key, table)},
+                                           {"codigoProduto", of},
+                                           {"codigoTabela", table},
+                                           {"codigoLocalEstoque", "1"},
+                                           {"controle", ""},
+                                           {"unidade", "CX"},
+                                           {"valorUnitario", value}}));
+    };
+    if (code % 11 == 0) price(id + "-lower", code, "1", code % 300);
+    if (code % 13 == 0) price(id + "-none", code, "3", code % 2 ? nlohmann::json(0) : nlohmann::json(-4.5));
+    if (code % 17 == 0) price(id + "-unset", code, "1", nullptr);
+    if (code % 19 == 0) price(id + "-unknown", codes + code, "2", 1.25);
     for (const int company : {1, 2})
       records["inventory"].push_back(stamped({{"id", fmt::format("s{}-{}", id, company)},
                                               {"codigoProduto", code},
@@ -455,6 +469,7 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
     std::vector<std::vector<std::string>> read;
     for (const auto* table : {"sk_customers", "sk_products", "sk_prices", "sk_inventory", "product_search"})
       read.push_back(rows_of(of, table));
+    read.push_back(column(of, "select concat_ws('|', price_table, price, quote(name), product) from product_prices"));
     read.push_back(column(of, "select rowid || '|' || name_key from product_words order by rowid"));
     read.push_back(
         column(of, "select concat_ws('|', rowid, name_key, address_key, city_key) from customer_words order by rowid"));
