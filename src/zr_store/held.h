@@ -30,6 +30,8 @@ template <class T>
 struct Held {
   std::int64_t writes = 0;
   std::shared_ptr<const T> value;
+  /// Taken from the store's copy of it, which then needs no writing again.
+  bool from_copy = false;
 };
 
 /// What `make` makes of `table` on one state of the store, with that state's count; none for a table whose writes are

@@ -667,6 +667,24 @@ TEST(OfflineSearch, AConnectionOpenedLaterTakesTheHeldProductsFromTheStoresCopyW
     expect_as_by_reading(later, "taken from the copy");
     EXPECT_TRUE(holds(later));
   }
+  // Or the first sync pass, before any search: it takes the copy too, which it neither compares with what it holds nor
+  // writes again.
+  {
+    const Store later = must(open_keyed(path));
+    std::vector<std::string> statements;
+    must(later.run([&](Connection& connection) -> Stored<> {
+      connection.trace([&](std::string_view sql) { statements.emplace_back(sql); });
+      return {};
+    }));
+    must(later.hold_searched());
+    must(later.run([&](Connection& connection) -> Stored<> {
+      connection.trace({});
+      return {};
+    }));
+    EXPECT_THAT(statements, Each(Not(HasSubstr("held_copies"))));
+    EXPECT_TRUE(holds(later));
+    expect_as_by_reading(later, "taken from the copy by the sync pass");
+  }
   const char* writes[] = {
       "update sk_products set descricao = 'Caneca Nova ' || codigo_produto where codigo_produto % 5 = 1",
       "update sk_inventory set qtd_disponivel = 0 where codigo_produto % 3 = 0",

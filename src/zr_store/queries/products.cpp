@@ -534,7 +534,7 @@ Stored<std::optional<Held<HeldProducts>>> copied(Connection& connection) {
   const auto* bytes = copy ? std::get_if<std::string>(&*copy) : nullptr;
   auto taken = bytes ? HeldProducts::from_copy(*bytes) : std::nullopt;
   if (!taken) return std::nullopt;
-  return Held<HeldProducts>{*writes, std::make_shared<const HeldProducts>(std::move(*taken))};
+  return Held<HeldProducts>{*writes, std::make_shared<const HeldProducts>(std::move(*taken)), true};
 }
 
 /// The products held in memory as they are now: those that the connection holds, or else the store's copy, which it
@@ -633,12 +633,9 @@ Stored<std::optional<Held<HeldProducts>>> products_to_hold(Connection& reader) {
 }
 
 void hold_products(Connection& searcher, Held<HeldProducts> held) {
-  // A copy of the same count may still not be whole, or of an earlier form.
-  auto copy = held.value->copy();
-  const auto copied = searcher.integer(
-      "select exists (select 1 from held_copies where name = ?1 and writes = ?2 and copy = cast(?3 as blob))",
-      {held_name, held.writes, copy});
-  if (copied && !*copied) keep_copy(searcher, std::move(copy), held.writes);
+  // One taken from the store's copy read it whole and of this form, under this count. Else the store's copy is of
+  // another count, or not whole, or of an earlier form, since it could not be taken.
+  if (!held.from_copy) keep_copy(searcher, held.value->copy(), held.writes);
   keep_held(searcher, held_name, std::move(held));
 }
 
