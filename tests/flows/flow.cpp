@@ -30,8 +30,9 @@ void Flow::start(std::optional<std::string> invitation, bool settled) {
       .tour = tour,
       .release_key = release_key};
   t = zr_desktop::i18n::Translations(zr_core::parse_language(flags.preferences.language));
-  driver_.emplace(zr_desktop::app::window_settings(false),
-                  [&] { return zr_desktop::app::make_program(flags, kept_session); });
+  driver_.emplace(
+      zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags, kept_session); },
+      hold_workers);
   if (settled) ui().settle();
 }
 

@@ -59,6 +59,8 @@ class Flow : public testing::Test {
   std::optional<zr_desktop::lab::PerfTour> tour;
   /// Before a start: the session as the secret store will give it, in the vault's place, while the window is shown.
   std::optional<std::shared_future<std::optional<zr_api::Session>>> kept_session;
+  /// Before a start: the workers wait, as until the first frame of a window that is shown, for `ui().let_workers_go()`.
+  bool hold_workers = false;
   /// In the language of the latest start.
   zr_desktop::i18n::Translations t;
 

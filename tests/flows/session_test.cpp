@@ -137,12 +137,32 @@ TEST_F(Session, UntilTheSecretStoreAnswersTheWindowShowsItsFrameAloneAndThenTheP
     EXPECT_NOT_SHOWS(t("chrome.signOut"));
     looked.set_value();
 
+    // The answer comes as the instance channel's messages do, which no act waits for.
+    ui().wait_for(is_signed_in ? t("chrome.signOut") : "login-email");
     ui().settle();
     if (is_signed_in)
       EXPECT_SHOWS(t("chrome.signOut"));
     else
       EXPECT_TRUE(ui().find("login-email").focused);
   }
+}
+
+TEST_F(Session, TheSecretStoresAnswerShowsItsPageBeforeTheWorkersThatWaitForTheFirstFrameStart) {
+  ASSERT_TRUE(zr_session::vault::keep_session(
+      *vault, zr_api::auth::sign_in(client_of(office), seeded::rep, BackOffice::password()).value()));
+  std::promise<std::optional<zr_api::Session>> answer;
+  kept_session = answer.get_future().share();
+  hold_workers = true;
+  start({}, false);
+  EXPECT_NOT_SHOWS(t("chrome.signOut"));
+
+  // Made while the window is, its answer is to show in the window's first frame, and the rest of the start waits for
+  // that frame.
+  answer.set_value(zr_session::vault::read_session(*vault).value());
+  ui().wait_for(t("chrome.signOut"));
+  ui().let_workers_go();
+  ui().settle();
+  EXPECT_SHOWS(t("chrome.signOut"));
 }
 
 // A secret store that answers only once it is let.

@@ -120,7 +120,7 @@ class Shell final : public zr_gui::Application<Message> {
     if (flags_.invite)
       tasks += signed_out_update(app_, screens::auth::OpenInvite{flags_.invite});
     else if (kept_session_)
-      tasks += read_kept_session(app_, *kept_session_);
+      app_.reading_session = true;
     else
       tasks += flags_.session ? signed_in(app_, *flags_.session, true) : focus_login(app_);
     if (app_.desktop_integration && app_.icon && !flags_.start_hidden) tasks += AppTask::after_first_frame(AskTray{});
@@ -172,6 +172,7 @@ class Shell final : public zr_gui::Application<Message> {
           *app_.icon,
           std::string(zr_session::paths::product_title),
           {{app_.t("desktop.tray.open"), send(ShowWindow{})}, {}, {app_.t("desktop.tray.quit"), send(Quit{})}}};
+    if (app_.reading_session && kept_session_) listeners.streams.push_back(kept_session_answer(*kept_session_, send));
     if (app_.desktop_integration)
       listeners.streams.push_back(instance::events_stream([send](auto message) { send.now(std::move(message)); }));
     if (perf::wants_frames() || (app_.tour && app_.tour->scrolls_left)) listeners.frame = send.with<Frame>();

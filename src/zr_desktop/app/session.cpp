@@ -95,15 +95,15 @@ KeptSession ask_kept_session(std::shared_ptr<zr_session::vault::Vault> secrets) 
   return kept;
 }
 
-AppTask read_kept_session(App& app, KeptSession kept) {
+zr_gui::Subscriptions::Stream kept_session_answer(KeptSession kept, Send<Message> send) {
   using namespace std::chrono_literals;
-  app.reading_session = true;
-  // The worker starts once the first frame is drawn. A secret store that never answers keeps no closing window waiting.
-  return AppTask::work([kept = std::move(kept)](std::stop_token stop) -> Message {
-    while (kept.wait_for(50ms) != std::future_status::ready)
-      if (stop.stop_requested()) return SessionRead{};
-    return SessionRead{kept.get()};
-  });
+  // Not a worker: those start only once the first frame is drawn, and an answer that comes before it should show in it.
+  // A secret store that never answers keeps no closing window waiting.
+  return {"kept session", [kept = std::move(kept), send](std::stop_token stop, const auto& post) {
+            while (kept.wait_for(50ms) != std::future_status::ready)
+              if (stop.stop_requested()) return;
+            post(send(SessionRead{kept.get()}));
+          }};
 }
 
 AppTask session_read(App& app, SessionRead read) {

@@ -31,8 +31,9 @@ AppTask follow(App& app, OutcomeOf<Child> outcome) {
 // session.cpp
 /// `kept`: the session was read from the vault, and so needs no keeping.
 AppTask signed_in(App& app, zr_api::Session session, bool kept = false);
-/// The window shows its frame until the secret store answers, and then the page of whoever it names.
-AppTask read_kept_session(App& app, KeptSession kept);
+/// While `App::reading_session`: the window shows its frame until the secret store answers, and then the page of
+/// whoever it names.
+zr_gui::Subscriptions::Stream kept_session_answer(KeptSession kept, Send<Message> send);
 AppTask session_read(App& app, SessionRead read);
 /// Until the secret store answers, what would act on the sign-in or on a user's page waits for it.
 bool waits_for_the_session(const App& app, const Message& message);

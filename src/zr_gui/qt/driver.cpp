@@ -130,7 +130,7 @@ struct Driver::Parts {
   }
 };
 
-Driver::Driver(const WindowSettings& settings, const MakeProgram& make_program)
+Driver::Driver(const WindowSettings& settings, const MakeProgram& make_program, bool hold_workers)
     : parts_(new Parts{start_application(settings), nullptr, *this}) {
   const auto choose_file = [parts = parts_.get()](const FileDialog& dialog, bool saving,
                                                   std::function<void(ChosenPath)> chosen) {
@@ -140,7 +140,12 @@ Driver::Driver(const WindowSettings& settings, const MakeProgram& make_program)
   };
   parts_->window = std::make_unique<qt::MainWindow>(
       settings, make_program, engine::Loop::Clock::Manual,
-      qt::MainWindow::StandIns{choose_file, [parts = parts_.get()] { parts->ended = true; }});
+      qt::MainWindow::StandIns{choose_file, [parts = parts_.get()] { parts->ended = true; }, hold_workers});
+  parts_->pump();
+}
+
+void Driver::let_workers_go() {
+  parts_->window->loop().release_threads();
   parts_->pump();
 }
 

@@ -117,6 +117,7 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   connect(&timer_, &QTimer::timeout, this, &MainWindow::turn);
 
   loop_ = std::make_unique<engine::Loop>(*this, make_program(), clock);
+  if (stand_ins_.hold_threads) loop_->hold_threads();
   if (clock == engine::Loop::Clock::Real && settings.visible) {
     loop_->hold_threads();
     // Should no frame be drawn soon, as when the window is covered, the work goes on all the same.
@@ -201,7 +202,8 @@ void MainWindow::paint(QPainter& painter, const QRegion& part) {
                        &MainWindow::turn);
   }
   // Once the first frame is on the screen, and after the turn that tells of it.
-  if (!std::exchange(painted_, true)) QTimer::singleShot(Duration::zero(), this, &MainWindow::let_threads_go);
+  if (!std::exchange(painted_, true) && !stand_ins_.hold_threads)
+    QTimer::singleShot(Duration::zero(), this, &MainWindow::let_threads_go);
 }
 
 bool MainWindow::event(QEvent* event) {

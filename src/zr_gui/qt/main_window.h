@@ -23,6 +23,8 @@ class MainWindow final : public QWidget, public engine::Host {
   struct StandIns {
     std::function<void(const FileDialog& dialog, bool saving, std::function<void(ChosenPath)> chosen)> choose_file;
     std::function<void()> end_program;
+    /// The threads wait, as in a window that is shown until its first frame is drawn, until the loop lets them go.
+    bool hold_threads;
   };
 
   MainWindow(const WindowSettings& settings, const MakeProgram& make_program, engine::Loop::Clock clock,

@@ -93,8 +93,11 @@ struct TableReading {
 /// Timers run only by `advance`. An act whose target is missing throws, with all that is on the screen in the message.
 class Driver {
  public:
-  Driver(const WindowSettings& settings, const MakeProgram& make_program);
+  /// `hold_workers`: the workers wait, as they do in a window that is shown until its first frame is drawn, until
+  /// `let_workers_go`.
+  Driver(const WindowSettings& settings, const MakeProgram& make_program, bool hold_workers = false);
   ~Driver();
+  void let_workers_go();
 
   /// While true (the default), each act waits until the workers it started are done. Turn it off while the server holds
   /// an answer back, and use `wait_for`.
