@@ -201,6 +201,32 @@ struct Kept {
 constexpr std::string_view remade_prices =
     "insert into product_prices select * from product_prices_source order by 1, 2, 3 collate nocase, 4";
 
+/// The search's stock of each product as its view sums it, summed for all products in one pass over the stock rather
+/// than three lookups a product: those left without a stock row first, then the others.
+constexpr std::string_view stock_gone =
+    "update product_search set (stock_sadik, stock_wmb, stock_twb) = (0, 0, 0) "
+    "where (stock_sadik, stock_wmb, stock_twb) != (0, 0, 0) "
+    "and not exists (select 1 from sk_inventory i where i.codigo_produto = product_search.codigo_produto)";
+const std::string& stock_summed() {
+  static const std::string sql = [] {
+    const auto summed = [](int company) {
+      return fmt::format(
+          "max(coalesce(sum(qtd_disponivel) filter (where codigo_empresa = {} and codigo_local in "
+          "('10100', '10400', '11200')), 0), 0)",
+          company);
+    };
+    return fmt::format(
+        "update product_search set (stock_sadik, stock_wmb, stock_twb) = (s.sadik, s.wmb, s.twb) from (select "
+        "codigo_produto, {} as sadik, {} as wmb, {} as twb from sk_inventory group by codigo_produto) s "
+        "where s.codigo_produto = product_search.codigo_produto",
+        summed(1), summed(2), summed(4));
+  }();
+  return sql;
+}
+
+/// Rows written into the prices kept in order by one statement.
+constexpr std::size_t rows_into_kept_order_at_once = 100;
+
 /// The products of the search in the order that the prices' key gives those of one price: by name as it compares them,
 /// then by code.
 struct NamesInOrder {
@@ -250,16 +276,27 @@ Stored<> remake_product_prices(Connection& connection) {
   std::vector<Priced> prices;
   std::string table;
   bool numbers = true;
-  Values row_values(4);
-  auto* const insert = ZR_TRY(connection.cached("insert into product_prices values (?1, ?2, ?3, ?4)"));
+  // Many rows a statement: its cursor then stays at the end of the table, where each row goes.
+  const auto many =
+      fmt::format("insert into product_prices values {}",
+                  text::join(std::vector<std::string>(rows_into_kept_order_at_once, "(?, ?, ?, ?)"), ", "));
+  Values values;
   const auto write_table = [&]() -> Stored<> {
     std::ranges::sort(prices);
-    row_values[0] = table;
-    for (const auto& [price, place] : prices) {
-      row_values[1] = price;
-      row_values[2] = std::string(order.name(place));
-      row_values[3] = order.codes[place];
-      ZR_TRY(insert->run(row_values));
+    for (std::size_t first = 0; first < prices.size(); first += rows_into_kept_order_at_once) {
+      const auto last = std::min(prices.size(), first + rows_into_kept_order_at_once);
+      values.clear();
+      for (auto at = first; at < last; ++at) {
+        const auto [price, place] = prices[at];
+        values.insert(values.end(), {table, price, std::string(order.name(place)), order.codes[place]});
+      }
+      if (last - first == rows_into_kept_order_at_once) {
+        ZR_TRY(ZR_TRY(connection.cached(many))->run(values));
+        continue;
+      }
+      auto* const one = ZR_TRY(connection.cached("insert into product_prices values (?, ?, ?, ?)"));
+      for (std::size_t row = 0; row < values.size(); row += 4)
+        ZR_TRY(one->run(Values(values.begin() + row, values.begin() + row + 4)));
     }
     prices.clear();
     return {};
@@ -307,9 +344,7 @@ const std::vector<Kept>& kept_from_tables() {
       {"sk_prices", {"sk_prices"}, {remake_product_prices}},
       {"sk_inventory",
        {"sk_inventory", "product_search"},
-       {"update product_search set (stock_sadik, stock_wmb, stock_twb) = (select stock_sadik, stock_wmb, stock_twb "
-        "from product_search_source s where s.codigo_produto = product_search.codigo_produto)",
-        "delete from products_in_stock", "delete from products_found",
+       {stock_gone, stock_summed(), "delete from products_in_stock", "delete from products_found",
         "update table_writes set writes = writes + 1 where name = 'product_search'"},
        {"product_search_by_stock", "product_search_by_kind"}},
       {"sk_customers",

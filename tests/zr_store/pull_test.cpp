@@ -368,7 +368,8 @@ std::vector<std::string> rows_of(const Store& store, const std::string& table) {
 
 /// A whole table longer than a slice is kept as it arrives in a table of its own definition, whose rows and indexes
 /// then come into the store as they are: each table, what its triggers keep and each definition must be what the same
-/// records make written one by one. Once into empty tables, and once more over the rows of the first, for a new scope.
+/// records make written one by one. Once into empty tables, and once more over the rows of the first, for a new scope,
+/// with the stock of some products gone and of others changed.
 TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
   constexpr int codes = 6000;
   const nlohmann::json stamps{{"createdAt", "2024-05-01T10:00:00Z"}, {"updatedAt", "2024-05-02T10:00:00Z"}};
@@ -458,13 +459,6 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
           round);
   };
 
-  const Store reference = must(open_keyed(folder / "reference.sqlite"));
-  for (const auto& resource : resources) {
-    std::vector<zr_base::FreeJson> list;
-    for (auto record : must(zr_base::parse_json(records[resource].dump()))) list.emplace_back(record);
-    must(reference.run(apply_delta, must(table_for(resource)), list,
-                       removed.contains(resource) ? removed.at(resource) : std::vector<std::string>{}));
-  }
   const auto read = [](const Store& of) {
     std::vector<std::vector<std::string>> read;
     for (const auto* table : {"sk_customers", "sk_products", "sk_prices", "sk_inventory", "product_search"})
@@ -476,13 +470,33 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
     read.push_back(column(of, "select name || ' ' || sql from sqlite_master where sql is not null order by name"));
     return read;
   };
-  const auto made_one_by_one = read(reference);
-  ASSERT_THAT(made_one_by_one[1], SizeIs(codes - 1));
+  const auto made_one_by_one = [&](int round) {
+    const Store reference = must(open_keyed(folder / fmt::format("reference-{}.sqlite", round)));
+    for (const auto& resource : resources) {
+      std::vector<zr_base::FreeJson> list;
+      for (auto record : must(zr_base::parse_json(records[resource].dump()))) list.emplace_back(record);
+      must(reference.run(apply_delta, must(table_for(resource)), list,
+                         removed.contains(resource) ? removed.at(resource) : std::vector<std::string>{}));
+    }
+    return read(reference);
+  };
 
   for (int round = 1; round <= 2; ++round) {
+    if (round == 2) {
+      // The stock of some products is gone, and of others changed.
+      auto& stock = records["inventory"];
+      nlohmann::json kept = nlohmann::json::array();
+      for (auto& record : stock)
+        if (record["codigoProduto"].get<int>() % 4 != 0) kept.push_back(std::move(record));
+      stock = std::move(kept);
+      for (auto& record : stock)
+        if (record["codigoProduto"].get<int>() % 3 == 0) record["qtdDisponivel"] = 40.5;
+    }
+    const auto expected = made_one_by_one(round);
+    ASSERT_THAT(expected[1], SizeIs(codes - 1));
     answer(round);
     for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok()) << report.resource;
-    EXPECT_EQ(read(store), made_one_by_one) << round;
+    EXPECT_EQ(read(store), expected) << round;
     EXPECT_THAT(column(store, "select * from pragma_integrity_check"), ElementsAre("ok")) << round;
   }
 }
