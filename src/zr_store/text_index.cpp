@@ -1,10 +1,9 @@
 #include "zr_store/text_index.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <limits>
 #include <memory>
-#include <new>
 #include <stdexcept>
 
 namespace zr_store {
@@ -29,17 +28,20 @@ struct Tally {
   std::size_t bytes = 0;
 };
 
-/// A tally for each piece there can be, all 0 at first. The memory is asked of the system as zeroes, so that only the
-/// pages of the pieces that texts hold are ever touched: a few, since texts hold few of them.
-struct PerPiece {
-  std::unique_ptr<Tally[], decltype(&std::free)> tallies{static_cast<Tally*>(std::calloc(every_piece, sizeof(Tally))),
-                                                         &std::free};
-
-  PerPiece() {
-    if (!tallies) throw std::bad_alloc();
+/// A tally for each piece there can be, all 0 at first, in blocks of the pieces that share their first two bytes;
+/// a block is made when a text first gives one of its pieces. Texts hold few of the pieces there can be, so the
+/// building asks for memory by what the texts hold rather than for every piece at once.
+class PerPiece {
+ public:
+  Tally& operator[](std::uint32_t piece) {
+    auto& block = blocks_[piece >> 8];
+    if (!block) block = std::make_unique<Block>();
+    return (*block)[piece & 0xff];
   }
 
-  Tally& operator[](std::uint32_t piece) { return tallies[piece]; }
+ private:
+  using Block = std::array<Tally, 256>;
+  std::vector<std::unique_ptr<Block>> blocks_ = std::vector<std::unique_ptr<Block>>(every_piece >> 8);
 };
 
 /// Calls `each` once with the tally of every piece that `text` holds, however often the text holds it, and the step

@@ -9,6 +9,7 @@
 
 #include "support/store.h"
 #include "zr_store/queries.h"
+#include "zr_store/text_index.h"
 
 namespace zr_store::queries {
 namespace {
@@ -41,10 +42,33 @@ class ShortOfMemory {
   rlimit before_{};
 };
 
-TEST(HeldInMemory, WhatRunsShortOfMemoryFailsAndLeavesTheSearchesToTheStatements) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers map memory of their own, and end the program where none is left";
+#define SKIP_UNDER_SANITIZERS() \
+  GTEST_SKIP() << "the sanitizers map memory of their own, and end the program where none is left"
+#else
+#define SKIP_UNDER_SANITIZERS()
 #endif
+
+// The index of a few texts asks for memory by what they hold, not for a tally of every piece there can be, which
+// a machine short of memory, or a system that gives every page it promises at once, could not spare.
+TEST(HeldInMemory, AnIndexOfFewTextsAsksForLittleMemory) {
+  SKIP_UNDER_SANITIZERS();
+  std::vector<std::string> names;
+  for (int code = 1; code <= 2'000; ++code) names.push_back(fmt::format("caneca {} de porcelana {}", code % 7, code));
+  TextIndex::Builder builder;
+  for (const auto& name : names) builder.add(name);
+  std::optional<TextIndex> index;
+  {
+    const ShortOfMemory short_of(std::size_t{16} << 20);
+    EXPECT_NO_THROW(index = std::move(builder).build());
+  }
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->holding("neca 3 de").size(), 286u);
+  EXPECT_LT(index->bytes(), std::size_t{1} << 20);
+}
+
+TEST(HeldInMemory, WhatRunsShortOfMemoryFailsAndLeavesTheSearchesToTheStatements) {
+  SKIP_UNDER_SANITIZERS();
   const zr_test::TempDir folder;
   const Store store = must(open_keyed(folder / "held.sqlite"));
   std::string sql = "begin;";
@@ -68,8 +92,8 @@ TEST(HeldInMemory, WhatRunsShortOfMemoryFailsAndLeavesTheSearchesToTheStatements
   ASSERT_EQ(found(), std::pair(334u, 125u));
 
   {
-    // Enough to read the store, and too little for the index of the texts' pieces.
-    const ShortOfMemory short_of(std::size_t{64} << 20);
+    // Not a byte more than the process has mapped: the making runs short as soon as it asks for more.
+    const ShortOfMemory short_of(0);
     Stored<> made;
     EXPECT_NO_THROW(made = store.hold_searched());
     EXPECT_FALSE(made);
