@@ -59,10 +59,14 @@ struct Loop::Mailbox : std::enable_shared_from_this<Mailbox> {
 
   void release() {
     std::unique_lock lock(mutex);
-    const auto waiting = std::exchange(held, std::nullopt);
+    auto waiting = std::exchange(held, std::nullopt);
     lock.unlock();
-    if (waiting)
-      for (const auto& start : *waiting) start();
+    if (!waiting || waiting->empty()) return;
+    // From a thread of their own: the first of them load libraries, such as the transport's, and the start of a thread
+    // waits until a library is loaded, which would hold up the GUI thread and the frame that it is about to draw.
+    std::thread([waiting = std::move(*waiting)] {
+      for (const auto& start : waiting) start();
+    }).detach();
   }
 };
 
