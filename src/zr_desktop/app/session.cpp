@@ -114,8 +114,10 @@ AppTask session_read(App& app, SessionRead read) {
 bool waits_for_the_session(const App& app, const Message& message) {
   if (!app.reading_session) return false;
   const auto* system = std::get_if<SystemMessage>(&message);
+  const auto* second_start = system ? std::get_if<instance::InstanceMessage>(system) : nullptr;
+  // A second start without an invitation only asks for the window, which it brings forward at once.
   return std::holds_alternative<screens::auth::Message>(message) || std::holds_alternative<TourTick>(message) ||
-         (system && std::holds_alternative<instance::InstanceMessage>(*system));
+         (second_start && second_start->invite_token);
 }
 
 AppTask store_opened(App& app, StoreOpened opened) {
