@@ -190,9 +190,11 @@ bool Connection::in_transaction() const { return !sqlite3_get_autocommit(handle_
 
 bool Connection::writing() const { return sqlite3_txn_state(handle_.get(), "main") == SQLITE_TXN_WRITE; }
 
-Stored<> Connection::transaction(const std::function<Stored<>()>& work) {
+Stored<> Connection::transaction(const std::function<Stored<>()>& work, Begin begin) {
   if (in_transaction()) return work();
-  auto result = batch("begin immediate").and_then(work).and_then([&] { return batch("commit"); });
+  auto result = batch(begin == Begin::Immediate ? "begin immediate" : "begin").and_then(work).and_then([&] {
+    return batch("commit");
+  });
   // Also a commit that fails leaves its transaction open.
   if (!result) roll_back();
   return result;

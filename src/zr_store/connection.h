@@ -96,8 +96,11 @@ class Connection {
   /// The first column of a query that must give a row.
   Stored<std::int64_t> integer(std::string_view sql, const Values& values = {});
 
+  /// How a transaction takes its locks: on every attached database as it begins, or on each as it is first read or
+  /// written. Deferred, a write after a read fails where another connection wrote in between.
+  enum class Begin { Immediate, Deferred };
   /// All of `work` or nothing. Inside another transaction it is a part of that one.
-  Stored<> transaction(const std::function<Stored<>()>& work);
+  Stored<> transaction(const std::function<Stored<>()>& work, Begin begin = Begin::Immediate);
   /// Does nothing outside a transaction.
   void roll_back();
   bool in_transaction() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <future>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -191,9 +192,9 @@ struct Kept {
   /// The indexes of what is made again whose entries it rewrites: each is made again once, after it.
   std::vector<std::string_view> reordered;
   /// What rows kept as they arrive in a table of their own definition bring with them, as the views and triggers
-  /// named here make it there (`definition_of`); otherwise made again first.
+  /// named here make it there (`definition_of`), or as `Staged` makes it beside them; otherwise made again first.
   std::vector<std::string_view> made_with_rows;
-  std::vector<std::string_view> remade_unless_with_rows;
+  std::vector<Remaking> remade_unless_with_rows;
 };
 
 /// In the order of the table's key, which is then written from front to back. SQLite would sort every row at once, in
@@ -264,10 +265,9 @@ Stored<NamesInOrder> names_in_order(Connection& connection) {
 
 /// What the statement above makes, without its sort of every row: the prices come a table at a time, and only those
 /// of one table are sorted, by price and then by the product's place among the names, before they are written.
-/// Prices that are not numbers, which no pull writes, are left to the statement.
-Stored<> remake_product_prices(Connection& connection) {
-  ZR_TRY(connection.execute("delete from product_prices"));
-  const auto order = ZR_TRY(names_in_order(connection));
+/// `from` holds the prices, `into` the table that takes them, empty; they may be one. False, and nothing written, where
+/// a price is not a number, which no pull writes: that is left to the statement.
+Stored<bool> write_prices_in_order(Connection& from, const NamesInOrder& order, Connection& into) {
   struct Priced {
     double price;
     std::uint32_t place;
@@ -291,10 +291,10 @@ Stored<> remake_product_prices(Connection& connection) {
         values.insert(values.end(), {table, price, std::string(order.name(place)), order.codes[place]});
       }
       if (last - first == rows_into_kept_order_at_once) {
-        ZR_TRY(ZR_TRY(connection.cached(many))->run(values));
+        ZR_TRY(ZR_TRY(into.cached(many))->run(values));
         continue;
       }
-      auto* const one = ZR_TRY(connection.cached("insert into product_prices values (?, ?, ?, ?)"));
+      auto* const one = ZR_TRY(into.cached("insert into product_prices values (?, ?, ?, ?)"));
       for (std::size_t row = 0; row < values.size(); row += 4)
         ZR_TRY(one->run(Values(values.begin() + row, values.begin() + row + 4)));
     }
@@ -302,7 +302,7 @@ Stored<> remake_product_prices(Connection& connection) {
     return {};
   };
   std::optional<StoreError> failed;
-  ZR_TRY(connection.execute(
+  ZR_TRY(from.execute(
       "select codigo_tabela, codigo_produto, min(valor_unitario) from sk_prices where valor_unitario > 0 "
       "group by 1, 2 order by 1, 2",
       {}, [&](Row& row) {
@@ -325,10 +325,17 @@ Stored<> remake_product_prices(Connection& connection) {
       }));
   if (failed) return zr_base::fail(*failed);
   if (!numbers) {
-    ZR_TRY(connection.execute("delete from product_prices"));
-    return connection.execute(remade_prices);
+    ZR_TRY(into.execute("delete from product_prices"));
+    return false;
   }
-  return write_table();
+  ZR_TRY(write_table());
+  return true;
+}
+
+Stored<> remake_product_prices(Connection& connection) {
+  ZR_TRY(connection.execute("delete from product_prices"));
+  if (ZR_TRY(write_prices_in_order(connection, ZR_TRY(names_in_order(connection)), connection))) return {};
+  return connection.execute(remade_prices);
 }
 
 const std::vector<Kept>& kept_from_tables() {
@@ -341,7 +348,8 @@ const std::vector<Kept>& kept_from_tables() {
         "delete from products_in_stock", "delete from products_found",
         "update table_writes set writes = writes + 1 where name = 'product_search'", remake_product_prices},
        {"product_search_by_name", "product_search_by_stock", "product_search_by_kind"}},
-      {"sk_prices", {"sk_prices"}, {remake_product_prices}},
+      // Prices kept as they arrive bring those kept in order, made beside them while they are copied.
+      {"sk_prices", {"sk_prices"}, {}, {}, {}, {remake_product_prices}},
       {"sk_inventory",
        {"sk_inventory", "product_search"},
        {stock_gone, stock_summed(), "delete from products_in_stock", "delete from products_found",
@@ -395,13 +403,15 @@ Stored<> replace_whole(Connection& connection, const PullTable& table, const std
   ZR_TRY(write());
   // The table's indexes first: what is made again reads the table through them.
   for (const auto& sql : indexes) ZR_TRY(connection.execute(sql));
-  for (const auto& statement :
-       kept && !ordered_with_rows ? kept->remade_unless_with_rows : std::vector<std::string_view>{})
-    ZR_TRY(connection.execute(std::string(statement)));
-  for (const auto& remaking : kept ? kept->remade : std::vector<Remaking>{})
-    ZR_TRY(zr_base::match(
-        remaking, [&](std::string_view statement) { return connection.execute(statement); },
-        [&](Stored<> (*work)(Connection&)) { return work(connection); }));
+  const auto remake = [&](const std::vector<Remaking>& all) -> Stored<> {
+    for (const auto& remaking : all)
+      ZR_TRY(zr_base::match(
+          remaking, [&](std::string_view statement) { return connection.execute(statement); },
+          [&](Stored<> (*work)(Connection&)) { return work(connection); }));
+    return {};
+  };
+  if (kept && !ordered_with_rows) ZR_TRY(remake(kept->remade_unless_with_rows));
+  if (kept) ZR_TRY(remake(kept->remade));
   for (const auto& sql : indexes_of_kept) ZR_TRY(connection.execute(sql));
   for (const auto& sql : triggers) ZR_TRY(connection.execute(sql));
   return {};
@@ -512,6 +522,28 @@ Stored<> Staged::open_to(Connection& connection) {
   ZR_TRY(connection.execute(fmt::format("attach database ?1 as {} key ?2", quoted_name(name_)),
                             {zr_base::to_utf8(file_), key_}));
   opened_ = true;
+  return comes_ordered() && brings_prices_in_order() ? open_beside(connection) : Stored<>();
+}
+
+bool Staged::brings_prices_in_order() const { return table_.table == "sk_prices"; }
+
+std::string Staged::beside() const { return quoted_name(name_ + "-in-order"); }
+
+Stored<> Staged::open_beside(Connection& connection) {
+  const auto definition = ZR_TRY(connection.rows("select sql from main.sqlite_master where name = 'product_prices'", {},
+                                                 [](Row& row) { return row.text(0); }));
+  if (definition.empty()) return {};
+  // As the file of the records, and attached before the store's transaction, which could not attach it.
+  beside_file_ = file_;
+  beside_file_ += "-in-order";
+  beside_key_ = fmt::format("x'{}'", text::to_hex(zr_base::random_bytes(32)));
+  beside_ = ZR_TRY(Connection::open(beside_file_));
+  ZR_TRY(beside_->batch(
+      fmt::format(R"(PRAGMA key = "{}"; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;)", beside_key_)));
+  ZR_TRY(beside_->execute(definition.front()));
+  ZR_TRY(connection.execute(fmt::format("attach database ?1 as {} key ?2", beside()),
+                            {zr_base::to_utf8(beside_file_), beside_key_}));
+  beside_opened_ = true;
   return {};
 }
 
@@ -558,8 +590,35 @@ Stored<> Staged::write_shaped(Connection& connection) {
   // they are the rows of an emptied table written in the order the records came. Into the emptied table of the same
   // definition, rows and indexes are copied as they are, each in its order. A statement that could fail halfway would
   // keep in memory, to undo itself, each free page that it takes again; this one fails as a whole transaction does.
-  return connection.execute(
-      fmt::format("insert or fail into main.{} select * from {}", quoted_name(table_.table), shaped()));
+  const auto copy = [&] {
+    return connection.execute(
+        fmt::format("insert or fail into main.{} select * from {}", quoted_name(table_.table), shaped()));
+  };
+  if (!beside_opened_) return copy();
+  // Made on a thread of their own, from the kept records and the names as this transaction reads them, which its copy
+  // does not change; then copied as the records are. Made here as they would be otherwise, should that fail.
+  const auto names = ZR_TRY(names_in_order(connection));
+  auto made = std::async(std::launch::async, [&]() -> Stored<bool> {
+    try {
+      auto from = ZR_TRY(Connection::open(file_));
+      ZR_TRY(from.batch(fmt::format(R"(PRAGMA key = "{}";)", key_)));
+      ZR_TRY(beside_->batch("begin"));
+      const bool written = ZR_TRY(write_prices_in_order(from, names, *beside_));
+      ZR_TRY(beside_->batch("commit"));
+      beside_.reset();
+      return written;
+    } catch (const std::exception& fault) {
+      return zr_base::fail(StoreError::task(fault.what()));
+    }
+  });
+  const auto copied = copy();
+  const auto made_beside = made.get();
+  ZR_TRY(copied);
+  ZR_TRY(connection.execute("delete from product_prices"));
+  if (made_beside && *made_beside)
+    return connection.execute(
+        fmt::format("insert or fail into main.product_prices select * from {}.product_prices", beside()));
+  return remake_product_prices(connection);
 }
 
 Stored<> Staged::upsert_each(Connection& connection, const std::vector<Waiting>& records) {
@@ -580,7 +639,16 @@ Stored<> Staged::drop(Connection* connection) {
     ZR_TRY(connection->execute(fmt::format("detach database {}", quoted_name(name_))));
     opened_ = false;
   }
+  if (beside_opened_) {
+    ZR_TRY(connection->execute(fmt::format("detach database {}", beside())));
+    beside_opened_ = false;
+  }
   own_.reset();
+  beside_.reset();
+  if (!beside_file_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(std::exchange(beside_file_, {}), ignored);
+  }
   if (!std::exchange(made_, false)) return {};
   runs_.clear();
   std::error_code ignored;

@@ -60,6 +60,9 @@ class Staged {
   bool comes_ordered() const { return !definition_.empty() && made_; }
   /// Of every record added, into the table, once `open_to` the same connection.
   Stored<> write(Connection& connection);
+  /// Whether, once `open_to` the store's connection, `write` makes what the records bring on a thread of its own, in a
+  /// file attached beside: the transaction that writes must then lock it only once it reads it.
+  bool makes_beside() const { return beside_opened_; }
   /// Whether the store's connection must let go of the file.
   bool opened() const { return opened_; }
   /// Removes the file, after the store's connection let go of it if it was opened to it. Outside a transaction.
@@ -79,6 +82,11 @@ class Staged {
   };
 
   Stored<> make();
+  /// Prices kept as they arrive bring each product's price in each table in the order of the price sorts, made on a
+  /// thread of their own into a file beside while the store's connection copies the records.
+  bool brings_prices_in_order() const;
+  Stored<> open_beside(Connection& connection);
+  std::string beside() const;
   std::string records() const;
   std::string shaped() const;
   Stored<> keep_shaped(std::vector<Waiting>& waiting);
@@ -100,6 +108,10 @@ class Staged {
   /// Of a table that replaces the store's whole: see `shape_as`.
   std::vector<std::string> definition_;
   std::int64_t kept_ = 0;
+  std::filesystem::path beside_file_;
+  std::string beside_key_;
+  std::optional<Connection> beside_;
+  bool beside_opened_ = false;
 };
 
 struct Staged::Slice {

@@ -139,10 +139,14 @@ class Streamed {
       // The pages that it writes fill the cache to its limit, and are not read again soon: a smaller one holds the
       // peak of a large table down, and costs it little.
       ZR_TRY(connection.batch(fmt::format("PRAGMA cache_size = -{}", pull_cache_kib)));
-      const auto written = connection.transaction([&]() -> Stored<> {
-        outcome = ZR_TRY(finish(connection, std::move(*answer_)));
-        return {};
-      });
+      // What is made beside the records while they are written must not be locked by this transaction; the store's
+      // other connections only read, so none writes between its first read and its first write.
+      const auto written = connection.transaction(
+          [&]() -> Stored<> {
+            outcome = ZR_TRY(finish(connection, std::move(*answer_)));
+            return {};
+          },
+          staged_.makes_beside() ? Connection::Begin::Deferred : Connection::Begin::Immediate);
       std::ignore = connection.batch(fmt::format("PRAGMA cache_size = -{}", cache_kib));
       ZR_TRY(written);
       ZR_TRY(staged_.drop(&connection));

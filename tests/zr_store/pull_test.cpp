@@ -118,6 +118,39 @@ TEST_F(Mirror, AWholeTableKeptBesideTheStoreIsEncryptedAndACopyThatFailsKeepsThe
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+/// The prices of a table kept whole bring each product's price in each table in order, made beside the store while
+/// the store copies them: encrypted on the disk as well, and gone with the records.
+TEST_F(Mirror, ThePricesInOrderMadeBesideTheStoreAreEncryptedAndGoWithTheRecords) {
+  must(apply("products", R"([{"id":"p7","codigoProduto":7,"descricao":"Quintanilha Funda","ativo":"S"}])"));
+  const auto& prices = must(table_for("prices"));
+  const auto file = folder / "u.sqlite-pull_arriving_2";
+  Staged staged(prices, file, 0);
+  staged.shape_as(must(store.run(definition_of, std::string_view(prices.table))));
+  for (int table = 1; table <= 3000; ++table)
+    staged.add({{"id", fmt::format("r{}", table)},
+                {"codigoProduto", 7},
+                {"codigoTabela", fmt::format("{}", table)},
+                {"codigoLocalEstoque", "0"},
+                {"controle", ""},
+                {"unidade", "UN"},
+                {"valorUnitario", 1.5 + table}});
+  auto slice = staged.take_waiting();
+  must(staged.keep(slice));
+  must(store.run([&](Connection& connection) { return staged.open_to(connection); }));
+  ASSERT_TRUE(staged.makes_beside());
+  must(store.run([&](Connection& connection) {
+    return connection.transaction([&] { return staged.write(connection); }, Connection::Begin::Deferred);
+  }));
+  const auto beside = folder / "u.sqlite-pull_arriving_2-in-order";
+  const auto bytes = read_file(beside);
+  EXPECT_FALSE(bytes.starts_with("SQLite format") || bytes.find("Quintanilha") != std::string::npos);
+  EXPECT_THAT(column(store, "select count(*) || ' ' || min(price) || ' ' || max(name) from product_prices"),
+              ElementsAre("3000 2.5 Quintanilha Funda"));
+  must(store.run([&](Connection& connection) { return staged.drop(&connection); }));
+  EXPECT_FALSE(std::filesystem::exists(beside));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(Pull, BringsEveryResourceAndThenOnlyTheChanges) {
   const std::vector<std::string> resources{"price-tables", "payment-types", "customers",
                                            "products",     "prices",        "inventory"};
