@@ -84,13 +84,19 @@ zr_store::Stored<> insert_prices(Connection& connection, const nlohmann::json& r
   });
 }
 
-/// The floor is the same answer fetched, parsed into a tree, and inserted unconverted by one prepared statement.
+/// The floor is the same answer fetched, parsed into a tree, and inserted unconverted by one prepared statement into
+/// the table alone: without the triggers that keep the prices in order, whose work a whole pull does once at its end
+/// and the floor would otherwise do a row at a time.
 void first_pull_of_prices(benchmark::State& state) {
   const auto& api = filled().api;
   std::vector<double> floors, pulls;
   for (auto _ : state) {
     const TempDir folder;
     const auto bare = must(open_keyed(folder / "bare.sqlite")), store = must(open_keyed(folder / "pulled.sqlite"));
+    for (const auto& trigger :
+         column(bare, "select name from sqlite_master where type = 'trigger' and tbl_name = 'sk_prices'"))
+      must(bare.run(
+          [&](Connection& connection) { return connection.execute(fmt::format(R"(drop trigger "{}")", trigger)); }));
     floors.push_back(millis_of([&] {
       const auto answer = nlohmann::json::parse(must(api.send(filled().prices_request)).body);
       must(bare.run(insert_prices, answer.at(0).at("result").at("data").at("json").at("deltas").at(0).at("records")));
