@@ -122,13 +122,13 @@ class Streamed {
     if (failure_) return zr_base::fail(*failure_);
     if (!answer) return zr_base::fail(StoreError::api(answer.error()));
     answer_ = std::move(*answer);
+    if (!starts_over_) server_time_ = answer_->server_time;
     return {};
   }
 
-  /// Of a first answer, not of a table asked for again.
-  std::optional<std::string> server_time() const {
-    return answer_ && !starts_over_ ? std::optional(answer_->server_time) : std::nullopt;
-  }
+  /// Of a first answer, not of a table asked for again. Kept apart from the answer, which `finish` takes on the thread
+  /// that writes the tables while this is read.
+  const std::optional<std::string>& server_time() const { return server_time_; }
 
   /// Writes what was received into the table.
   Stored<Outcome> finish() {
@@ -283,6 +283,7 @@ class Streamed {
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;
+  std::optional<std::string> server_time_;
   std::optional<StoreError> failure_;
   std::future<Stored<>> keeping_;
 };
