@@ -338,6 +338,12 @@ Stored<> remake_product_prices(Connection& connection) {
   return connection.execute(remade_prices);
 }
 
+}  // namespace
+
+Stored<> remake_prices_in_order(Connection& connection) { return remake_product_prices(connection); }
+
+namespace {
+
 const std::vector<Kept>& kept_from_tables() {
   static const std::vector<Kept> kept{
       {"sk_products",

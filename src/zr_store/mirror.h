@@ -28,6 +28,8 @@ Stored<> replace_whole(Connection& connection, const PullTable& table, const std
 Stored<std::vector<std::string>> definition_of(Connection& connection, std::string_view table);
 /// The removal of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
 Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
+/// Makes each product's price in each table, in the order of the price sorts, again from the prices as they are.
+Stored<> remake_prices_in_order(Connection& connection);
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);
 
 /// A whole table's records, converted as they arrive and kept in a file of their own, then written into theirs at

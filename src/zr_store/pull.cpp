@@ -250,7 +250,12 @@ class Streamed {
         // code of the one it replaces.
         ZR_TRY(remove_records(connection, table_, delta.deleted));
         ZR_TRY(staged_.write(connection));
-        return remove_records(connection, table_, delta.deleted);
+        const auto written = ZR_TRY(connection.integer("select total_changes()"));
+        ZR_TRY(remove_records(connection, table_, delta.deleted));
+        // What was made beside the records came from all of them, those that the answer also removes included.
+        if (staged_.makes_beside() && ZR_TRY(connection.integer("select total_changes()")) != written)
+          return remake_prices_in_order(connection);
+        return {};
       }
       delta.records = std::move(held_[place]);
       streamed_ = delta.records.size();

@@ -471,8 +471,11 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
       stamped({{"id", records["products"][9]["id"]}, {"codigoProduto", 10}, {"descricao", "Prato Fundo"}}));
   records["customers"].push_back(
       stamped({{"id", records["customers"][9]["id"]}, {"codigoCliente", 10}, {"tipo", "F"}, {"nome", "Maria"}}));
-  const std::map<std::string, std::vector<std::string>> removed{{"products", {records["products"][19]["id"]}},
-                                                                {"customers", {records["customers"][29]["id"]}}};
+  // Of the prices, a product's only one in a table, and the lowest of another's.
+  const std::map<std::string, std::vector<std::string>> removed{
+      {"products", {records["products"][19]["id"]}},
+      {"customers", {records["customers"][29]["id"]}},
+      {"prices", {fmt::format("r{}-1", 7919), fmt::format("r{}-lower-1", 11 * 7919)}}};
   const std::vector<std::string> resources{"customers", "products", "prices", "inventory"};
   const auto answer = [&](int round) {
     for (const auto& resource : resources)
@@ -529,7 +532,11 @@ TEST_F(Pull, AWholeTableKeptWithItsIndexesIsWhatItsRecordsMakeWrittenOneByOne) {
     ASSERT_THAT(expected[1], SizeIs(codes - 1));
     answer(round);
     for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok()) << report.resource;
-    EXPECT_EQ(read(store), expected) << round;
+    const auto pulled = read(store);
+    ASSERT_EQ(pulled.size(), expected.size());
+    // Each table apart, so that a failure names it.
+    for (std::size_t table = 0; table < pulled.size(); ++table)
+      EXPECT_EQ(pulled[table], expected[table]) << "round " << round << ", table " << table;
     EXPECT_THAT(column(store, "select * from pragma_integrity_check"), ElementsAre("ok")) << round;
   }
 }
