@@ -12,6 +12,7 @@
 #include "zr_desktop/perf.h"
 #include "zr_platform/environment.h"
 #include "zr_platform/fonts.h"
+#include "zr_platform/memory.h"
 #include "zr_session/json_file.h"
 
 namespace zr_desktop {
@@ -89,6 +90,7 @@ zr_base::Result<> run() {
 
 int main() {
   const auto started_at = zr_gui::now();
+  zr_platform::keep_heap_small();
   zr_platform::read_font_list_early();
   zr_desktop::start_logging();
   zr_desktop::perf::log_file(started_at);

@@ -6,4 +6,10 @@ namespace zr_platform {
 /// program holds afterwards, and the heap would otherwise keep it, as the program's own, until it ends.
 void give_back_freed_memory();
 
+/// Has the heap hand back what is freed at the end of each of its pools as it goes, and take large blocks straight from
+/// the system, whatever sizes were freed before. Otherwise, once a large block is freed, it keeps up to 64 MB free in
+/// each pool of the threads that allocate at once, and the program held, idle, well over twice what it uses. Called
+/// first thing, before any thread starts.
+void keep_heap_small();
+
 }  // namespace zr_platform

@@ -87,6 +87,8 @@ void hold_searched(const Backend& backend, std::stop_token stop) {
   const auto writing = backend.store->database.writing();
   // Each failure is logged by the store, and leaves the searches to its statements.
   std::ignore = backend.store->database.hold_searched(stop);
+  // The making reads whole tables on a connection of its own, and frees far more than is held.
+  zr_platform::give_back_freed_memory();
 }
 
 bool is_draft_queued(const Backend& backend) { return backend.store && backend.store->draft_queued; }
