@@ -110,6 +110,9 @@ void show_whole_columns(QFileDialog& dialog, const InLanguage& model) {
   };
   fit();
   QObject::connect(&model, &QAbstractItemModel::rowsInserted, tree, fit, Qt::QueuedConnection);
+  // A folder whose files were listed before, with the folder around it, shows them without inserting a row.
+  if (const auto* files = qobject_cast<const QFileSystemModel*>(model.sourceModel()))
+    QObject::connect(files, &QFileSystemModel::rootPathChanged, tree, fit, Qt::QueuedConnection);
   // Its size is known only once it shows.
   QTimer::singleShot(0, tree, fit);
   QTimer::singleShot(0, tree, [&dialog] { show_whole_places(dialog); });
