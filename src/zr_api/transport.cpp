@@ -210,11 +210,8 @@ class Transfer : public BodyPieces {
     if (self->taken_ + count > self->most_body_bytes_) return self->is_too_large_ = true, 0;
     if (!self->multi_) {
       self->taken_ += count;
-      // Grown as usual, but never beyond the bound: a copy of twice the bound would be resident while it is made.
       auto& body = self->response_.body;
-      if (body.size() + count > body.capacity())
-        body.reserve(
-            std::min<std::uint64_t>(self->most_body_bytes_, std::max(body.size() + count, 2 * body.capacity())));
+      if (body.size() + count > body.capacity()) self->grow_body(body.size() + count);
       body.append(bytes, count);
       return count;
     }
@@ -226,6 +223,19 @@ class Transfer : public BodyPieces {
     self->pieces_.emplace_back(bytes, count);
     self->arrived_.notify_all();
     return count;
+  }
+
+  /// Doubled, but never beyond the bound, and straight to it where doubling would pass half of it: the last growth then
+  /// copies at most half the bound beside it. A string's own growth doubles what it held, whatever is reserved, and
+  /// took an answer refused at 32 MB to 64 MB resident.
+  void grow_body(std::uint64_t needed) {
+    auto& body = response_.body;
+    auto wanted = std::max<std::uint64_t>(needed, 2 * body.capacity());
+    if (wanted > most_body_bytes_ / 2) wanted = most_body_bytes_;
+    std::string grown;
+    grown.reserve(wanted);
+    grown.append(body);
+    body = std::move(grown);
   }
 
   static int on_progress(Transfer* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {

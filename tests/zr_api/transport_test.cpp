@@ -80,6 +80,17 @@ TEST_F(Wire, RefusesAnAnswerLongerThanItsBound) {
   EXPECT_EQ(error_of(core_account(api)).text, "the answer is longer than 32 MB");
 }
 
+/// Whatever the first piece of the body that arrives, a string's own growth would double what it holds past the bound.
+TEST_F(Wire, HoldsAnAnswerInNoMoreThanItsBound) {
+  for (const std::uint64_t bound : {std::uint64_t{1'000'000}, std::uint64_t{1} << 20}) {
+    office.fault("/api/monitoring", {.status = 200, .flood_bytes = bound});
+    const auto answer = api.send({.url = office.url() + "/api/monitoring", .most_body_bytes = bound});
+    ASSERT_TRUE(answer) << bound;
+    EXPECT_EQ(answer->body.size(), bound);
+    EXPECT_LE(answer->body.capacity(), bound);
+  }
+}
+
 TEST_F(Wire, ARefusedConnectionIsUnavailable) {
   EXPECT_EQ(error_of(core_account(client_of("http://127.0.0.1:1"))).error_class, Unavailable);
 }
