@@ -10,6 +10,9 @@
 
 #include "budget.h"
 #include "support/store.h"
+#include "zr_base/path.h"
+#include "zr_platform/environment.h"
+#include "zr_platform/process.h"
 #include "zr_store/pull.h"
 #include "zr_store/queries.h"
 
@@ -270,9 +273,45 @@ void first_pull_of_everything_tenfold(benchmark::State& state) {
 
 constexpr double pull_memory_budget_mb = 150;
 
+/// Set in a process of this program that runs one benchmark alone.
+constexpr const char* alone_variable = "ZR_BENCH_ALONE";
+
+/// Whether this process runs only the benchmark that started it again.
+bool is_alone() {
+  const char* alone = std::getenv(alone_variable);
+  return alone && *alone;
+}
+
+/// Runs the benchmark `name` ("first_pull_memory/tenfold") in a process of this program of its own, with a stand-in of
+/// its own unless one is named, and takes its counters; its summary goes where this one's does. The threads of the
+/// benchmarks before it keep what they freed at the ends of pools of their own, which trimming the heap does not give
+/// back: in one process, the pulls before the ten-times peaks left 60–65 MB of it resident, and a floor of 90–100 MB
+/// where a program that pulls starts at 32–38.
+void run_alone(benchmark::State& state, const std::string& name) {
+  for (auto _ : state) {
+    const TempDir folder;
+    const auto results = folder / "alone.json";
+    auto child =
+        zr_platform::Child::start({zr_platform::executable_path().value(),
+                                   {fmt::format("--benchmark_filter=^{}/", name),
+                                    "--benchmark_out=" + zr_base::to_utf8(results), "--benchmark_out_format=json"},
+                                   {{alone_variable, "1"}}});
+    if (!child) return state.SkipWithError(("it could not start alone: " + child.error()).c_str());
+    while (auto line = child->read_line()) std::printf("  | %s\n", line->c_str());
+    if (const int code = child->wait(); code != 0)
+      return state.SkipWithError(fmt::format("alone, it ended with {}", code).c_str());
+    const auto ran = nlohmann::json::parse(std::ifstream(results)).at("benchmarks");
+    if (ran.size() != 1) return state.SkipWithError(fmt::format("alone, {} benchmarks ran", ran.size()).c_str());
+    if (ran[0].value("error_occurred", false))
+      return state.SkipWithError(ran[0].value("error_message", std::string("it failed alone")).c_str());
+    for (const char* counter : {"floor_mb", "peak_mb"}) state.counters[counter] = ran[0].at(counter).get<double>();
+  }
+}
+
 /// The peak of the whole program while a new store takes every resource of the large set, or of ten times it, from
 /// here on.
 void first_pull_memory(benchmark::State& state, bool ten_times) {
+  if (!is_alone()) return run_alone(state, fmt::format("first_pull_memory/{}", ten_times ? "tenfold" : "large"));
   const auto& api = ten_times ? tenfold().api : filled().api;
   double floor = 0, peak = 0;
   for (auto _ : state) {
@@ -292,6 +331,8 @@ void first_pull_memory(benchmark::State& state, bool ten_times) {
 /// A store that holds the large set, or ten times it, is told of a new scope: every table is emptied and pulled again
 /// whole.
 void pull_after_a_new_scope_memory(benchmark::State& state, bool ten_times) {
+  if (!is_alone())
+    return run_alone(state, fmt::format("pull_after_a_new_scope_memory/{}", ten_times ? "tenfold" : "large"));
   auto& office = ten_times ? tenfold().office : filled().office;
   auto& api = ten_times ? tenfold().api : filled().api;
   double floor = 0, peak = 0;
@@ -580,8 +621,7 @@ BENCHMARK_CAPTURE(customers, all, "")->Apply(as_search);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Last: these start a stand-in with ten times the data.
 BENCHMARK_CAPTURE(open_store, tenfold, true)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-// The peaks before the timed pulls, whose floor reads every answer whole and leaves this process larger than a program
-// that pulls.
+// The peaks each run in a process of their own, as what the benchmarks before them freed stays with this one.
 BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
