@@ -60,7 +60,9 @@ zr_base::Result<> run() {
   }
   const auto arguments = zr_platform::arguments();
   const auto invite = instance::invitation_token(arguments);
-  if (!tour && instance::hand_over({invite})) return {};
+  instance::FirstStart first;
+  if (!tour) first = instance::hand_over_or_claim({invite});
+  if (first.handed_over) return {};
 
   const auto secrets = tour ? std::shared_ptr<vault::Vault>(std::make_shared<vault::MemoryVault>())
                             : std::make_shared<vault::KeyringVault>();
@@ -80,6 +82,7 @@ zr_base::Result<> run() {
                         .tour = tour,
                         .release_key = std::string(build_settings::release_key),
                         .desktop_integration = !tour,
+                        .channel = std::move(first.channel),
                         .start_hidden = !tour && std::ranges::count(arguments, autostart::tray_option) > 0};
   i18n::Translations::read_ahead(zr_core::parse_language(flags.preferences.language));
   return zr_gui::run(app::window_settings(flags.start_hidden), [&] { return app::make_program(flags, session); });

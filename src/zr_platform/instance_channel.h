@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -24,7 +25,28 @@ struct ListenFailure {
   std::string reason;
 };
 
-/// Blocks until it is told to stop, giving each client's first line, without its line feed, to `on_line`.
+/// The name, held by this process from before it listens: a client that comes meanwhile is heard once it does.
+class ChannelClaim {
+ public:
+  struct Parts;
+  explicit ChannelClaim(std::unique_ptr<Parts> parts);
+  ChannelClaim(ChannelClaim&&) noexcept;
+  ChannelClaim& operator=(ChannelClaim&&) noexcept;
+  ~ChannelClaim();
+
+  Parts& parts() { return *parts_; }
+
+ private:
+  std::unique_ptr<Parts> parts_;
+};
+
+zr_base::Result<ChannelClaim, ListenFailure> claim_channel(const std::string& name);
+
+/// Blocks until it is told to stop, giving each client's first line, without its line feed, to `on_line`. Once for a
+/// claim.
+zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim& claim, std::stop_token stop,
+                                                       const std::function<void(std::string)>& on_line);
+/// Claims the name and listens on it.
 zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, std::stop_token stop,
                                                        const std::function<void(std::string)>& on_line);
 

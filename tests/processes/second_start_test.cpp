@@ -45,6 +45,44 @@ bool within(std::chrono::seconds patience, const std::function<bool()>& holds) {
   return true;
 }
 
+TEST(SecondStart, OfTwoStartedAtOnceOneOpensItsWindowAndTheOtherHandsItselfOver) {
+  const Screen screen;
+  // A double click that starts the program twice: the second must not open a window of its own while the first is
+  // still making its window and not yet listening.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const ScopedVariable user("USERNAME", "tester" + zr_base::new_uuid());
+    const TempDir folders;
+    auto environment = screen.environment();
+    environment.insert({{"XDG_CONFIG_HOME", zr_base::to_utf8(folders / "config")},
+                        {"XDG_DATA_HOME", zr_base::to_utf8(folders / "data")},
+                        {"XDG_CACHE_HOME", zr_base::to_utf8(folders / "cache")},
+                        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}});
+    std::vector<Child> starts;
+    std::vector<std::future<int>> ends;
+    for (const auto* marks : {"first.jsonl", "second.jsonl"}) {
+      environment["ZR_PERF"] = zr_base::to_utf8(folders / marks);
+      starts.push_back(Child::start({zr_base::to_path(ZR_PROGRAM), {}, environment}).value());
+    }
+    for (auto& start : starts) ends.push_back(std::async(std::launch::async, [&start] { return start.wait(); }));
+    const auto framed = [&](const char* marks) {
+      return zr_base::text::contains(read_file(folders / marks), "first_frame");
+    };
+    const auto ended = [&](std::size_t which) { return ends[which].wait_for(0s) == std::future_status::ready; };
+    EXPECT_TRUE(
+        within(120s, [&] { return ended(0) || ended(1) || (framed("first.jsonl") && framed("second.jsonl")); }));
+    // The one that ended may have been either; the other keeps its window.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NE(ended(0), ended(1));
+    for (std::size_t which : {0u, 1u}) {
+      if (!ended(which)) continue;
+      EXPECT_EQ(ends[which].get(), 0);
+      EXPECT_FALSE(framed(which == 0 ? "first.jsonl" : "second.jsonl"));
+    }
+    for (auto& start : starts) start.kill();
+  }
+}
+
 TEST(SecondStart, HandsItsInvitationToTheFirstAndEndsWithoutAWindow) {
   const std::string own_address(zr_desktop::build_settings::api_url);
   std::optional<Child> office_process;

@@ -97,6 +97,22 @@ TEST(Channel, HasOneListenerAndIsFreeAgainWhenThatIsKilled) {
   EXPECT_EQ(heard.get_future().get(), "three");
 }
 
+TEST(Channel, HearsAClientThatCameBetweenItsClaimAndItsListening) {
+  const auto name = "test-" + zr_base::new_uuid();
+  auto claim = claim_channel(name).value();
+  const auto second = claim_channel(name);
+  EXPECT_TRUE(!second && second.error().taken);
+  ASSERT_TRUE(send_to_channel(name, "early\n"));
+
+  std::promise<std::string> heard;
+  const std::jthread listening([&](std::stop_token stop) {
+    EXPECT_TRUE(listen_on_channel(claim, stop, [&](std::string line) { heard.set_value(line); }));
+  });
+  auto line = heard.get_future();
+  ASSERT_EQ(line.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(line.get(), "early");
+}
+
 TEST(Channel, GivesATricklingClientNoMoreTimeThanASilentOne) {
   const auto trickle = [](std::span<char> into, std::chrono::milliseconds patience) -> std::optional<std::size_t> {
     if (patience < 100ms) return std::nullopt;

@@ -174,7 +174,8 @@ class Shell final : public zr_gui::Application<Message> {
           {{app_.t("desktop.tray.open"), send(ShowWindow{})}, {}, {app_.t("desktop.tray.quit"), send(Quit{})}}};
     if (app_.reading_session && kept_session_) listeners.streams.push_back(kept_session_answer(*kept_session_, send));
     if (app_.desktop_integration)
-      listeners.streams.push_back(instance::events_stream([send](auto message) { send.now(std::move(message)); }));
+      listeners.streams.push_back(
+          instance::events_stream(flags_.channel, [send](auto message) { send.now(std::move(message)); }));
     if (perf::wants_frames() || (app_.tour && app_.tour->scrolls_left)) listeners.frame = send.with<Frame>();
     return listeners;
   }

@@ -6,6 +6,7 @@
 #include "zr_desktop/app/update_offer.h"
 #include "zr_desktop/lab.h"
 #include "zr_desktop/screens/auth/state.h"
+#include "zr_platform/instance_channel.h"
 #include "zr_session/vault.h"
 
 namespace zr_desktop::app {
@@ -26,6 +27,8 @@ struct StartFlags {
   std::string release_key;
   /// The tray, start with the system, notifications and the instance channel.
   bool desktop_integration = false;
+  /// Taken before the window was made, for the instance channel's listener.
+  std::shared_ptr<zr_platform::ChannelClaim> channel;
   bool start_hidden = false;
 };
 

@@ -56,13 +56,27 @@ bool send_to_channel(const std::string& name, std::string_view bytes) {
          send(connection.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == std::ssize(bytes);
 }
 
-zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, std::stop_token stop,
-                                                       const std::function<void(std::string)>& on_line) {
-  const auto listener = new_socket();
+struct ChannelClaim::Parts {
+  Descriptor listener;
+};
+
+ChannelClaim::ChannelClaim(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+ChannelClaim::ChannelClaim(ChannelClaim&&) noexcept = default;
+ChannelClaim& ChannelClaim::operator=(ChannelClaim&&) noexcept = default;
+ChannelClaim::~ChannelClaim() = default;
+
+zr_base::Result<ChannelClaim, ListenFailure> claim_channel(const std::string& name) {
+  auto listener = new_socket();
+  // Once it listens, the system keeps the clients that come in line until they are accepted.
   if (bind(listener.get(), Address(name).get(), sizeof(sockaddr_un)) != 0 ||
       listen(listener.get(), waiting_clients) != 0)
     return zr_base::fail(ListenFailure{true, error_text()});
+  return ChannelClaim(std::make_unique<ChannelClaim::Parts>(std::move(listener)));
+}
 
+zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim& claim, std::stop_token stop,
+                                                       const std::function<void(std::string)>& on_line) {
+  const Descriptor& listener = claim.parts().listener;
   const Descriptor stopped(eventfd(0, EFD_CLOEXEC));
   const std::stop_callback on_stop(stop, [&] { eventfd_write(stopped.get(), 1); });
   while (becomes_readable(listener, stopped, -1)) {
@@ -72,6 +86,12 @@ zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, 
     if (auto line = read_line(client, stopped)) on_line(std::move(*line));
   }
   return {};
+}
+
+zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, std::stop_token stop,
+                                                       const std::function<void(std::string)>& on_line) {
+  auto claim = ZR_TRY(claim_channel(name));
+  return listen_on_channel(claim, std::move(stop), on_line);
 }
 
 }  // namespace zr_platform

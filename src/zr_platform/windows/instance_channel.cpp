@@ -67,29 +67,55 @@ bool send_to_channel(const std::string& name, std::string_view bytes) {
   return written && *written == bytes.size();
 }
 
-zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, std::stop_token stop,
-                                                       const std::function<void(std::string)>& on_line) {
-  const auto descriptor = only_this_user();
+struct ChannelClaim::Parts {
+  LocalMemory<void> descriptor;
+  SECURITY_ATTRIBUTES security;
+  std::wstring path;
+  Handle mutex;
+  /// The pipe's first instance. A client may open it before it is waited on, and its bytes wait in the pipe.
+  Handle waiting;
+};
+
+ChannelClaim::ChannelClaim(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+ChannelClaim::ChannelClaim(ChannelClaim&&) noexcept = default;
+ChannelClaim& ChannelClaim::operator=(ChannelClaim&&) noexcept = default;
+ChannelClaim::~ChannelClaim() = default;
+
+zr_base::Result<ChannelClaim, ListenFailure> claim_channel(const std::string& name) {
+  auto descriptor = only_this_user();
   if (!descriptor) return zr_base::fail(ListenFailure{false, descriptor.error()});
-  SECURITY_ATTRIBUTES security{sizeof security, descriptor->get(), FALSE};
-  const auto path = pipe_path(name);
+  auto parts = std::make_unique<ChannelClaim::Parts>();
+  parts->descriptor = std::move(*descriptor);
+  parts->security = {sizeof parts->security, parts->descriptor.get(), FALSE};
+  parts->path = pipe_path(name);
   const auto mutex_name = LR"(Local\)" + widen(name);
 
   // Not every system that runs this program refuses a second first instance of a pipe.
-  const auto mutex = own(CreateMutexW(&security, FALSE, mutex_name.c_str()));
-  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return zr_base::fail(ListenFailure{true, error_text()});
-  auto waiting = new_pipe(path, security, FILE_FLAG_FIRST_PIPE_INSTANCE);
-  if (!waiting) return zr_base::fail(ListenFailure{true, error_text()});
+  parts->mutex = own(CreateMutexW(&parts->security, FALSE, mutex_name.c_str()));
+  if (!parts->mutex || GetLastError() == ERROR_ALREADY_EXISTS) return zr_base::fail(ListenFailure{true, error_text()});
+  parts->waiting = new_pipe(parts->path, parts->security, FILE_FLAG_FIRST_PIPE_INSTANCE);
+  if (!parts->waiting) return zr_base::fail(ListenFailure{true, error_text()});
+  return ChannelClaim(std::move(parts));
+}
 
+zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim& claim, std::stop_token stop,
+                                                       const std::function<void(std::string)>& on_line) {
+  auto& parts = claim.parts();
   const auto stopped = new_event();
   const std::stop_callback on_stop(stop, [&] { SetEvent(stopped.get()); });
-  while (!stop.stop_requested() && accept_client(waiting, stopped)) {
+  while (!stop.stop_requested() && accept_client(parts.waiting, stopped)) {
     // Made before the client is read, so that the next start always finds a pipe to open.
-    const auto client = std::exchange(waiting, new_pipe(path, security));
-    if (!waiting) return zr_base::fail(ListenFailure{false, error_text()});
+    const auto client = std::exchange(parts.waiting, new_pipe(parts.path, parts.security));
+    if (!parts.waiting) return zr_base::fail(ListenFailure{false, error_text()});
     if (auto line = read_line(client, stopped)) on_line(std::move(*line));
   }
   return {};
+}
+
+zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, std::stop_token stop,
+                                                       const std::function<void(std::string)>& on_line) {
+  auto claim = ZR_TRY(claim_channel(name));
+  return listen_on_channel(claim, std::move(stop), on_line);
 }
 
 }  // namespace zr_platform
