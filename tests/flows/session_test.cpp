@@ -165,6 +165,15 @@ TEST_F(Session, TheSecretStoresAnswerShowsItsPageBeforeTheWorkersThatWaitForTheF
   EXPECT_SHOWS(t("chrome.signOut"));
 }
 
+TEST_F(Session, AWindowClosedBeforeTheSecretStoreAnswersEndsAtOnce) {
+  std::promise<std::optional<zr_api::Session>> never;
+  kept_session = never.get_future().share();
+  start({}, false);
+  const auto closing = std::chrono::steady_clock::now();
+  stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
+}
+
 // A secret store that answers only once it is let.
 struct HangingVault : zr_session::vault::MemoryVault {
   VaultResult<std::optional<std::string>> get(const std::string& name) override {
