@@ -16,14 +16,14 @@ constexpr const char* log_target = "zr_desktop::instance";
 constexpr std::string_view show_line = "show";
 constexpr std::string_view invite_prefix = "invite ";
 
-/// Without a claim, it claims the channel first.
+/// On the claim, which it then gives up, or else on a claim of its own.
 void listen_on(const std::shared_ptr<zr_platform::ChannelClaim>& claim, std::stop_token stop,
                const std::function<void(InstanceMessage)>& on_message) {
   const auto on_line = [&](const std::string& line) {
     if (auto message = parse_message(line)) on_message(std::move(*message));
   };
-  const auto listened = claim ? zr_platform::listen_on_channel(*claim, stop, on_line)
-                              : zr_platform::listen_on_channel(pipe_name(), stop, on_line);
+  const auto listened = claim && *claim ? zr_platform::listen_on_channel(std::move(*claim), stop, on_line)
+                                        : zr_platform::listen_on_channel(pipe_name(), stop, on_line);
   if (listened) return;
   if (listened.error().taken) return zr_base::log::warn(log_target, "another app of this user owns the pipe");
   zr_base::log::warn(log_target, "the pipe was not made again", {{"error", listened.error().reason}});

@@ -34,6 +34,8 @@ class ChannelClaim {
   ChannelClaim& operator=(ChannelClaim&&) noexcept;
   ~ChannelClaim();
 
+  /// False once it was given to a listener.
+  explicit operator bool() const { return parts_ != nullptr; }
   Parts& parts() { return *parts_; }
 
  private:
@@ -42,9 +44,9 @@ class ChannelClaim {
 
 zr_base::Result<ChannelClaim, ListenFailure> claim_channel(const std::string& name);
 
-/// Blocks until it is told to stop, giving each client's first line, without its line feed, to `on_line`. Once for a
-/// claim.
-zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim& claim, std::stop_token stop,
+/// Blocks until it is told to stop, giving each client's first line, without its line feed, to `on_line`, and then
+/// gives the name up: a client that came later would wait in line for nobody.
+zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim claim, std::stop_token stop,
                                                        const std::function<void(std::string)>& on_line);
 /// Claims the name and listens on it.
 zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, std::stop_token stop,

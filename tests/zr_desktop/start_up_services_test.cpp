@@ -59,6 +59,28 @@ TEST(Instance, ASecondStartHandsOverItsInvitationAndCannotListenItself) {
   EXPECT_THAT(log.take(), ElementsAre("another app of this user owns the pipe"));
 }
 
+TEST(Instance, AStartThatTookTheChannelEarlyHearsTheNextAndGivesItUpOnceItStopsListening) {
+  const ScopedVariable user("USERNAME", zr_base::new_uuid());
+  const auto first = instance::hand_over_or_claim({});
+  ASSERT_FALSE(first.handed_over);
+  ASSERT_TRUE(first.channel);
+  // Started while the first makes its window, before it listens.
+  EXPECT_TRUE(instance::hand_over_or_claim({"token-1"}).handed_over);
+
+  std::promise<InstanceMessage> heard;
+  {
+    const auto stream =
+        instance::events_stream(first.channel, [&](InstanceMessage message) { heard.set_value(message); });
+    const std::jthread listening(
+        [&](std::stop_token stop) { stream.run(std::move(stop), [](const zr_gui::Action& action) { action(); }); });
+    auto message = heard.get_future();
+    ASSERT_EQ(message.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(message.get(), InstanceMessage{"token-1"});
+  }
+  // Closing, it still holds what it started with, but a start that comes now must open a window of its own.
+  EXPECT_FALSE(instance::hand_over({}));
+}
+
 TEST(SystemNotice, RegistersOnlyAnIconThatWasWritten) {
   const TempDir root;
   zr_test::FakeDesktop desktop;

@@ -106,7 +106,7 @@ TEST(Channel, HearsAClientThatCameBetweenItsClaimAndItsListening) {
 
   std::promise<std::string> heard;
   const std::jthread listening([&](std::stop_token stop) {
-    EXPECT_TRUE(listen_on_channel(claim, stop, [&](std::string line) { heard.set_value(line); }));
+    EXPECT_TRUE(listen_on_channel(std::move(claim), stop, [&](std::string line) { heard.set_value(line); }));
   });
   auto line = heard.get_future();
   ASSERT_EQ(line.wait_for(10s), std::future_status::ready);

@@ -74,7 +74,7 @@ zr_base::Result<ChannelClaim, ListenFailure> claim_channel(const std::string& na
   return ChannelClaim(std::make_unique<ChannelClaim::Parts>(std::move(listener)));
 }
 
-zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim& claim, std::stop_token stop,
+zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim claim, std::stop_token stop,
                                                        const std::function<void(std::string)>& on_line) {
   const Descriptor& listener = claim.parts().listener;
   const Descriptor stopped(eventfd(0, EFD_CLOEXEC));
@@ -90,8 +90,7 @@ zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim& claim, std:
 
 zr_base::Result<void, ListenFailure> listen_on_channel(const std::string& name, std::stop_token stop,
                                                        const std::function<void(std::string)>& on_line) {
-  auto claim = ZR_TRY(claim_channel(name));
-  return listen_on_channel(claim, std::move(stop), on_line);
+  return listen_on_channel(ZR_TRY(claim_channel(name)), std::move(stop), on_line);
 }
 
 }  // namespace zr_platform
