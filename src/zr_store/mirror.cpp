@@ -195,6 +195,10 @@ struct Kept {
   /// named here make it there (`definition_of`), or as `Staged` makes it beside them; otherwise made again first.
   std::vector<std::string_view> made_with_rows;
   std::vector<Remaking> remade_unless_with_rows;
+  /// Whether the indexes that only order the rows are left out of the rows kept as they arrive, and made once the
+  /// table is copied, by one sort each: a table with many of them, each grown at a place of its own for every record,
+  /// is kept more slowly than it arrives, and the next answer waits for it.
+  bool ordered_after_rows = false;
 };
 
 /// In the order of the table's key, which is then written from front to back. SQLite would sort every row at once, in
@@ -371,7 +375,8 @@ const std::vector<Kept>& kept_from_tables() {
        {},
        {"customer_keys_source", "customer_keys_added", "customer_keys_changed"},
        {"update sk_customers set (name_key, address_key, city_key) = (select name_key, address_key, city_key from "
-        "customer_keys_source s where s.customer = sk_customers.rowid)"}},
+        "customer_keys_source s where s.customer = sk_customers.rowid)"},
+       true},
   };
   return kept;
 }
@@ -400,7 +405,8 @@ Stored<> replace_whole(Connection& connection, const PullTable& table, const std
     }
     return made_by;
   };
-  const auto indexes = ordered_with_rows ? std::vector<std::string>{} : ZR_TRY(set_aside("index", table.table));
+  const bool rows_ordered = ordered_with_rows && !(kept && kept->ordered_after_rows);
+  const auto indexes = rows_ordered ? std::vector<std::string>{} : ZR_TRY(set_aside("index", table.table));
   std::vector<std::string> triggers, indexes_of_kept;
   for (const auto& name : kept ? kept->triggered : std::vector<std::string_view>{})
     std::ranges::move(ZR_TRY(set_aside("trigger", name)), std::back_inserter(triggers));
@@ -424,11 +430,13 @@ Stored<> replace_whole(Connection& connection, const PullTable& table, const std
 }
 
 Stored<std::vector<std::string>> definition_of(Connection& connection, std::string_view table) {
+  const auto kept = std::ranges::find(kept_from_tables(), table, &Kept::table);
+  // Those that hold a key unique stay, to refuse what the store's table would refuse.
+  const bool ordered_after = kept != kept_from_tables().end() && kept->ordered_after_rows;
   auto definition = ZR_TRY(connection.rows(
       "select sql from sqlite_master where tbl_name = ?1 and type in ('table', 'index') and sql is not null "
-      "order by type = 'index', rowid",
-      {std::string(table)}, [](Row& row) { return row.text(0); }));
-  const auto kept = std::ranges::find(kept_from_tables(), table, &Kept::table);
+      "and (type = 'table' or not ?2 or sql like 'create unique%') order by type = 'index', rowid",
+      {std::string(table), std::int64_t{ordered_after}}, [](Row& row) { return row.text(0); }));
   if (kept == kept_from_tables().end()) return definition;
   // The views before the triggers that read them.
   for (const auto* kind : {"view", "trigger"})

@@ -20,11 +20,13 @@ Stored<> clear_table(Connection& connection, const PullTable& table);
 /// it set aside: what they keep is then made again from the whole table at once, as they would have made it row by
 /// row, and they are put back. A kill at any point leaves the transaction, and so the triggers, as they were.
 /// `ordered_with_rows`: `write` brings the table's rows from a table of the shape `definition_of` gives, with its
-/// indexes filled and what that definition's triggers make there, which are then kept as they are.
+/// indexes filled and what that definition's triggers make there, which are then kept as they are; the indexes that
+/// the definition leaves out are made once the rows are in.
 Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write,
                        bool ordered_with_rows = false);
-/// How the store defines a table: the table first, then each of its indexes, then the views and triggers that make
-/// what its rows bring with them once pulled whole. What `Staged::shape_as` takes.
+/// How the store defines a table: the table first, then each of its indexes (of the customers, only those that hold a
+/// key unique: the others are made after the copy), then the views and triggers that make what its rows bring with
+/// them once pulled whole. What `Staged::shape_as` takes.
 Stored<std::vector<std::string>> definition_of(Connection& connection, std::string_view table);
 /// The removal of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
 Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
