@@ -3,7 +3,7 @@
 function(zr_precompile name)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/empty.cpp CONTENT "")
   add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/generated/empty.cpp)
-  target_link_libraries(${name} PUBLIC fmt::fmt tl::expected nlohmann_json::nlohmann_json)
+  target_link_libraries(${name} PUBLIC zr_fmt tl::expected nlohmann_json::nlohmann_json)
   target_precompile_headers(${name} PRIVATE
     <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <filesystem> <functional> <map> <memory> <mutex>
     <optional> <ranges> <set> <span> <stop_token> <string> <string_view> <thread> <unordered_map> <unordered_set>
