@@ -5,14 +5,15 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include "zr_gui/qt/opengl_surface.h"
 
 namespace zr_gui::qt {
 namespace {
 
-using Paint = std::function<void(QPainter&, const QRegion&)>;
+using Paint = PaintSurface;
 
 class SoftwareSurface final : public QWidget {
  public:
@@ -24,24 +25,6 @@ class SoftwareSurface final : public QWidget {
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     paint_(painter, event->region());
-  }
-
-  Paint paint_;
-};
-
-class OpenGlSurface final : public QOpenGLWidget {
- public:
-  OpenGlSurface(QWidget* window, Paint paint) : QOpenGLWidget(window), paint_(std::move(paint)) {
-    QSurfaceFormat smooth;
-    smooth.setSamples(4);
-    smooth.setStencilBufferSize(8);
-    setFormat(smooth);
-  }
-
- private:
-  void paintGL() override {
-    QPainter painter(this);
-    paint_(painter, QRegion(rect()));
   }
 
   Paint paint_;
@@ -75,8 +58,10 @@ Surface make_surface(QWidget* window, Paint paint) {
   const QString adapter = forced || (wish != "software" && may_have_hardware()) ? opengl_adapter() : QString();
 
   Surface surface;
-  if (!adapter.isEmpty() && (forced || !is_emulated(adapter)))
-    surface = {new OpenGlSurface(window, std::move(paint)), {"opengl", adapter.toStdString()}, false};
+  const MakeOpenGlSurface make_opengl =
+      !adapter.isEmpty() && (forced || !is_emulated(adapter)) ? opengl_surface_maker() : nullptr;
+  if (make_opengl)
+    surface = {make_opengl(window, &paint), {"opengl", adapter.toStdString()}, false};
   else
     surface = {new SoftwareSurface(window, std::move(paint)), {"software", "processor"}, true};
   surface.widget->setAttribute(Qt::WA_TransparentForMouseEvents);
