@@ -35,6 +35,17 @@ std::optional<Child> stand_in_at(const std::string& address) {
   return std::move(*office);
 }
 
+/// The program's environment on the screen, with folders that hold nothing yet and no session bus to find another
+/// instance's secret store on.
+std::map<std::string, std::string> first_start_in(const Screen& screen, const std::filesystem::path& folders) {
+  auto environment = screen.environment();
+  environment.insert({{"XDG_CONFIG_HOME", zr_base::to_utf8(folders / "config")},
+                      {"XDG_DATA_HOME", zr_base::to_utf8(folders / "data")},
+                      {"XDG_CACHE_HOME", zr_base::to_utf8(folders / "cache")},
+                      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}});
+  return environment;
+}
+
 bool within(std::chrono::seconds patience, const std::function<bool()>& holds) {
   const auto until = std::chrono::steady_clock::now() + patience;
   while (!holds())
@@ -53,11 +64,7 @@ TEST(SecondStart, OfTwoStartedAtOnceOneOpensItsWindowAndTheOtherHandsItselfOver)
     SCOPED_TRACE(round);
     const ScopedVariable user("USERNAME", "tester" + zr_base::new_uuid());
     const TempDir folders;
-    auto environment = screen.environment();
-    environment.insert({{"XDG_CONFIG_HOME", zr_base::to_utf8(folders / "config")},
-                        {"XDG_DATA_HOME", zr_base::to_utf8(folders / "data")},
-                        {"XDG_CACHE_HOME", zr_base::to_utf8(folders / "cache")},
-                        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}});
+    auto environment = first_start_in(screen, folders.path());
     std::vector<Child> starts;
     std::vector<std::future<int>> ends;
     for (const auto* marks : {"first.jsonl", "second.jsonl"}) {
@@ -109,11 +116,7 @@ TEST(SecondStart, HandsItsInvitationToTheFirstAndEndsWithoutAWindow) {
   // The user's name makes the channel's, so that no running instance of a real user answers.
   const ScopedVariable user("USERNAME", "tester" + zr_base::new_uuid());
   const TempDir folders;
-  auto environment = screen.environment();
-  environment.insert({{"XDG_CONFIG_HOME", zr_base::to_utf8(folders / "config")},
-                      {"XDG_DATA_HOME", zr_base::to_utf8(folders / "data")},
-                      {"XDG_CACHE_HOME", zr_base::to_utf8(folders / "cache")},
-                      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}});
+  auto environment = first_start_in(screen, folders.path());
   const auto start = [&](std::vector<std::string> arguments, const char* marks) {
     auto with_marks = environment;
     with_marks["ZR_PERF"] = zr_base::to_utf8(folders / marks);
