@@ -71,7 +71,7 @@ zr_base::Result<ChannelClaim, ListenFailure> claim_channel(const std::string& na
   if (bind(listener.get(), Address(name).get(), sizeof(sockaddr_un)) != 0 ||
       listen(listener.get(), waiting_clients) != 0)
     return zr_base::fail(ListenFailure{true, error_text()});
-  return ChannelClaim(std::make_unique<ChannelClaim::Parts>(std::move(listener)));
+  return ChannelClaim(std::make_unique<ChannelClaim::Parts>(ChannelClaim::Parts{std::move(listener)}));
 }
 
 zr_base::Result<void, ListenFailure> listen_on_channel(ChannelClaim claim, std::stop_token stop,
