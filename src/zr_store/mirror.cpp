@@ -336,15 +336,13 @@ Stored<bool> write_prices_in_order(Connection& from, const NamesInOrder& order, 
   return true;
 }
 
-Stored<> remake_product_prices(Connection& connection) {
+}  // namespace
+
+Stored<> remake_prices_in_order(Connection& connection) {
   ZR_TRY(connection.execute("delete from product_prices"));
   if (ZR_TRY(write_prices_in_order(connection, ZR_TRY(names_in_order(connection)), connection))) return {};
   return connection.execute(remade_prices);
 }
-
-}  // namespace
-
-Stored<> remake_prices_in_order(Connection& connection) { return remake_product_prices(connection); }
 
 namespace {
 
@@ -356,10 +354,10 @@ const std::vector<Kept>& kept_from_tables() {
         "delete from product_words",
         "insert into product_words (rowid, name_key) select codigo_produto, name_key from product_search",
         "delete from products_in_stock", "delete from products_found",
-        "update table_writes set writes = writes + 1 where name = 'product_search'", remake_product_prices},
+        "update table_writes set writes = writes + 1 where name = 'product_search'", remake_prices_in_order},
        {"product_search_by_name", "product_search_by_stock", "product_search_by_kind"}},
       // Prices kept as they arrive bring those kept in order, made beside them while they are copied.
-      {"sk_prices", {"sk_prices"}, {}, {}, {}, {remake_product_prices}},
+      {"sk_prices", {"sk_prices"}, {}, {}, {}, {remake_prices_in_order}},
       {"sk_inventory",
        {"sk_inventory", "product_search"},
        {stock_gone, stock_summed(), "delete from products_in_stock", "delete from products_found",
@@ -632,7 +630,7 @@ Stored<> Staged::write_shaped(Connection& connection) {
   if (made_beside && *made_beside)
     return connection.execute(
         fmt::format("insert or fail into main.product_prices select * from {}.product_prices", beside()));
-  return remake_product_prices(connection);
+  return remake_prices_in_order(connection);
 }
 
 Stored<> Staged::upsert_each(Connection& connection, const std::vector<Waiting>& records) {
