@@ -29,4 +29,27 @@ std::string bitmap(int width, int height, std::uint32_t color) {
   return bytes;
 }
 
+namespace {
+
+std::string big_endian(std::uint32_t value) {
+  std::string bytes;
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift & 0xff);
+  return bytes;
+}
+
+}  // namespace
+
+std::string png_chunk_start(std::uint32_t length, std::string_view type) { return big_endian(length).append(type); }
+
+std::string png_chunk(std::string_view type, std::string_view data) {
+  std::string chunk = png_chunk_start(static_cast<std::uint32_t>(data.size()), type).append(data);
+  // The CRC-32 of zlib, over the type and the data.
+  std::uint32_t crc = 0xffffffff;
+  for (const char byte : std::string_view(chunk).substr(4)) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? crc >> 1 ^ 0xedb88320 : crc >> 1;
+  }
+  return chunk.append(big_endian(~crc));
+}
+
 }  // namespace zr_test

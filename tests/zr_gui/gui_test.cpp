@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "support/files.h"
+#include "support/pictures.h"
 #include "support/stage.h"
 #include "zr_base/log.h"
 #include "zr_base/text.h"
@@ -578,6 +579,44 @@ TEST_F(Gui, AJpegOfEndlessScansIsRefusedAtOnceAndOneOfAFewScansDecodes) {
     EXPECT_FALSE(Picture::from_bytes(endless)) << name;
     EXPECT_FALSE(reencode_picture(endless, {})) << name;
     EXPECT_LT(Clock::now() - start, 1s) << name;
+  }
+}
+
+/// A PNG of a red column, 1 × 40, with a text after its header, as encoders write one.
+std::string png_with_text() {
+  std::string png = reencode_picture(zr_test::bitmap(1, 40, 0xff0000), {.format = Encoding::Format::Png}).value();
+  // The signature and the header chunk.
+  return png.insert(33, zr_test::png_chunk("tEXt", std::string_view("Comment\0a red column", 21)));
+}
+
+TEST_F(Gui, APngWhoseChunkSaysItHoldsMoreThanTheFileIsRefusedAndAWholeOneReads) {
+  const std::string png = png_with_text();
+  const std::size_t data = png.find("IDAT") - 4, end = png.rfind("IEND") - 4;
+  const std::string claim = zr_test::png_chunk_start(0x626d7025, "tEXt") + "Title" + std::string(1, '\0') + "a title";
+  for (const auto& [name, bytes] : {std::pair{"as encoders write it", png},
+                                    {"with bytes after its end", png + "\x01\x02 stray bytes"},
+                                    {"with a chunk's start after its end", png + claim}}) {
+    const auto picture = Picture::from_bytes(bytes);
+    ASSERT_TRUE(picture) << name;
+    EXPECT_EQ(picture->size(), (Size{1, 40})) << name;
+    EXPECT_TRUE(reencode_picture(bytes, {.format = Encoding::Format::Png})) << name;
+  }
+  const auto length_at = [&](std::size_t at) {
+    return std::uint32_t{static_cast<unsigned char>(png[at])} << 24 | static_cast<unsigned char>(png[at + 1]) << 16 |
+           static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
+  };
+  const auto with_length = [&](std::size_t at, std::uint32_t length) {
+    return std::string(png).replace(at, 4, zr_test::png_chunk_start(length, ""));
+  };
+  for (const auto& [name, bytes] :
+       {std::pair{"cut after a text that claims 1.6 GB", png.substr(0, data) + claim},
+        {"a text that claims 1.6 GB before the data", std::string(png).insert(data, claim)},
+        {"data that claims a byte more than the file holds", with_length(data, length_at(data) + 13)},
+        {"an end that claims a byte", with_length(end, 1)},
+        {"data that claims more than the format allows", with_length(data, 0x80000000)},
+        {"data that claims 4 GB, which wraps in 32 bits", with_length(data, 0xffffffff)}}) {
+    EXPECT_FALSE(Picture::from_bytes(bytes)) << name;
+    EXPECT_FALSE(reencode_picture(bytes, {.format = Encoding::Format::Png})) << name;
   }
 }
 

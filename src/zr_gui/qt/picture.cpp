@@ -52,11 +52,30 @@ int jpeg_scans(std::string_view bytes) {
   return scans;
 }
 
+/// Whether each chunk of a PNG, up to its end, holds no more than the format allows and than follows it in the file.
+/// The decoder asks for the memory that a text chunk claims before it reads a byte of it, so a file of a few hundred
+/// bytes could have gigabytes committed on Windows, only to be found short.
+bool png_chunks_fit(std::string_view bytes) {
+  const auto byte = [&](std::size_t at) { return std::uint32_t{static_cast<unsigned char>(bytes[at])}; };
+  constexpr std::uint32_t most_chunk_bytes = 0x7fffffff;
+  // Each chunk is its length, its type, its data and a check of four bytes. A chunk's start cut off at the file's end
+  // claims nothing, and the decoder finds it short.
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    if (length > most_chunk_bytes || length + std::size_t{12} > bytes.size() - at) return false;
+    // What follows the end is not read.
+    if (bytes.substr(at + 4, 4) == "IEND") break;
+    at += length + std::size_t{12};
+  }
+  return true;
+}
+
 template <class Read>
 auto with_reader(std::string_view bytes, Read read) {
   const QByteArray format = format_of(bytes);
   // Refused as bytes that are no picture.
   if (format == "jpeg" && jpeg_scans(bytes) > most_jpeg_scans) bytes = {};
+  if (format == "png" && !png_chunks_fit(bytes)) bytes = {};
   QByteArray data = QByteArray::fromRawData(bytes.data(), std::ssize(bytes));
   QBuffer buffer(&data);
   QImageReader reader(&buffer, format);
