@@ -2,9 +2,11 @@
 #include <thread>
 
 #include "flows/flow.h"
+#include "support/log_capture.h"
 #include "support/orders.h"
 #include "support/store.h"
 #include "zr_api/auth.h"
+#include "zr_base/record.h"
 #include "zr_desktop/app/app.h"
 #include "zr_desktop/build_settings.h"
 #include "zr_desktop/offline/send.h"
@@ -205,6 +207,75 @@ TEST_F(Session, AWindowClosedWhileTheSecretStoreHangsWaitsForNoAnswer) {
   ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
   ASSERT_TRUE(answer.get());
   EXPECT_EQ(answer.get()->user.email, seeded::rep);
+}
+
+// A secret store that takes the changes of the kept session and makes them only once it is let, or after a while.
+struct StalledVault : zr_session::vault::MemoryVault {
+  VaultResult<> set(const std::string& name, const std::string& text) override {
+    if (name == "session") make("keep " + zr_base::from_json_text<zr_api::Session>(text).value().user.email);
+    return MemoryVault::set(name, text);
+  }
+  VaultResult<> remove(const std::string& name) override {
+    if (name == "session") make("forget");
+    return MemoryVault::remove(name);
+  }
+
+  void make(std::string change) {
+    let.wait_for(10s);
+    const std::lock_guard lock(mutex);
+    made.push_back(std::move(change));
+  }
+  std::vector<std::string> changes() {
+    const std::lock_guard lock(mutex);
+    return made;
+  }
+
+  std::promise<void> letting;
+  std::shared_future<void> let = letting.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> made;
+};
+
+TEST_F(Session, SigningInAndOutWhileTheSecretStoreHangsAnswersAtOnceAndKeepsTheLastSignIn) {
+  const auto stalled = std::make_shared<StalledVault>();
+  vault = stalled;
+  start();
+  ui().auto_settle = false;
+  const auto acting = std::chrono::steady_clock::now();
+  sign_in();
+  ui().wait_for(t("chrome.signOut"));
+  ui().press(t("chrome.signOut"));
+  ui().wait_for("login-password");
+  sign_in(seeded::sub_rep);
+  ui().wait_for(t("chrome.signOut"));
+  EXPECT_LT(std::chrono::steady_clock::now() - acting, 5s) << "the window waited for the secret store";
+  EXPECT_THAT(stalled->changes(), IsEmpty());
+
+  stalled->letting.set_value();
+  ui().auto_settle = true;
+  ui().settle();
+  EXPECT_THAT(stalled->changes(),
+              ElementsAre("keep " + std::string(seeded::rep), "forget", "keep " + std::string(seeded::sub_rep)));
+  EXPECT_EQ(zr_session::vault::read_session(*vault).value()->user.email, seeded::sub_rep);
+  EXPECT_NOT_SHOWS(t("desktop.signOutFailed"));
+}
+
+TEST_F(Session, AWindowClosedWhileTheSessionIsBeingKeptWaitsOnlyAMomentAndLogsWhatWasLost) {
+  const auto stalled = std::make_shared<StalledVault>();
+  vault = stalled;
+  start();
+  ui().auto_settle = false;
+  const auto acting = std::chrono::steady_clock::now();
+  sign_in();
+  ui().wait_for(t("chrome.signOut"));
+  ASSERT_LT(std::chrono::steady_clock::now() - acting, 5s) << "the window waited for the secret store";
+
+  LogCapture log(zr_base::log::Level::Warn);
+  const auto closing = std::chrono::steady_clock::now();
+  stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 3s);
+  EXPECT_THAT(log.take(), Contains(HasSubstr("the session may not be kept")));
+  stalled->letting.set_value();
 }
 
 TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {

@@ -31,6 +31,7 @@ App app_from(const StartFlags& flags) {
   if (!icon) zr_base::log::warn("corvanta_derara", "the window icon does not load");
   return {.client = flags.client,
           .vault = flags.vault,
+          .session_keeper = std::make_shared<zr_session::vault::SessionKeeper>(flags.vault),
           .folders = flags.folders,
           .preferences = flags.preferences,
           .t = Translations(zr_core::parse_language(flags.preferences.language)),

@@ -79,7 +79,8 @@ AppTask dispatch(App& app, Message message) {
         app.has_tray = zr_gui::tray_available();
         return AppTask{};
       },
-      [&](StoreChecked&& checked) { return store_checked(app, std::move(checked)); });
+      [&](StoreChecked&& checked) { return store_checked(app, std::move(checked)); },
+      [&](SessionChanged&& changed) { return session_changed(app, std::move(changed)); });
 }
 
 }  // namespace zr_desktop::app

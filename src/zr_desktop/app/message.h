@@ -63,6 +63,13 @@ struct AskTray {};
 struct SessionRead {
   std::optional<zr_api::Session> session;
 };
+/// The secret store has made a change to the kept session, or failed to.
+struct SessionChanged {
+  Token change;
+  /// Or forgotten.
+  bool kept;
+  zr_session::vault::VaultResult<> result;
+};
 /// The signed-in user's store has opened, or failed to.
 struct StoreOpened {
   Token sign_in;
@@ -82,7 +89,7 @@ struct StoreChecked {
 using Message =
     std::variant<SignedInMessage, SystemMessage, Ask, screens::auth::Message, update_offer::Message,
                  zr_ui::components::WindowMessage, ImageLoaded, MonitoringLoaded, ToastExpired, ToastClosed, ImageSaved,
-                 TourTick, Frame, SessionRead, StoreOpened, KeepPreferences, AskTray, StoreChecked>;
+                 TourTick, Frame, SessionRead, StoreOpened, KeepPreferences, AskTray, StoreChecked, SessionChanged>;
 using AppTask = Task<Message>;
 
 }  // namespace zr_desktop::app

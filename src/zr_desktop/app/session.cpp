@@ -42,6 +42,18 @@ std::string set_aside_text(const i18n::Translations& t, const offline::StoreSetA
   return text;
 }
 
+/// The secret store's answer, when it comes. A window that closes meanwhile waits for none.
+AppTask answer_of(App& app, const vault::SessionKeeper::Change& change, bool keeping) {
+  const Token token = app.session_change = zr_gui::new_token();
+  return AppTask([change, token, keeping](zr_gui::Runtime& runtime, const Send<Message>& send, std::stop_token stop) {
+    runtime.spawn(stop, [change, token, keeping, send](std::stop_token stop) -> zr_gui::Action {
+      auto result = change.wait(std::move(stop));
+      if (!result) return {};
+      return [send, message = SessionChanged{token, keeping, std::move(*result)}] { send.now(message); };
+    });
+  });
+}
+
 /// Once the screens have started on the part that opening checked.
 AppTask check_whole_store(const SignedIn& window) {
   if (!window.backend.store) return {};
@@ -54,9 +66,8 @@ AppTask check_whole_store(const SignedIn& window) {
 }  // namespace
 
 AppTask signed_in(App& app, zr_api::Session session, bool kept) {
-  if (const auto written = kept ? vault::VaultResult<>() : vault::keep_session(*app.vault, session); !written)
-    log::warn(log_target, "the session was not kept; it lasts until the window closes",
-              {{"error", written.error().text()}});
+  // The secret store may take as long as its bus lets it, which the window must not wait for.
+  AppTask keeping = kept ? AppTask{} : answer_of(app, app.session_keeper->keep(session), true);
   const zr_api::AuthUser& user = session.user;
   monitoring::set_user(user);
   const auto before = app.preferences.remembered;
@@ -66,7 +77,7 @@ AppTask signed_in(App& app, zr_api::Session session, bool kept) {
                                                     .opening = true});
 
   app.preferences.remembered = {user.email, user.name.empty() ? std::nullopt : std::optional(user.name)};
-  AppTask keeping = app.preferences.remembered != before ? keep_preferences_soon(app) : AppTask{};
+  if (app.preferences.remembered != before) keeping += keep_preferences_soon(app);
   app.auth = screens::auth::AuthScreens(app.preferences.remembered);
 
   if (!app.folders) return std::move(keeping) + store_opened(app, {window.token});
@@ -160,10 +171,20 @@ AppTask sign_out(App& app) {
   app.lasting_toast.reset();
   app.drop_hover = DropHover::Nothing;
   monitoring::set_user(std::nullopt);
-  const auto forgotten = vault::forget_session(*app.vault);
-  if (forgotten) return focus_login(app);
-  log::warn(log_target, "the kept session was not forgotten", {{"error", forgotten.error().text()}});
-  return show_toast(app, app.t("desktop.signOutFailed"), true) + focus_login(app);
+  return answer_of(app, app.session_keeper->forget(), false) + focus_login(app);
+}
+
+AppTask session_changed(App& app, SessionChanged changed) {
+  if (changed.result) return {};
+  if (changed.kept) {
+    log::warn(log_target, "the session was not kept; it lasts until the window closes",
+              {{"error", changed.result.error().text()}});
+    return {};
+  }
+  log::warn(log_target, "the kept session was not forgotten", {{"error", changed.result.error().text()}});
+  // A change asked for since decides what is kept now, and its answer tells of it.
+  if (app.session_change != changed.change) return {};
+  return show_toast(app, app.t("desktop.signOutFailed"), true);
 }
 
 AppTask focus_login(const App& app) { return zr_gui::focus(app.auth.remembered ? "login-password" : "login-email"); }

@@ -42,6 +42,8 @@ AppTask store_checked(App& app, StoreChecked checked);
 /// While the store opens, what a signed-in user does waits for it.
 bool waits_for_the_store(const App& app, const Message& message);
 AppTask sign_out(App& app);
+/// What the secret store answered to the keeping or the forgetting of the session.
+AppTask session_changed(App& app, SessionChanged changed);
 AppTask signed_out_update(App& app, screens::auth::Message message);
 AppTask focus_login(const App& app);
 AppTask load_account(App& app);

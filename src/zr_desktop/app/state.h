@@ -7,7 +7,7 @@
 #include "zr_desktop/lab.h"
 #include "zr_desktop/screens/auth/state.h"
 #include "zr_platform/instance_channel.h"
-#include "zr_session/vault.h"
+#include "zr_session/session_keeper.h"
 
 namespace zr_desktop::app {
 
@@ -93,6 +93,10 @@ struct App {
   /// Without a token.
   zr_api::ApiClient client;
   std::shared_ptr<zr_session::vault::Vault> vault;
+  /// Keeps the session at a sign-in and forgets it at a sign-out, off the GUI thread, in their order.
+  std::shared_ptr<zr_session::vault::SessionKeeper> session_keeper;
+  /// The latest change to the kept session that was asked for: only its answer still tells of the session kept now.
+  Token session_change = Token::None;
   std::optional<zr_session::paths::Folders> folders;
   zr_session::Preferences preferences;
   Translations t;
