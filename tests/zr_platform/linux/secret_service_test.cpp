@@ -1,12 +1,24 @@
-// The key of a session with the Secret Service, through which secrets cross the bus encrypted.
+// The secret store on the Secret Service, as other programs of the desktop see it: a gnome-keyring of its own, on a bus
+// of its own, for each test.
+
+#include <algorithm>
+#include <future>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "support/files.h"
+#include "support/rerun.h"
+#include "zr_base/random.h"
+#include "zr_platform/environment.h"
 #include "zr_platform/linux/secret_session.h"
+#include "zr_platform/process.h"
+#include "zr_platform/secrets.h"
 
 namespace zr_platform {
 namespace {
+
+using testing::HasSubstr;
 
 std::string hex(std::string_view bytes) {
   std::string out;
@@ -19,6 +31,109 @@ std::string bytes_of_hex(std::string_view digits) {
   for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
     out += static_cast<char>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
   return out;
+}
+
+/// True in the copy of the test that runs beside a keyring; in the first, runs that copy and checks that it passed.
+bool beside_a_keyring() {
+  if (environment("ZR_TEST_KEYRING")) return true;
+  const zr_test::TempDir data;
+  auto command = zr_test::this_test_again({{"ZR_TEST_KEYRING", "1"},
+                                           {"XDG_DATA_HOME", data.path().native()},
+                                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
+                                           // A prompt that nobody could answer is dismissed at once.
+                                           {"DISPLAY", ""},
+                                           {"WAYLAND_DISPLAY", ""}});
+  command.arguments.insert(command.arguments.begin(), command.program.native());
+  command.program = zr_test::source_dir() / "scripts/with-keyring";
+  auto child = Child::start(command).value();
+  zr_test::pass_on_output(child);
+  EXPECT_EQ(child.wait(), 0);
+  return false;
+}
+
+/// A command line's output, its lines joined.
+std::string output_of(const std::string& script) {
+  auto child = Child::start({"bash", {"-c", script}}).value();
+  std::string out;
+  while (auto line = child.read_line()) out += (out.empty() ? "" : "\n") + *line;
+  EXPECT_EQ(child.wait(), 0) << script;
+  return out;
+}
+
+const std::string service = "Serviço de teste";
+
+TEST(SecretService, ReadsWhatTheEarlierProgramStoredAndStoresWhatOtherProgramsFind) {
+  if (!beside_a_keyring()) return;
+  // As the program stored its entries before, through the desktop's own library.
+  output_of(
+      "printf %s velho-ção | secret-tool store --label='Serviço de teste: antigo' "
+      "xdg:schema org.freedesktop.Secret.Generic service 'Serviço de teste' username antigo");
+  EXPECT_EQ(read_secret({service, "antigo"}).value(), "velho-ção");
+
+  ASSERT_TRUE(write_secret({service, "novo"}, "primeiro"));
+  ASSERT_TRUE(write_secret({service, "novo"}, "novo-ção"));
+  EXPECT_EQ(output_of("secret-tool lookup service 'Serviço de teste' username novo"), "novo-ção");
+  const auto listed = output_of("secret-tool search --all service 'Serviço de teste' username novo 2>&1");
+  EXPECT_THAT(listed, HasSubstr("label = Serviço de teste: novo"));
+  EXPECT_THAT(listed, HasSubstr("schema = org.freedesktop.Secret.Generic"));
+  EXPECT_EQ(std::ranges::count(listed, '['), 1) << "replaced, not added: " << listed;
+
+  ASSERT_TRUE(remove_secret({service, "novo"}));
+  EXPECT_EQ(read_secret({service, "novo"}).value(), std::nullopt);
+  EXPECT_TRUE(remove_secret({service, "novo"}));
+  EXPECT_EQ(output_of("secret-tool lookup service 'Serviço de teste' username novo || true"), "");
+}
+
+TEST(SecretService, KeepsSecretsOfEveryLengthWhateverTheSessionsKey) {
+  if (!beside_a_keyring()) return;
+  // Each call agrees a key of its own, and one in 256 of them has a shared secret shorter than the group, which the
+  // service pads: enough calls that a key taken unpadded would be caught.
+  const std::string long_text = zr_base::random_bytes(3000);
+  for (const std::string& text : {std::string(), std::string("a"), std::string(15, 'x'), std::string(16, 'y'),
+                                  std::string(17, 'z'), std::string("ç\0ã", 4), long_text}) {
+    const auto written = write_secret({service, "length"}, text);
+    ASSERT_TRUE(written) << text.size() << ": " << written.error();
+    EXPECT_EQ(read_secret({service, "length"}).value(), text);
+  }
+  EXPECT_EQ(read_secret({service, "length"}).value(), long_text);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(read_secret({service, "length"}).value(), long_text) << "read " << i;
+}
+
+TEST(SecretService, ServesCallsFromSeveralThreadsAtOnce) {
+  if (!beside_a_keyring()) return;
+  std::vector<std::future<bool>> calls;
+  for (int i = 0; i < 8; ++i)
+    calls.push_back(std::async(std::launch::async, [i] {
+      const SecretName name{service, "thread-" + std::to_string(i)};
+      bool all = true;
+      for (int round = 0; round < 20; ++round)
+        all = all && write_secret(name, std::to_string(round)) &&
+              read_secret(name).value_or(std::nullopt) == std::to_string(round);
+      return all && remove_secret(name);
+    }));
+  for (auto& call : calls) EXPECT_TRUE(call.get());
+}
+
+TEST(SecretService, ALockedKeyringIsAFailureAndNeverAWait) {
+  if (!beside_a_keyring()) return;
+  ASSERT_TRUE(write_secret({service, "fechado"}, "segredo"));
+  output_of(
+      "dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
+      "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/aliases/default");
+
+  EXPECT_EQ(read_secret({service, "fechado"}).error(), "the keyring is locked");
+  EXPECT_EQ(remove_secret({service, "fechado"}).error(), "the keyring is locked");
+  // Writing asks the service to unlock it, whose prompt nobody can answer here.
+  EXPECT_EQ(write_secret({service, "fechado"}, "outro").error(), "the keyring is locked");
+  EXPECT_EQ(read_secret({service, "nunca escrito"}).value(), std::nullopt);
+}
+
+TEST(SecretService, ANameThatIsNotTextIsRefusedRatherThanSent) {
+  for (const auto& user : {std::string("\xff"), std::string("a\0b", 3)}) {
+    EXPECT_FALSE(read_secret({service, user}));
+    EXPECT_FALSE(write_secret({service, user}, "x"));
+    EXPECT_FALSE(remove_secret({service, user}));
+  }
 }
 
 TEST(SecretSessionKey, TakesTheSharedSecretAtTheGroupsWholeWidth) {
