@@ -14,6 +14,9 @@ constexpr const char* log_target = "zr_session::vault";
 /// Long enough for a secret store that answers, as they do within milliseconds; short enough that a closing window
 /// does not seem to hang.
 constexpr std::chrono::seconds patience{1};
+/// A sign-out that is lost signs its user in again at the next start, unasked and on a computer that may be someone
+/// else's by then, so it is waited for as long as the secret store's own calls may take. The window is gone by then.
+constexpr std::chrono::seconds patience_to_forget{30};
 
 }  // namespace
 
@@ -74,7 +77,8 @@ SessionKeeper::SessionKeeper(std::shared_ptr<Vault> vault) : queue_(std::make_sh
 
 SessionKeeper::~SessionKeeper() {
   std::unique_lock lock(queue_->mutex);
-  if (queue_->idle.wait_for(lock, patience, [&] { return !queue_->running; })) return;
+  if (queue_->idle.wait_for(lock, queue_->last_keeps ? patience : patience_to_forget, [&] { return !queue_->running; }))
+    return;
   const auto dropped = std::exchange(queue_->waiting, {}).size();
   zr_base::log::warn(log_target,
                      queue_->last_keeps ? "the secret store did not answer in time: the session may not be kept, and "

@@ -28,8 +28,9 @@ class SessionKeeper {
   };
 
   explicit SessionKeeper(std::shared_ptr<Vault> vault);
-  /// Gives what is still to be changed a moment to be done. A change that is not done by then may be lost: that is
-  /// logged, and those not yet begun are dropped, so that none is made out of its turn once the program ends.
+  /// Gives what is still to be changed a moment to be done, and a sign-out that is asked last as long as the secret
+  /// store may take. A change that is not done by then may be lost: that is logged, and those not yet begun are
+  /// dropped, so that none is made out of its turn once the program ends.
   ~SessionKeeper();
   SessionKeeper(const SessionKeeper&) = delete;
   SessionKeeper& operator=(const SessionKeeper&) = delete;

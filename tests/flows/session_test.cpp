@@ -278,6 +278,25 @@ TEST_F(Session, AWindowClosedWhileTheSessionIsBeingKeptWaitsOnlyAMomentAndLogsWh
   stalled->letting.set_value();
 }
 
+TEST_F(Session, AWindowClosedJustAfterASignOutWaitsForTheSessionToBeForgotten) {
+  // The secret store answers the sign-out only after a while, as one that asks the person to unlock it does.
+  const auto slow = std::make_shared<StalledVault>();
+  const auto session = zr_api::auth::sign_in(client_of(office), seeded::rep, BackOffice::password()).value();
+  ASSERT_TRUE(slow->MemoryVault::set("session", zr_base::to_json_text(session)));
+  vault = slow;
+  start();
+  ui().auto_settle = false;
+  ui().press(t("chrome.signOut"));
+  ui().wait_for("login-password");
+  const std::jthread secret_store([&] {
+    std::this_thread::sleep_for(1500ms);
+    slow->letting.set_value();
+  });
+  stop();
+  EXPECT_FALSE(zr_session::vault::read_session(*slow).value().has_value())
+      << "the next start would sign in the user who signed out";
+}
+
 TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {
   constexpr float narrowest = 360;
   release_key = office.publish({.version = "99.0.0"});

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTranslator>
 
 #include "zr_gui/qt/accessible.h"
@@ -145,6 +146,9 @@ void MainWindow::show_icon() {
 
 MainWindow::~MainWindow() {
   hide();
+  // The program's state may still wait a while for the secret store as it goes, and nothing of the window should
+  // seem to be there meanwhile.
+  if (tray_) tray_->hide();
   loop_.reset();
   delete editor_;
   delete surface_.widget;
