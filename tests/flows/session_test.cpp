@@ -297,6 +297,47 @@ TEST_F(Session, AWindowClosedJustAfterASignOutWaitsForTheSessionToBeForgotten) {
       << "the next start would sign in the user who signed out";
 }
 
+// A keyring locked until keeping the session unlocks it, as the service's prompt does once the person types its
+// password; until then it answers every other question at once with a failure.
+struct KeyringLockedUntilKept : zr_session::vault::MemoryVault {
+  VaultResult<std::optional<std::string>> get(const std::string& name) override {
+    if (!unlocked) return zr_base::fail(VaultError{"the keyring is locked"});
+    return MemoryVault::get(name);
+  }
+  VaultResult<> set(const std::string& name, const std::string& text) override {
+    if (name == "session") {
+      std::this_thread::sleep_for(300ms);
+      unlocked = true;
+    }
+    if (!unlocked) return zr_base::fail(VaultError{"the keyring is locked"});
+    return MemoryVault::set(name, text);
+  }
+
+  std::atomic<bool> unlocked = false;
+};
+
+TEST_F(Session, ASignInThatUnlocksTheKeyringOpensTheStoreWithItsKey) {
+  // A store of the user's, encrypted with the key that the keyring keeps.
+  start_signed_in();
+  stop();
+  const auto id = zr_session::vault::read_session(*vault).value()->user.id;
+  const auto key = zr_session::vault::store_key(*vault, id);
+  ASSERT_TRUE(key);
+  const auto locked = std::make_shared<KeyringLockedUntilKept>();
+  locked->unlocked = true;
+  ASSERT_TRUE(locked->set("store-key." + id, *key));
+  locked->unlocked = false;
+  vault = locked;
+
+  LogCapture log(zr_base::log::Level::Warn);
+  start();
+  sign_in();
+  ui().settle();
+  const auto logged = log.take();
+  EXPECT_THAT(logged, Not(Contains(HasSubstr("the store key was not read"))));
+  EXPECT_THAT(logged, Not(Contains(HasSubstr("the local store did not open"))));
+}
+
 TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {
   constexpr float narrowest = 360;
   release_key = office.publish({.version = "99.0.0"});

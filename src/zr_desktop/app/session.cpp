@@ -67,7 +67,8 @@ AppTask check_whole_store(const SignedIn& window) {
 
 AppTask signed_in(App& app, zr_api::Session session, bool kept) {
   // The secret store may take as long as its bus lets it, which the window must not wait for.
-  AppTask keeping = kept ? AppTask{} : answer_of(app, app.session_keeper->keep(session), true);
+  const auto keep = kept ? std::nullopt : std::optional(app.session_keeper->keep(session));
+  AppTask keeping = keep ? answer_of(app, *keep, true) : AppTask{};
   const zr_api::AuthUser& user = session.user;
   monitoring::set_user(user);
   const auto before = app.preferences.remembered;
@@ -84,7 +85,11 @@ AppTask signed_in(App& app, zr_api::Session session, bool kept) {
   // On a worker, so that the window shows at once; the screens start when the store is there to fall back on.
   return std::move(keeping) +
          AppTask::work([sign_in = window.token, backend = window.backend, secrets = app.vault, folders = *app.folders,
-                        user, remembered = before ? std::optional(before->email) : std::nullopt](std::stop_token) {
+                        user, remembered = before ? std::optional(before->email) : std::nullopt,
+                        keep](std::stop_token stop) {
+           // Keeping the session may unlock a locked keyring, by the prompt for its password, which the key's reading
+           // would otherwise find locked: the store would then not open at all.
+           if (keep) keep->wait(stop);
            return open_store(sign_in, backend, secrets, folders, user, remembered);
          });
 }
