@@ -44,6 +44,30 @@ TEST_F(Keyboard, EnterInAListsSearchOpensItsOnlyRowAndNothingWhenThereAreMore) {
   }
 }
 
+TEST_F(Keyboard, PagingKeysInAListMoveTheFocusAlongItsRowsRatherThanLoseIt) {
+  using zr_gui::Role;
+  // A table where the window is wide, a list of cards where it is narrow.
+  for (const auto& [width, role] : {std::pair{1280.0f, Role::TableRow}, std::pair{360.0f, Role::ListItem}}) {
+    ui().resize({width, 800});
+    for (const auto* section : {"Ctrl+2", "Ctrl+3"}) {
+      ui().key(section);
+      ui().key("Ctrl+F");
+      while (ui().focused() && ui().focused()->role != role) ui().key("Tab");
+      ASSERT_TRUE(ui().focused()) << section << " at " << width;
+      const std::string first = ui().focused()->name;
+      for (const auto* keys : {"PgDown", "PgDown", "End", "PgUp", "Home"}) {
+        ui().key(keys);
+        const auto focused = ui().focused();
+        ASSERT_TRUE(focused && focused->role == role) << section << " at " << width << ", after " << keys;
+        if (std::string_view(keys) != "Home") {
+          EXPECT_NE(focused->name, first) << section << " at " << width << ", after " << keys;
+        }
+      }
+      EXPECT_EQ(ui().focused()->name, first) << section << " at " << width << ": Home goes back to the first row";
+    }
+  }
+}
+
 TEST_F(Keyboard, EnterInTheTaxIdLooksTheCompanyUpOnceForANumber) {
   ui().press(t("nav.customers"));
   ui().press(t("customerForm.newCustomer"));

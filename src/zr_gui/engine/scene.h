@@ -131,6 +131,10 @@ class Scene {
   bool move_in_group(const Box& from, bool forwards);
   /// Up and Down on a row of a table: the row above or below it takes the focus, as in the tables of the system.
   bool move_in_table(const Box& from, bool down);
+  /// Page Up, Page Down, Home and End on a row of a table or an item of a list: the rows scroll as they would, and the
+  /// focus goes with them to the row now where it was, or to the first or last in sight, rather than stay on a row
+  /// scrolled away.
+  bool page_in_list(const Box& from, Key key);
   /// Arrows on a card of a grid, or on what is within it: the card beside, above or below it takes the focus.
   bool move_in_grid(const Box& from, Key key);
   /// Ctrl+Tab: the tab after the chosen one in the tab bar that has the focus, or else the first bar.

@@ -290,6 +290,40 @@ bool Scene::move_in_table(const Box& from, bool down) {
   return true;
 }
 
+bool Scene::page_in_list(const Box& from, Key key) {
+  const Role role = from.node().role;
+  const Role whole = role == Role::TableRow ? Role::Table : Role::List;
+  const Trail trail = trail_to(from.identity);
+  const auto list =
+      std::find_if(trail.rbegin(), trail.rend(), [whole](const Box* box) { return box->node().role == whole; });
+  if (list == trail.rend()) return false;
+  // The scroll may drop the row's box, as a windowed list does with the rows it leaves.
+  const Identity list_identity = (*list)->identity, row = from.identity;
+  const Point place = from.rect.center();
+  if (!scroll_by_key(key)) return false;
+  const Box* scrolled = find(list_identity);
+  if (!scrolled) return true;
+  Trail built;
+  collect_boxes(
+      *scrolled, [role](const Box& box) { return box.node().role == role && box.node().takes_focus(); }, built);
+  if (built.empty()) return true;
+  const bool forwards = key == Key::PageDown || key == Key::End;
+  const Box* next = forwards ? built.back() : built.front();
+  if (key == Key::PageDown || key == Key::PageUp) {
+    Trail seen;
+    std::ranges::copy_if(built, std::back_inserter(seen),
+                         [](const Box* box) { return box->rect.within(box->clip).height >= box->rect.height - 0.5f; });
+    const auto there = std::ranges::find_if(seen, [&](const Box* box) { return box->rect.contains(place); });
+    if (there != seen.end() && (*there)->identity != row)
+      next = *there;
+    else if (!seen.empty())
+      next = forwards ? seen.back() : seen.front();
+  }
+  focus(next->identity, true);
+  reveal(next->identity);
+  return true;
+}
+
 bool Scene::move_in_grid(const Box& from, Key key) {
   const Trail trail = trail_to(from.identity);
   const auto item =
@@ -549,7 +583,11 @@ bool Scene::key(const KeyPress& press, Instant at) {
       if (menu_) return move_in_menu(press, at);
       [[fallthrough]];
     case Key::PageUp:
-    case Key::PageDown: return scroll_by_key(press.key);
+    case Key::PageDown:
+      if (box && (box->node().role == Role::TableRow || box->node().role == Role::ListItem) &&
+          page_in_list(*box, press.key))
+        return true;
+      return scroll_by_key(press.key);
     case Key::Character: return menu_ && move_in_menu(press, at);
     default: return false;
   }
