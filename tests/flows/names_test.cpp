@@ -97,6 +97,20 @@ TEST_F(Names, ACustomerRowReadsItsBadgesAsTheirLegendsWords) {
   EXPECT_THAT(row.name, Not(HasSubstr(" CT")));
 }
 
+TEST_F(Names, AProductRowWhosePriceDroppedReadsWhichPriceIsTheEarlierOne) {
+  for (const auto& [language, words] : {std::pair{"pt-BR", "de R$\u00a012,00 por R$\u00a08,00"},
+                                        {"en", "R$\u00a08,00, was R$\u00a012,00"},
+                                        {"es", "R$\u00a08,00, antes R$\u00a012,00"}}) {
+    prefer([&](zr_session::Preferences& preferences) { preferences.language = language; });
+    start();
+    ui().press(t("nav.products"));
+    search("Xícara de Cafezinho");
+    const zr_gui::testing::Seen row = ui().find("Xícara de Cafezinho Mostarda " + t("legends.outlet"));
+    EXPECT_EQ(row.role, Role::TableRow) << language;
+    EXPECT_THAT(row.name, HasSubstr(words)) << language;
+  }
+}
+
 TEST_F(Names, AKpiChangeSaysItsDirectionInWordsInEachLanguage) {
   for (const auto& [language, up, down] :
        {std::tuple{"pt-BR", "alta de ", "queda de "}, {"en", "up ", "down "}, {"es", "subida de ", "bajada de "}}) {

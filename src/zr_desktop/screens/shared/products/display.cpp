@@ -15,6 +15,13 @@ Elements price_texts(const ViewContext& ctx, ShownPrice shown, float size) {
           heading(format_money(*shown.price), size).one_line()};
 }
 
+/// The earlier price is struck through for the eyes; a row read aloud says which of the two it is.
+Element read_whole(const ViewContext& ctx, ShownPrice shown, Element prices) {
+  if (!shown.price || !shown.previous) return prices;
+  return std::move(prices).label(ctx.t(
+      "products.droppedPrice", {{"before", format_money(*shown.previous)}, {"price", format_money(*shown.price)}}));
+}
+
 }  // namespace
 
 Icon icon_of(ProductMark mark) { return mark == ProductMark::Launch ? Icon::Sparkles : Icon::Tag; }
@@ -38,11 +45,11 @@ Element mark_badges(const ViewContext& ctx, const Product& product, BadgeForm fo
 Element earlier_price(double amount, float size) { return muted(format_money(amount), size).struck().one_line(); }
 
 Element price_block(const ViewContext& ctx, ShownPrice shown, float size) {
-  return column(price_texts(ctx, shown, size)).align_x(Align::End);
+  return read_whole(ctx, shown, column(price_texts(ctx, shown, size)).align_x(Align::End));
 }
 
 Element price_line(const ViewContext& ctx, ShownPrice shown) {
-  return row(price_texts(ctx, shown, 14)).spacing(4).center_y();
+  return read_whole(ctx, shown, row(price_texts(ctx, shown, 14)).spacing(4).center_y());
 }
 
 std::string code_text(std::int64_t code) { return fmt::format("#{}", code); }
