@@ -89,6 +89,17 @@ TEST_F(Customers, OneFoundIsCountedInTheSingularInEveryLanguage) {
   }
 }
 
+TEST_F(Customers, ANarrowWindowShowsACustomersNameWhole) {
+  constexpr auto longer = "Empório São José Presentes Finos";
+  office.rename_customer(zr_test::seeded::customer_jose, longer, "José da Silva Presentes Ltda");
+  open_list();
+  // Tall enough to show the row under the registrations in progress.
+  ui().resize({360, 1200});
+  search("Presentes Finos");
+  ASSERT_EQ(ui().find(longer).role, zr_gui::Role::Text);
+  EXPECT_THAT(ui().cut_texts(), testing::IsEmpty());
+}
+
 TEST_F(Customers, ScrollingLoadsTheNextPageAndComingBackKeepsThePlace) {
   open_list();
   ui().wheel("customers-list", 3000);

@@ -19,6 +19,7 @@
 
 #include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
+#include "zr_gui/engine/layout.h"
 #include "zr_gui/qt/convert.h"
 #include "zr_gui/qt/main_window.h"
 
@@ -439,6 +440,19 @@ std::string Driver::screen_text() const {
   add(parts_->scene().root());
   if (parts_->scene().menu()) add(*parts_->scene().menu());
   return lines;
+}
+
+std::vector<std::string> Driver::cut_texts() const {
+  std::vector<std::string> cut;
+  for (const auto& item : engine::items_of(parts_->scene().root())) {
+    const engine::Node& node = item.box->node();
+    const Rect shown = item.box->rect.within(item.box->clip);
+    if (node.kind != engine::Kind::Text || node.max_lines == 0 || shown.width <= 0 || shown.height <= 0) continue;
+    // Given all the lines it wants at the same width, a cut text is taller than its box.
+    if (engine::measure_text(node.text, node.font, item.box->rect.width, 0).height > item.box->rect.height + 0.5f)
+      cut.push_back(node.text);
+  }
+  return cut;
 }
 
 void Driver::paint() { parts_->window->repaint(); }

@@ -158,6 +158,8 @@ class Driver {
   std::vector<TableReading> tables() const;
   /// Every text, a line each, in reading order. Rows of a windowed list that are out of sight are not there.
   std::string screen_text() const;
+  /// The texts in sight that end in an ellipsis, having more words than their lines hold.
+  std::vector<std::string> cut_texts() const;
   /// Paints the window now, as for a frame.
   void paint();
   /// 0xRRGGBB

@@ -78,8 +78,9 @@ Element table_row(const Customer& customer, const Translations& t, Action open) 
 }
 
 Element compact_row(const Customer& customer, const Translations& t, Action open) {
+  // Two lines, as a product's name has: at a phone's width the badges leave a name about twenty letters.
   const Element names = column(
-      {text(display_name(customer)).size(16).medium().one_line(), muted(format_tax_id(customer.tax_id)).one_line()});
+      {text(display_name(customer)).size(16).medium().lines(2), muted(format_tax_id(customer.tax_id)).one_line()});
   return row({Element(names).spacing(2).width(fill), legend_badges(customer, t), code_tag(customer)})
       .spacing(8)
       .center_y()
