@@ -167,6 +167,18 @@ TEST_F(Structure, TablesGiveTheirRowsColumnsCellsAndHeadersToAScreenReader) {
   }
 }
 
+TEST_F(Structure, ALongListsTableCountsEveryRowFoundRatherThanThoseLoaded) {
+  start_signed_in();
+  for (const auto& [section, count] :
+       {std::pair{"nav.customers", "customers.count"}, std::pair{"nav.products", "products.count"}}) {
+    ui().press(t(section));
+    const auto tables = ui().tables();
+    ASSERT_EQ(tables.size(), 1u) << section;
+    EXPECT_GT(tables.front().rows, 50) << section << ": more than the first page";
+    EXPECT_SHOWS("\n" + t.plural(count, tables.front().rows) + "\n") << section;
+  }
+}
+
 TEST_F(Structure, ATableWithoutRowsCountsNoneAndStillAnswersForACell) {
   office.answer("reports.table", zr_base::Json{{"dimension", "customer"},
                                                {"rows", zr_base::Json::array()},

@@ -116,6 +116,7 @@ struct Lines {
   /// The id tells one layout's lines from another's, so that a change of layout reports what is then in sight.
   Element window(std::string id, std::size_t columns, float height, std::function<Element(std::size_t)> build) const {
     return windowed((list.size() + columns - 1) / columns, height, std::move(build))
+        .counted((list.total() + columns - 1) / columns)
         .id(std::move(id))
         .on_visible(send.with<LinesShown>(columns));
   }
