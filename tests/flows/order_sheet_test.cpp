@@ -1,4 +1,6 @@
 #include "flows/order_form_flow.h"
+#include "zr_base/path.h"
+#include "zr_platform/environment.h"
 
 namespace zr_test {
 namespace {
@@ -41,6 +43,23 @@ TEST_F(OrderSheet, IsDownloadedForTheChosenBranch) {
   ui().press(t("orders.sheet.import"));
   EXPECT_TRUE(ui().shows(t("orders.sheet.issues.no_lines")));
   EXPECT_FALSE(ui().shows(confirm_label(0)));
+}
+
+TEST_F(OrderSheet, TheDialogThatChoosesOneOpensInAFolderThatIsThereWithNoNameTyped) {
+  // A user whose downloads folder is missing, as a new account's may be: the dialog opened beside it, with its name
+  // typed as the file to open.
+  const TempDir user;
+  const auto earlier = zr_platform::environment("HOME");
+  zr_platform::set_environment("HOME", zr_base::to_utf8(user.path()));
+  write_file(home / "sheets" / "pedido.xlsx", "not a workbook");
+  begin_order();
+  ui().use_system_file_dialog();
+  ui().press(t("orders.sheet.import"));
+  const auto dialog = ui().system_file_dialog(home / "sheets");
+  zr_platform::set_environment("HOME", earlier);
+  EXPECT_TRUE(std::filesystem::is_directory(dialog.opened_in)) << zr_base::to_utf8(dialog.opened_in);
+  EXPECT_EQ(dialog.opened_with_name, "");
+  ui().save_in_system_file_dialog("pedido.xlsx");
 }
 
 TEST_F(OrderSheet, DroppedOnTheWindowBecomesAnOrder) {

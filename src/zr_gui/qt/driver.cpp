@@ -269,6 +269,9 @@ std::uint32_t rgb(const QColor& color) { return color.rgb() & 0xffffffu; }
 
 SystemFileDialog Driver::system_file_dialog(const std::filesystem::path& folder) {
   QFileDialog* dialog = open_file_dialog();
+  const auto* name_field = dialog->findChild<QLineEdit*>("fileNameEdit");
+  const std::filesystem::path opened_in = dialog->directory().absolutePath().toStdU16String();
+  const std::string opened_with_name = name_field ? name_field->text().toStdString() : std::string();
   dialog->setDirectory(QString::fromStdU16String(folder.u16string()));
   auto* tree = dialog->findChild<QTreeView*>("treeView");
   if (!tree) throw std::runtime_error("the file dialog has no list of details");
@@ -278,7 +281,9 @@ SystemFileDialog Driver::system_file_dialog(const std::filesystem::path& folder)
     return tree->model()->rowCount(tree->rootIndex()) > 0;
   });
   QCoreApplication::processEvents();
-  SystemFileDialog shown{.background = rgb(dialog->palette().color(QPalette::Window)),
+  SystemFileDialog shown{.opened_in = opened_in,
+                         .opened_with_name = opened_with_name,
+                         .background = rgb(dialog->palette().color(QPalette::Window)),
                          .ink = rgb(dialog->palette().color(QPalette::WindowText)),
                          .list_background = rgb(tree->palette().color(QPalette::Base)),
                          .list_ink = rgb(tree->palette().color(QPalette::Text))};

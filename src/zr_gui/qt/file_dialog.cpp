@@ -1,5 +1,6 @@
 #include "zr_gui/qt/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -118,6 +119,13 @@ void show_whole_columns(QFileDialog& dialog, const InLanguage& model) {
   QTimer::singleShot(0, tree, [&dialog] { show_whole_places(dialog); });
 }
 
+/// The downloads, where they are. The dialog takes a folder that is missing for a file in the one around it, and
+/// would open there with "Downloads" typed as the file's name.
+QString starting_folder() {
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  return QDir(downloads).exists() ? downloads : QDir::homePath();
+}
+
 }  // namespace
 
 QPalette widget_colors(const Theme& theme) {
@@ -145,8 +153,7 @@ QFileDialog* make_file_dialog(QWidget* parent, const FileDialog& wanted, bool sa
                               const std::string& language) {
   QStringList patterns;
   for (const auto& extension : wanted.extensions) patterns << "*." + to_qt(extension);
-  auto* dialog =
-      new QFileDialog(parent, to_qt(wanted.title), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+  auto* dialog = new QFileDialog(parent, to_qt(wanted.title), starting_folder());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setPalette(widget_colors(theme));
   const QLocale locale = locale_of(language);

@@ -50,6 +50,9 @@ struct ContextMenu {
 
 /// What the toolkit's own file dialog shows.
 struct SystemFileDialog {
+  /// The folder that it opened in, and what its field for the name held then.
+  std::filesystem::path opened_in;
+  std::string opened_with_name;
   /// 0xRRGGBB, of the dialog and of its list of files.
   std::uint32_t background = 0;
   std::uint32_t ink = 0;
