@@ -111,6 +111,21 @@ TEST_F(Names, AProductRowWhosePriceDroppedReadsWhichPriceIsTheEarlierOne) {
   }
 }
 
+TEST_F(Names, AProductsDetailReadsADroppedPriceWithTheWordsThatTellWhichIsEarlier) {
+  constexpr auto earlier = "R$\u00a012,00";
+  // What a screen reader walking the page finds named by the earlier price alone, which it cannot tell from the price.
+  const std::function<int(const std::vector<zr_gui::testing::Reading>&)> alone = [&](const auto& readings) {
+    int found = 0;
+    for (const auto& reading : readings) found += (reading.name == earlier) + alone(reading.within);
+    return found;
+  };
+  ui().press(t("nav.products"));
+  search("Xícara de Cafezinho");
+  ui().press("Xícara de Cafezinho Mostarda " + t("legends.outlet"));
+  ASSERT_GT(ui().find_all("de R$\u00a012,00 por R$\u00a08,00").size(), 1u) << "the headline and the other tables";
+  EXPECT_EQ(alone(ui().readings()), 0);
+}
+
 TEST_F(Names, AKpiChangeSaysItsDirectionInWordsInEachLanguage) {
   for (const auto& [language, up, down] :
        {std::tuple{"pt-BR", "alta de ", "queda de "}, {"en", "up ", "down "}, {"es", "subida de ", "bajada de "}}) {

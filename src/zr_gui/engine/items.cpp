@@ -105,7 +105,10 @@ bool holds_items(Role role) {
 
 std::vector<Item> children_of(const Box& box) {
   std::vector<Item> items;
-  collect_children(box, box.node().is_button && !holds_items(role_of(box.node())), items);
+  // The texts of a labelled box are said by its label, as those of a button are by its name.
+  const bool says_its_texts =
+      (box.node().is_button && !holds_items(role_of(box.node()))) || speaks_for_content(box.node());
+  collect_children(box, says_its_texts, items);
   return items;
 }
 

@@ -98,7 +98,9 @@ Element headline(const ProductDetail& detail, const TablePrice& price, const Vie
   const Element amount =
       heading(price.price > 0 ? zr_core::format::format_money(*price.price) : ctx.t("products.noPrice"), 30);
   const bool dropped = price.price && price.previous_price > price.price;
-  return column({wrap({amount, dropped ? earlier_price(*price.previous_price, 14) : Element{}}).spacing(12).center_y(),
+  Element prices =
+      wrap({amount, dropped ? earlier_price(*price.previous_price, 14) : Element{}}).spacing(12).center_y();
+  return column({read_whole(ctx, offered_price(price.price, price.previous_price), std::move(prices)),
                  table_line(detail, price, ctx)})
       .spacing(8)
       .padding(16)

@@ -15,14 +15,13 @@ Elements price_texts(const ViewContext& ctx, ShownPrice shown, float size) {
           heading(format_money(*shown.price), size).one_line()};
 }
 
-/// The earlier price is struck through for the eyes; a row read aloud says which of the two it is.
+}  // namespace
+
 Element read_whole(const ViewContext& ctx, ShownPrice shown, Element prices) {
   if (!shown.price || !shown.previous) return prices;
   return std::move(prices).label(ctx.t(
       "products.droppedPrice", {{"before", format_money(*shown.previous)}, {"price", format_money(*shown.price)}}));
 }
-
-}  // namespace
 
 Icon icon_of(ProductMark mark) { return mark == ProductMark::Launch ? Icon::Sparkles : Icon::Tag; }
 

@@ -16,6 +16,8 @@ Element mark_badge(const ViewContext& ctx, ProductMark mark, BadgeForm form = {}
 Element mark_badges(const ViewContext& ctx, const Product& product, BadgeForm form = {});
 
 Element earlier_price(double amount, float size = 12);
+/// The prices, named for a screen reader by which is the earlier where the price has dropped: the eyes see it struck.
+Element read_whole(const ViewContext& ctx, ShownPrice shown, Element prices);
 /// The earlier price above the price.
 Element price_block(const ViewContext& ctx, ShownPrice shown, float size = 14);
 /// The earlier price before the price.
