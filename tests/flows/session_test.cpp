@@ -276,6 +276,12 @@ TEST_F(Session, AWindowClosedWhileTheSessionIsBeingKeptWaitsOnlyAMomentAndLogsWh
   EXPECT_LT(std::chrono::steady_clock::now() - closing, 3s);
   EXPECT_THAT(log.take(), Contains(HasSubstr("the session may not be kept")));
   stalled->letting.set_value();
+  // The store waited for the keeping, and a window that is gone opens none after it: a worker left so would still
+  // write in it as the program ends.
+  std::this_thread::sleep_for(500ms);
+  const auto client = zr_api::ApiClient::create(zr_api::Url::parse(office.url()).value()).value();
+  const auto user = zr_api::auth::sign_in(client, seeded::rep, BackOffice::password()).value().user;
+  EXPECT_FALSE(std::filesystem::exists(zr_session::paths::store_file(folders, user.id)));
 }
 
 TEST_F(Session, AWindowClosedJustAfterASignOutWaitsForTheSessionToBeForgotten) {

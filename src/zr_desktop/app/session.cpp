@@ -89,7 +89,8 @@ AppTask signed_in(App& app, zr_api::Session session, bool kept) {
                         keep](std::stop_token stop) {
            // Keeping the session may unlock a locked keyring, by the prompt for its password, which the key's reading
            // would otherwise find locked: the store would then not open at all.
-           if (keep) keep->wait(stop);
+           // A window that closes meanwhile opens none: the store would be written in as the program ends.
+           if (keep && !keep->wait(stop)) return StoreOpened{sign_in};
            return open_store(sign_in, backend, secrets, folders, user, remembered);
          });
 }

@@ -14,8 +14,9 @@ using testing::Driver;
 using zr_test::Stage;
 
 TEST(Window, TakesItsIconOnceItsFirstFrameIsPainted) {
-  const std::string icon =
-      reencode_picture(zr_test::bitmap(16, 16, 0xff0000), {.format = Encoding::Format::Png}).value();
+  // A bitmap, so that no picture is read before the window's application is made: Qt looks for its picture readers
+  // beside the program only then, and a test that read one before would leave every later test without them.
+  const std::string icon = zr_test::bitmap(16, 16, 0xff0000);
   auto settings = zr_test::small_window;
   settings.icon = icon;
   Stage::Script script;
