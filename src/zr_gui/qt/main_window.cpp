@@ -89,6 +89,8 @@ void prepare_application(const WindowSettings& settings) {
   if (installed != settings.font_families.end()) font.setFamilies({to_qt(*installed)});
   font.setHintingPreference(QFont::PreferVerticalHinting);
   QApplication::setFont(font);
+  if (const QImage icon = decode_picture(settings.icon); !icon.isNull())
+    QApplication::setWindowIcon(QPixmap::fromImage(icon));
   install_accessibility();
 }
 
@@ -98,7 +100,6 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
       sprites_([this](const std::vector<std::uint64_t>& pictures) { show_pictures(pictures); }),
       surface_(make_surface(this, [this](QPainter& painter, const QRegion& part) { paint(painter, part); })),
       editor_(new Editor(this, scene_, [this] { turn(); })),
-      icon_(settings.icon),
       stand_ins_(std::move(stand_ins)) {
   setMouseTracking(true);
   setAcceptDrops(true);
@@ -125,23 +126,12 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   }
   // Showing takes a turn, in which a field may get the keyboard.
   setFocus();
-  if (settings.visible)
-    show();
-  else  // no frame of a hidden window is waited for
-    show_icon();
+  if (settings.visible) show();
   turn();
 }
 
 void MainWindow::let_threads_go() {
-  show_icon();
   if (loop_) loop_->release_threads();
-}
-
-void MainWindow::show_icon() {
-  // Its decoding, a few milliseconds, waits until the first frame is on the screen, which does not show it.
-  if (icon_.empty()) return;
-  if (const QImage icon = decode_picture(std::exchange(icon_, {})); !icon.isNull())
-    QApplication::setWindowIcon(QPixmap::fromImage(icon));
 }
 
 MainWindow::~MainWindow() {
@@ -216,9 +206,8 @@ void MainWindow::paint(QPainter& painter, const QRegion& part) {
                        &MainWindow::turn);
   }
   // Once the first frame is on the screen, and after the turn that tells of it.
-  if (!std::exchange(painted_, true))
-    QTimer::singleShot(Duration::zero(), this,
-                       stand_ins_.hold_threads ? &MainWindow::show_icon : &MainWindow::let_threads_go);
+  if (!std::exchange(painted_, true) && !stand_ins_.hold_threads)
+    QTimer::singleShot(Duration::zero(), this, &MainWindow::let_threads_go);
 }
 
 bool MainWindow::event(QEvent* event) {
