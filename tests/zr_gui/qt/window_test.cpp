@@ -13,7 +13,7 @@ namespace {
 using testing::Driver;
 using zr_test::Stage;
 
-TEST(Window, TakesItsIconOnceItsFirstFrameIsPainted) {
+TEST(Window, ShowsTheProgramsIconOnceItIsShown) {
   // A bitmap, so that no picture is read before the window's application is made: Qt looks for its picture readers
   // beside the program only then, and a test that read one before would leave every later test without them.
   const std::string icon = zr_test::bitmap(16, 16, 0xff0000);
