@@ -114,11 +114,11 @@ void add_container(DBusMessageIter* to, int type, const char* signature, Fill fi
 /// a{ss}
 void add_attributes(DBusMessageIter* to, const SecretName& name) {
   add_container(to, DBUS_TYPE_ARRAY, "{ss}", [&](DBusMessageIter* map) {
-    for (const auto& [key, value] :
+    for (const auto& attribute :
          {std::pair{"xdg:schema", schema}, {"service", name.service.c_str()}, {"username", name.user.c_str()}})
       add_container(map, DBUS_TYPE_DICT_ENTRY, nullptr, [&](DBusMessageIter* entry) {
-        add_string(entry, key);
-        add_string(entry, value);
+        add_string(entry, attribute.first);
+        add_string(entry, attribute.second);
       });
   });
 }
