@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
@@ -84,9 +83,10 @@ void prepare_application(const WindowSettings& settings) {
   // Not the display name, which Qt would add to every window title.
   if (!settings.name.empty()) QGuiApplication::setApplicationName(to_qt(settings.name));
   QFont font = QApplication::font();
-  const auto installed = std::ranges::find_if(settings.font_families,
-                                              [](const auto& name) { return QFontDatabase::hasFamily(to_qt(name)); });
-  if (installed != settings.font_families.end()) font.setFamilies({to_qt(*installed)});
+  // Qt takes the first of them that is installed, or its own where none is.
+  QStringList families;
+  for (const auto& name : settings.font_families) families.push_back(to_qt(name));
+  if (!families.empty()) font.setFamilies(families);
   font.setHintingPreference(QFont::PreferVerticalHinting);
   QApplication::setFont(font);
   if (const QImage icon = decode_picture(settings.icon); !icon.isNull())

@@ -1,4 +1,7 @@
+#include <thread>
+
 #include <QApplication>
+#include <QFontDatabase>
 #include <QSystemTrayIcon>
 
 #include "zr_gui/qt/main_window.h"
@@ -14,6 +17,9 @@ zr_base::Result<> run(const WindowSettings& settings, const MakeProgram& make_pr
   if (!QGuiApplication::primaryScreen()) return zr_base::fail("there is no screen");
 
   qt::prepare_application(settings);
+  // The list of installed fonts takes milliseconds to read, and the window is made without it: it is read meanwhile,
+  // and the first text waits only for what is left. Qt guards the list, and the thread ends before the application.
+  const std::jthread fonts([] { QFontDatabase::families(); });
   const qt::MainWindow window(settings, make_program, engine::Loop::Clock::Real);
   QApplication::exec();
   return {};

@@ -107,12 +107,26 @@ const Shaped& shaped(const std::string& text, const Font& font, float width, int
 
 float aligned(Align align, float free) { return align == Align::Center ? free / 2 : align == Align::End ? free : 0; }
 
+/// The first of the application's families that is installed, or none. Named alone, it spares Qt looking up the
+/// fallbacks of a family that is not there, as it does for the first of a list, before the first text is drawn.
+const QString& installed_family() {
+  static const QString family = [] {
+    const QStringList families = QGuiApplication::font().families();
+    const auto installed =
+        std::ranges::find_if(families, [](const QString& family) { return QFontDatabase::hasFamily(family); });
+    return installed == families.end() ? QString() : *installed;
+  }();
+  return family;
+}
+
 /// Windows keeps the semibold face of some families as a family of its own ("Segoe UI Semibold"), which no weight
 /// reaches: a medium or semibold text would come out regular or bold there, where it is semibold elsewhere. That family
 /// is asked for with the regular weight, since a heavier one is drawn thicker still.
 const QString& separate_semibold_family() {
   static const QString family = [] {
-    const QString main = QGuiApplication::font().family(), semibold = main + " Semibold";
+    const QString& main = installed_family();
+    if (main.isEmpty()) return QString();
+    const QString semibold = main + " Semibold";
     const QStringList styles = QFontDatabase::styles(main);
     const bool has_semibold = std::ranges::any_of(
         styles, [&](const QString& style) { return QFontDatabase::weight(main, style) == QFont::DemiBold; });
@@ -125,6 +139,7 @@ const QString& separate_semibold_family() {
 
 QFont font_of(const Font& font) {
   QFont converted = QGuiApplication::font();
+  if (const QString& family = installed_family(); !family.isEmpty()) converted.setFamilies({family});
   converted.setPixelSize(static_cast<int>(std::lround(font.size)));
   converted.setWeight(static_cast<QFont::Weight>(font.weight));
   if (font.weight == Weight::Medium || font.weight == Weight::Semibold)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontInfo>
 #include <QIcon>
 
 #include <gmock/gmock.h>
@@ -6,6 +7,7 @@
 #include "support/pictures.h"
 #include "support/stage.h"
 #include "zr_gui/gui.h"
+#include "zr_gui/qt/text.h"
 
 namespace zr_gui {
 namespace {
@@ -25,6 +27,22 @@ TEST(Window, ShowsTheProgramsIconOnceItIsShown) {
   ui.paint();
   ui.wait_until([] { return !QApplication::windowIcon().isNull(); });
   EXPECT_EQ(QApplication::windowIcon().pixmap(16).toImage().pixel(8, 8), qRgb(0xff, 0, 0));
+}
+
+TEST(Window, WritesInTheFirstOfItsFontsThatIsInstalled) {
+  auto settings = zr_test::small_window;
+  settings.font_families = {"A Family That Nobody Installed", "Open Sans"};
+  Stage::Script script;
+  script.view = [](auto&) { return text("shown"); };
+  Driver ui(settings, Stage::playing(script));
+  // Its family has no medium face, which takes the nearest.
+  for (const Weight weight : {Weight::Normal, Weight::Medium, Weight::Semibold, Weight::Bold}) {
+    const QFontInfo drawn(qt::font_of({.size = 14, .weight = weight}));
+    EXPECT_EQ(drawn.family(), "Open Sans") << static_cast<int>(weight);
+    if (weight != Weight::Medium) {
+      EXPECT_EQ(drawn.weight(), static_cast<int>(weight)) << static_cast<int>(weight);
+    }
+  }
 }
 
 }  // namespace
