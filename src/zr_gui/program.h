@@ -128,6 +128,7 @@ struct WindowSettings {
   Size size{1280, 820};
   Size min_size;
   bool visible = true;
+  /// Read once the window's first frame is drawn, or at once where none is waited for: the bytes outlive the window.
   std::string_view icon;
   /// The first that is installed is used.
   std::vector<std::string> font_families;

@@ -89,8 +89,6 @@ void prepare_application(const WindowSettings& settings) {
   if (!families.empty()) font.setFamilies(families);
   font.setHintingPreference(QFont::PreferVerticalHinting);
   QApplication::setFont(font);
-  if (const QImage icon = decode_picture(settings.icon); !icon.isNull())
-    QApplication::setWindowIcon(QPixmap::fromImage(icon));
   install_accessibility();
 }
 
@@ -117,9 +115,19 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &MainWindow::turn);
 
+  // The first frame does not show the icon, and its decoding, a few milliseconds, waits until that frame is drawn; but
+  // never after a picture of the program's: under Wine, the first that is decoded on a worker crashes in Qt's loading
+  // of its picture readers. So the pictures that the first frame asks for wait with the threads, and the icon comes
+  // before they are let go, or at once where nothing holds them.
+  const bool waits_for_a_frame = clock == engine::Loop::Clock::Real && settings.visible;
+  if (QApplication::windowIcon().isNull()) icon_ = settings.icon;
+  if (waits_for_a_frame)
+    sprites_.hold_making();
+  else
+    show_icon();
   loop_ = std::make_unique<engine::Loop>(*this, make_program(), clock);
   if (stand_ins_.hold_threads) loop_->hold_threads();
-  if (clock == engine::Loop::Clock::Real && settings.visible) {
+  if (waits_for_a_frame) {
     loop_->hold_threads();
     // Should no frame be drawn soon, as when the window is covered, the work goes on all the same.
     QTimer::singleShot(held_at_most, this, &MainWindow::let_threads_go);
@@ -131,7 +139,15 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
 }
 
 void MainWindow::let_threads_go() {
+  show_icon();
+  sprites_.start_making();
   if (loop_) loop_->release_threads();
+}
+
+void MainWindow::show_icon() {
+  if (icon_.empty()) return;
+  if (const QImage icon = decode_picture(std::exchange(icon_, {})); !icon.isNull())
+    QApplication::setWindowIcon(QPixmap::fromImage(icon));
 }
 
 MainWindow::~MainWindow() {

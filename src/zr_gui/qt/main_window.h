@@ -78,6 +78,8 @@ class MainWindow final : public QWidget, public engine::Host {
   void show_pictures(const std::vector<std::uint64_t>& pictures);
   void paint(QPainter& painter, const QRegion& part);
   void let_threads_go();
+  /// Sets the program's icon, which every window shows, from the bytes kept for it, once.
+  void show_icon();
   void make_tray(const Tray& tray);
   Size logical_size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
 
@@ -92,6 +94,8 @@ class MainWindow final : public QWidget, public engine::Host {
   Shown shown_;
   std::uint64_t painted_pixels_ = 0;
   Editor* editor_;
+  /// The icon's bytes until it is shown.
+  std::string_view icon_;
   QSystemTrayIcon* tray_ = nullptr;
   QTimer timer_;
   Cursor cursor_ = Cursor::Arrow;

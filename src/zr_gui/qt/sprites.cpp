@@ -303,9 +303,21 @@ void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area,
   const std::lock_guard lock(making_->mutex);
   making_->jobs.push_back(
       {key, picture, made_size, changed(radii, [&](float radius) { return radius * made_scale; }), tint, made_scale});
+  if (held_) return;
+  add_thread();
+  making_->wanted.notify_one();
+}
+
+void Sprites::add_thread() {
   if (std::ssize(making_->threads) < picture_threads)
     making_->threads.emplace_back([making = making_.get()] { making->work(); });
-  making_->wanted.notify_one();
+}
+
+void Sprites::start_making() {
+  if (!std::exchange(held_, false)) return;
+  const std::lock_guard lock(making_->mutex);
+  for (std::size_t job = 0; job < making_->jobs.size(); ++job) add_thread();
+  making_->wanted.notify_all();
 }
 
 void Sprites::draw_box(QPainter& painter, Rect area, Radii radii, QColor fill, QColor border, float border_width) {

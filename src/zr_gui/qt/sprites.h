@@ -27,6 +27,9 @@ class Sprites {
 
   /// Pictures that a paint asked for are still being made.
   bool making_pictures() const { return !asked_.empty(); }
+  /// Until `start_making`, the pictures that paints ask for wait, and no thread of the sprites' starts.
+  void hold_making() { held_ = true; }
+  void start_making();
 
   void draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColor color);
   void draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii, QColor tint);
@@ -43,6 +46,8 @@ class Sprites {
   static std::size_t bytes_of(const QImage& image) { return image.sizeInBytes() + 64; }
   struct Making;
   void take_made();
+  /// A thread more, while there are fewer than there may be.
+  void add_thread();
 
   Cache<Key, QImage, Hash> glyphs_{1 << 20, bytes_of};
   Cache<Key, QImage, Hash> corners_{1 << 20, bytes_of};
@@ -53,6 +58,7 @@ class Sprites {
   /// On the GUI thread: the threads hand it what they made.
   QObject receiver_;
   std::shared_ptr<Making> making_;
+  bool held_ = false;
 };
 
 }  // namespace zr_gui::qt
