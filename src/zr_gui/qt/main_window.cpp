@@ -145,7 +145,8 @@ void MainWindow::let_threads_go() {
 }
 
 void MainWindow::show_icon() {
-  if (icon_.empty()) return;
+  // Without an icon to read, the first picture reader is made here all the same.
+  if (icon_.empty()) return make_first_picture_reader();
   if (const QImage icon = decode_picture(std::exchange(icon_, {})); !icon.isNull())
     QApplication::setWindowIcon(QPixmap::fromImage(icon));
 }

@@ -78,7 +78,8 @@ class MainWindow final : public QWidget, public engine::Host {
   void show_pictures(const std::vector<std::uint64_t>& pictures);
   void paint(QPainter& painter, const QRegion& part);
   void let_threads_go();
-  /// Sets the program's icon, which every window shows, from the bytes kept for it, once.
+  /// Sets the program's icon, which every window shows, from the bytes kept for it, once; and makes the first picture
+  /// reader on this thread, icon or not.
   void show_icon();
   void make_tray(const Tray& tray);
   Size logical_size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
