@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
@@ -191,6 +192,9 @@ void MainWindow::present(Element view, Theme theme, const std::string& title) {
   view_ = std::move(view);
   theme_ = theme;
   scene_.show(view_, logical_size());
+  // Until the first frame, which asks for a few dozen, the sprites are drawn on threads while the window is being
+  // shown, rather than one by one in that frame.
+  if (!painted_) make_sprites_ahead(scene_, theme_, sprites_, static_cast<float>(devicePixelRatioF()));
   if (const QString name = to_qt(title); name != windowTitle()) setWindowTitle(name);
   if (const auto& tray = loop_->subscriptions().tray; tray && !tray_) make_tray(*tray);
 }
@@ -208,6 +212,9 @@ void MainWindow::show_pictures(const std::vector<std::uint64_t>& pictures) {
 
 void MainWindow::paint(QPainter& painter, const QRegion& part) {
   if (theme_.colors.empty()) return;
+  if (!painted_ && surface_.keeps_pixels && part == QRegion(rect()))
+    if (auto* pixels = dynamic_cast<QImage*>(backingStore()->paintDevice()))
+      fill_on_threads(*pixels, to_qt(theme_.background, theme_));
   for (const QRect& area : part) {
     painted_pixels_ += static_cast<std::uint64_t>(area.width()) * area.height();
     painter.save();

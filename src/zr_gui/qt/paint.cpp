@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "zr_base/text.h"
 #include "zr_gui/qt/convert.h"
@@ -117,8 +119,15 @@ class SceneReading {
 
 class ScenePainter : SceneReading {
  public:
-  ScenePainter(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area)
-      : SceneReading(scene), painter_(painter), theme_(theme), sprites_(sprites), area_(area) {}
+  /// With `sprites_only`, it goes through the drawing only for the sprites that it asks for, and writes no text.
+  ScenePainter(QPainter& painter, const engine::Scene& scene, const Theme& theme, Sprites& sprites, Rect area,
+               bool sprites_only = false)
+      : SceneReading(scene),
+        painter_(painter),
+        theme_(theme),
+        sprites_(sprites),
+        area_(area),
+        sprites_only_(sprites_only) {}
 
   void paint(const Box& box, Color ink) {
     if (is_culled(box, area_)) return;
@@ -173,6 +182,7 @@ class ScenePainter : SceneReading {
   void paint_content(const Box& box, const Look& look, Color ink) {
     const Node& node = box.node();
     const Rect inner = box.content_rect();
+    if (sprites_only_ && node.kind != Kind::Glyph) return;
     switch (node.kind) {
       case Kind::Text:
         painter_.setPen(color(ink));
@@ -227,6 +237,7 @@ class ScenePainter : SceneReading {
   const Theme& theme_;
   Sprites& sprites_;
   Rect area_;
+  bool sprites_only_;
 };
 
 /// Adds up whatever decides a mark's pixels.
@@ -379,6 +390,39 @@ void paint_scene(QPainter& painter, const engine::Scene& scene, const Theme& the
   scene_painter.paint(scene.root(), theme.text);
   if (scene.menu()) scene_painter.paint(*scene.menu(), theme.text);
   if (scene.tooltip()) scene_painter.paint(*scene.tooltip(), theme.text);
+}
+
+bool fill_on_threads(QImage& image, QColor color) {
+  QRgb pixel = 0;
+  switch (image.format()) {
+    case QImage::Format_RGB32: pixel = 0xff000000 | color.rgb(); break;
+    case QImage::Format_ARGB32: pixel = color.rgba(); break;
+    case QImage::Format_ARGB32_Premultiplied: pixel = qPremultiply(color.rgba()); break;
+    default: return false;
+  }
+  // Once, here: from a thread, it could copy an image that is shared.
+  uchar* const bits = image.bits();
+  const qsizetype pitch = image.bytesPerLine();
+  const int width = image.width(), height = image.height();
+  const auto fill_rows = [=](int from, int to) {
+    for (int y = from; y < to; ++y) std::fill_n(reinterpret_cast<QRgb*>(bits + y * pitch), width, pixel);
+  };
+  constexpr int bands = 4;
+  std::vector<std::jthread> helpers;
+  for (int band = 1; band < bands; ++band)
+    helpers.emplace_back(fill_rows, height * band / bands, height * (band + 1) / bands);
+  fill_rows(0, height / bands);
+  return true;
+}
+
+void make_sprites_ahead(const engine::Scene& scene, const Theme& theme, Sprites& sprites, float scale) {
+  if (theme.colors.empty()) return;
+  sprites.make_ahead(scale, [&](QPainter& painter) {
+    ScenePainter scene_painter(painter, scene, theme, sprites, {0, 0, scene.size().width, scene.size().height}, true);
+    scene_painter.paint(scene.root(), theme.text);
+    if (scene.menu()) scene_painter.paint(*scene.menu(), theme.text);
+    if (scene.tooltip()) scene_painter.paint(*scene.tooltip(), theme.text);
+  });
 }
 
 }  // namespace zr_gui::qt

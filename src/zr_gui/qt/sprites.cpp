@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -187,6 +188,8 @@ QImage shadow_image(int side, float radius, float blur, QColor color) {
 }
 
 constexpr int picture_threads = 2;
+/// For the sprites of a first frame: a few dozen small drawings, the longest a shadow of about half a millisecond.
+constexpr std::size_t ahead_threads = 3;
 /// A picture's box larger than this, in pixels, is made at a lower resolution and stretched when painted, so that one
 /// picture never takes more than a share of the cache's budget.
 constexpr double max_picture_pixels = 2 << 20;
@@ -233,6 +236,55 @@ struct Sprites::Making {
   }
 };
 
+/// The sprites asked for ahead of a paint, and the threads that make them. Each is made from values of its own.
+struct Sprites::Ahead {
+  std::mutex mutex;
+  std::deque<std::packaged_task<QImage()>> tasks;
+  /// Each ends once no task is left.
+  std::vector<std::thread> threads;
+  std::size_t running = 0;
+
+  ~Ahead() {
+    {
+      const std::lock_guard lock(mutex);
+      tasks.clear();
+    }
+    for (auto& thread : threads) thread.join();
+  }
+
+  /// As many threads more as there are tasks, up to the most that may run at once.
+  void start() {
+    const std::lock_guard lock(mutex);
+    while (running < std::min(tasks.size(), ahead_threads)) {
+      ++running;
+      threads.emplace_back([this] {
+        std::unique_lock lock(mutex);
+        while (!tasks.empty()) {
+          std::packaged_task<QImage()> task = std::move(tasks.front());
+          tasks.pop_front();
+          lock.unlock();
+          task();
+          lock.lock();
+        }
+        --running;
+      });
+    }
+  }
+
+  /// Makes one that no thread has begun; false when none is left.
+  bool make_one() {
+    std::packaged_task<QImage()> task;
+    {
+      const std::lock_guard lock(mutex);
+      if (tasks.empty()) return false;
+      task = std::move(tasks.front());
+      tasks.pop_front();
+    }
+    task();
+    return true;
+  }
+};
+
 Sprites::Sprites(std::function<void(const std::vector<std::uint64_t>&)> arrived)
     : arrived_(std::move(arrived)), making_(std::make_shared<Making>()) {
   making_->receiver = &receiver_;
@@ -265,15 +317,37 @@ void Sprites::take_made() {
   if (!made.empty() && arrived_) arrived_(pictures);
 }
 
+template <class Make>
+const QImage* Sprites::sprite(Sheet& sheet, const Key& key, Make make) {
+  if (QImage* kept = sheet.find(key)) return kept;
+  const auto coming = coming_.find({&sheet, key});
+  if (ahead_) {
+    if (coming != coming_.end()) return nullptr;
+    std::packaged_task<QImage()> task(std::move(make));
+    coming_.emplace(std::pair{&sheet, key}, task.get_future());
+    const std::lock_guard lock(making_ahead_->mutex);
+    making_ahead_->tasks.push_back(std::move(task));
+    return nullptr;
+  }
+  if (coming == coming_.end()) return &sheet.put(key, make());
+  // What no thread has begun yet is made here rather than waited for: this paint needs it all the same.
+  while (making_ahead_->make_one()) {
+  }
+  QImage made = coming->second.get();
+  coming_.erase(coming);
+  return &sheet.put(key, std::move(made));
+}
+
 void Sprites::draw_glyph(QPainter& painter, const Glyph& glyph, Rect area, QColor color) {
   const float scale = scale_of(painter);
   const Key key{reinterpret_cast<std::uintptr_t>(glyph.stroked.data()),
                 reinterpret_cast<std::uintptr_t>(glyph.filled.data()), packed(area.width, scale), color.rgba()};
-  blit(painter, {area.x, area.y}, glyphs_.get(key, [&] {
-    QImage image = glyph_image(glyph, qRound(area.width * scale), color);
+  const QImage* image = sprite(glyphs_, key, [glyph, side = qRound(area.width * scale), color, scale] {
+    QImage image = glyph_image(glyph, side, color);
     image.setDevicePixelRatio(scale);
     return image;
-  }));
+  });
+  if (image) blit(painter, {area.x, area.y}, *image);
 }
 
 void Sprites::draw_picture(QPainter& painter, const Picture& picture, Rect area, Fit fit, Radii radii, QColor tint) {
@@ -335,10 +409,12 @@ void Sprites::draw_box(QPainter& painter, Rect area, Radii radii, QColor fill, Q
   const Key key{packed(radii.top_left, radii.top_right), packed(radii.bottom_right, radii.bottom_left),
                 std::uint64_t{fill.rgba()} << 32 | border.rgba(),
                 std::uint64_t(line) << 48 | std::uint64_t(size.width()) << 24 | std::uint64_t(size.height())};
-  const QImage& image = corners_.get(key, [&] { return corners_image(size, radii, fill, border, line); });
-  const Ninths to(box, size), from(image.rect(), size);
+  const QImage* image = sprite(
+      corners_, key, [size, radii, fill, border, line] { return corners_image(size, radii, fill, border, line); });
+  if (!image) return;
+  const Ninths to(box, size), from(image->rect(), size);
   for (const int row : {0, 2})
-    for (const int column : {0, 2}) pixels.tile(to.at(column, row), image, from.at(column, row));
+    for (const int column : {0, 2}) pixels.tile(to.at(column, row), *image, from.at(column, row));
 
   const QRect down = QRect(to.at(1, 0).topLeft(), to.at(1, 2).bottomRight()), left = to.at(0, 1), right = to.at(2, 1);
   // Not under a solid border, where it would show through when the whole box is faded.
@@ -360,11 +436,13 @@ void Sprites::draw_shadow(QPainter& painter, Rect area, float radius, const Shad
   const int half = std::min(box.width(), box.height()) / 2, blur = std::max(pixels.of(shadow.blur), 1);
   const int rounding = std::min(pixels.of(radius), half),
             corners = 2 * (blur + std::min(std::max(rounding, blur), half));
-  const QImage& image = shadows_.get({packed(rounding, blur), std::uint64_t(corners), color.rgba(), 0},
-                                     [&] { return shadow_image(corners + stretch, rounding, blur, color); });
+  const QImage* image =
+      sprite(shadows_, {packed(rounding, blur), std::uint64_t(corners), color.rgba(), 0},
+             [side = corners + stretch, rounding, blur, color] { return shadow_image(side, rounding, blur, color); });
+  if (!image) return;
 
   const Ninths to(box.adjusted(-blur, -blur, blur, blur).translated(0, pixels.of(shadow.drop)), {corners, corners});
-  const Ninths from(image.rect(), {corners, corners});
+  const Ninths from(image->rect(), {corners, corners});
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       QRect target = to.at(column, row), part = from.at(column, row);
@@ -374,9 +452,22 @@ void Sprites::draw_shadow(QPainter& painter, Rect area, float radius, const Shad
         target.adjust(0, hidden, 0, 0);
         if (row == 2) part.adjust(0, hidden, 0, 0);
       }
-      pixels.tile(target, image, part);
+      pixels.tile(target, *image, part);
     }
   }
+}
+
+void Sprites::make_ahead(float scale, const std::function<void(QPainter&)>& draws) {
+  if (!making_ahead_) making_ahead_ = std::make_unique<Ahead>();
+  QImage canvas(1, 1, QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(scale);
+  {
+    QPainter painter(&canvas);
+    ahead_ = true;
+    draws(painter);
+    ahead_ = false;
+  }
+  making_ahead_->start();
 }
 
 }  // namespace zr_gui::qt

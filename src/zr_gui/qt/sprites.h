@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +40,13 @@ class Sprites {
   /// With `covered`, what an opaque fill will hide is left out.
   void draw_shadow(QPainter& painter, Rect area, float radius, const Shadow& shadow, QColor color, bool covered);
 
+  /// Makes on threads of their own the glyphs, corners and shadows that `draws` would draw at the display's `scale`,
+  /// and draws nothing: the paint that follows copies them, or waits for those that are not ready. A window's first
+  /// frame asks for a few dozen, each a small drawing of its own, while the window is still being shown.
+  void make_ahead(float scale, const std::function<void(QPainter&)>& draws);
+  /// Of the sprites made ahead, those that no paint has drawn yet.
+  std::size_t made_ahead_undrawn() const { return coming_.size(); }
+
  private:
   using Key = std::array<std::uint64_t, 4>;
   struct Hash {
@@ -45,14 +54,23 @@ class Sprites {
   };
   static std::size_t bytes_of(const QImage& image) { return image.sizeInBytes() + 64; }
   struct Making;
+  struct Ahead;
+  using Sheet = Cache<Key, QImage, Hash>;
+  /// What `make` makes, kept in `sheet`: from it, from the threads that make it ahead, or made now.
+  template <class Make>
+  const QImage* sprite(Sheet& sheet, const Key& key, Make make);
   void take_made();
   /// A thread more, while there are fewer than there may be.
   void add_thread();
 
-  Cache<Key, QImage, Hash> glyphs_{1 << 20, bytes_of};
-  Cache<Key, QImage, Hash> corners_{1 << 20, bytes_of};
-  Cache<Key, QImage, Hash> shadows_{2 << 20, bytes_of};
-  Cache<Key, QImage, Hash> pictures_{12 << 20, bytes_of};
+  Sheet glyphs_{1 << 20, bytes_of};
+  Sheet corners_{1 << 20, bytes_of};
+  Sheet shadows_{2 << 20, bytes_of};
+  Sheet pictures_{12 << 20, bytes_of};
+  /// While it is set, the sprites that are drawn are only asked of the threads.
+  bool ahead_ = false;
+  std::map<std::pair<const Sheet*, Key>, std::future<QImage>> coming_;
+  std::unique_ptr<Ahead> making_ahead_;
   std::unordered_set<Key, Hash> asked_;
   std::function<void(const std::vector<std::uint64_t>&)> arrived_;
   /// On the GUI thread: the threads hand it what they made.

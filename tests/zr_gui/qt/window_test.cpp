@@ -13,6 +13,7 @@
 #include "zr_gui/gui.h"
 #include "zr_gui/picture.h"
 #include "zr_gui/qt/main_window.h"
+#include "zr_gui/qt/paint.h"
 #include "zr_gui/qt/sprites.h"
 #include "zr_gui/qt/text.h"
 
@@ -102,6 +103,59 @@ TEST(Sprites, MakeNoPictureWhileHeldAndAllThatWasAskedForOnceLetGo) {
   paint();
   EXPECT_EQ(canvas.pixel(16, 16), qRgb(0xff, 0, 0));
   EXPECT_EQ(canvas.pixel(48, 16), qRgb(0, 0, 0xff));
+}
+
+TEST(Sprites, MadeAheadOfAPaintAreTheOnesItDrawsAndDrawAsThoseItMakesItself) {
+  Stage::Script script;
+  script.view = [](auto&) { return text("shown"); };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  static constexpr Glyph mark{"M4 4 L20 20 M20 4 L4 20", ""};
+  const Look card{.fill = rgb(0xffffff), .radius = 12, .shadow = {rgb(0x000000, 0.3f), 4, 12}};
+  const Look badge{.fill = rgb(0x22aa55), .border = rgb(0x115522), .border_width = 2, .radius = pill};
+  engine::Scene scene;
+  scene.show(row({container(glyph(mark, 20)).look(card).padding(16), container(glyph(mark, 12)).look(badge).padding(6),
+                  container(space(40, 10)).look({.border = rgb(0xff0000), .radius = {8, 0, 3, 0}})})
+                 .spacing(30)
+                 .padding(30),
+             {300, 120});
+  const Theme& theme = script.theme;
+
+  for (const float scale : {1.0f, 2.0f}) {
+    const auto painted = [&](bool ahead) {
+      qt::Sprites sprites;
+      if (ahead) {
+        qt::make_sprites_ahead(scene, theme, sprites, scale);
+        // Two glyphs, three sets of corners and a shadow.
+        EXPECT_EQ(sprites.made_ahead_undrawn(), 6u) << scale;
+      }
+      QImage image(QSize(300, 120) * scale, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(scale);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      qt::paint_scene(painter, scene, theme, sprites, {0, 0, 300, 120});
+      EXPECT_EQ(sprites.made_ahead_undrawn(), 0u) << scale;
+      return image;
+    };
+    EXPECT_EQ(painted(true), painted(false)) << scale;
+  }
+}
+
+TEST(Paint, FillsOnThreadsEveryRowOfAnImageOf32BitsAsItsOwnFillDoesAndLeavesOthersAlone) {
+  const QColor color(0x12, 0x34, 0x56, 0x80);
+  // Heights that the bands do not divide evenly, and fewer rows than bands.
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied})
+    for (const int height : {1, 3, 7, 301}) {
+      QImage image(5, height, format), expected(5, height, format);
+      image.fill(Qt::white);
+      expected.fill(color);
+      EXPECT_TRUE(qt::fill_on_threads(image, color));
+      EXPECT_EQ(image, expected) << format << " " << height;
+    }
+  QImage other(5, 5, QImage::Format_RGB16);
+  other.fill(Qt::white);
+  const QImage before = other;
+  EXPECT_FALSE(qt::fill_on_threads(other, color));
+  EXPECT_EQ(other, before);
 }
 
 }  // namespace
