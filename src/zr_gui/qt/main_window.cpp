@@ -140,6 +140,8 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
 }
 
 void MainWindow::let_threads_go() {
+  // What the first frame did not draw of them, as after a change that it no longer shows, is let go.
+  if (std::exchange(sprites_ahead_, false)) sprites_.end_ahead();
   show_icon();
   sprites_.start_making();
   if (loop_) loop_->release_threads();
@@ -170,6 +172,10 @@ void MainWindow::turn() {
   editor_->follow(theme_);
   if (std::exchange(cursor_, scene_.cursor()) != cursor_) setCursor(cursor_shape(cursor_));
   if (!scene_.take_changed()) return;
+  // Until the first frame, which asks for a few dozen, the sprites are drawn on threads while the window is being
+  // shown, rather than one by one in that frame.
+  if (sprites_ahead_ && !isHidden())
+    make_sprites_ahead(scene_, theme_, sprites_, static_cast<float>(devicePixelRatioF()));
   show_changes();
   announce_changes(*this);
 }
@@ -192,9 +198,6 @@ void MainWindow::present(Element view, Theme theme, const std::string& title) {
   view_ = std::move(view);
   theme_ = theme;
   scene_.show(view_, logical_size());
-  // Until the first frame, which asks for a few dozen, the sprites are drawn on threads while the window is being
-  // shown, rather than one by one in that frame.
-  if (!painted_) make_sprites_ahead(scene_, theme_, sprites_, static_cast<float>(devicePixelRatioF()));
   if (const QString name = to_qt(title); name != windowTitle()) setWindowTitle(name);
   if (const auto& tray = loop_->subscriptions().tray; tray && !tray_) make_tray(*tray);
 }

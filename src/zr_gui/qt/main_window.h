@@ -104,6 +104,8 @@ class MainWindow final : public QWidget, public engine::Host {
   bool selecting_ = false;
   bool told_of_a_frame_ = false;
   bool painted_ = false;
+  /// Until the threads are let go, the sprites of each change are made ahead of its paint.
+  bool sprites_ahead_ = true;
   StandIns stand_ins_;
   std::string language_;
   std::unique_ptr<QTranslator> toolkit_texts_;

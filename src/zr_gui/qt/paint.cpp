@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -408,9 +409,14 @@ bool fill_on_threads(QImage& image, QColor color) {
     for (int y = from; y < to; ++y) std::fill_n(reinterpret_cast<QRgb*>(bits + y * pitch), width, pixel);
   };
   constexpr int bands = 4;
-  std::vector<std::jthread> helpers;
-  for (int band = 1; band < bands; ++band)
-    helpers.emplace_back(fill_rows, height * band / bands, height * (band + 1) / bands);
+  std::vector<std::jthread> threads;
+  for (int band = 1; band < bands; ++band) try {
+      threads.emplace_back(fill_rows, height * band / bands, height * (band + 1) / bands);
+    } catch (const std::system_error&) {
+      // What no thread took is filled here.
+      fill_rows(height * band / bands, height);
+      break;
+    }
   fill_rows(0, height / bands);
   return true;
 }

@@ -11,7 +11,7 @@ void paint_scene(QPainter& painter, const engine::Scene& scene, const Theme& the
 
 /// Lays `color` over all of `image`, a band on each of a few threads: the first frame of a window writes every pixel of
 /// its new memory, and the first write to each page of it costs the system much more than the writing. False, having
-/// done nothing, where the image's pixels are not of 32 bits.
+/// done nothing, where its pixels are in none of the three formats of 32 bits that it fills.
 bool fill_on_threads(QImage& image, QColor color);
 
 /// Has the sprites that a paint of the whole scene would draw made on threads meanwhile, at the display's `scale`.

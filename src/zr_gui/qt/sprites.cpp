@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "zr_gui/qt/convert.h"
@@ -255,20 +256,23 @@ struct Sprites::Ahead {
   /// As many threads more as there are tasks, up to the most that may run at once.
   void start() {
     const std::lock_guard lock(mutex);
-    while (running < std::min(tasks.size(), ahead_threads)) {
-      ++running;
-      threads.emplace_back([this] {
-        std::unique_lock lock(mutex);
-        while (!tasks.empty()) {
-          std::packaged_task<QImage()> task = std::move(tasks.front());
-          tasks.pop_front();
-          lock.unlock();
-          task();
-          lock.lock();
-        }
-        --running;
-      });
-    }
+    while (running < std::min(tasks.size(), ahead_threads)) try {
+        threads.emplace_back([this] {
+          std::unique_lock lock(mutex);
+          while (!tasks.empty()) {
+            std::packaged_task<QImage()> task = std::move(tasks.front());
+            tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+          }
+          --running;
+        });
+        ++running;
+      } catch (const std::system_error&) {
+        // Without a thread more, the paint makes the rest itself.
+        return;
+      }
   }
 
   /// Makes one that no thread has begun; false when none is left.
@@ -324,9 +328,12 @@ const QImage* Sprites::sprite(Sheet& sheet, const Key& key, Make make) {
   if (ahead_) {
     if (coming != coming_.end()) return nullptr;
     std::packaged_task<QImage()> task(std::move(make));
-    coming_.emplace(std::pair{&sheet, key}, task.get_future());
-    const std::lock_guard lock(making_ahead_->mutex);
-    making_ahead_->tasks.push_back(std::move(task));
+    std::future<QImage> made = task.get_future();
+    {
+      const std::lock_guard lock(making_ahead_->mutex);
+      making_ahead_->tasks.push_back(std::move(task));
+    }
+    coming_.emplace(std::pair{&sheet, key}, std::move(made));
     return nullptr;
   }
   if (coming == coming_.end()) return &sheet.put(key, make());
@@ -464,10 +471,18 @@ void Sprites::make_ahead(float scale, const std::function<void(QPainter&)>& draw
   {
     QPainter painter(&canvas);
     ahead_ = true;
+    const struct Back {
+      bool& ahead;
+      ~Back() { ahead = false; }
+    } back{ahead_};
     draws(painter);
-    ahead_ = false;
   }
   making_ahead_->start();
+}
+
+void Sprites::end_ahead() {
+  coming_.clear();
+  making_ahead_.reset();
 }
 
 }  // namespace zr_gui::qt

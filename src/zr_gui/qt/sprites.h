@@ -44,6 +44,8 @@ class Sprites {
   /// and draws nothing: the paint that follows copies them, or waits for those that are not ready. A window's first
   /// frame asks for a few dozen, each a small drawing of its own, while the window is still being shown.
   void make_ahead(float scale, const std::function<void(QPainter&)>& draws);
+  /// Lets go of the sprites made ahead that no paint has drawn, and of the threads that made them.
+  void end_ahead();
   /// Of the sprites made ahead, those that no paint has drawn yet.
   std::size_t made_ahead_undrawn() const { return coming_.size(); }
 

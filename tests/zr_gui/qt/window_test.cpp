@@ -112,9 +112,12 @@ TEST(Sprites, MadeAheadOfAPaintAreTheOnesItDrawsAndDrawAsThoseItMakesItself) {
   static constexpr Glyph mark{"M4 4 L20 20 M20 4 L4 20", ""};
   const Look card{.fill = rgb(0xffffff), .radius = 12, .shadow = {rgb(0x000000, 0.3f), 4, 12}};
   const Look badge{.fill = rgb(0x22aa55), .border = rgb(0x115522), .border_width = 2, .radius = pill};
+  const auto photo = Picture::from_bytes(zr_test::bitmap(8, 8, 0xff0000));
+  ASSERT_TRUE(photo);
   engine::Scene scene;
   scene.show(row({container(glyph(mark, 20)).look(card).padding(16), container(glyph(mark, 12)).look(badge).padding(6),
-                  container(space(40, 10)).look({.border = rgb(0xff0000), .radius = {8, 0, 3, 0}})})
+                  container(space(40, 10)).look({.border = rgb(0xff0000), .radius = {8, 0, 3, 0}}), text("words"),
+                  picture(*photo).square(20)})
                  .spacing(30)
                  .padding(30),
              {300, 120});
@@ -125,8 +128,9 @@ TEST(Sprites, MadeAheadOfAPaintAreTheOnesItDrawsAndDrawAsThoseItMakesItself) {
       qt::Sprites sprites;
       if (ahead) {
         qt::make_sprites_ahead(scene, theme, sprites, scale);
-        // Two glyphs, three sets of corners and a shadow.
+        // Two glyphs, three sets of corners and a shadow; but no picture, which the window's thread reads first.
         EXPECT_EQ(sprites.made_ahead_undrawn(), 6u) << scale;
+        EXPECT_FALSE(sprites.making_pictures()) << scale;
       }
       QImage image(QSize(300, 120) * scale, QImage::Format_ARGB32_Premultiplied);
       image.setDevicePixelRatio(scale);
@@ -151,6 +155,15 @@ TEST(Paint, FillsOnThreadsEveryRowOfAnImageOf32BitsAsItsOwnFillDoesAndLeavesOthe
       EXPECT_TRUE(qt::fill_on_threads(image, color));
       EXPECT_EQ(image, expected) << format << " " << height;
     }
+  // Rows longer than their pixels, as where a window's content lies inside a frame that is drawn around it.
+  constexpr int width = 5, height = 9, pitch = 4 * width + 8;
+  std::vector<uchar> memory(pitch * height, 0xab);
+  QImage framed(memory.data(), width, height, pitch, QImage::Format_RGB32);
+  EXPECT_TRUE(qt::fill_on_threads(framed, color));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) EXPECT_EQ(framed.pixel(x, y), 0xff000000 | color.rgb()) << x << " " << y;
+    for (int byte = 4 * width; byte < pitch; ++byte) EXPECT_EQ(memory[y * pitch + byte], 0xab) << y;
+  }
   QImage other(5, 5, QImage::Format_RGB16);
   other.fill(Qt::white);
   const QImage before = other;
