@@ -259,12 +259,7 @@ struct Sprites::Ahead {
     while (running < std::min(tasks.size(), ahead_threads)) try {
         threads.emplace_back([this] {
           std::unique_lock lock(mutex);
-          while (!tasks.empty()) {
-            std::packaged_task<QImage()> task = std::move(tasks.front());
-            tasks.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
+          while (make_one(lock)) {
           }
           --running;
         });
@@ -277,14 +272,18 @@ struct Sprites::Ahead {
 
   /// Makes one that no thread has begun; false when none is left.
   bool make_one() {
-    std::packaged_task<QImage()> task;
-    {
-      const std::lock_guard lock(mutex);
-      if (tasks.empty()) return false;
-      task = std::move(tasks.front());
-      tasks.pop_front();
-    }
+    std::unique_lock lock(mutex);
+    return make_one(lock);
+  }
+
+  /// The same with `lock` held, which is let go while the sprite is made.
+  bool make_one(std::unique_lock<std::mutex>& lock) {
+    if (tasks.empty()) return false;
+    std::packaged_task<QImage()> task = std::move(tasks.front());
+    tasks.pop_front();
+    lock.unlock();
     task();
+    lock.lock();
     return true;
   }
 };
