@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTranslator>
+#include <QWindow>
 
 #include "zr_gui/qt/accessible.h"
 #include "zr_gui/qt/convert.h"
@@ -99,15 +100,17 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
       sprites_([this](const std::vector<std::uint64_t>& pictures) { show_pictures(pictures); }),
       surface_(make_surface(this, [this](QPainter& painter, const QRegion& part) { paint(painter, part); })),
       editor_(new Editor(this, scene_, [this] { turn(); })),
+      least_size_(qRound(settings.min_size.width), qRound(settings.min_size.height)),
+      fits_the_screen_(clock == engine::Loop::Clock::Real),
       stand_ins_(std::move(stand_ins)) {
   setMouseTracking(true);
   setAcceptDrops(true);
   // The scene decides what a press does to the focus: one on a field's padding or a scrollbar leaves it to the editor.
   setFocusPolicy(Qt::NoFocus);
-  setMinimumSize(qRound(settings.min_size.width), qRound(settings.min_size.height));
+  const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+  setMinimumSize(least_size_.boundedTo(desktop.size()));
   QRect place(0, 0, qRound(settings.size.width), qRound(settings.size.height));
   if (clock == engine::Loop::Clock::Real) {
-    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
     place.setSize(place.size().boundedTo(desktop.size()));
     place.moveCenter(desktop.center());
   }
@@ -137,6 +140,25 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   setFocus();
   if (settings.visible) show();
   turn();
+}
+
+void MainWindow::follow_screen() {
+  if (!windowHandle() || std::exchange(follows_screen_, true)) return;
+  connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::keep_within);
+  keep_within(windowHandle()->screen());
+}
+
+void MainWindow::keep_within(QScreen* screen) {
+  disconnect(room_changed_);
+  if (!screen) return;
+  room_changed_ = connect(screen, &QScreen::availableGeometryChanged, this, [this, screen] { keep_within(screen); });
+  // At a large scale or with large text the designed least size can be more than the screen holds, and a window that
+  // asks for it runs past the screen's edge, its bottom out of reach; below that size the pages scroll instead.
+  const QSize room = screen->availableGeometry().size();
+  setMinimumSize(least_size_.boundedTo(room));
+  if (fits_the_screen_ && !isMaximized() && !isFullScreen() && !room.isEmpty() &&
+      (width() > room.width() || height() > room.height()))
+    resize(size().boundedTo(room));
 }
 
 void MainWindow::let_threads_go() {
@@ -264,6 +286,7 @@ bool MainWindow::handle(QEvent* event) {
     case QEvent::DragEnter: drag_event(*static_cast<QDropEvent*>(event), FileDrag::Kind::Hovered); return true;
     case QEvent::Drop: drag_event(*static_cast<QDropEvent*>(event), FileDrag::Kind::Dropped); return true;
     case QEvent::DragLeave: tell(listeners.file_drag, FileDrag{FileDrag::Kind::Left}); return true;
+    case QEvent::Show: follow_screen(); return false;
     case QEvent::Resize:
       surface_.widget->setGeometry(rect());
       scene_.show(view_, logical_size());

@@ -10,6 +10,7 @@
 #include "zr_gui/qt/sprites.h"
 #include "zr_gui/qt/surface.h"
 
+class QScreen;
 class QSystemTrayIcon;
 class QTranslator;
 
@@ -82,6 +83,9 @@ class MainWindow final : public QWidget, public engine::Host {
   /// reader on this thread, icon or not.
   void show_icon();
   void make_tray(const Tray& tray);
+  /// Keeps the window within the room of the screen that it is on, from its first showing on.
+  void follow_screen();
+  void keep_within(QScreen* screen);
   Size logical_size() const { return {static_cast<float>(width()), static_cast<float>(height())}; }
 
   // Null until the window is made, and so first: making its surface already sends it events, which wait for the loop.
@@ -95,6 +99,12 @@ class MainWindow final : public QWidget, public engine::Host {
   Shown shown_;
   std::uint64_t painted_pixels_ = 0;
   Editor* editor_;
+  /// What the program asks for, which the screen may not hold.
+  QSize least_size_;
+  /// Windows of tests keep the size that they are given whatever the screen.
+  bool fits_the_screen_;
+  bool follows_screen_ = false;
+  QMetaObject::Connection room_changed_;
   /// The icon's bytes until it is shown.
   std::string_view icon_;
   QSystemTrayIcon* tray_ = nullptr;

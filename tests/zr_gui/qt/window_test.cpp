@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
@@ -65,6 +67,30 @@ TEST(Window, WritesInTheFirstOfItsFontsThatIsInstalled) {
       EXPECT_EQ(drawn.weight(), static_cast<int>(weight)) << static_cast<int>(weight);
     }
   }
+}
+
+// Qt reads the scale once, as its application starts, so the window is made in a process of its own: the test program
+// run again for this test alone, before any application of its own is made.
+TEST(WindowDeathTest, AtTwiceTheScaleAsksForNoMoreThanTheScreensRoomAndFillsAtMostThat) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto open_at_twice_the_scale = [] {
+    qputenv("QT_SCALE_FACTOR", "2");
+    Stage::Script script;
+    script.view = [](auto&) { return text("shown"); };
+    // The test screen is 800 device pixels high, 400 at this scale: less than the designed least height.
+    Driver ui(zr_test::small_window, Stage::playing(script));
+    auto settings = zr_test::small_window;
+    settings.size = {1280, 820};
+    settings.min_size = {360, 560};
+    const qt::MainWindow window(settings, Stage::playing(script), engine::Loop::Clock::Real);
+    const QSize room = window.screen()->availableGeometry().size();
+    const QSize least = window.windowHandle()->minimumSize(), size = window.size();
+    fprintf(stderr, "room %dx%d, least %dx%d, size %dx%d\n", room.width(), room.height(), least.width(), least.height(),
+            size.width(), size.height());
+    const bool fits = room.height() < 560 && least == QSize(360, room.height()) && size == room;
+    std::exit(fits ? 0 : 1);
+  };
+  EXPECT_EXIT(open_at_twice_the_scale(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Sprites, MakeNoPictureWhileHeldAndAllThatWasAskedForOnceLetGo) {
