@@ -30,9 +30,14 @@ void Flow::start(std::optional<std::string> invitation, bool settled) {
       .tour = tour,
       .release_key = release_key};
   t = zr_desktop::i18n::Translations(zr_core::parse_language(flags.preferences.language));
+  auto settings = zr_desktop::app::window_settings(false);
+  // As the window asks of a screen that holds less than its designed least size.
+  if (screen_room)
+    settings.min_size = {std::min(settings.min_size.width, screen_room->width),
+                         std::min(settings.min_size.height, screen_room->height)};
   driver_.emplace(
-      zr_desktop::app::window_settings(false), [&] { return zr_desktop::app::make_program(flags, kept_session); },
-      hold_workers);
+      settings, [&] { return zr_desktop::app::make_program(flags, kept_session); }, hold_workers);
+  if (screen_room) ui().resize(*screen_room);
   if (settled) ui().settle();
 }
 

@@ -61,6 +61,9 @@ class Flow : public testing::Test {
   std::optional<std::shared_future<std::optional<zr_api::Session>>> kept_session;
   /// Before a start: the workers wait, as until the first frame of a window that is shown, for `ui().let_workers_go()`.
   bool hold_workers = false;
+  /// Before a start: what the screen holds, where that is less than the window's designed least size; the window fills
+  /// it.
+  std::optional<zr_gui::Size> screen_room;
   /// In the language of the latest start.
   zr_desktop::i18n::Translations t;
 
