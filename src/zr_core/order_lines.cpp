@@ -9,13 +9,45 @@ namespace zr_core::order_lines {
 
 std::uint32_t stock_limit(double stock) { return zr_base::saturating_cast<std::uint32_t>(stock); }
 
-TypedQuantity read_quantity(std::string_view typed) {
-  const auto separator = typed.find_first_of(",.");
+namespace {
+
+using zr_base::text::is_ascii_digit;
+
+std::size_t digits_from(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && is_ascii_digit(text[end])) ++end;
+  return end - at;
+}
+
+std::size_t digits_before(std::string_view text, std::size_t at) {
+  std::size_t start = at;
+  while (start > 0 && is_ascii_digit(text[start - 1])) --start;
+  return at - start;
+}
+
+/// Where the whole units end: at the first separator that does not group thousands as the language writes them,
+/// one to three digits and then the separator and exactly three digits, again and again ("1.000", "12.500" in
+/// Portuguese and Spanish, "1,000" in English). Brazilians write a thousand so, and it is no decimal part.
+std::size_t end_of_units(std::string_view typed, Language language) {
+  const char group = language == Language::En ? ',' : '.';
+  const std::size_t first = typed.find_first_of(",.");
+  if (first == std::string_view::npos || typed[first] != group) return first;
+  const std::size_t lead = digits_before(typed, first);
+  if (lead == 0 || lead > 3) return first;
+  std::size_t end = first;
+  while (end < typed.size() && typed[end] == group && digits_from(typed, end + 1) == 3) end += 4;
+  return typed.find_first_of(",.", end);
+}
+
+}  // namespace
+
+TypedQuantity read_quantity(std::string_view typed, Language language) {
+  const auto end = end_of_units(typed, language);
   std::uint32_t units = 0;
   int digits = 0;
-  for (const char character : typed.substr(0, separator))
-    if (zr_base::text::is_ascii_digit(character) && digits++ < 9) units = units * 10 + (character - '0');
-  return {units, separator != std::string_view::npos};
+  for (const char character : typed.substr(0, end))
+    if (is_ascii_digit(character) && digits++ < 9) units = units * 10 + (character - '0');
+  return {units, end != std::string_view::npos};
 }
 
 Lines remove_one(Lines lines, std::int64_t code) {

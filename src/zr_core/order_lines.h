@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "zr_core/language.h"
 #include "zr_core/orders.h"
 
 /// The only ways in which a quantity changes. Each keeps it within the stock, `cap`, and keeps the lines' order.
@@ -15,8 +16,10 @@ using StockTable = std::map<std::int64_t, double>;
 /// The whole units of a stock.
 std::uint32_t stock_limit(double stock);
 
-/// A quantity as typed or pasted. Quantities are whole units: a decimal separator and all that follows it are left
-/// out, so "3,5" and "1.000" read as 3 and 1. Other characters are skipped, and at most nine digits count.
+/// A quantity as typed or pasted, in the user's language. Thousands may be grouped as the language groups them, so
+/// "1.000" (in English "1,000") is a thousand. Quantities are whole units: any other separator and all that follows it
+/// are left out, so "3,5" and "1,25" (in English "2.5") read as 3, 1 and 2. Other characters are skipped, and at most
+/// nine digits count.
 struct TypedQuantity {
   std::uint32_t units = 0;
   /// A separator came, and what followed it did not count.
@@ -25,7 +28,7 @@ struct TypedQuantity {
   bool operator==(const TypedQuantity&) const = default;
 };
 
-TypedQuantity read_quantity(std::string_view typed);
+TypedQuantity read_quantity(std::string_view typed, Language language);
 
 Lines remove_one(Lines lines, std::int64_t code);
 Lines add_one(Lines lines, const Line& product, double cap);

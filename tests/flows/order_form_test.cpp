@@ -275,7 +275,7 @@ TEST_F(OrderForm, TakesTheWholeUnitsOfATypedQuantityAndSaysThatQuantitiesAreWhol
   const auto after_discounts = [&](double amount) {
     return t("orders.form.productsAfterDiscounts") + "\n" + zr_core::format::format_money(amount);
   };
-  for (const auto& [typed, kept] : {std::pair{"3,5", 3}, {"1.5", 1}, {"1.000", 1}, {"2", 2}}) {
+  for (const auto& [typed, kept] : {std::pair{"3,5", 3}, {"1.5", 1}, {"1,25", 1}, {"2", 2}}) {
     ui().fill(control("quantity", plate), typed);
     ui().key("Tab");
     EXPECT_EQ(quantity_of(plate), std::to_string(kept)) << typed;
@@ -302,6 +302,37 @@ TEST_F(OrderForm, TakesTheWholeUnitsOfATypedQuantityAndSaysThatQuantitiesAreWhol
   ui().type("2");
   EXPECT_SHOWS(after_discounts(30 + 2 * 25.5 * 0.9));
   EXPECT_FALSE(ui().shows(t("orders.form.wholeUnits")));
+}
+
+TEST_F(OrderForm, ReadsATypedThousandAsItsUsersLanguageGroupsItAndSendsIt) {
+  office.change_product({.code = plate, .stock = {{"SADIK", 2e6}, {"WMB", 2e6}, {"TWB", 2e6}}});
+  struct Typed {
+    const char* text;
+    int kept;
+  };
+  const std::pair<const char*, std::vector<Typed>> languages[] = {
+      {"pt-BR", {{"3,5", 3}, {"1.5", 1}, {"12.500", 12500}, {"1.000.000", 1000000}, {"1.000", 1000}}},
+      {"en", {{"2.5", 2}, {"1,25", 1}, {"1,000,000", 1000000}, {"1,000", 1000}}},
+      {"es", {{"1,25", 1}, {"12.500", 12500}, {"1.000", 1000}}},
+  };
+  std::size_t sent = 0;
+  for (const auto& [language, typings] : languages) {
+    prefer([&](auto& preferences) { preferences.language = language; });
+    start();
+    reach_items();
+    for (const auto& [typed, kept] : typings) {
+      ui().fill(control("quantity", plate), typed);
+      EXPECT_EQ(quantity_of(plate), typed) << "The field keeps what was typed while it is typed in";
+      ui().key("Tab");
+      EXPECT_EQ(quantity_of(plate), std::to_string(kept)) << language << " " << typed;
+      EXPECT_EQ(ui().shows(t("orders.form.wholeUnits")), kept < 10) << language << " " << typed;
+      EXPECT_TRUE(shows_money(30 + kept * 25.5 * 0.9)) << language << " " << typed;
+    }
+    send_from_items();
+    const auto orders = office.orders();
+    ASSERT_EQ(orders.size(), ++sent) << language;
+    EXPECT_EQ((*orders.back().payload)["items"][1]["quantity"], 1000) << language;
+  }
 }
 
 TEST_F(OrderForm, GivesATypedDiscountBackInTheLanguageOfItsUser) {

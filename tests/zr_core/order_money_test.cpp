@@ -6,6 +6,10 @@
 #include "zr_core/order_lines.h"
 #include "zr_core/order_money.h"
 
+namespace zr_core::order_lines {
+void PrintTo(const TypedQuantity& read, std::ostream* out) { *out << read.units << (read.cut ? " cut" : ""); }
+}  // namespace zr_core::order_lines
+
 namespace zr_core::order_money {
 namespace {
 
@@ -57,18 +61,42 @@ TEST(OrderMoney, AddsTheLinesUpExactlyAndRoundsTheTotalOnce) {
   EXPECT_EQ(missing_to_minimum(0, -5), 0);
 }
 
-TEST(OrderMoney, TakesOnlyTheWholeUnitsOfATypedQuantity) {
+TEST(OrderMoney, ReadsATypedQuantityAsItsLanguageWritesThousandsAndTakesOnlyItsWholeUnits) {
   using order_lines::read_quantity, order_lines::TypedQuantity;
-  for (const auto& [typed, read] : {std::pair{"3,5", TypedQuantity{3, true}},
-                                    {"1.5", {1, true}},
-                                    {"1.000", {1, true}},
-                                    {",5", {0, true}},
-                                    {"12,", {12, true}},
-                                    {"", {0, false}},
-                                    {"0", {0, false}},
-                                    {" 4 un", {4, false}},
-                                    {"1234567890123", {123456789, false}}})
-    EXPECT_EQ(read_quantity(typed), read) << typed;
+  using enum Language;
+  const std::tuple<Language, const char*, TypedQuantity> cases[] = {
+      {PtBr, "1.000", {1000, false}},
+      {PtBr, "12.500", {12500, false}},
+      {PtBr, "1.000.000", {1000000, false}},
+      {PtBr, " 2.000 un", {2000, false}},
+      {PtBr, "3,5", {3, true}},
+      {PtBr, "1,25", {1, true}},
+      {PtBr, "1.000,5", {1000, true}},
+      {PtBr, "1,000", {1, true}},
+      {PtBr, "1.5", {1, true}},
+      {PtBr, "1.0000", {1, true}},
+      {PtBr, "1234.567", {1234, true}},
+      {PtBr, "1.000.00", {1000, true}},
+      {PtBr, ".500", {0, true}},
+      {PtBr, ",5", {0, true}},
+      {PtBr, "12,", {12, true}},
+      {En, "1,000", {1000, false}},
+      {En, "1,000,000", {1000000, false}},
+      {En, "2.5", {2, true}},
+      {En, "1,000.5", {1000, true}},
+      {En, "1.000", {1, true}},
+      {Es, "1.000", {1000, false}},
+      {Es, "12.500", {12500, false}},
+      {Es, "3,5", {3, true}},
+      {Es, "1,000", {1, true}},
+      {PtBr, "", {0, false}},
+      {PtBr, "0", {0, false}},
+      {PtBr, " 4 un", {4, false}},
+      {PtBr, "1234567890123", {123456789, false}},
+      {PtBr, "999.999.999.999", {999999999, false}},
+  };
+  for (const auto& [language, typed, read] : cases)
+    EXPECT_EQ(read_quantity(typed, language), read) << typed << " in " << static_cast<int>(language);
 }
 
 }  // namespace

@@ -43,16 +43,17 @@ void set_quantity(OrderForm& form, ProductCode code, std::uint32_t wanted, const
 
 /// A field emptied, or set to 0, only waits for the next number: the line goes if the field is left so.
 void type_quantity(OrderForm& form, ProductCode code, std::string_view typed, const Env& env) {
-  const auto [wanted, cut] = order_lines::read_quantity(typed);
+  const auto [wanted, cut] = order_lines::read_quantity(typed, env.language());
   if (wanted == 0 && line_of(form, code) && most_allowed(form, code) > 0) {
     form.over_stock.erase(code);
     form.emptied_quantities.insert(code);
   } else {
     set_quantity(form, code, wanted, env);
   }
-  if (!cut) return;
-  form.whole_units_hint.insert(code);
+  // The field keeps "1.000" or "3,5" as typed until it is left, rather than change under the cursor.
+  if (typed.find_first_of(",.") == std::string_view::npos) return;
   form.quantity_texts[code] = std::string(typed);
+  if (cut) form.whole_units_hint.insert(code);
 }
 
 void remove_one(OrderForm& form, ProductCode code, const Env& env) {
