@@ -335,5 +335,19 @@ TEST_F(Dashboard, TheComparisonIgnoresAnEarlierOpeningAndCanBeRetried) {
   EXPECT_SHOWS(t("dashboard.compare.emptyTitle"));
 }
 
+TEST_F(Dashboard, ABannersPictureComesIntoABoxKeptForIt) {
+  start_signed_in();
+  for (const float width : {1280.0f, 360.0f}) {
+    office.forget_received();
+    office.hold("/api/announcements", 2);
+    start({}, false);
+    ui().auto_settle = false;
+    ui().resize({width, 820});
+    ui().wait_until(
+        [&] { return ui().shows(t("reports.kpi.sales")) && office.received("/api/announcements").size() == 2; });
+    EXPECT_THAT(moved_by([&] { release_and_settle(); }), testing::IsEmpty()) << width;
+  }
+}
+
 }  // namespace
 }  // namespace zr_test

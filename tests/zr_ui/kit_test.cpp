@@ -324,13 +324,13 @@ TEST_F(Kit, APictureOfAnyShapeKeepsABoundedBoxAndShowsItsBackdropWhereItsShapeCa
           [&](auto&) { return scroll(column({zr_test::showing_picture(way, *stretched)}).width(fill)).height(fill); },
           window);
       const Rect box = ui.find("shown").rect;
-      // Where the picture's shape sets its box: a shape that cannot be shown takes that of a picture twice as broad.
+      // A banner's box has the banner's shape, whatever the picture's: a wide one is three times as broad as high.
       if (way == "banner above its text") {
-        EXPECT_LE(box.y, (shown ? 4 * 1600 : 1600 / 2) + 24) << label;
+        EXPECT_LE(box.y, 1600 / 3 + 24) << label;
         continue;
       }
       if (way == "banner alone") {
-        EXPECT_LE(box.height, shown ? 4 * box.width : box.width / 2 + 1) << label;
+        EXPECT_LE(box.height, box.width / 3 + 1) << label;
       }
       const Point middle{box.center().x, box.y + std::min(box.height / 2, 100.0f)};
       const std::uint32_t backdrop = ui.pixel(middle);

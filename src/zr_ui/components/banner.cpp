@@ -1,5 +1,7 @@
 #include "zr_ui/components/banner.h"
 
+#include <cmath>
+
 #include "zr_ui/components/text.h"
 
 namespace zr_ui::components::banner {
@@ -18,9 +20,18 @@ Element close_button(const Banner& banner, Element mark) {
                            : Element{};
 }
 
+/// As broad as it is given, and as high as its shape makes that.
+Element image_box(const Image& image, Radii radius) {
+  return responsive([image, radius](Size room) {
+    const float height = std::floor(room.width / (image.wide ? 3 : 2));
+    Element box = image.picture ? picture(*image.picture).fit(Fit::Cover) : space();
+    return box.width(fill).height(height).background(color::picture_backdrop, radius);
+  });
+}
+
 Element image_alone(const Banner& banner) {
   constexpr float ordinary_width = 672;
-  Element image = picture(banner.image->picture).width(fill).fit(Fit::Cover).look(frame.rest).label(banner.title);
+  Element image = image_box(*banner.image, radius).look(frame.rest).label(banner.title);
   if (banner.on_image_press) image.on_press(banner.on_image_press);
   const Element close = close_button(banner, icon(Icon::X, 16, white)).square(32).style(style::scrim_button);
   Element layers = stack({image, container(close).width(fill).padding(8).align_x(Align::End)});
@@ -43,9 +54,12 @@ Element head(const Banner& banner) {
 
 Element content(const Banner& banner) {
   if (!banner.image) return head(banner);
-  Element image = picture(banner.image->picture).fit(Fit::Cover).background(color::picture_backdrop, 8);
-  if (banner.image_beside && !banner.image->wide) return row({image.width(224).height(112), head(banner)}).spacing(12);
-  return column({image.width(fill), head(banner)}).spacing(12);
+  if (banner.image_beside && !banner.image->wide) {
+    const auto& shown = banner.image->picture;
+    Element image = shown ? picture(*shown).fit(Fit::Cover) : space();
+    return row({image.width(224).height(112).background(color::picture_backdrop, 8), head(banner)}).spacing(12);
+  }
+  return column({image_box(*banner.image, 8), head(banner)}).spacing(12);
 }
 
 /// The left edge of a box that is rounded as the frame is, so that it follows the frame's corners.
@@ -74,7 +88,7 @@ Icon icon_of(Severity severity) {
 }
 
 Element view(const Banner& banner) {
-  if (banner.image && banner.image_only) return image_alone(banner);
+  if (banner.image && banner.image->picture && banner.image_only) return image_alone(banner);
   Element card =
       stack({content(banner).padding({inset, inset, inset, inset + stripe_width}), stripe(accent(banner.severity))});
   card.width(fill).height(shrink);

@@ -6,9 +6,12 @@ namespace zr_ui::components::banner {
 
 enum class Severity { Info, Success, Warning, Promo };
 
+/// The box of a picture, laid out from the start so that nothing moves when the picture comes. Its shape is the
+/// banner's, not the picture's, which covers it: a picture of any shape keeps the banner a banner.
 struct Image {
-  zr_gui::Picture picture;
-  /// Made for the whole width of a large window.
+  /// None while it is on its way.
+  std::optional<zr_gui::Picture> picture;
+  /// Made for the whole width of a large window: three times as broad as high, where another is twice.
   bool wide = false;
 };
 
@@ -30,7 +33,7 @@ struct Banner {
   std::string dismiss_label;
   zr_gui::Action on_press;
   std::optional<Image> image;
-  /// With an image: it stands alone, and `on_image_press` takes the place of `on_press`.
+  /// With an image that has come: it stands alone, and `on_image_press` takes the place of `on_press`.
   bool image_only = false;
   zr_gui::Action on_image_press;
   /// An image that is not wide stands beside the text rather than above it.

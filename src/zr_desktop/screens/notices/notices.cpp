@@ -138,6 +138,10 @@ const zr_gui::Picture* Notices::banner_image(const Announcement& announcement, b
   return found != pictures.end() && found->second ? &*found->second : nullptr;
 }
 
+bool Notices::expects_banner_image(const Announcement& announcement, bool wide) const {
+  return picture_hash(announcement, wide) && !failed_pictures.contains(picture_key(announcement, wide));
+}
+
 void Notices::take_lines(std::vector<StockLine> all, const std::vector<StockLine>& renewed) {
   lines = std::move(all);
   for (const auto& line : renewed) {
@@ -192,7 +196,10 @@ Outcome update(Notices& notices, Message message, const Env& env) {
         return Outcome{};
       },
       [&](Follow&& banner) { return follow(notices, banner.id); },
-      [&](PictureLoaded&& loaded) { return notices.pictures[loaded.key] = std::move(loaded.picture), Outcome{}; });
+      [&](PictureLoaded&& loaded) {
+        if (!loaded.picture) notices.failed_pictures.insert(loaded.key);
+        return notices.pictures[loaded.key] = std::move(loaded.picture), Outcome{};
+      });
 }
 
 Notice notice_text(const Translations& t, const StockLine& line) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <set>
+
 #include "zr_api/types/announcements.h"
 #include "zr_desktop/screens/screen.h"
 #include "zr_session/marks.h"
@@ -73,6 +76,8 @@ struct Notices {
   bool is_being_deleted(const std::string& id) const;
   /// Null unless it has been downloaded.
   const zr_gui::Picture* banner_image(const Announcement& announcement, bool wide) const;
+  /// It has such a picture, which has come or is on its way: a banner keeps the picture's box from the start.
+  bool expects_banner_image(const Announcement& announcement, bool wide) const;
 
   /// A kind and day among `renewed` shows again as unread, even if it was deleted.
   void take_lines(std::vector<StockLine> all, const std::vector<StockLine>& renewed = {});
@@ -95,6 +100,8 @@ struct Notices {
   std::optional<PendingDeletion> pending;
   /// Empty while a picture loads, and after it has failed.
   std::map<std::string, std::optional<zr_gui::Picture>> pictures;
+  /// Of `pictures`, those that could not be had.
+  std::set<std::string> failed_pictures;
   bool panel_open = false;
 };
 

@@ -86,10 +86,19 @@ Element notice_list(const Notices& notices, const Translations& t, const Send<Me
   return list;
 }
 
+/// The box is that of the picture that the window will show, from before it comes: a wide window holds the wide
+/// picture's box and shows the other picture in it until the wide one is there. Only a picture that fails gives
+/// its box up.
 std::optional<banner::Image> image_of(const Announcement& announcement, const Notices& notices, bool wide) {
-  for (const bool wide_image : {wide, false})
-    if (const Picture* ready = notices.banner_image(announcement, wide_image)) return banner::Image{*ready, wide_image};
-  return {};
+  const bool wide_box = wide && notices.expects_banner_image(announcement, true);
+  if (!wide_box && !notices.expects_banner_image(announcement, false)) return {};
+  banner::Image image{.wide = wide_box};
+  for (const bool wide_image : {wide_box, false})
+    if (const Picture* ready = notices.banner_image(announcement, wide_image)) {
+      image.picture = *ready;
+      break;
+    }
+  return image;
 }
 
 Element banner_card(const Announcement& announcement, const Notices& notices, const ViewContext& ctx,
