@@ -57,7 +57,9 @@ std::string format_number(double value, Language language, std::size_t min_place
 std::string format_money(double value) {
   // Beyond any order's figures, where a double keeps no digits below the cent.
   constexpr double beyond_cents = 1e15;
-  return std::abs(value) < beyond_cents ? format_cents(order_money::cents(value)) : money_text(value, 2);
+  if (!(std::abs(value) < beyond_cents)) return money_text(value, 2);
+  // A half cent goes away from zero, as for a positive amount: -0,125 is shown as -0,13.
+  return format_cents(std::signbit(value) ? -order_money::cents(-value) : order_money::cents(value));
 }
 
 std::string format_cents(std::int64_t cents) {

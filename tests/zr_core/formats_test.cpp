@@ -25,9 +25,17 @@ std::string in_each(Write write) {
   return write(PtBr) + "|" + write(En) + "|" + write(Es);
 }
 
-TEST(Money, RoundsHalfUpOnTheDecimalDigits) {
+TEST(Money, RoundsAHalfAwayFromZeroOnTheDecimalDigits) {
   for (auto [amount, shown] : {std::pair{2.675, "R$ 2,68"},
                                {999.995, "R$ 1.000,00"},
+                               {-0.125, "-R$ 0,13"},
+                               {-0.005, "-R$ 0,01"},
+                               {-0.065, "-R$ 0,07"},
+                               {-2.675, "-R$ 2,68"},
+                               {-999.995, "-R$ 1.000,00"},
+                               {-0.004, "R$ 0,00"},
+                               {-0.0, "R$ 0,00"},
+                               {-1e21, "-R$ 1.000.000.000.000.000.000.000,00"},
                                {-0.001, "R$ 0,00"},
                                {-1234.5, "-R$ 1.234,50"},
                                {1e21, "R$ 1.000.000.000.000.000.000.000,00"},
