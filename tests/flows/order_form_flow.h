@@ -48,6 +48,18 @@ class OrderFormFlow : public Flow {
   bool shows_money(double amount) { return ui().shows(zr_core::format::format_money(amount)); }
   bool form_is_open() { return order_acts::form_is_open(ui(), t); }
 
+  /// Why the order did not go: whole in the window, where the focus is, above the button that confirms again.
+  void expect_told_above_confirm(const std::string& words) {
+    const auto told = ui().find(words);
+    const auto confirm = ui().find("order-confirm");
+    const float bottom = zr_gui::WindowSettings{}.size.height;
+    EXPECT_LE(told.rect.bottom(), confirm.rect.y) << words;
+    EXPECT_GE(told.rect.y, 0) << words;
+    EXPECT_LE(confirm.rect.bottom(), bottom) << words;
+    EXPECT_TRUE(confirm.focused) << words;
+    EXPECT_THAT(ui().cut_texts(), testing::Not(testing::Contains(words)));
+  }
+
   nlohmann::json only_order() {
     const auto orders = office.orders();
     EXPECT_EQ(orders.size(), 1u) << ui().screen_text();

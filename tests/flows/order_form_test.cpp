@@ -109,9 +109,8 @@ TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
   reach_items();
   ui().fill("order-notes", " Entregar cedo ");
   next();
-  // The review names its figures and the notes as the order's page does.
   EXPECT_SHOWS(t("orders.detail.notes") + "\nEntregar cedo\n");
-  EXPECT_SHOWS("\n" + t("orders.detail.discount") + " (");
+  EXPECT_SHOWS("\n" + t("orders.review.discounts") + " (");
   ui().press(t("orders.review.hold"));
   ui().press(t("orders.review.copy"));
   ui().fill("copy-email", "compras@loja\n");
@@ -208,12 +207,36 @@ TEST_F(OrderForm, ShowsTotalsThatAddUpToTheCent) {
   EXPECT_DOUBLE_EQ(only_order()["items"][0]["lineTotal"], 23.715);
 }
 
-TEST_F(OrderForm, MeansBeforeTheDiscountsBySubtotalOnEveryStep) {
-  reach_items();
-  EXPECT_SHOWS(t("orders.form.productsAfterDiscounts") + "\n" + zr_core::format::format_money(52.95));
-  EXPECT_NOT_SHOWS(t("orders.form.subtotal"));
+TEST_F(OrderForm, SumsUpOnlyWhatHasBeenChosenAndTellsTheMinimumAboveTheButtons) {
+  const auto money = [](double amount) { return zr_core::format::format_money(amount); };
+  begin_order();
+  EXPECT_NOT_SHOWS(t("orders.form.paymentType") + "\n—");
+  EXPECT_NOT_SHOWS(t("orders.form.minimumOrder"));
+
+  // Cash has no minimum.
+  choose_payment(cash);
   next();
-  EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + zr_core::format::format_money(55.5));
+  take(vase, "2");
+  EXPECT_SHOWS(t("orders.form.paymentType") + "\n" + cash);
+  EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + money(100) + "\n" + t("orders.form.total") + "\n" + money(100));
+  EXPECT_NOT_SHOWS(t("orders.form.minimumOrder"));
+
+  // The review sums before the discounts, and takes them off under a label of its own.
+  next();
+  ui().fill(control("discount", vase), "10");
+  next();
+  EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + money(100) + "\n" +
+               t("orders.review.discountsPercent", {{"percent", "10"}}) + "\n− " + money(10));
+
+  go_to("terms");
+  choose_payment(from_150);
+  const auto missing = ui().find(t("orders.form.stillMissing"));
+  const auto why =
+      ui().find(t("orders.form.belowMinimum", {{"type", from_150}, {"minimum", money(150)}, {"missing", money(60)}}));
+  EXPECT_LT(ui().find(t("orders.form.minimumOrder")).rect.bottom(), missing.rect.y);
+  EXPECT_LT(missing.rect.bottom(), why.rect.y);
+  EXPECT_LE(why.rect.bottom(), ui().find("order-next").rect.y);
+  EXPECT_LE(why.rect.bottom(), ui().find(t("orders.form.steps.back")).rect.y);
 }
 
 TEST_F(OrderForm, KeepsAnOrderBelowTheMinimumFromTheReview) {
@@ -228,8 +251,8 @@ TEST_F(OrderForm, KeepsAnOrderBelowTheMinimumFromTheReview) {
 
   // 149.997 is the minimum to the cent.
   ui().press(control("more", vase));
-  // The rows of what is missing go, and the buttons stay where they were.
-  EXPECT_THAT(moved_by([&] { ui().fill(control("discount", vase), "0,002"); }), testing::IsEmpty());
+  ui().fill(control("discount", vase), "0,002");
+  EXPECT_FALSE(ui().shows(t("orders.form.stillMissing")));
   ASSERT_TRUE(ui().find("order-next").enabled);
   send_from_items();
   const auto due = zr_core::dates::date_iso(zr_core::dates::add_days(zr_core::dates::today(), 28));
@@ -273,7 +296,7 @@ TEST_F(OrderForm, TakesTheWholeUnitsOfATypedQuantityAndSaysThatQuantitiesAreWhol
   reach_items();
   const auto units = [&](int count) { return t.plural("orders.form.units", count, {{"formatted", count}}); };
   const auto after_discounts = [&](double amount) {
-    return t("orders.form.productsAfterDiscounts") + "\n" + zr_core::format::format_money(amount);
+    return t("orders.form.subtotal") + "\n" + zr_core::format::format_money(amount);
   };
   for (const auto& [typed, kept] : {std::pair{"3,5", 3}, {"1.5", 1}, {"1,25", 1}, {"2", 2}}) {
     ui().fill(control("quantity", plate), typed);
@@ -341,7 +364,7 @@ TEST_F(OrderForm, GivesATypedDiscountBackInTheLanguageOfItsUser) {
   start();
   ui().press(t("orders.recovery.continue"));
   EXPECT_EQ(ui().find(control("discount", plate)).value, "7,5");
-  EXPECT_SHOWS(t("orders.form.productsAfterDiscounts") + "\n" + zr_core::format::format_money(30 + 23.59));
+  EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + zr_core::format::format_money(30 + 23.59));
 }
 
 TEST_F(OrderForm, TakesAWholeOrderOfflineAndSendsItOnceLater) {
@@ -458,7 +481,7 @@ TEST_F(OrderFormOnAFullDisk, TellsAnOrderOrDraftThatCouldNotBeSavedAndKeepsItUnt
   EXPECT_EQ(quantity_of(mug), "3");
 
   send_from_items();
-  EXPECT_TRUE(ui().shows(t("desktop.disk.orderFull"))) << ui().screen_text();
+  expect_told_above_confirm(t("desktop.disk.orderFull"));
   EXPECT_FALSE(ui().shows(t("login.errors.offline")));
   EXPECT_FALSE(ui().shows(t("desktop.offline.queued")));
   EXPECT_TRUE(shows_money(52.95));
@@ -643,13 +666,12 @@ TEST_F(OrderForm, StaysOpenAndQueuesNothingWhenTheServerFailsOrRefuses) {
   reach_items();
   office.fail("orders.syncPush", 500);
   next();
-  // The reason comes without moving the buttons from under the pointer.
-  EXPECT_THAT(moved_by([&] { ui().press("order-confirm"); }), testing::IsEmpty());
-  EXPECT_TRUE(ui().shows(t("orders.form.failed")));
+  ui().press("order-confirm");
+  expect_told_above_confirm(t("orders.form.failed"));
 
   office.refuse_next_push("product_unavailable");
   ui().press("order-confirm");
-  EXPECT_TRUE(ui().shows(t("orders.rejection.product_unavailable")));
+  expect_told_above_confirm(t("orders.rejection.product_unavailable"));
   ui().advance(10min);
   EXPECT_TRUE(office.orders().empty());
 

@@ -61,8 +61,7 @@ Element totals_card(const OrderForm& form, const Translations& t) {
   if (figures.discount > 0) {
     const auto percent = percent_text(static_cast<double>(figures.discount) / static_cast<double>(figures.gross), t);
     rows.push_back(
-        // In the words of the order's page, which the sent order opens on.
-        {percent ? t("orders.detail.discountPercent", {{"percent", *percent}}) : t("orders.detail.discount"),
+        {percent ? t("orders.review.discountsPercent", {{"percent", *percent}}) : t("orders.review.discounts"),
          "− " + format_cents(figures.discount)});
   }
   rows.push_back({t("orders.form.total"), format_cents(figures.total), true});
@@ -105,10 +104,11 @@ Element buttons(const OrderForm& form, const ViewContext& ctx, const Send<Messag
   const auto confirm_key = !open              ? "orders.form.submitting"
                            : form.review.hold ? "orders.review.saveHeld"
                                               : "orders.review.confirm";
-  return action_row(
-      ctx,
-      {button(ButtonVariant::Outline, ctx.t("orders.review.back")).on_press(when(open, send(Back{}))),
-       button(ButtonVariant::Strong, ctx.t(confirm_key)).id("order-confirm").on_press(when(open, send(Confirm{})))});
+  return action_row(ctx,
+                    {button(ButtonVariant::Outline, ctx.t("orders.review.back")).on_press(when(open, send(Back{}))),
+                     button(ButtonVariant::Strong, ctx.t(confirm_key))
+                         .id(std::string(confirm_id))
+                         .on_press(when(open, send(Confirm{})))});
 }
 
 }  // namespace
@@ -116,9 +116,9 @@ Element buttons(const OrderForm& form, const ViewContext& ctx, const Send<Messag
 Element review_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const bool beside = ctx.width_class >= WidthClass::Wide;
   Elements both{column({terms_card(form, ctx.t), items_card(form, ctx)}).spacing(16).width(fill),
-                // A refusal's reason comes under the buttons, so that they stay where they were pressed.
-                column({totals_card(form, ctx.t), options_card(form, ctx.t, send), buttons(form, ctx, send),
-                        form.failure ? danger_text(*form.failure) : Element{}})
+                column({totals_card(form, ctx.t), options_card(form, ctx.t, send),
+                        form.failure ? danger_text(*form.failure).id(std::string(failure_id)) : Element{},
+                        buttons(form, ctx, send)})
                     .spacing(16)
                     .width(beside ? 400 : fill)};
   return (beside ? row(std::move(both)) : column(std::move(both))).spacing(16);

@@ -24,6 +24,10 @@ using zr_core::Line;
 using ProductCode = std::int64_t;
 
 enum class FormStep { Customer, Terms, Products, Items, Review };
+
+/// The review's button that confirms, and what it says of an order that did not go.
+inline constexpr std::string_view confirm_id = "order-confirm";
+inline constexpr std::string_view failure_id = "order-failure";
 enum class FormMode { New, Redo, Duplicate, Edit };
 
 /// What a list of products was loaded for: its stocks and prices hold for nothing else.
@@ -105,6 +109,7 @@ struct OrderForm {
 
   ReviewState review;
   Request submission;
+  /// Why the last submission did not go: stands above the buttons until the next one starts.
   std::optional<std::string> failure;
 
   std::optional<zr_api::ExportFormat> exporting;

@@ -105,23 +105,28 @@ Outcome update_review(OrderForm& form, ReviewMessage message, const Env& env) {
   return outcome;
 }
 
+namespace {
+
+/// Where the focus is: the reason stands above the button that was pressed, and both are brought into sight whole.
+Updated tell(OrderForm& form, std::string failure) {
+  form.failure = std::move(failure);
+  return {Outcome(zr_gui::reveal(std::string(failure_id))) + zr_gui::reveal(std::string(confirm_id))};
+}
+
+}  // namespace
+
 Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
   if (!form.submission.finish(answer.token)) return {};
   const auto& verdict = answer.result;
   if (is_signed_out(verdict)) return {ask::SignOut{}};
-  if (!verdict) {
-    form.failure = env.t(verdict.error() == ApiErrorClass::Unavailable ? "login.errors.offline" : "orders.form.failed");
-    return {};
-  }
-  if (verdict->is_rejected()) {
-    form.failure = rejection_text(env.t, verdict->reason_code, verdict->reason);
-    return {};
-  }
+  if (!verdict)
+    return tell(form,
+                env.t(verdict.error() == ApiErrorClass::Unavailable ? "login.errors.offline" : "orders.form.failed"));
+  if (verdict->is_rejected()) return tell(form, rejection_text(env.t, verdict->reason_code, verdict->reason));
   // Nothing went and nothing waits: the form keeps the order, and confirming again sends or queues it once.
-  if (verdict->is_unsaved()) {
-    form.failure = env.t(verdict->reason_code == "disk_full" ? "desktop.disk.orderFull" : "desktop.disk.orderFailed");
-    return {};
-  }
+  if (verdict->is_unsaved())
+    return tell(form,
+                env.t(verdict->reason_code == "disk_full" ? "desktop.disk.orderFull" : "desktop.disk.orderFailed"));
 
   if (verdict->is_known()) return keep_apart(form, env);
 

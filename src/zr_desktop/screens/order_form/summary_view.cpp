@@ -18,11 +18,10 @@ Element choices(const OrderForm& form, const Translations& t) {
   Element rows = column().spacing(8);
   if (order.customer) rows.push(summary_row(t("orders.form.customer"), display_name(*order.customer)));
   if (order.branch) rows.push(summary_row(t("orders.form.branch"), branch_code(*order.branch)));
-  // A sale keeps the row before its type is chosen, so that choosing it moves nothing below.
-  const auto* type = chosen_payment_type(form);
-  rows.push(summary_row(t("orders.form.paymentType"), form.bonus() ? t("orders.kind.bonus")
-                                                      : type       ? type->descricao
-                                                                   : "—"));
+  if (form.bonus())
+    rows.push(summary_row(t("orders.form.paymentType"), t("orders.kind.bonus")));
+  else if (const auto* type = chosen_payment_type(form))
+    rows.push(summary_row(t("orders.form.paymentType"), type->descricao));
   return rows;
 }
 
@@ -34,9 +33,7 @@ std::string units_text(const OrderForm& form, const Translations& t) {
 
 Element minimum_rows(const OrderForm& form, const Translations& t) {
   const auto minimum = minimum_order(form);
-  // Kept in a sale without a minimum too, for the same reason.
-  if (!minimum)
-    return form.bonus() ? Element{} : summary_row(t("orders.form.minimumOrder"), "—").color(color::muted_text);
+  if (!minimum) return {};
   Element rows =
       column({summary_row(t("orders.form.minimumOrder"), format_money(*minimum)).color(color::muted_text)}).spacing(12);
   if (form.order.lines.empty() || missing_to_minimum(form) <= 0) return rows;
@@ -62,11 +59,10 @@ Element summary_view(const OrderForm& form, const ViewContext& ctx, const Send<M
                       column({choices(form, t),
                               summary_row(t("orders.form.items", {{"count", std::ssize(lines)}}), units_text(form, t))
                                   .color(color::muted_text),
-                              summary_row(t("orders.form.productsAfterDiscounts"), total).color(color::muted_text),
+                              summary_row(t("orders.form.subtotal"), total).color(color::muted_text),
                               summary_row(t("orders.form.total"), total, 16, Weight::Semibold).role(Role::Status),
-                              // What comes and goes as the lines change stands under the buttons, which stay put.
-                              row({back, next}).spacing(8), minimum_rows(form, t),
-                              form.failure ? danger_text(*form.failure) : Element{}})
+                              minimum_rows(form, t), form.failure ? danger_text(*form.failure) : Element{},
+                              row({back, next}).spacing(8).center_y()})
                           .spacing(12));
 }
 
