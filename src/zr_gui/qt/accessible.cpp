@@ -5,7 +5,9 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 
 #include "zr_gui/engine/items.h"
 #include "zr_gui/qt/convert.h"
@@ -50,6 +52,25 @@ QAccessible::Role qt_role(Role role) {
   }
   return QAccessible::NoRole;
 }
+
+/// Where assistive technology is told that a place of a widget lies: in the screen's own pixels, where a magnifier
+/// that follows the focus looks for it. Qt's bridge on Windows scales what it is given itself; the one to AT-SPI hands
+/// it on as it is, in the window's logical pixels.
+QRect on_screen(const QWidget& widget, const QRectF& place) {
+  const QRectF global = place.translated(widget.mapToGlobal(QPointF()));
+  const qreal ratio = widget.devicePixelRatioF();
+  if (ratio == 1 || QGuiApplication::platformName() == "windows") return global.toRect();
+  // Qt keeps a screen's corner where the system has it, and scales only what lies beyond it.
+  const QPointF corner = widget.screen() ? QPointF(widget.screen()->geometry().topLeft()) : QPointF();
+  return QRectF(corner + (global.topLeft() - corner) * ratio, global.size() * ratio).toRect();
+}
+
+/// One of Qt's widgets, placed on the screen as the window's elements are.
+class PlacedWidget : public QAccessibleWidget {
+ public:
+  using QAccessibleWidget::QAccessibleWidget;
+  QRect rect() const override { return widget()->isVisible() ? on_screen(*widget(), widget()->rect()) : QRect(); }
+};
 
 const Box* first_heading(const Box& box) {
   if (box.node().role == Role::Heading) return &box;
@@ -121,9 +142,7 @@ class AccessibleElement final : public QAccessibleInterface,
     }
   }
 
-  QRect rect() const override {
-    return box() ? to_qt(box()->rect).toRect().translated(window_.mapToGlobal(QPoint())) : QRect();
-  }
+  QRect rect() const override { return box() ? on_screen(window_, to_qt(box()->rect)) : QRect(); }
 
   QAccessible::Role role() const override {
     if (!box()) return QAccessible::NoRole;
@@ -422,9 +441,9 @@ class UnbuiltCell final : public WordlessCell {
   int row_, column_;
 };
 
-class AccessibleWindow final : public QAccessibleWidget {
+class AccessibleWindow final : public PlacedWidget {
  public:
-  explicit AccessibleWindow(MainWindow& window) : QAccessibleWidget(&window, QAccessible::Window), window_(window) {}
+  explicit AccessibleWindow(MainWindow& window) : PlacedWidget(&window, QAccessible::Window), window_(window) {}
 
   ~AccessibleWindow() override {
     if (no_cell_) QAccessible::deleteAccessibleInterface(no_cell_);
@@ -658,9 +677,9 @@ int AccessibleElement::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 /// The line edit of a masked field: a named, focusable edit that holds no text for anyone to read.
-class MaskedLine final : public QAccessibleWidget {
+class MaskedLine final : public PlacedWidget {
  public:
-  explicit MaskedLine(QLineEdit* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
+  explicit MaskedLine(QLineEdit* line) : PlacedWidget(line, QAccessible::EditableText) {}
 
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Value ? QString() : QAccessibleWidget::text(kind);
@@ -677,9 +696,9 @@ class MaskedLine final : public QAccessibleWidget {
 
 /// The line edit of a field, whose text is given as one run: Qt's own gives each offset an empty run of attributes, and
 /// a screen reader that joins the runs to read a field's text then drops its last character.
-class EditLine final : public QAccessibleWidget, public QAccessibleTextInterface {
+class EditLine final : public PlacedWidget, public QAccessibleTextInterface {
  public:
-  explicit EditLine(QLineEdit* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
+  explicit EditLine(QLineEdit* line) : PlacedWidget(line, QAccessible::EditableText) {}
 
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Value ? line()->text() : QAccessibleWidget::text(kind);
@@ -727,7 +746,7 @@ class EditLine final : public QAccessibleWidget, public QAccessibleTextInterface
     const int left = caret.x() + metrics.horizontalAdvance(all.left(offset)) -
                      metrics.horizontalAdvance(all.left(line()->cursorPosition()));
     const QRect local(left, caret.y(), metrics.horizontalAdvance(all.mid(offset, 1)), caret.height());
-    return local.translated(line()->mapToGlobal(QPoint()));
+    return on_screen(*line(), local);
   }
 
   int offsetAtPoint(const QPoint& point) const override {

@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
@@ -73,6 +74,59 @@ TEST(Accessible, TheDialogOnTopIsTheActiveOne) {
   states_of(QAccessible::queryAccessibleInterface(window), QAccessible::Dialog, dialogs);
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_TRUE(dialogs[0].active);
+}
+
+/// What a screen reader or magnifier finds of the first of this role beneath, by its name.
+QAccessibleInterface* find_in(QAccessibleInterface* node, QAccessible::Role role, const QString& name) {
+  if (!node) return nullptr;
+  if (node->role() == role && node->text(QAccessible::Name) == name) return node;
+  for (int index = 0; index < node->childCount(); ++index)
+    if (auto* found = find_in(node->child(index), role, name)) return found;
+  return nullptr;
+}
+
+// Qt reads the scale once, as its application starts, so the window is made in a process of its own: the test program
+// run again for this test alone.
+TEST(AccessibleDeathTest, AtTwiceTheScalePlacesAreGivenInTheScreensPixels) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto read_at_twice_the_scale = [] {
+    qputenv("QT_SCALE_FACTOR", "2");
+    std::string typed;
+    Stage::Script script;
+    script.view = [&](auto& send) {
+      return column({space(shrink, 30), button(text("first")).on_press(send([] {})),
+                     input("field", typed).on_input(kept_in(typed, send))})
+          .padding(20);
+    };
+    Driver ui(zr_test::small_window, Stage::playing(script));
+    ui.fill("field", "abc");
+    QWidget* window = QApplication::focusWidget()->window();
+    const auto on_screen = [&](QRect logical) { return QRect(logical.topLeft() * 2, logical.size() * 2); };
+    const auto window_global = [&](Rect local) {
+      return on_screen(QRectF(local.x, local.y, local.width, local.height).toRect().translated(window->pos()));
+    };
+    auto* frame = QAccessible::queryAccessibleInterface(window);
+    auto* button = find_in(frame, QAccessible::Button, "first");
+    auto* line = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    const QRect edit(QApplication::focusWidget()->mapToGlobal(QPoint()), QApplication::focusWidget()->size());
+    const std::pair<QRect, QRect> told[] = {
+        {frame->rect(), on_screen(window->geometry())},
+        {button ? button->rect() : QRect(), window_global(ui.find("first").rect)},
+        {line->rect(), on_screen(edit)},
+    };
+    bool all = true;
+    for (const auto& [given, expected] : told) {
+      all = all && given == expected && !given.isEmpty();
+      fprintf(stderr, "given %d,%d %dx%d, expected %d,%d %dx%d\n", given.x(), given.y(), given.width(), given.height(),
+              expected.x(), expected.y(), expected.width(), expected.height());
+    }
+    // The caret's letter lies within its field, as the screen's pixels give both.
+    const QRect letter = line->textInterface()->characterRect(1);
+    fprintf(stderr, "letter %d,%d %dx%d\n", letter.x(), letter.y(), letter.width(), letter.height());
+    all = all && !letter.isEmpty() && line->rect().contains(letter.center());
+    std::exit(all && window->devicePixelRatioF() == 2 ? 0 : 1);
+  };
+  EXPECT_EXIT(read_at_twice_the_scale(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
