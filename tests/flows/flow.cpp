@@ -2,7 +2,7 @@
 
 #include "flows/order_acts.h"
 #include "zr_desktop/app/app.h"
-#include "zr_desktop/offline/store.h"
+#include "zr_offline/store.h"
 #include "zr_session/json_file.h"
 
 namespace zr_test {
@@ -47,10 +47,10 @@ void Flow::start_signed_in(std::string_view email) {
   start();
 }
 
-std::shared_ptr<zr_desktop::offline::UserStore> Flow::user_store() {
+std::shared_ptr<zr_offline::UserStore> Flow::user_store() {
   const auto session = zr_session::vault::read_session(*vault).value().value();
-  return zr_desktop::offline::open_store(zr_session::paths::store_file(folders, session.user.id),
-                                         zr_session::vault::store_key(*vault, session.user.id).value());
+  return zr_offline::open_store(zr_session::paths::store_file(folders, session.user.id),
+                                zr_session::vault::store_key(*vault, session.user.id).value());
 }
 
 void Flow::sign_in(std::string_view email) {

@@ -12,8 +12,8 @@
 #include "zr_api/types/account.h"
 #include "zr_desktop/i18n/translations.h"
 #include "zr_desktop/lab.h"
-#include "zr_desktop/offline/user_store.h"
 #include "zr_gui/testing/driver.h"
+#include "zr_offline/user_store.h"
 #include "zr_session/paths.h"
 #include "zr_session/preferences.h"
 #include "zr_session/vault.h"
@@ -34,7 +34,7 @@ class Flow : public testing::Test {
   /// Through the login screen.
   void sign_in(std::string_view email = seeded::rep);
   /// The signed-in user's store: while the program runs, the one that it holds.
-  std::shared_ptr<zr_desktop::offline::UserStore> user_store();
+  std::shared_ptr<zr_offline::UserStore> user_store();
   /// Before a start.
   void prefer(const std::function<void(zr_session::Preferences&)>& change);
   /// Lets a search's pause pass.

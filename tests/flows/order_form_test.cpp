@@ -12,7 +12,7 @@
 #include "zr_base/record.h"
 #include "zr_core/dates.h"
 #include "zr_core/order_money.h"
-#include "zr_desktop/drafts/drafts.h"
+#include "zr_offline/drafts/drafts.h"
 #include "zr_store/outbox.h"
 
 namespace zr_test {
@@ -46,11 +46,11 @@ class OrderForm : public OrderFormFlow {
  protected:
   void SetUp() override { start_signed_in(); }
 
-  zr_desktop::Backend backend() { return {client_of(office), user_store()}; }
+  zr_offline::Backend backend() { return {client_of(office), user_store()}; }
 
   /// As when the program ended after the server took the order in progress and before its answer came.
   std::string sent_by_an_earlier_run() {
-    const auto kept = zr_desktop::drafts::read_in_progress(backend());
+    const auto kept = zr_offline::drafts::read_in_progress(backend());
     EXPECT_TRUE(kept);
     const std::string id = kept ? kept->id : "";
     // As the kept order has it: the server holds that very version.
@@ -98,7 +98,7 @@ class OrderForm : public OrderFormFlow {
   /// The server still holds the first three mugs; the change to five is the one draft, under an id of its own.
   void expect_the_change_apart_from(const std::string& id) {
     EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
-    const auto drafts = zr_desktop::drafts::list_drafts(backend());
+    const auto drafts = zr_offline::drafts::list_drafts(backend());
     ASSERT_THAT(drafts, testing::SizeIs(1));
     EXPECT_NE(drafts[0].id, id);
     EXPECT_EQ(drafts[0].lines.at(0).quantity, 5);
@@ -566,7 +566,7 @@ TEST_F(OrderFormOnAFullDisk, LeavesNoDraftOfAnOrderThatWentAfterTheDiskRefusedIt
   ui().advance(10min);
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
   // What the draft held went as the order: kept, it would be offered as an order still to send.
-  EXPECT_THAT(zr_desktop::drafts::list_drafts({client_of(office), user_store()}), testing::IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts({client_of(office), user_store()}), testing::IsEmpty());
   EXPECT_THAT(on_disk("select value from local_kv where key = 'desktop.order-drafts'"),
               testing::Each(testing::Not(HasSubstr("\"quantity\":3"))));
 }
@@ -792,14 +792,14 @@ class KeptOrderChanged : public OrderForm, public testing::WithParamInterface<Ke
 TEST_P(KeptOrderChanged, BecomesADraftOfItsOwnWhenTheLookUpAnswersAtTheNextStart) {
   reach_items();
   const std::string id = sent_by_an_earlier_run();
-  auto kept = zr_desktop::drafts::read_in_progress(backend());
+  auto kept = zr_offline::drafts::read_in_progress(backend());
   ASSERT_TRUE(kept);
   GetParam().change(*kept);
-  zr_desktop::drafts::keep_in_progress(backend(), *kept);
+  zr_offline::drafts::keep_in_progress(backend(), *kept);
   start();
   EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived"))) << ui().screen_text();
   EXPECT_EQ(office.orders().size(), 1U);
-  const auto drafts = zr_desktop::drafts::list_drafts(backend());
+  const auto drafts = zr_offline::drafts::list_drafts(backend());
   ASSERT_THAT(drafts, testing::SizeIs(1));
   EXPECT_NE(drafts[0].id, id);
   kept->id = drafts[0].id;
@@ -853,7 +853,7 @@ TEST_F(OrderForm, AKeptOrderIsTheOfficesOneThoughTheAnswerLeavesItsProductsUnnam
   office.answer("orders.get", zr_base::to_json(*detail).dump(), zr_test::always);
   start();
   EXPECT_TRUE(ui().shows(t("orders.recovery.alreadySent"))) << ui().screen_text();
-  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::IsEmpty());
 }
 
 TEST_F(OrderForm, AKeptCorrectionThatTheServerTookIsOpenedInPlaceOfTheOffer) {
@@ -864,7 +864,7 @@ TEST_F(OrderForm, AKeptCorrectionThatTheServerTookIsOpenedInPlaceOfTheOffer) {
   ui().press("back");
   ui().press(t("orders.leave.stay"));
   ui().fill(control("quantity", mug), "5");
-  ASSERT_TRUE(zr_desktop::drafts::read_in_progress(backend()));
+  ASSERT_TRUE(zr_offline::drafts::read_in_progress(backend()));
   start();
   EXPECT_TRUE(ui().shows(t("orders.recovery.editTitle")));
   // The earlier run's correction went under an id of its own, and the server put it in the refused order's place.
@@ -913,15 +913,15 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerHoldsStaysInTheFormWhenItCanno
   EXPECT_FALSE(ui().shows(t("orders.recovery.alreadyReceived")));
   go_to("items");
   EXPECT_EQ(quantity_of(mug), "5");
-  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::IsEmpty());
 
   mend_writes(store->database);
   go_to("review");
   ui().press("order-confirm");
   EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived")));
   EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
-  ASSERT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::SizeIs(1));
-  EXPECT_EQ(zr_desktop::drafts::list_drafts(backend())[0].lines.at(0).quantity, 5);
+  ASSERT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
+  EXPECT_EQ(zr_offline::drafts::list_drafts(backend())[0].lines.at(0).quantity, 5);
 }
 
 TEST_F(OrderForm, AChangeThatCouldNotBeSavedAsADraftIsKeptAndNamedAtTheNextStart) {
@@ -947,7 +947,7 @@ TEST_F(OrderForm, AChangeThatCouldNotBeSavedAsADraftIsKeptAndNamedAtTheNextStart
 
   start();
   EXPECT_FALSE(ui().shows(t("orders.recovery.alreadyReceived")));
-  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::SizeIs(1));
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
 }
 
 TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWhenItHoldsTheFirst) {
@@ -965,7 +965,7 @@ TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWh
   // The entry is not pushed again by a later pass.
   ui().advance(10min);
   EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
-  EXPECT_THAT(zr_desktop::drafts::list_drafts(backend()), testing::SizeIs(1));
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
 }
 
 TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerNeverLooksUpComesBackTellingThatItMayBeThereAlready) {
@@ -976,7 +976,7 @@ TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerNeverLooksUpComesBackTellingTh
   office.come_back();
   office.answer_error({"orders.get", id}, "INTERNAL_SERVER_ERROR", always);
   bool told = false;
-  for (int minute = 0; minute < 60 && !told && zr_desktop::drafts::list_drafts(backend()).empty(); ++minute) {
+  for (int minute = 0; minute < 60 && !told && zr_offline::drafts::list_drafts(backend()).empty(); ++minute) {
     ui().advance(1min);
     told = ui().shows(t("orders.recovery.notLookedUp"));
   }

@@ -9,7 +9,7 @@
 #include "zr_base/record.h"
 #include "zr_desktop/app/app.h"
 #include "zr_desktop/build_settings.h"
-#include "zr_desktop/offline/send.h"
+#include "zr_offline/send.h"
 #include "zr_session/json_file.h"
 
 namespace zr_test {
@@ -34,8 +34,7 @@ class Session : public Flow {
   void queue_order(const std::string& id) {
     const auto store = user_store();
     const auto order = order_of_mugs(id);
-    ASSERT_TRUE(
-        must(zr_desktop::offline::send_or_queue({client_of(office), store}, id, order, {.id = id})).is_queued());
+    ASSERT_TRUE(must(zr_offline::send_or_queue({client_of(office), store}, id, order, {.id = id})).is_queued());
   }
 
   void start_offline_with_a_queued_order() {

@@ -8,8 +8,8 @@
 #include "support/store.h"
 #include "zr_base/json.h"
 #include "zr_base/text.h"
-#include "zr_desktop/offline/sync.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/sync.h"
+#include "zr_offline/user_store.h"
 #include "zr_platform/environment.h"
 
 namespace zr_test::kills {
@@ -60,13 +60,12 @@ void sync_until_empty(const zr_desktop::Backend& backend, std::string_view faili
            !zr_base::text::contains(zr_base::json_text(*row.payload), failing);
   };
   for (int pass = 0; pass < most_passes; ++pass) {
-    zr_desktop::offline::sync_pass(backend);
-    if (!zr_desktop::offline::is_draft_queued(backend) &&
+    zr_offline::sync_pass(backend);
+    if (!zr_offline::is_draft_queued(backend) &&
         std::ranges::none_of(must(backend.store->database.run(zr_store::outbox::pending)), waits))
       return;
   }
-  ADD_FAILURE() << "the outbox never emptied; a draft queued: " << zr_desktop::offline::is_draft_queued(backend)
-                << "; waiting: "
+  ADD_FAILURE() << "the outbox never emptied; a draft queued: " << zr_offline::is_draft_queued(backend) << "; waiting: "
                 << PrintToString(column(backend.store->database,
                                         "select operation || ' ' || id || ' marked ' || may_be_at_server || ' tried ' "
                                         "|| attempts || ' ' || coalesce(last_error, '') from local_outbox "

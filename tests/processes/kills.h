@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "support/backoffice.h"
-#include "zr_desktop/offline/backend.h"
+#include "zr_desktop/backend.h"
 #include "zr_platform/process.h"
 #include "zr_store/store.h"
 

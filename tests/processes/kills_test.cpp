@@ -10,10 +10,10 @@
 #include "support/store.h"
 #include "zr_base/path.h"
 #include "zr_base/record.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/store.h"
-#include "zr_desktop/offline/sync.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/store.h"
+#include "zr_offline/sync.h"
+#include "zr_offline/user_store.h"
 #include "zr_platform/process.h"
 #include "zr_store/migrations.h"
 
@@ -54,7 +54,7 @@ class Machine {
 
   void sync_and_check(Figures& figures) {
     office_.heal();
-    const Backend backend{client_of(office_), offline::open_store(path_, store_key_digits)};
+    const Backend backend{client_of(office_), zr_offline::open_store(path_, store_key_digits)};
     ASSERT_TRUE(backend.store);
     const auto& database = backend.store->database;
     sync_until_empty(backend);
@@ -86,7 +86,7 @@ class Machine {
   void check_orders_and_drafts(const Backend& backend, Figures& figures) {
     Ids taken, saved;
     for (const auto& order : office_.orders()) taken.insert(order.id);
-    for (const auto& draft : drafts::list_drafts(backend)) saved.insert(draft.id);
+    for (const auto& draft : zr_offline::drafts::list_drafts(backend)) saved.insert(draft.id);
 
     for (const char* told : {"sent", "known"})
       for (const auto& id : told_[told]) EXPECT_THAT(taken, Contains(id));
@@ -110,8 +110,8 @@ class Machine {
 
   /// Against a store whose only pull was left alone.
   void check_catalogue(const zr_store::Store& database) {
-    const Backend fresh{client_of(office_), offline::open_store(folder_ / "fresh.sqlite", store_key_digits)};
-    offline::sync_pass(fresh);
+    const Backend fresh{client_of(office_), zr_offline::open_store(folder_ / "fresh.sqlite", store_key_digits)};
+    zr_offline::sync_pass(fresh);
     for (const char* table : {"price_tables", "payment_types", "customers", "products", "prices", "inventory"}) {
       const auto query = fmt::format("select id from sk_{} order by id", table);
       EXPECT_THAT(column(database, query), AllOf(Not(IsEmpty()), Eq(column(fresh.store->database, query)))) << table;

@@ -11,9 +11,9 @@
 #include "zr_api/auth.h"
 #include "zr_base/path.h"
 #include "zr_base/text.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/store.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/store.h"
+#include "zr_offline/user_store.h"
 #include "zr_session/paths.h"
 
 namespace zr_test {
@@ -108,9 +108,9 @@ class User {
     office_.answer_error({"orders.syncPush", "poisoned"}, "INTERNAL_SERVER_ERROR", always);
     FileVault vault(vault_file_);
     const auto folders = zr_session::paths::Folders::under(folder_.path() / "home");
-    const zr_desktop::Backend backend{
-        client_of(office_), zr_desktop::offline::open_store(zr_session::paths::store_file(folders, user_id_),
-                                                            must(zr_session::vault::store_key(vault, user_id_)))};
+    const zr_desktop::Backend backend{client_of(office_),
+                                      zr_offline::open_store(zr_session::paths::store_file(folders, user_id_),
+                                                             must(zr_session::vault::store_key(vault, user_id_)))};
     ASSERT_TRUE(backend.store);
     // The poisoned order comes back as a draft, and its saves meet the same failure.
     sync_until_empty(backend, "poisoned");
@@ -124,10 +124,10 @@ class User {
     for (const auto& order : office_.orders())
       at_server[order.payload->value("notes", "")].push_back(content_of(*order.payload));
     std::set<std::pair<std::string, std::string>> drafts;
-    for (const auto& draft : zr_desktop::drafts::list_drafts(backend)) drafts.insert({draft.notes, content_of(draft)});
+    for (const auto& draft : zr_offline::drafts::list_drafts(backend)) drafts.insert({draft.notes, content_of(draft)});
     const auto given_back = column(backend.store->database,
                                    "select json_extract(payload, '$.notes') from local_outbox where status = 'failed'");
-    const auto in_progress = zr_desktop::drafts::read_in_progress(backend);
+    const auto in_progress = zr_offline::drafts::read_in_progress(backend);
     // The server took them, or they wait for it.
     const auto gone_or_going = column(backend.store->database,
                                       "select json_extract(payload, '$.notes') from local_outbox where operation = "

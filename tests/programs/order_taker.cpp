@@ -12,11 +12,11 @@
 #include "support/orders.h"
 #include "zr_base/clock.h"
 #include "zr_base/path.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/send.h"
-#include "zr_desktop/offline/store.h"
-#include "zr_desktop/offline/sync.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/send.h"
+#include "zr_offline/store.h"
+#include "zr_offline/sync.h"
+#include "zr_offline/user_store.h"
 #include "zr_platform/environment.h"
 
 namespace zr_desktop {
@@ -31,42 +31,44 @@ zr_api::Draft new_draft(const std::string& id) {
   return zr_test::draft_of_mugs(id, zr_base::clock::iso_timestamp(zr_base::clock::now()));
 }
 
-void save(const Backend& backend, const zr_api::Draft& draft) {
-  if (drafts::save_draft(backend, draft) && backend.store->kept->flush(std::chrono::minutes(1))) say("saved", draft.id);
+void save(const zr_offline::Backend& backend, const zr_api::Draft& draft) {
+  if (zr_offline::drafts::save_draft(backend, draft) && backend.store->kept->flush(std::chrono::minutes(1)))
+    say("saved", draft.id);
 }
 
-void confirm(const Backend& backend, const zr_api::Draft& draft, bool resumed, bool recovered = false) {
+void confirm(const zr_offline::Backend& backend, const zr_api::Draft& draft, bool resumed, bool recovered = false) {
   auto order = zr_test::order_of_mugs(draft.id);
   order.customer.sankhya_customer_code = draft.customer->code;
-  drafts::keep_in_progress(backend, draft);
+  zr_offline::drafts::keep_in_progress(backend, draft);
   // As the window does with an order that it offers back: an earlier run may have sent it.
-  const auto verdict = recovered ? offline::send_unless_held(backend, draft.id, order, draft)
-                                 : offline::send_or_queue(backend, draft.id, order, draft);
+  const auto verdict = recovered ? zr_offline::send_unless_held(backend, draft.id, order, draft)
+                                 : zr_offline::send_or_queue(backend, draft.id, order, draft);
   if (!verdict) return say("failed", draft.id);
   say(verdict->is_rejected() ? "refused"
       : verdict->is_queued() ? "queued"
       : verdict->is_known()  ? "known"
                              : "sent",
       draft.id);
-  drafts::clear_in_progress(backend);
-  if (resumed && !verdict->is_rejected()) drafts::delete_draft(backend, draft.id);
+  zr_offline::drafts::clear_in_progress(backend);
+  if (resumed && !verdict->is_rejected()) zr_offline::drafts::delete_draft(backend, draft.id);
 }
 
-void take_order(const Backend& backend, const std::string& number, std::mt19937& random) {
-  if (const auto recovered = drafts::read_in_progress(backend)) return confirm(backend, *recovered, false, true);
+void take_order(const zr_offline::Backend& backend, const std::string& number, std::mt19937& random) {
+  if (const auto recovered = zr_offline::drafts::read_in_progress(backend))
+    return confirm(backend, *recovered, false, true);
   const bool refusable = random() % 4 == 0;
   auto draft = new_draft((refusable ? "refusable-" : "order-") + number);
   if (refusable) draft.customer->code = inactive_customer;
-  const bool resumed = random() % 3 == 0 && drafts::save_draft(backend, draft);
+  const bool resumed = random() % 3 == 0 && zr_offline::drafts::save_draft(backend, draft);
   confirm(backend, draft, resumed);
 }
 
-void work(const Backend& backend, const std::string& seed) {
+void work(const zr_offline::Backend& backend, const std::string& seed) {
   std::mt19937 random(std::stoul(seed));
   for (int turn = 0; turn < most_turns; ++turn) {
     const auto number = fmt::format("{}-{}", seed, turn);
     switch (random() % 6) {
-      case 0: offline::sync_pass(backend); break;
+      case 0: zr_offline::sync_pass(backend); break;
       case 1: save(backend, new_draft("draft-" + number)); break;
       default: take_order(backend, number, random);
     }
@@ -81,7 +83,7 @@ int run(const std::vector<std::string>& arguments) {
   const zr_api::TransportSettings settings{.user_agent = std::string(zr_api::user_agent),
                                            .request_timeout = std::chrono::seconds(3)};
   const auto api = zr_api::ApiClient::create(zr_api::Url::parse(arguments[url]).value(), settings);
-  const auto store = offline::open_store(zr_base::to_path(arguments[store_path]), arguments[key]);
+  const auto store = zr_offline::open_store(zr_base::to_path(arguments[store_path]), arguments[key]);
   if (!api || !store || !store->kept) return EXIT_FAILURE;
   say("opened");
   work({api->with_token(arguments[token]), store}, arguments[seed]);

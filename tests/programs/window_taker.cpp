@@ -22,9 +22,9 @@
 #include "zr_base/text.h"
 #include "zr_desktop/app/app.h"
 #include "zr_desktop/app/state.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/store.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/store.h"
+#include "zr_offline/user_store.h"
 #include "zr_platform/environment.h"
 #include "zr_session/json_file.h"
 #include "zr_session/paths.h"
@@ -130,7 +130,7 @@ class Taker {
       // A user's last change is some moments old by the time the order is confirmed, and so in the store: the
       // program writes what is kept a moment after each change, not at once, and a slow or busy disk makes that moment
       // longer. A kill in that moment falls before the confirm.
-      zr_desktop::offline::flush_open_stores(std::chrono::minutes(1));
+      zr_offline::flush_open_stores(std::chrono::minutes(1));
       say("confirming", told_of);
       // The poisoned order is taken first, before any cue, so that it reaches the outbox.
       if (!poisoned) cue::passing(offered_ || !confirmed_ ? "confirming recovered" : "confirming");
@@ -192,9 +192,8 @@ std::optional<zr_api::Draft> kept_order(zr_session::vault::Vault& vault, const z
   const auto& user = (*session)->user.id;
   const auto key = zr_session::vault::store_key(vault, user);
   if (!key) return std::nullopt;
-  const zr_desktop::Backend backend{
-      api, zr_desktop::offline::open_store(zr_session::paths::store_file(folders, user), *key)};
-  return backend.store ? zr_desktop::drafts::read_in_progress(backend) : std::nullopt;
+  const zr_desktop::Backend backend{api, zr_offline::open_store(zr_session::paths::store_file(folders, user), *key)};
+  return backend.store ? zr_offline::drafts::read_in_progress(backend) : std::nullopt;
 }
 
 int run(const std::vector<std::string>& arguments) {
@@ -228,8 +227,8 @@ int run(const std::vector<std::string>& arguments) {
     const auto key = zr_session::vault::store_key(*vault, session->user.id);
     if (!key) return notes_and_lines;
     const zr_desktop::Backend backend{
-        *api, zr_desktop::offline::open_store(zr_session::paths::store_file(folders, session->user.id), *key)};
-    for (const auto& draft : zr_desktop::drafts::list_drafts(backend))
+        *api, zr_offline::open_store(zr_session::paths::store_file(folders, session->user.id), *key)};
+    for (const auto& draft : zr_offline::drafts::list_drafts(backend))
       notes_and_lines.insert({draft.notes, content_of(draft)});
     return notes_and_lines;
   };

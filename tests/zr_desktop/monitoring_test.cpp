@@ -8,7 +8,7 @@
 #include "support/backoffice.h"
 #include "support/log_capture.h"
 #include "zr_api/releases.h"
-#include "zr_desktop/offline/failures.h"
+#include "zr_desktop/backend.h"
 #include "zr_desktop/sentry.h"
 #include "zr_platform/environment.h"
 

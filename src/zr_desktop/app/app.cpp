@@ -5,11 +5,11 @@
 #include "zr_base/log.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/build_settings.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/store.h"
 #include "zr_desktop/perf.h"
 #include "zr_desktop/print.h"
 #include "zr_desktop/system_notice.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/store.h"
 #include "zr_platform/window_frame.h"
 #include "zr_session/paths.h"
 #include "zr_ui/palette.h"
@@ -84,7 +84,7 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
   // Nothing else may call the server while it is away, so a pass looks for it, and pushes what waits once it answers.
   if (app.signed_in->offline.unreachable) listeners.timers.push_back({"reconnect", 10s, send(SyncNow{})});
   // A change to the drafts goes out within seconds, and only while one waits does a timer wake the window for it.
-  if (offline::is_draft_queued(app.signed_in->backend)) listeners.timers.push_back({"drafts", 5s, send(SyncNow{})});
+  if (zr_offline::is_draft_queued(app.signed_in->backend)) listeners.timers.push_back({"drafts", 5s, send(SyncNow{})});
   listeners.file_drag = send.with<zr_gui::FileDrag>();
   listeners.key = sections::calculator_keys(*app.signed_in->sections, to_sections);
   if (listeners.key) return;
@@ -99,8 +99,8 @@ class Shell final : public zr_gui::Application<Message> {
       : flags_(std::move(flags)), kept_session_(std::move(kept_session)), app_(app_from(flags_)) {}
   ~Shell() override {
     // Closing the window leaves the order in progress as signing out does: the program did not end unasked.
-    if (app_.signed_in) drafts::mark_in_progress_left(app_.signed_in->backend);
-    offline::flush_open_stores();
+    if (app_.signed_in) zr_offline::drafts::mark_in_progress_left(app_.signed_in->backend);
+    zr_offline::flush_open_stores();
     if (app_.preferences_unkept) keep_preferences(app_);
   }
 

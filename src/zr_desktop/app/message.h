@@ -2,7 +2,7 @@
 
 #include "zr_desktop/app/state.h"
 #include "zr_desktop/instance.h"
-#include "zr_desktop/offline/store.h"
+#include "zr_offline/store.h"
 #include "zr_ui/components/window_frame.h"
 
 namespace zr_desktop::app {
@@ -22,7 +22,7 @@ struct NavDrawer {
 struct SyncNow {};
 struct PassDone {
   Token token;
-  offline::SyncReport report;
+  zr_offline::SyncReport report;
 };
 using SignedInMessage =
     std::variant<ForSection, AccountLoaded, NavDrawer, SyncNow, PassDone, Shortcut, zr_gui::FileDrag>;
@@ -73,15 +73,15 @@ struct SessionChanged {
 /// The signed-in user's store has opened, or failed to.
 struct StoreOpened {
   Token sign_in;
-  std::shared_ptr<offline::UserStore> store;
+  std::shared_ptr<zr_offline::UserStore> store;
   std::uint64_t pending = 0;
-  std::optional<offline::StoreSetAside> set_aside = std::nullopt;
+  std::optional<zr_offline::StoreSetAside> set_aside = std::nullopt;
 };
 
 /// The check of the whole store has ended. A damaged store was replaced, and then `set_aside` tells how.
 struct StoreChecked {
   Token sign_in;
-  std::optional<offline::StoreSetAside> set_aside;
+  std::optional<zr_offline::StoreSetAside> set_aside;
   std::optional<std::uint64_t> pending;
 };
 

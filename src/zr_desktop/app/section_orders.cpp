@@ -61,7 +61,7 @@ Outcome import_sheet(Sections& sections, const std::filesystem::path& file, cons
   return tell(sections, orders::ForForm{order_form::sheet_dropped(file)}, env);
 }
 
-Outcome after_sync(Sections& sections, const offline::SyncReport& report, const Env& env) {
+Outcome after_sync(Sections& sections, const zr_offline::SyncReport& report, const Env& env) {
   return lift<&Sections::orders>(orders::after_sync(sections.orders, report, env));
 }
 

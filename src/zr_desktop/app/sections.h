@@ -1,8 +1,8 @@
 #pragma once
 
-#include "zr_desktop/offline/sync.h"
 #include "zr_desktop/screens/screen.h"
 #include "zr_gui/program.h"
+#include "zr_offline/sync.h"
 #include "zr_session/paths.h"
 
 /// The shell's one border with the signed-in screens. Their types stay behind it, so that a change to a screen does
@@ -57,7 +57,7 @@ bool has_ready_form(const Sections& sections);
 Command back_command(const Sections& sections, Section section);
 Outcome new_order(Sections& sections, const Env& env);
 Outcome import_sheet(Sections& sections, const std::filesystem::path& file, const Env& env);
-Outcome after_sync(Sections& sections, const offline::SyncReport& report, const Env& env);
+Outcome after_sync(Sections& sections, const zr_offline::SyncReport& report, const Env& env);
 Outcome after_queued(Sections& sections, const Env& env);
 /// Empty unless the calculator is open, which then takes every key.
 std::function<void(const zr_gui::KeyPress&)> calculator_keys(const Sections& sections,

@@ -3,10 +3,10 @@
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
 #include "zr_desktop/app/shell.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/drafts/older_files.h"
 #include "zr_desktop/monitoring.h"
-#include "zr_desktop/offline/store.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/drafts/older_files.h"
+#include "zr_offline/store.h"
 
 namespace zr_desktop::app {
 namespace {
@@ -21,16 +21,17 @@ StoreOpened open_store(Token sign_in, Backend backend, const std::shared_ptr<vau
                        const std::optional<std::string>& remembered_email) {
   const auto key = vault::store_key(*secrets, user.id);
   if (!key) log::error(log_target, "the store key was not read", {{"error", key.error().text()}});
-  std::optional<offline::StoreSetAside> set_aside;
+  std::optional<zr_offline::StoreSetAside> set_aside;
   backend.store =
-      offline::open_store(paths::store_file(folders, user.id), key ? std::optional(*key) : std::nullopt, &set_aside);
-  drafts::migrate_kept_files(backend, {paths::order_in_progress_json(folders), paths::order_drafts_json(folders)},
-                             user.email, remembered_email);
-  return {sign_in, backend.store, offline::pending_count(backend).value_or(0), set_aside};
+      zr_offline::open_store(paths::store_file(folders, user.id), key ? std::optional(*key) : std::nullopt, &set_aside);
+  zr_offline::drafts::migrate_kept_files(backend,
+                                         {paths::order_in_progress_json(folders), paths::order_drafts_json(folders)},
+                                         user.email, remembered_email);
+  return {sign_in, backend.store, zr_offline::pending_count(backend).value_or(0), set_aside};
 }
 
 /// In the user's words: what became of the store, and of what waited in it.
-std::string set_aside_text(const i18n::Translations& t, const offline::StoreSetAside& set_aside) {
+std::string set_aside_text(const i18n::Translations& t, const zr_offline::StoreSetAside& set_aside) {
   if (!set_aside.damaged) return t("desktop.store.unopened");
   std::string text = t("desktop.store.damaged");
   // Where some were read, it would be untrue to say that the queued orders could not be.
@@ -58,8 +59,8 @@ AppTask answer_of(App& app, const vault::SessionKeeper::Change& change, bool kee
 AppTask check_whole_store(const SignedIn& window) {
   if (!window.backend.store) return {};
   return AppTask::work([sign_in = window.token, backend = window.backend](std::stop_token stop) -> Message {
-    auto set_aside = offline::check_store(backend, std::move(stop));
-    return StoreChecked{sign_in, set_aside, set_aside ? offline::pending_count(backend) : std::nullopt};
+    auto set_aside = zr_offline::check_store(backend, std::move(stop));
+    return StoreChecked{sign_in, set_aside, set_aside ? zr_offline::pending_count(backend) : std::nullopt};
   });
 }
 
@@ -142,7 +143,7 @@ AppTask store_opened(App& app, StoreOpened opened) {
   SignedIn& window = *app.signed_in;
   window.opening = false;
   window.backend.store = std::move(opened.store);
-  window.branches = offline::account_branches(window.backend).value_or(window.branches);
+  window.branches = zr_offline::account_branches(window.backend).value_or(window.branches);
   window.offline.pending = opened.pending;
 
   auto started = sections::start(app.env(), app.folders);
@@ -171,7 +172,7 @@ bool waits_for_the_store(const App& app, const Message& message) {
 
 AppTask sign_out(App& app) {
   if (!app.signed_in) return {};
-  drafts::mark_in_progress_left(app.signed_in->backend);
+  zr_offline::drafts::mark_in_progress_left(app.signed_in->backend);
   app.signed_in.reset();
   // It told of the store of the user who signed out.
   app.lasting_toast.reset();
@@ -213,7 +214,7 @@ AppTask take_account(App& app, AccountLoaded loaded) {
   if (is_signed_out(loaded.result)) return sign_out(app);
   if (!loaded.result) return {};
   window.branches = window.account.value->branches;
-  offline::set_account_branches(window.backend, window.branches);
+  zr_offline::set_account_branches(window.backend, window.branches);
   return {};
 }
 

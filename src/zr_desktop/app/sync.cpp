@@ -5,14 +5,14 @@
 namespace zr_desktop::app {
 namespace {
 
-std::string reason_of(const offline::Refusal& refusal, const Translations& t) {
+std::string reason_of(const zr_offline::Refusal& refusal, const Translations& t) {
   const std::string key =
       (refusal.operation == "create_customer" ? "customerProposals.refusal." : "orders.rejection.") +
       refusal.reason_code.value_or("");
   return refusal.reason_code && t.has(key) ? t(key) : refusal.reason.value_or("");
 }
 
-std::string refusal_text(const offline::SyncReport& report, const Translations& t) {
+std::string refusal_text(const zr_offline::SyncReport& report, const Translations& t) {
   std::vector<std::string> reasons;
   for (const auto& refusal : report.refusals)
     if (auto reason = reason_of(refusal, t);
@@ -23,11 +23,11 @@ std::string refusal_text(const offline::SyncReport& report, const Translations& 
 
 /// Only one toast is shown. A refusal, or an order that the server holds as it was first sent or may hold, matters
 /// more than what was sent, and each is told.
-AppTask tell_report(App& app, const offline::SyncReport& report) {
+AppTask tell_report(App& app, const zr_offline::SyncReport& report) {
   std::vector<std::string> untaken;
-  if (!std::ranges::all_of(report.refusals, &offline::Refusal::is_unknown))
+  if (!std::ranges::all_of(report.refusals, &zr_offline::Refusal::is_unknown))
     untaken.push_back(refusal_text(report, app.t));
-  if (std::ranges::any_of(report.refusals, &offline::Refusal::is_unknown))
+  if (std::ranges::any_of(report.refusals, &zr_offline::Refusal::is_unknown))
     untaken.push_back(app.t("orders.recovery.notLookedUp"));
   if (report.held > 0) untaken.push_back(app.t("orders.recovery.alreadyReceived"));
   if (!untaken.empty()) return show_toast(app, zr_base::text::join(untaken, " "), !report.refusals.empty());
@@ -42,7 +42,7 @@ constexpr std::chrono::seconds answers_rest_after_undelivered_pass(30);
 /// An answer after a pass that delivered nothing may be the server's return, and starts a pass at once. When that
 /// pass delivers nothing either, answers are no sign of the push coming back, and rest for a while. A pass that
 /// delivers ends the rest.
-void note_delivery(OfflineState& state, const offline::SyncReport& report) {
+void note_delivery(OfflineState& state, const zr_offline::SyncReport& report) {
   const bool undelivered = (state.unreachable || state.pending > 0) && report.sent == 0;
   if (!undelivered)
     state.answers_start_none_until.reset();
@@ -54,8 +54,8 @@ void note_delivery(OfflineState& state, const offline::SyncReport& report) {
 
 /// Once the pass is told: what the searches hold of the store as the pass left it, which they answer without until
 /// then.
-AppTask hold_searched(const Backend& backend) {
-  return zr_gui::in_background([backend](std::stop_token stop) { offline::hold_searched(backend, stop); });
+AppTask hold_searched_in_background(const Backend& backend) {
+  return zr_gui::in_background([backend](std::stop_token stop) { zr_offline::hold_searched(backend, stop); });
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ AppTask start_sync_pass(App& app) {
   const Token token = window.offline.pass.start();
   return AppTask::work(
       [backend = window.backend, token](std::stop_token stop) {
-        return PassDone{token, offline::sync_pass({backend.api.until(stop), backend.store})};
+        return PassDone{token, zr_offline::sync_pass({backend.api.until(stop), backend.store})};
       },
       [token] {
         return PassDone{token, {}};
@@ -87,7 +87,7 @@ AppTask finish_sync_pass(App& app, PassDone done) {
 
   // Over the sign-in screen, what the pass did would speak of a session that is over: the sign-out says it all.
   if (done.report.unauthorized) return sign_out(app);
-  AppTask tasks = tell_report(app, done.report) + hold_searched(window.backend);
+  AppTask tasks = tell_report(app, done.report) + hold_searched_in_background(window.backend);
   if (state.queued_meanwhile) tasks += start_sync_pass(app);
   return std::move(tasks) + follow(app, sections::after_sync(*window.sections, done.report, app.env()));
 }

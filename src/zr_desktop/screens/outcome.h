@@ -4,8 +4,8 @@
 
 #include "zr_core/dates.h"
 #include "zr_core/stock_alerts.h"
+#include "zr_desktop/backend.h"
 #include "zr_desktop/images.h"
-#include "zr_desktop/offline/failures.h"
 #include "zr_desktop/save.h"
 
 namespace zr_session {

@@ -2,8 +2,8 @@
 
 #include "zr_api/types/account.h"
 #include "zr_base/match.h"
+#include "zr_desktop/backend.h"
 #include "zr_desktop/i18n/translations.h"
-#include "zr_desktop/offline/backend.h"
 #include "zr_desktop/screens/outcome.h"
 #include "zr_gui/gui.h"
 

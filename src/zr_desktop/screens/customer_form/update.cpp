@@ -4,9 +4,9 @@
 #include "zr_base/random.h"
 #include "zr_core/document.h"
 #include "zr_core/search.h"
-#include "zr_desktop/offline/send.h"
 #include "zr_desktop/screens/customer_form/fields.h"
 #include "zr_desktop/screens/shared/customers/texts.h"
+#include "zr_offline/send.h"
 
 namespace zr_desktop::screens::customer_form {
 namespace {
@@ -151,7 +151,7 @@ Outcome save(CustomerForm& form, const Env& env) {
   // A new id each time: under the old one the back office would only repeat its refusal.
   const zr_api::ProposalPayload payload{std::move(*valid), zr_base::new_uuid()};
   return fetch<SaveAnswered>(env, form.save, [payload](const Backend& backend) {
-    return offline::send_or_queue(backend, payload.local_proposed_id, payload);
+    return zr_offline::send_or_queue(backend, payload.local_proposed_id, payload);
   });
 }
 

@@ -1,14 +1,14 @@
 #include <algorithm>
 
-#include "zr_desktop/drafts/remote.h"
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_offline/drafts/remote.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
 
 void set_customer(OrderForm& form, zr_api::Customer record, const Env& env) {
-  form.order.customer = drafts::chosen_from_customer(record);
+  form.order.customer = zr_offline::drafts::chosen_from_customer(record);
   form.order.branch = allowed_branch({record.preferred_branch, form.order.branch}, env);
   form.customer_record = std::move(record);
   // The prices were those of the other customer's table.
@@ -64,7 +64,7 @@ Outcome name_customer(const OrderForm& form, const Env& env) {
   const auto& customer = form.order.customer;
   if (!customer || customer->trade_name || !env.backend.store) return {};
   return Task<Message>::work([backend = env.backend, code = customer->code](std::stop_token) -> Message {
-    return CustomerMessage{CustomerNamed{code, offline::customer_trade_name(backend, code)}};
+    return CustomerMessage{CustomerNamed{code, zr_offline::customer_trade_name(backend, code)}};
   });
 }
 

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "zr_base/text.h"
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -51,7 +51,7 @@ Outcome start_export(OrderForm& form, zr_api::ExportFormat format, const Env& en
                          [document = export_document(form, env.user.name), table = form.order.customer->price_table,
                           format, language = env.language()](const Backend& backend) {
                            auto named = document;
-                           if (auto name = table ? offline::price_table_name(backend, *table) : std::nullopt)
+                           if (auto name = table ? zr_offline::price_table_name(backend, *table) : std::nullopt)
                              named.price_table = std::move(name);
                            return zr_api::files::export_draft(backend.api, named, format, language);
                          });

@@ -3,9 +3,9 @@
 
 #include "zr_base/text.h"
 #include "zr_core/order_lines.h"
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -129,7 +129,7 @@ Outcome load_branch_stock(OrderForm& form, const Env& env) {
   for (const Line& line : form.order.lines) codes.push_back(line.sankhya_product_code);
   return fetch<BranchStockLoaded>(env, form.stock.request,
                                   [branch = *form.order.branch, codes](const Backend& backend) {
-                                    return offline::products_branch_stock(backend, branch, codes);
+                                    return zr_offline::products_branch_stock(backend, branch, codes);
                                   });
 }
 

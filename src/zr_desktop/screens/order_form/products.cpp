@@ -1,9 +1,9 @@
 #include "zr_base/text.h"
 #include "zr_core/product.h"
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
 #include "zr_desktop/screens/shared/page.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -17,7 +17,7 @@ Outcome load_products(OrderForm& form, std::uint32_t offset, const Env& env) {
       .limit = page_size,
       .offset = offset};
   return fetch<ProductsLoaded>(env, step.list.request,
-                               [query](const Backend& backend) { return offline::products_list(backend, query); });
+                               [query](const Backend& backend) { return zr_offline::products_list(backend, query); });
 }
 
 Outcome load_first_page(OrderForm& form, const Env& env) {
@@ -29,7 +29,7 @@ Outcome look_up_scan(ProductsStep& step, const Env& env) {
   if (!zr_core::product::looks_like_barcode(scanned)) return {};
   return Task<ScanLooked>::work([backend = env.backend, token = step.scan.start(), scanned](std::stop_token) {
     return ScanLooked{token, scanned,
-                      offline::product_code_by_reference(backend, zr_core::product::barcode_variants(scanned))};
+                      zr_offline::product_code_by_reference(backend, zr_core::product::barcode_variants(scanned))};
   });
 }
 

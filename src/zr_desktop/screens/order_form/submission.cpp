@@ -1,12 +1,12 @@
 #include "zr_base/random.h"
 #include "zr_base/text.h"
 #include "zr_core/order_email.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/send.h"
 #include "zr_desktop/screens/order_form/rejection.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
 #include "zr_desktop/screens/shared/words.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/send.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -28,7 +28,7 @@ Outcome confirm(OrderForm& form, const Env& env) {
   form.failure.reset();
   freeze_lines(form);
   const zr_api::Draft draft = to_draft(form);
-  drafts::keep_in_progress(env.backend, draft);
+  zr_offline::drafts::keep_in_progress(env.backend, draft);
   // The server knows the refused order's id as a finished operation, so a correction is an operation of its own.
   const std::string operation_id = draft.editing ? zr_base::new_uuid() : draft.id;
   const bool ask_first = form.may_be_at_server && !draft.editing;
@@ -37,8 +37,8 @@ Outcome confirm(OrderForm& form, const Env& env) {
       [operation_id, payload = payload_of(form, draft.updated_at), draft, ask_first](const Backend& backend) {
         // Never abandoned halfway: that would look like a lost connection, and queue the order unseen.
         const Backend whole{backend.api.until({}), backend.store};
-        return ask_first ? offline::send_unless_held(whole, operation_id, payload, draft)
-                         : offline::send_or_queue(whole, operation_id, payload, draft);
+        return ask_first ? zr_offline::send_unless_held(whole, operation_id, payload, draft)
+                         : zr_offline::send_or_queue(whole, operation_id, payload, draft);
       });
 }
 
@@ -47,14 +47,14 @@ Outcome confirm(OrderForm& form, const Env& env) {
 Updated keep_apart(OrderForm& form, const Env& env) {
   zr_api::Draft changed = to_draft(form);
   changed.id = zr_base::new_uuid();
-  if (!drafts::save_change(env.backend, changed)) {
+  if (!zr_offline::drafts::save_change(env.backend, changed)) {
     // The form holds the change now: it stays, and sending again tries the draft again. Kept beside the order in
     // progress, it is saved by a later start should the program end first.
-    drafts::keep_unsaved_change(env.backend, changed);
+    zr_offline::drafts::keep_unsaved_change(env.backend, changed);
     form.failure = env.t("orders.recovery.alreadyReceivedUnsaved");
     return {Outcome(ask::Toast{*form.failure, true})};
   }
-  drafts::clear_in_progress(env.backend);
+  zr_offline::drafts::clear_in_progress(env.backend);
   form.dirty = false;
   return {Outcome(ask::Toast{env.t("orders.recovery.alreadyReceived")}), Ending::Sent};
 }
@@ -130,11 +130,11 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
 
   if (verdict->is_known()) return keep_apart(form, env);
 
-  drafts::clear_in_progress(env.backend);
+  zr_offline::drafts::clear_in_progress(env.backend);
   // A draft that the disk refused while the form stayed open is written once there is room: it is this order, gone.
-  const auto saved = drafts::list_drafts(env.backend);
+  const auto saved = zr_offline::drafts::list_drafts(env.backend);
   if (form.resumed_draft || std::ranges::find(saved, form.order.id, &zr_api::Draft::id) != saved.end())
-    drafts::delete_draft(env.backend, form.order.id);
+    zr_offline::drafts::delete_draft(env.backend, form.order.id);
   form.dirty = false;
   if (verdict->is_queued()) return {ask::Queued{}, Ending::Queued};
   return {ask::Toast{env.t("orders.form.sent")}, Ending::Sent};

@@ -1,6 +1,6 @@
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -59,7 +59,7 @@ Outcome take_payment_types(OrderForm& form, PaymentTypesLoaded answer, const Env
 
 Outcome load_payment_types(OrderForm& form, const Env& env) {
   form.payment_types.error.reset();
-  return fetch<PaymentTypesLoaded>(env, form.payment_types.request, offline::payment_types_list_enabled);
+  return fetch<PaymentTypesLoaded>(env, form.payment_types.request, zr_offline::payment_types_list_enabled);
 }
 
 void refresh_due_text(OrderForm& form, const Env& env) {

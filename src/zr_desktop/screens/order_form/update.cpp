@@ -1,9 +1,9 @@
 #include "zr_desktop/screens/order_form/update.h"
 
 #include "zr_base/clock.h"
-#include "zr_desktop/drafts/drafts.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/sheet/update.h"
+#include "zr_offline/drafts/drafts.h"
 
 namespace zr_desktop::screens::order_form {
 namespace {
@@ -24,13 +24,13 @@ Outcome move_on(OrderForm& form, StepMessage message, const Env& env) {
 
 /// Why a draft was not saved: no store at all, or a disk that did not take it.
 std::string_view draft_failure_key(const Backend& backend) {
-  const auto failure = drafts::write_failure(backend);
+  const auto failure = zr_offline::drafts::write_failure(backend);
   if (!failure) return "orders.drafts.saveFailed";
-  return *failure == drafts::WriteFailure::DiskFull ? "desktop.disk.draftFull" : "desktop.disk.draftFailed";
+  return *failure == zr_offline::drafts::WriteFailure::DiskFull ? "desktop.disk.draftFull" : "desktop.disk.draftFailed";
 }
 
 Updated close(OrderForm& form, const Env& env) {
-  drafts::clear_in_progress(env.backend);
+  zr_offline::drafts::clear_in_progress(env.backend);
   form.dirty = false;
   return {.ending = Ending::Closed};
 }
@@ -41,7 +41,7 @@ Updated leave(OrderForm& form, LeaveMessage message, const Env& env) {
   switch (message) {
     case LeaveMessage::Leave: return intercept_navigation(form) == Leaving::Free ? close(form, env) : Updated{};
     case LeaveMessage::SaveDraft:
-      if (drafts::save_draft(env.backend, to_draft(form))) return close(form, env);
+      if (zr_offline::drafts::save_draft(env.backend, to_draft(form))) return close(form, env);
       return {ask::Toast{env.t(draft_failure_key(env.backend)), true}};
     case LeaveMessage::Discard: return close(form, env);
     default: return {};
@@ -66,7 +66,7 @@ zr_api::Draft to_draft(const OrderForm& form) {
 
 void touch(OrderForm& form, const Env& env) {
   form.dirty = true;
-  if (form.order.customer) drafts::keep_in_progress(env.backend, to_draft(form));
+  if (form.order.customer) zr_offline::drafts::keep_in_progress(env.backend, to_draft(form));
 }
 
 ask::Pictures picture_requests(const OrderForm& form) {

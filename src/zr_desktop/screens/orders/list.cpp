@@ -3,7 +3,7 @@
 
 #include "zr_api/procedures.h"
 #include "zr_core/dates.h"
-#include "zr_desktop/drafts/drafts.h"
+#include "zr_offline/drafts/drafts.h"
 
 namespace zr_desktop::screens::orders::list {
 namespace {
@@ -104,7 +104,7 @@ Outcome update(OrderList& list, Message message, const Env& env) {
         return {};
       },
       [&](DeleteDraft&& draft) -> Outcome {
-        drafts::delete_draft(env.backend, draft.id);
+        zr_offline::drafts::delete_draft(env.backend, draft.id);
         reload_drafts(list, env);
         return {};
       },
@@ -127,6 +127,6 @@ Outcome load_outbox(OrderList& list, const Env& env) {
   });
 }
 
-void reload_drafts(OrderList& list, const Env& env) { list.drafts = drafts::list_drafts(env.backend); }
+void reload_drafts(OrderList& list, const Env& env) { list.drafts = zr_offline::drafts::list_drafts(env.backend); }
 
 }  // namespace zr_desktop::screens::orders::list

@@ -8,8 +8,8 @@
 #include "zr_base/record.h"
 #include "zr_base/text.h"
 #include "zr_core/dates.h"
-#include "zr_desktop/offline/send.h"
 #include "zr_desktop/screens/shared/orders/rows.h"
+#include "zr_offline/send.h"
 
 namespace zr_desktop::screens::orders::queued {
 namespace {
@@ -36,7 +36,7 @@ std::optional<std::string> customer_code(const Json& customer) {
 }
 
 /// The trade name that the order's kept draft holds and the order itself does not.
-std::optional<std::string> kept_trade_name(const offline::OutboxOrder& entry) {
+std::optional<std::string> kept_trade_name(const zr_offline::OutboxOrder& entry) {
   if (!entry.draft) return std::nullopt;
   const auto draft = zr_base::from_json_text<zr_api::Draft>(*entry.draft);
   if (!draft || !draft->customer) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<std::string> kept_trade_name(const offline::OutboxOrder& entry) {
   return trade_name && !zr_base::text::is_blank(*trade_name) ? trade_name : std::nullopt;
 }
 
-std::optional<QueuedOrder> outbox_row(const offline::OutboxOrder& entry) {
+std::optional<QueuedOrder> outbox_row(const zr_offline::OutboxOrder& entry) {
   const Json& payload = *entry.payload;
   auto id = text_at(payload, "localOrderId");
   if (!id) id = entry.order_id;
@@ -80,7 +80,7 @@ std::optional<QueuedOrder> outbox_row(const offline::OutboxOrder& entry) {
 
 std::vector<QueuedOrder> load_outbox(const Backend& backend) {
   std::vector<QueuedOrder> orders;
-  for (const auto& entry : offline::queued_orders(backend))
+  for (const auto& entry : zr_offline::queued_orders(backend))
     if (auto order = outbox_row(entry)) orders.push_back(std::move(*order));
   return orders;
 }

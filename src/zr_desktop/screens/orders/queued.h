@@ -6,7 +6,7 @@
 
 #include "zr_api/types/orders.h"
 #include "zr_core/order_filters.h"
-#include "zr_desktop/offline/backend.h"
+#include "zr_desktop/backend.h"
 
 /// The orders that wait in the outbox, as rows of the list. The server does not know them, so they are filtered here.
 namespace zr_desktop::screens::orders::queued {

@@ -4,8 +4,8 @@
 
 #include "zr_api/procedures.h"
 #include "zr_base/random.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/send.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/send.h"
 
 namespace zr_desktop::screens::orders {
 namespace {
@@ -36,7 +36,7 @@ Outcome recover(OrdersScreen& screen, bool reopen, const Env& env) {
   auto draft = std::exchange(screen.recovery, std::nullopt);
   if (!draft) return {};
   if (!reopen) {
-    drafts::clear_in_progress(env.backend);
+    zr_offline::drafts::clear_in_progress(env.backend);
     return {};
   }
   // A turn later, since going to the section closes whatever is open in it.
@@ -54,8 +54,8 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   // The program ended after the server took the order and before its answer came. Offered back and sent again, a
   // change would be taken for a repeat and dropped. A change that the server refused as such a repeat, and that could
   // not be saved as a draft then, is saved now, or else offered back once more, to go the same way.
-  const auto kept = drafts::read_in_progress(env.backend);
-  bool change_saved = drafts::save_unsaved_change(env.backend);
+  const auto kept = zr_offline::drafts::read_in_progress(env.backend);
+  bool change_saved = zr_offline::drafts::save_unsaved_change(env.backend);
   // What the office holds is another version, or it could not be told: the kept one is saved as a draft of its own,
   // never under the id that the office holds, and the toast says so as on the other routes. Untold, the toast asks
   // the user to look before sending it, since it may be the very order the office holds.
@@ -63,7 +63,7 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   if (!change_saved && looked.changed != false) {
     zr_api::Draft apart = looked.draft;
     apart.id = zr_base::new_uuid();
-    if (!drafts::save_draft(env.backend, apart)) {
+    if (!zr_offline::drafts::save_draft(env.backend, apart)) {
       screen.recovery = std::move(looked.draft);
       screen.recovery_unchecked = true;
       screen.recovery_left = looked.left;
@@ -72,13 +72,13 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
     change_saved = true;
     saved_untold = !looked.changed.has_value();
   }
-  if (!change_saved && drafts::has_unsaved_change(env.backend)) {
+  if (!change_saved && zr_offline::drafts::has_unsaved_change(env.backend)) {
     screen.recovery = std::move(looked.draft);
     screen.recovery_unchecked = true;
     screen.recovery_left = looked.left;
     return {};
   }
-  if (kept && kept->id == looked.draft.id) drafts::clear_in_progress(env.backend);
+  if (kept && kept->id == looked.draft.id) zr_offline::drafts::clear_in_progress(env.backend);
   Outcome told(ask::Toast{env.t(saved_untold   ? "orders.recovery.notLookedUp"
                                 : change_saved ? "orders.recovery.alreadyReceived"
                                                : "orders.recovery.alreadySent")});
@@ -172,18 +172,18 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
 }  // namespace
 
 Outcome start(OrdersScreen& /*screen*/, const Env& env) {
-  auto interrupted = drafts::read_in_progress(env.backend);
+  auto interrupted = zr_offline::drafts::read_in_progress(env.backend);
   if (!interrupted || !interrupted->customer) return {};
   return Task<Message>::work([backend = env.backend, draft = std::move(*interrupted),
-                              left = drafts::in_progress_was_left(env.backend)](std::stop_token stop) {
+                              left = zr_offline::drafts::in_progress_was_left(env.backend)](std::stop_token stop) {
     Backend stoppable = backend;
     stoppable.api = backend.api.until(stop);
     // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
-    auto held = draft.editing ? offline::holds_correction(stoppable, *draft.editing)
-                              : offline::holds_order(stoppable, draft.id);
+    auto held = draft.editing ? zr_offline::holds_correction(stoppable, *draft.editing)
+                              : zr_offline::holds_order(stoppable, draft.id);
     // Changed after the first was sent, as when it was offered back and confirmed again before a kill.
     const auto changed =
-        held == true && !draft.editing ? offline::holds_another_version(stoppable, draft) : std::optional(false);
+        held == true && !draft.editing ? zr_offline::holds_another_version(stoppable, draft) : std::optional(false);
     return Message{RecoveryLooked{draft, held, left, changed}};
   });
 }
@@ -221,7 +221,7 @@ Outcome reload_rows(OrdersScreen& screen, const Env& env) { return lift<ForList>
 
 Outcome load_outbox(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::load_outbox(screen.list, env)); }
 
-Outcome after_sync(OrdersScreen& screen, const offline::SyncReport& report, const Env& env) {
+Outcome after_sync(OrdersScreen& screen, const zr_offline::SyncReport& report, const Env& env) {
   if (report.drafts_changed > 0) list::reload_drafts(screen.list, env);
   const auto& rows = screen.list.rows;
   const bool rows_are_behind = report.sent > 0 && (rows.page || rows.error || rows.loading());
@@ -239,7 +239,7 @@ bool holds_back(OrdersScreen& screen, const Command& command, const Env& env) {
   const auto leaving = form ? order_form::intercept_navigation(*form) : order_form::Leaving::Free;
   if (leaving == order_form::Leaving::Asking) screen.pending_navigation = command;
   // A form left at once is left for good: the next start must not offer it again.
-  if (form && leaving == order_form::Leaving::Free) drafts::clear_in_progress(env.backend);
+  if (form && leaving == order_form::Leaving::Free) zr_offline::drafts::clear_in_progress(env.backend);
   return leaving != order_form::Leaving::Free;
 }
 

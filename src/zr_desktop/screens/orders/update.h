@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zr_desktop/offline/sync.h"
 #include "zr_desktop/screens/orders/state.h"
+#include "zr_offline/sync.h"
 
 namespace zr_desktop::screens::orders {
 
@@ -14,7 +14,7 @@ Outcome update(OrdersScreen& screen, Message message, const Env& env);
 Outcome on_enter(OrdersScreen& screen, const Env& env);
 Outcome reload_rows(OrdersScreen& screen, const Env& env);
 Outcome load_outbox(OrdersScreen& screen, const Env& env);
-Outcome after_sync(OrdersScreen& screen, const offline::SyncReport& report, const Env& env);
+Outcome after_sync(OrdersScreen& screen, const zr_offline::SyncReport& report, const Env& env);
 Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env,
                     std::optional<std::int64_t> back_to_customer = {});
 

@@ -1,5 +1,5 @@
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/product_share/product_share.h"
+#include "zr_offline/reads.h"
 #include "zr_session/preferences.h"
 
 namespace zr_desktop::screens::product_share {
@@ -40,7 +40,7 @@ Outcome start_copy(ShareDialog& dialog, const Env& env, const FilterOptions* opt
     return copy_text(*dialog.product, {}, env);
   return fetch<PricesLoaded>(env, dialog.prices_request,
                              [code = dialog.product->sankhya_product_code](const Backend& backend) {
-                               return offline::products_detail(backend, code);
+                               return zr_offline::products_detail(backend, code);
                              });
 }
 

@@ -1,6 +1,6 @@
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/products/state.h"
 #include "zr_desktop/screens/shared/page.h"
+#include "zr_offline/reads.h"
 #include "zr_session/preferences.h"
 #include "zr_ui/kit/filters.h"
 
@@ -16,12 +16,12 @@ constexpr std::size_t grid_lines_ahead = 9;
 Outcome load_page(ProductsSection& section, std::uint32_t offset, const Env& env) {
   const zr_api::ProductsQuery query{section.filter, section.search.query(), page_size, offset};
   return fetch<PageLoaded>(env, section.list.request,
-                           [query](const Backend& backend) { return offline::products_list(backend, query); });
+                           [query](const Backend& backend) { return zr_offline::products_list(backend, query); });
 }
 
 Outcome load_missing_options(ProductsSection& section, const Env& env) {
   if (section.options.value || section.options.loading()) return {};
-  return fetch<OptionsLoaded>(env, section.options.request, offline::products_filter_options);
+  return fetch<OptionsLoaded>(env, section.options.request, zr_offline::products_filter_options);
 }
 
 /// Asks for the pictures in sight, which the cache may have let go since, and for the next page when it is near.
@@ -62,7 +62,7 @@ Outcome count_matches(ProductsSection& section, const Env& env) {
   return draft
       .recount(env,
                [query](const Backend& backend) {
-                 return offline::products_list(backend, query).map([](const auto& page) { return page.total; });
+                 return zr_offline::products_list(backend, query).map([](const auto& page) { return page.total; });
                })
       .map<filters::Message>();
 }

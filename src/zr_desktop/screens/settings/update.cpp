@@ -1,11 +1,11 @@
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/settings/settings.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::settings {
 
 Outcome load(SettingsScreen& screen, const Env& env) {
   if (screen.options.loading() || screen.options.is_fresh()) return {};
-  return fetch<OptionsLoaded>(env, screen.options.request, offline::products_filter_options);
+  return fetch<OptionsLoaded>(env, screen.options.request, zr_offline::products_filter_options);
 }
 
 Outcome update(SettingsScreen& screen, Message message, const Env&) {

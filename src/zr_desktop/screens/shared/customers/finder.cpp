@@ -1,8 +1,8 @@
 #include "zr_desktop/screens/shared/customers/finder.h"
 #include "zr_desktop/screens/shared/page.h"
 
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/shared/toolbar.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::customers::finder {
 namespace {
@@ -15,13 +15,13 @@ zr_api::CustomersQuery query_of(const Finder& finder, const zr_api::CustomersFil
 Outcome load_page(Finder& finder, std::uint32_t offset, const Env& env) {
   return fetch<PageLoaded>(env, finder.list.request,
                            [query = query_of(finder, finder.filter, page_size, offset)](const Backend& backend) {
-                             return offline::customers_list(backend, query);
+                             return zr_offline::customers_list(backend, query);
                            });
 }
 
 Outcome count_matches(Finder& finder, const Env& env) {
   return finder.draft->recount(env, [query = query_of(finder, finder.draft->filter, 1, 0)](const Backend& backend) {
-    return offline::customers_list(backend, query).map([](const auto& page) { return page.total; });
+    return zr_offline::customers_list(backend, query).map([](const auto& page) { return page.total; });
   });
 }
 

@@ -5,8 +5,8 @@
 #include "zr_base/text.h"
 #include "zr_core/places.h"
 #include "zr_core/search.h"
-#include "zr_desktop/offline/reads.h"
 #include "zr_desktop/screens/shared/toolbar.h"
+#include "zr_offline/reads.h"
 
 namespace zr_desktop::screens::customers::places {
 namespace {
@@ -104,7 +104,7 @@ Task<Message> load(PlacesPicker& picker, bool sellable_only, const Env& env) {
   if (picker.entries.is_fresh() || picker.entries.loading()) return {};
   return fetch<Loaded>(env, picker.entries.request,
                        [sellable_only](const Backend& backend) {
-                         return offline::customers_places(backend, sellable_only).map(entries_of);
+                         return zr_offline::customers_places(backend, sellable_only).map(entries_of);
                        })
       .map<Message>();
 }

@@ -1,19 +1,19 @@
-#include "zr_desktop/drafts/sharing.h"
+#include "zr_offline/drafts/sharing.h"
 
 #include "zr_api/procedures.h"
 #include "zr_base/clock.h"
 #include "zr_base/log.h"
 #include "zr_base/record.h"
-#include "zr_desktop/drafts/remote.h"
-#include "zr_desktop/drafts/saved.h"
+#include "zr_offline/drafts/remote.h"
+#include "zr_offline/drafts/saved.h"
 #include "zr_store/queries.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 namespace {
 
 namespace log = zr_base::log;
-using offline::UserStore;
 using zr_api::DraftChanges;
+using zr_offline::UserStore;
 using Customers = std::map<std::int64_t, zr_api::Chosen>;
 
 constexpr std::string_view shared_key = "desktop.order-drafts-shared";
@@ -81,7 +81,7 @@ bool restore(UserStore& store, const zr_store::outbox::RefusedDraft& refused) {
 }  // namespace
 
 std::uint64_t restore_refused_orders(const Backend& backend) {
-  if (!offline::kept_values(backend)) return 0;
+  if (!zr_offline::kept_values(backend)) return 0;
   const auto refused = backend.store->database.run(zr_store::outbox::refused_drafts);
   if (!refused) {
     log::warn(log_target, "the refused orders did not read", {{"error", refused.error().text}});
@@ -93,7 +93,7 @@ std::uint64_t restore_refused_orders(const Backend& backend) {
 }
 
 std::uint64_t sync_drafts(const Backend& backend) {
-  if (!offline::kept_values(backend)) return 0;
+  if (!zr_offline::kept_values(backend)) return 0;
   auto& store = *backend.store;
   share_local_drafts_once(store);
   const auto changes = zr_api::orders_drafts_changes(backend.api, store.kept->get(cursor_key));
@@ -104,4 +104,4 @@ std::uint64_t sync_drafts(const Backend& backend) {
   return merge_remote_changes(store, *changes, store.database.run(customers_by_code, *changes).value_or(Customers{}));
 }
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

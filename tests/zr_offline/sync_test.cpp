@@ -1,4 +1,4 @@
-#include "zr_desktop/offline/sync.h"
+#include "zr_offline/sync.h"
 
 #include <future>
 
@@ -8,13 +8,13 @@
 #include "support/log_capture.h"
 #include "zr_api/procedures.h"
 #include "zr_base/record.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/offline/offline_fixture.h"
-#include "zr_desktop/offline/reads.h"
-#include "zr_desktop/offline/send.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/offline_fixture.h"
+#include "zr_offline/reads.h"
+#include "zr_offline/send.h"
 #include "zr_store/queries.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 namespace {
 
 using namespace std::chrono_literals;
@@ -92,7 +92,7 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
   office.forget_received();
   sync_pass(backend);
   EXPECT_THAT(office.received("orders.syncPush"), IsEmpty());
-  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend), IsEmpty());
 }
 
 TEST_F(Offline, NothingIsQueuedUnlessTheServerIsUnavailableAndTheWriteSucceeds) {
@@ -130,7 +130,7 @@ TEST_F(Offline, AnOrderIsOnDiskAsConfirmedWhileItIsOnItsWay) {
     const std::string id = recovered ? "recovered" : "new";
     // The write of the order as confirmed failed once, and nothing has asked for another since.
     break_writes(database(), "insert on local_kv");
-    drafts::keep_in_progress(backend, draft_of_mugs(id));
+    zr_offline::drafts::keep_in_progress(backend, draft_of_mugs(id));
     ASSERT_FALSE(backend.store->kept->flush(1s));
     mend_writes(database());
 
@@ -183,7 +183,7 @@ TEST_F(Offline, AnOrderThatWaitsInTheOutboxGoesNoMoreOnceTheServerJudgedItSentAg
     EXPECT_THAT(queued_orders(backend), IsEmpty()) << refused;
     EXPECT_EQ(sync_pass(backend).sent, 0u) << refused;
     EXPECT_THAT(office.orders(), SizeIs(refused ? 0 : 1)) << refused;
-    EXPECT_THAT(drafts::list_drafts(backend), IsEmpty()) << refused;
+    EXPECT_THAT(zr_offline::drafts::list_drafts(backend), IsEmpty()) << refused;
   }
 }
 
@@ -263,23 +263,23 @@ TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
 }
 
 TEST_F(Offline, ARefusedOrderComesBackAsADraftOnceAndCanBeQueuedAgain) {
-  ASSERT_TRUE(drafts::save_draft(backend, draft_of_mugs("order")));
+  ASSERT_TRUE(zr_offline::drafts::save_draft(backend, draft_of_mugs("order")));
   sync_pass(backend);
   queue("order");
-  drafts::delete_draft(backend, "order");
+  zr_offline::drafts::delete_draft(backend, "order");
   restart();
 
   office.refuse_next_push("customer_unavailable");
   EXPECT_EQ(sync_pass(backend).drafts_changed, 1u);
   EXPECT_EQ(sync_pass(backend).drafts_changed, 0u);
-  const auto returned = drafts::list_drafts(backend);
+  const auto returned = zr_offline::drafts::list_drafts(backend);
   ASSERT_THAT(returned, SizeIs(1));
   EXPECT_EQ(returned[0], draft_of_mugs("order", returned[0].updated_at));
 
-  drafts::delete_draft(backend, "order");
+  zr_offline::drafts::delete_draft(backend, "order");
   restart();
   sync_pass(backend);
-  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend), IsEmpty());
 
   queue("order");
   EXPECT_EQ(sync_pass(backend).sent, 1u);
@@ -291,11 +291,11 @@ TEST_F(Offline, ARefusedOrderIsNotLostWhenItsDraftCannotBeWrittenAtOnce) {
   break_writes(database(), "insert on local_kv");
   sync_pass(backend);
   restart();
-  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend), IsEmpty());
 
   office.go_down();
   sync_pass(backend);
-  EXPECT_THAT(drafts::list_drafts(backend), SizeIs(1));
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend), SizeIs(1));
 }
 
 TEST_F(Offline, APassReportsEachDistinctRefusalAlsoWhenALaterStepFails) {
@@ -333,7 +333,7 @@ TEST_F(Offline, AnOrderThatTheServerFailsOnEveryTimeComesBackAsADraftAndLetsTheO
       report,
       reports({.sent = 1, .refusals = ElementsAre(FieldsAre("create_order", "server_error", _)), .drafts_changed = 1}));
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "next")));
-  EXPECT_THAT(drafts::list_drafts(backend), ElementsAre(Field(&zr_api::Draft::id, "poisoned")));
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend), ElementsAre(Field(&zr_api::Draft::id, "poisoned")));
   EXPECT_THAT(sync_pass(backend), reports({}));
 }
 
@@ -360,7 +360,7 @@ TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHas
   office.answer_error({"orders.get", "unlooked"}, "INTERNAL_SERVER_ERROR", always);
   office.fault("orders.syncPush", {.drop = Drop::Midway});
   EXPECT_THAT(sync_pass(backend), reports({.held = 1, .pending = 2, .drafts_changed = 1, .offline = true}));
-  const auto drafts = drafts::list_drafts(backend);
+  const auto drafts = zr_offline::drafts::list_drafts(backend);
   ASSERT_THAT(drafts, SizeIs(1));
   EXPECT_THAT(drafts[0].id, AllOf(Ne("held"), Ne("new"), Ne("unlooked")));
   EXPECT_EQ(drafts[0].lines, draft_of_mugs("held").lines);
@@ -384,11 +384,11 @@ TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftOfItsOwnAtTheT
   office.answer_error({"orders.get", "unlooked"}, "INTERNAL_SERVER_ERROR", always);
   EXPECT_THAT(sync_pass(backend), reports({.sent = 1, .pending = 1}));
   EXPECT_THAT(sync_pass(backend), reports({.pending = 1}));
-  EXPECT_THAT(drafts::list_drafts(backend), IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend), IsEmpty());
 
   EXPECT_THAT(sync_pass(backend),
               reports({.refusals = ElementsAre(FieldsAre("create_order", "not_looked_up", _)), .drafts_changed = 1}));
-  const auto drafts = drafts::list_drafts(backend);
+  const auto drafts = zr_offline::drafts::list_drafts(backend);
   ASSERT_THAT(drafts, SizeIs(1));
   EXPECT_NE(drafts[0].id, "unlooked");
   EXPECT_EQ(drafts[0].lines, draft_of_mugs("unlooked").lines);
@@ -520,7 +520,7 @@ TEST_F(Offline, TheAccountsBranchesAreKeptAndLimitOnlyItsOwnSearches) {
 
 TEST_F(Offline, ExitWritesTheValuesOfAStoreThatATaskStillHolds) {
   break_writes(database(), "insert on local_kv");
-  drafts::keep_in_progress(backend, draft_of_mugs("order"));
+  zr_offline::drafts::keep_in_progress(backend, draft_of_mugs("order"));
   ASSERT_FALSE(backend.store->kept->flush(30s));
   mend_writes(database());
 
@@ -529,4 +529,4 @@ TEST_F(Offline, ExitWritesTheValuesOfAStoreThatATaskStillHolds) {
 }
 
 }  // namespace
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

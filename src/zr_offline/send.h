@@ -5,11 +5,11 @@
 #include "zr_api/types/registration.h"
 #include "zr_api/types/sync.h"
 #include "zr_base/json.h"
-#include "zr_desktop/offline/backend.h"
-#include "zr_desktop/offline/failures.h"
+#include "zr_offline/backend.h"
+#include "zr_offline/failures.h"
 
 /// Sending at once or, when the server is unavailable, by way of the outbox. They block: call them on a worker.
-namespace zr_desktop::offline {
+namespace zr_offline {
 
 /// The result is the server's own for this operation, or `is_queued()` once the outbox has it on disk, or "unsaved"
 /// when the outbox could not write it: then, as after a failure, nothing waits to be sent. Should the server refuse a
@@ -56,4 +56,4 @@ struct OutboxOrder {
 /// The pending "create_order" entries, oldest first; empty when the store cannot tell.
 std::vector<OutboxOrder> queued_orders(const Backend& backend);
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

@@ -3,11 +3,11 @@
 #include "zr_api/types/customers.h"
 #include "zr_api/types/order_taking.h"
 #include "zr_api/types/products.h"
-#include "zr_desktop/offline/backend.h"
-#include "zr_desktop/offline/failures.h"
+#include "zr_offline/backend.h"
+#include "zr_offline/failures.h"
 
 /// The server's answer or, when the server is unavailable, the store's. They block: call them on a worker.
-namespace zr_desktop::offline {
+namespace zr_offline {
 
 Fetched<zr_api::ProductPage> products_list(const Backend& backend, const zr_api::ProductsQuery& query);
 Fetched<zr_api::FilterOptions> products_filter_options(const Backend& backend);
@@ -23,4 +23,4 @@ std::optional<std::string> price_table_name(const Backend& backend, const std::s
 std::optional<std::int64_t> product_code_by_reference(const Backend& backend, const std::vector<std::string>& barcodes);
 std::optional<std::string> customer_trade_name(const Backend& backend, std::int64_t code);
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

@@ -1,8 +1,8 @@
-#include "zr_desktop/offline/failures.h"
+#include "zr_offline/failures.h"
 
 #include "zr_base/log.h"
 
-namespace zr_desktop {
+namespace zr_offline {
 
 ApiErrorClass call_failed(const zr_api::ApiError& error) {
   constexpr auto target = "zr_desktop::monitoring";
@@ -13,4 +13,4 @@ ApiErrorClass call_failed(const zr_api::ApiError& error) {
   return error.error_class;
 }
 
-}  // namespace zr_desktop
+}  // namespace zr_offline

@@ -2,9 +2,9 @@
 
 #include <stop_token>
 
-#include "zr_desktop/offline/backend.h"
+#include "zr_offline/backend.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 
 struct Refusal {
   /// "create_order" or "create_customer"
@@ -47,4 +47,4 @@ void hold_searched(const Backend& backend, std::stop_token stop = {});
 /// Whether a draft operation was queued since the last pass began.
 bool is_draft_queued(const Backend& backend);
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

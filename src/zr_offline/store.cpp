@@ -1,12 +1,12 @@
-#include "zr_desktop/offline/store.h"
+#include "zr_offline/store.h"
 
 #include <algorithm>
 
 #include "zr_base/log.h"
 #include "zr_base/record.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/user_store.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 namespace {
 
 namespace log = zr_base::log;
@@ -126,4 +126,4 @@ std::optional<std::vector<zr_core::Branch>> account_branches(const Backend& back
   return branches ? std::optional(std::move(*branches)) : std::nullopt;
 }
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

@@ -5,10 +5,10 @@
 #include <stop_token>
 
 #include "zr_core/orders.h"
-#include "zr_desktop/offline/backend.h"
+#include "zr_offline/backend.h"
 
 /// The signed-in user's store, as the shell deals with it. Without a store each of these has nothing to give.
-namespace zr_desktop::offline {
+namespace zr_offline {
 
 /// A store file that was damaged, or that its key did not open: it was set aside and a new store took its place.
 struct StoreSetAside {
@@ -44,4 +44,4 @@ void set_account_branches(const Backend& backend, const std::vector<zr_core::Bra
 /// None until a profile has arrived on this machine.
 std::optional<std::vector<zr_core::Branch>> account_branches(const Backend& backend);
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

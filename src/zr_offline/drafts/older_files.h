@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "zr_desktop/offline/backend.h"
+#include "zr_offline/backend.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 
 /// Where earlier versions kept drafts, for whoever was signed in.
 struct OlderFiles {
@@ -17,4 +17,4 @@ struct OlderFiles {
 void migrate_kept_files(const Backend& backend, const OlderFiles& files, std::string_view email,
                         const std::optional<std::string>& remembered_email);
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

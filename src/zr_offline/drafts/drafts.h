@@ -1,11 +1,11 @@
 #pragma once
 
 #include "zr_api/types/drafts.h"
-#include "zr_desktop/offline/backend.h"
+#include "zr_offline/backend.h"
 
 /// The order in progress and the saved drafts. They are written in the background, so an update may call these.
 /// Without a store they keep nothing and find nothing.
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 
 using zr_api::Draft;
 
@@ -39,4 +39,4 @@ enum class WriteFailure { DiskFull, Refused };
 /// Why what this computer keeps is not being written, while it is not.
 std::optional<WriteFailure> write_failure(const Backend& backend);
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

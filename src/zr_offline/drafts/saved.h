@@ -1,9 +1,9 @@
 #pragma once
 
 #include "zr_api/types/drafts.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/user_store.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 
 using zr_api::Draft;
 
@@ -14,7 +14,7 @@ inline constexpr std::string_view log_target = "zr_desktop::drafts";
 class SavedDrafts {
  public:
   /// Drafts that do not read are left out, and the text that held them is kept under another key.
-  explicit SavedDrafts(offline::UserStore& store);
+  explicit SavedDrafts(zr_offline::UserStore& store);
 
   /// In the order in which they were last put.
   const std::vector<Draft>& all() const { return drafts_; }
@@ -29,11 +29,11 @@ class SavedDrafts {
   void commit();
 
  private:
-  offline::UserStore& store_;
+  zr_offline::UserStore& store_;
   const std::lock_guard<std::mutex> lock_;
   std::vector<Draft> drafts_;
   bool list_changed_ = false;
   zr_store::kv::Changes changes_;
 };
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

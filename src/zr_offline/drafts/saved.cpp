@@ -1,4 +1,4 @@
-#include "zr_desktop/drafts/saved.h"
+#include "zr_offline/drafts/saved.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,9 +9,9 @@
 #include "zr_base/log.h"
 #include "zr_base/random.h"
 #include "zr_base/record.h"
-#include "zr_desktop/drafts/remote.h"
+#include "zr_offline/drafts/remote.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 namespace {
 
 using zr_api::OutboxOperation;
@@ -30,7 +30,7 @@ std::vector<Draft> readable_drafts(std::string_view text) {
 
 }  // namespace
 
-SavedDrafts::SavedDrafts(offline::UserStore& store) : store_(store), lock_(store.saved_drafts) {
+SavedDrafts::SavedDrafts(zr_offline::UserStore& store) : store_(store), lock_(store.saved_drafts) {
   const auto text = store.kept->get(drafts_key);
   if (!text) return;
   auto parked = zr_base::from_json_text<zr_api::Parked>(*text);
@@ -83,4 +83,4 @@ void SavedDrafts::commit() {
   if (queues) store_.draft_queued = true;
 }
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

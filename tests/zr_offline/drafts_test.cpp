@@ -1,16 +1,16 @@
-#include "zr_desktop/drafts/drafts.h"
+#include "zr_offline/drafts/drafts.h"
 
-#include "zr_desktop/drafts/older_files.h"
-#include "zr_desktop/offline/offline_fixture.h"
-#include "zr_desktop/offline/sync.h"
+#include "zr_offline/drafts/older_files.h"
+#include "zr_offline/offline_fixture.h"
+#include "zr_offline/sync.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 namespace {
 
 using namespace std::chrono_literals;
 using namespace testing;
 using namespace zr_test;
-using offline::sync_pass;
+using zr_offline::sync_pass;
 
 class Drafts : public OfflineFixture {
  protected:
@@ -46,14 +46,14 @@ TEST_F(Drafts, ASaveIsQueuedInTheServersForm) {
   auto blank_trade_name = draft_of_mugs("a");
   blank_trade_name.customer->trade_name = " ";
   save(blank_trade_name);
-  EXPECT_TRUE(offline::is_draft_queued(backend));
+  EXPECT_TRUE(zr_offline::is_draft_queued(backend));
   EXPECT_THAT(
       written("select operation || payload from local_outbox"),
       ElementsAre(R"(save_order_draft{"content":{"branch":"SADIK","customerCode":1001,)"
                   R"("customerName":"José da Silva","dueDate":null,"kind":"sale","lines":[{"code":123,)"
                   R"("discount":0.0,"imageHash":null,"name":"Caneca","quantity":3.0,"unitPrice":10.0}],)"
                   R"("notes":"By Friday","paymentTypeCode":null},"id":"a","savedAt":"2024-05-10T12:00:00.000Z"})"));
-  EXPECT_EQ(offline::pending_count(backend), 0u);
+  EXPECT_EQ(zr_offline::pending_count(backend), 0u);
 }
 
 TEST_F(Drafts, ASaveIsRefusedWithoutAStoreThatWrites) {
@@ -88,7 +88,7 @@ TEST_F(Drafts, FollowTheUserToAnotherMachine) {
 
   delete_draft(laptop, "a");
   sync_pass(laptop);
-  EXPECT_FALSE(offline::is_draft_queued(laptop));
+  EXPECT_FALSE(zr_offline::is_draft_queued(laptop));
   EXPECT_EQ(sync_pass(backend).drafts_changed, 1u);
   EXPECT_THAT(ids(), IsEmpty());
 }
@@ -135,7 +135,7 @@ TEST_F(Drafts, ThoseNeverSharedCountAsSharedOnlyOnceTheyAreQueued) {
   EXPECT_THAT(written("select id from local_outbox"), IsEmpty());
 
   sync_pass(backend);
-  EXPECT_TRUE(offline::is_draft_queued(backend));
+  EXPECT_TRUE(zr_offline::is_draft_queued(backend));
   sync_pass(backend);
   EXPECT_THAT(written("select operation from local_outbox"), ElementsAre("save_order_draft", "save_order_draft"));
 }
@@ -178,4 +178,4 @@ TEST_F(OlderDraftFiles, StayUntilWhatTheyHoldIsCommitted) {
 }
 
 }  // namespace
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

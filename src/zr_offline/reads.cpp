@@ -1,14 +1,14 @@
-#include "zr_desktop/offline/reads.h"
+#include "zr_offline/reads.h"
 
 #include <algorithm>
 
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
-#include "zr_desktop/offline/store.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/store.h"
+#include "zr_offline/user_store.h"
 #include "zr_store/queries.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 namespace {
 
 namespace queries = zr_store::queries;
@@ -102,4 +102,4 @@ std::optional<std::int64_t> product_code_by_reference(const Backend& backend,
   return found.value_or(std::nullopt);
 }
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

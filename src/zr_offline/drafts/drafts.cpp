@@ -1,15 +1,15 @@
-#include "zr_desktop/drafts/drafts.h"
+#include "zr_offline/drafts/drafts.h"
 
 #include <algorithm>
 
 #include "zr_base/record.h"
-#include "zr_desktop/drafts/remote.h"
-#include "zr_desktop/drafts/saved.h"
+#include "zr_offline/drafts/remote.h"
+#include "zr_offline/drafts/saved.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 namespace {
 
-using offline::kept_values;
+using zr_offline::kept_values;
 
 constexpr std::string_view in_progress_key = "desktop.order-in-progress";
 constexpr std::string_view unsaved_change_key = "desktop.order-unsaved-change";
@@ -103,4 +103,4 @@ std::optional<WriteFailure> write_failure(const Backend& backend) {
   return failure->is_disk_full() ? WriteFailure::DiskFull : WriteFailure::Refused;
 }
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "zr_desktop/offline/backend.h"
+#include "zr_offline/backend.h"
 #include "zr_store/kv.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 
 /// What this machine keeps for one user. There is one for each file, however often the user signs in.
 struct UserStore {
@@ -24,4 +24,4 @@ inline zr_store::kv::KeptValues* kept_values(const Backend& backend) {
   return backend.store ? backend.store->kept.get() : nullptr;
 }
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

@@ -1,11 +1,11 @@
 #include <future>
 
 #include "support/held_reads.h"
-#include "zr_desktop/offline/offline_fixture.h"
-#include "zr_desktop/offline/send.h"
-#include "zr_desktop/offline/sync.h"
+#include "zr_offline/offline_fixture.h"
+#include "zr_offline/send.h"
+#include "zr_offline/sync.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 namespace {
 
 using namespace std::chrono_literals;
@@ -86,4 +86,4 @@ TEST_F(WholeCheck, FindsWhatOpeningLeftUnreadAndKeepsTheQueuedOrderAndWhatWasTyp
 }
 
 }  // namespace
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

@@ -2,7 +2,7 @@
 
 #include "zr_api/error.h"
 
-namespace zr_desktop {
+namespace zr_offline {
 
 using zr_api::ApiErrorClass;
 
@@ -23,4 +23,4 @@ Fetched<T> checked(Fetched<T> fetched) {
   return fetched;
 }
 
-}  // namespace zr_desktop
+}  // namespace zr_offline

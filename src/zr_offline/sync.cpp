@@ -1,17 +1,17 @@
-#include "zr_desktop/offline/sync.h"
+#include "zr_offline/sync.h"
 
 #include <algorithm>
 
 #include "zr_base/log.h"
-#include "zr_desktop/drafts/sharing.h"
-#include "zr_desktop/offline/store.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/drafts/sharing.h"
+#include "zr_offline/store.h"
+#include "zr_offline/user_store.h"
 #include "zr_platform/memory.h"
 #include "zr_store/outbox.h"
 #include "zr_store/pull.h"
 #include "zr_store/push.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 namespace {
 
 using zr_api::ApiErrorClass;
@@ -73,9 +73,9 @@ SyncReport sync_pass(const Backend& backend) {
   const auto goes_on = [&] { return !report.offline && !report.unauthorized; };
 
   push(backend, report);
-  if (drafts_written) report.drafts_changed += drafts::restore_refused_orders(backend);
+  if (drafts_written) report.drafts_changed += zr_offline::drafts::restore_refused_orders(backend);
   if (goes_on()) pull(backend, report);
-  if (goes_on()) report.drafts_changed += drafts::sync_drafts(backend);
+  if (goes_on()) report.drafts_changed += zr_offline::drafts::sync_drafts(backend);
   forget_old_entries(backend);
   report.pending = pending_count(backend);
   return report;
@@ -93,4 +93,4 @@ void hold_searched(const Backend& backend, std::stop_token stop) {
 
 bool is_draft_queued(const Backend& backend) { return backend.store && backend.store->draft_queued; }
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline

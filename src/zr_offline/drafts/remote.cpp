@@ -1,10 +1,10 @@
-#include "zr_desktop/drafts/remote.h"
+#include "zr_offline/drafts/remote.h"
 
 #include "zr_base/numbers.h"
 #include "zr_base/text.h"
 #include "zr_core/stock_alerts.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 
 zr_api::Chosen chosen_from_customer(const zr_api::Customer& customer) {
   return {
@@ -49,4 +49,4 @@ zr_api::Draft from_remote(const zr_api::RemoteDraft& remote, std::optional<zr_ap
 
 bool is_later(std::string_view a, std::string_view b) { return zr_core::stock_alerts::newer_first(a, b); }
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

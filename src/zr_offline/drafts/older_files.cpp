@@ -1,13 +1,13 @@
-#include "zr_desktop/drafts/older_files.h"
+#include "zr_offline/drafts/older_files.h"
 
 #include "zr_base/log.h"
 #include "zr_base/path.h"
 #include "zr_base/record.h"
-#include "zr_desktop/drafts/drafts.h"
-#include "zr_desktop/drafts/saved.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/drafts/saved.h"
 #include "zr_platform/files.h"
 
-namespace zr_desktop::drafts {
+namespace zr_offline::drafts {
 namespace {
 
 namespace log = zr_base::log;
@@ -51,7 +51,7 @@ void remove_older(const Path& path) {
   if (error) log::warn(log_target, "an old drafts' file was not removed", {{"error", error.message()}});
 }
 
-void add_missing(offline::UserStore& store, const std::vector<Draft>& drafts) {
+void add_missing(zr_offline::UserStore& store, const std::vector<Draft>& drafts) {
   SavedDrafts saved(store);
   for (const auto& draft : drafts)
     if (!saved.find(draft.id)) saved.put(draft);
@@ -77,7 +77,7 @@ void migrate_kept_files(const Backend& backend, const OlderFiles& files, std::st
   if (!any_is_there(files)) return;
   const auto owner = owner_of(files, remembered_email);
   if (!owner) return log::warn(log_target, "the old drafts' owner is not known", {{"error", owner.error()}});
-  if (*owner == email && offline::kept_values(backend)) move_into_store(backend, files);
+  if (*owner == email && zr_offline::kept_values(backend)) move_into_store(backend, files);
 }
 
-}  // namespace zr_desktop::drafts
+}  // namespace zr_offline::drafts

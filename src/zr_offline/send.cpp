@@ -1,4 +1,4 @@
-#include "zr_desktop/offline/send.h"
+#include "zr_offline/send.h"
 
 #include <algorithm>
 
@@ -9,10 +9,10 @@
 #include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_base/text.h"
-#include "zr_desktop/offline/user_store.h"
+#include "zr_offline/user_store.h"
 #include "zr_store/outbox.h"
 
-namespace zr_desktop::offline {
+namespace zr_offline {
 namespace {
 
 namespace outbox = zr_store::outbox;
@@ -241,4 +241,4 @@ std::vector<OutboxOrder> queued_orders(const Backend& backend) {
   return orders;
 }
 
-}  // namespace zr_desktop::offline
+}  // namespace zr_offline
