@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -68,9 +69,25 @@ std::vector<const char*> lone_surrogates(std::string_view text) {
   return found;
 }
 
+/// What a literal that `read` ends in is, where it begins as null, true or false and is none of them: a word that
+/// does not read, or a text that ended inside one. Given the characters that the parser read, the one that did not fit
+/// the word last, unless the text ended first.
+std::optional<std::string> broken_word(std::string_view read) {
+  const bool ended_inside = !read.empty() && text::is_ascii_letter(read.back());
+  if (!ended_inside && !read.empty()) read.remove_suffix(1);
+  const auto before = std::find_if_not(read.rbegin(), read.rend(), [](char c) { return text::is_ascii_letter(c); });
+  const std::string_view word(before.base(), read.end());
+  if (word.empty() || std::string_view("ntf").find(word.front()) == std::string_view::npos) return std::nullopt;
+  const bool is_start = std::ranges::any_of(std::array<std::string_view, 3>{"null", "true", "false"},
+                                            [&](std::string_view literal) { return literal.starts_with(word); });
+  return ended_inside && is_start ? "EOF while parsing a value" : "expected ident";
+}
+
 /// The parser's own message quotes the text, which may hold a secret.
-std::string reword(std::string_view message) {
+std::string reword(std::string_view message, std::string_view read) {
   const auto says = [&](std::string_view words) { return text::contains(message, words); };
+  if (says("invalid literal"))
+    if (auto broken = broken_word(read)) return *std::move(broken);
   if (says("number overflow")) return "number out of range";
   if (message.ends_with("expected end of input")) return "trailing characters";
   if (says("missing closing quote")) return "EOF while parsing a string";
@@ -132,8 +149,8 @@ class SaxEvents {
   bool end_array() { return self().close(); }
   bool end_object() { return self().close(); }
 
-  bool parse_error(std::size_t, const std::string&, const std::exception& error) {
-    if (failure_.empty()) failure_ = reword(error.what());
+  bool parse_error(std::size_t, const std::string& read, const std::exception& error) {
+    if (failure_.empty()) failure_ = reword(error.what(), read);
     return false;
   }
 

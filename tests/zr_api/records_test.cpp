@@ -47,6 +47,12 @@ TEST(Records, AnOrderIsWrittenWithSortedKeysAndFloats) {
       R"("kind":"bonus","localOrderId":"o","notes":null,"paymentTerms":[],"shippingCost":0.0,"subtotal":39.9,"total":39.9})");
 }
 
+TEST(Records, ASignInWithABrokenNullFailsAsABrokenWord) {
+  const auto user = zr_base::from_json_text<AuthUser>(
+      R"({"id":"u","email":"a@b.c","role":"rep","name":"A","sankhyaSalesRepCode":nul})");
+  EXPECT_EQ(user ? "it reads" : user.error(), "expected ident at line 1 column 76");
+}
+
 TEST(Records, KeptDraftsOfOtherVersionsStillRead) {
   const auto draft =
       zr_base::from_json_text<Draft>(R"({"id":"a","later":[1],"customer":{"code":7,"companyName":"A"},)"

@@ -98,6 +98,12 @@ TEST(Records, FromTextAreReadInItsOrderAndRefuseRepeats) {
       {"{} {", "trailing characters at line 1 column 4"},
       {std::string("{}\0", 3), "trailing characters at line 1 column 3"},
       {std::string(100000, '['), "recursion limit exceeded at line 1 column 129"},
+      // A word that begins as null, true or false and is none of them.
+      {R"({"price":nul})", "expected ident at line 1 column 13"},
+      {R"({"price":nulx})", "expected ident at line 1 column 13"},
+      {R"({"price":f})", "expected ident at line 1 column 11"},
+      {R"({"price":nul)", "EOF while parsing a value at line 1 column 12"},
+      {R"({"price":x})", "expected value at line 1 column 10"},
   };
   for (const auto& [text, failure] : cases) {
     const auto read = from_json_text<Item>(text);
