@@ -53,6 +53,15 @@ TEST(Records, ASignInWithABrokenNullFailsAsABrokenWord) {
   EXPECT_EQ(user ? "it reads" : user.error(), "expected ident at line 1 column 76");
 }
 
+TEST(Records, ARedoneOrdersBrokenLineIsNamedForWhatItIs) {
+  EXPECT_EQ(failure<RedoDraft>(R"({"kind":"sale","lines":[[1,"P"]]})"),
+            "invalid length 3, expected struct RedoLine with 6 elements");
+  EXPECT_EQ(failure<RedoDraft>(R"({"kind":"sale","lines":[{"code":1,"name":"P","unitPrice":1}]})"),
+            "missing field `quantity`");
+  const auto redo = read<RedoDraft>(R"({"kind":"sale","lines":[[1,"P",null,2,10]]})").value();
+  EXPECT_EQ(redo.lines.at(0).discount, 0);
+}
+
 TEST(Records, KeptDraftsOfOtherVersionsStillRead) {
   const auto draft =
       zr_base::from_json_text<Draft>(R"({"id":"a","later":[1],"customer":{"code":7,"companyName":"A"},)"

@@ -193,13 +193,30 @@ constexpr auto describe(Tag<Editing>) {
   return record("Editing", required("id", &Editing::id), defaulted("refusal", &Editing::refusal));
 }
 
+/// One line of the redone order: as a draft's, but its failures name it.
+struct RedoLine {
+  std::int64_t code = 0;
+  std::string name;
+  std::optional<std::string> image_hash;
+  double quantity = 0;
+  double unit_price = 0;
+  double discount = 0;
+};
+
+constexpr auto describe(Tag<RedoLine>) {
+  using R = RedoLine;
+  return record("RedoLine", required("code", &R::code), required("name", &R::name),
+                defaulted("imageHash", &R::image_hash), required("quantity", &R::quantity),
+                required("unitPrice", &R::unit_price), defaulted("discount", &R::discount));
+}
+
 struct RedoDraft {
   OrderKind kind;
   std::optional<RedoCustomer> customer;
   std::optional<Branch> branch;
   std::optional<std::string> payment_type_code;
   std::string notes;
-  std::vector<DraftLine> lines;
+  std::vector<RedoLine> lines;
   std::vector<RedoAdjustment> adjustments;
   std::optional<Editing> editing;
 };
