@@ -146,6 +146,18 @@ TEST(Files, ThoseTheProgramKeepsAreForTheUserAlone) {
     EXPECT_EQ(status(path).permissions(), mode) << path;
 }
 
+TEST(Files, AReplacementThatTheDiskRefusesLeavesNothingBehind) {
+  const zr_test::TempDir temp;
+  const auto file = temp / "kept.json";
+  ASSERT_TRUE(replace_file(file, "old"));
+  // A disk with no room left: the partial file is made, and its first write fails.
+  std::filesystem::create_symlink("/dev/full", temp / "kept.json.partial");
+  EXPECT_FALSE(replace_file(file, "new"));
+  EXPECT_EQ(read_file(file).value(), "old");
+  EXPECT_FALSE(std::filesystem::is_symlink(temp / "kept.json.partial"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "kept.json.partial"));
+}
+
 TEST(Launch, ARefusedPrintOrOpeningIsToldFromOneThatWasTaken) {
   for (const auto& [program, verb] : {std::pair{"lp", DocumentVerb::Print}, {"xdg-open", DocumentVerb::Open}}) {
     const zr_test::StandIn opener(program);
