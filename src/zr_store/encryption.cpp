@@ -9,6 +9,7 @@
 #include "zr_base/path.h"
 #include "zr_base/text.h"
 #include "zr_platform/files.h"
+#include "zr_store/rescue.h"
 
 namespace zr_store::encryption {
 namespace {
@@ -160,13 +161,19 @@ Stored<Prepared> open_or_set_aside(const Path& path, const StoreKey& key) {
   // A busy file or a failing disk says nothing about the key.
   if (opened || opened.error().sqlite_code != SQLITE_NOTADB) return opened;
 
-  // The file's first page is what the key is tried on: a damaged one reads as another key's.
-  log::error(target, "the store does not open with its key", {{"error", opened.error().text}});
-  const auto aside = ZR_TRY(set_aside(path, "orphan"));
+  // The file's first page is what the key is tried on: a damaged one reads as another key's, and the other pages tell.
+  const bool damaged = rescue::key_fits(path, key);
+  if (damaged)
+    log::error(target, "the store's first page is damaged; the rest of it opens with its key",
+               {{"error", opened.error().text}});
+  else
+    log::error(target, "the store does not open with its key", {{"error", opened.error().text}});
+  const auto aside = ZR_TRY(set_aside(path, damaged ? "damaged" : "orphan"));
   // The plain source of a conversion may still be there, and is then the store again.
   auto next = ZR_TRY(prepare(path, key));
   if (next.outcome == EncryptionOutcome::Created) next.outcome = EncryptionOutcome::SetAside;
   next.aside = aside;
+  next.first_page_damaged = damaged;
   return next;
 }
 

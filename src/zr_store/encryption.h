@@ -18,6 +18,8 @@ struct Prepared {
   EncryptionOutcome outcome;
   /// Where the file went that the key did not open.
   std::optional<std::filesystem::path> aside = std::nullopt;
+  /// Its first page alone did not verify: the key is the file's, and the file is damaged.
+  bool first_page_damaged = false;
 };
 
 /// Gives the store's file and its log another name beside it, under the word and the moment; nothing is removed but

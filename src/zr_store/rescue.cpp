@@ -500,6 +500,24 @@ std::vector<Values> rows_of(const Pages& pages, const std::map<std::string, Page
 
 }  // namespace
 
+bool key_fits(const Path& file, const StoreKey& key) {
+  std::ifstream in(file, std::ios::binary);
+  Bytes raw(page_size, '\0');
+  in.read(raw.data(), page_size);
+  if (static_cast<std::size_t>(in.gcount()) < salt_size) return false;
+  const auto keys = keys_for(key, std::string_view(raw).substr(0, salt_size));
+  if (!keys) return false;
+  for (Page number = 1; static_cast<std::size_t>(in.gcount()) == page_size; ++number) {
+    if (open_page(*keys, number, raw)) return true;
+    in.read(raw.data(), page_size);
+  }
+  auto log_path = file;
+  const auto log = read_file(log_path += "-wal");
+  const auto [frames, size_after] = committed_frames(log);
+  return std::ranges::any_of(
+      frames, [&](const auto& frame) { return open_page(*keys, frame.first, frame.second).has_value(); });
+}
+
 Rescued read_pages(const Path& file, const StoreKey& key) {
   Rescued rescued;
   const auto pages = read_all(file, key);

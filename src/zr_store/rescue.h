@@ -24,4 +24,8 @@ struct Rescued {
 /// The file and, when there is one, its log as it was when the program ended.
 Rescued read_pages(const std::filesystem::path& file, const StoreKey& key);
 
+/// Whether any page of the file, or of its log, verifies with the key: it stops at the first that does, so a file whose
+/// first page alone is damaged is told quickly from one of another key.
+bool key_fits(const std::filesystem::path& file, const StoreKey& key);
+
 }  // namespace zr_store::rescue

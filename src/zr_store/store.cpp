@@ -305,7 +305,8 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
     }
   }
   std::optional<SetAside> report;
-  if (prepared && prepared->aside) report = SetAside{.aside = *prepared->aside, .entries_lost = std::nullopt};
+  if (prepared && prepared->aside)
+    report = SetAside{.aside = *prepared->aside, .damaged = prepared->first_page_damaged, .entries_lost = std::nullopt};
   std::optional<Connection> anew;
   if (damage) {
     log::error(target, "the store is damaged", {{"error", *damage}});
@@ -321,15 +322,9 @@ Stored<Store> Store::open(const std::filesystem::path& path, const std::optional
   // next opening, rather than not opening.
   std::ignore = drop_staged_tables(connection);
   pull::remove_staged_files(path);
-  if (report && !report->damaged && key) {
-    // A first page that does not verify reads as another key's: the other pages tell whether the key is this file's.
-    auto rescued = rescue::read_pages(report->aside, *key);
-    if (rescued.key_fits) {
-      log::error(target, "the store's first page is damaged; the rest of it opens with its key");
-      report->damaged = true;
-      salvage(connection, report->aside, *key, *report, std::move(rescued));
-    }
-  }
+  // A first page that did not verify read as another key's, and the other pages told that the key is this file's.
+  if (prepared && prepared->first_page_damaged && key)
+    salvage(connection, report->aside, *key, *report, rescue::read_pages(report->aside, *key));
   // What was carried over counts as queued only once it is out of the log, as every queued order does.
   if (report && report->entries_carried > 0)
     if (const auto moved = outbox::move_out_of_log(connection); !moved)

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "support/log_capture.h"
 #include "support/store.h"
 #include "zr_store/outbox.h"
 
@@ -113,7 +114,9 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
     damage.harm(copy, leave_store_as_a_kill_would(copy));
 
     std::optional<SetAside> aside;
+    LogCapture log;
     const auto store = must(Store::open(copy, StoreKey::parse(store_key_digits), &aside));
+    EXPECT_THAT(log.take(), Not(Contains("the store does not open with its key"))) << damage.name;
     const bool at_opening = aside.has_value();
     if (!aside) aside = must(store.check_whole());
     const auto waiting = column(store, "select id from local_outbox where status = 'pending'");
@@ -139,6 +142,8 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
     // The key opens every page that is whole, so each of these is told as damage, never as a key that is gone.
     EXPECT_TRUE(aside->damaged) << damage.name;
     EXPECT_TRUE(fs::exists(aside->aside)) << damage.name << ": never removed";
+    EXPECT_THAT(aside->aside.filename().string(), MatchesRegex(R"(u\.sqlite\.damaged-[0-9]{8}T[0-9]{6})"))
+        << damage.name;
     EXPECT_EQ(read_file(aside->aside).size() > 0, true) << damage.name;
     EXPECT_EQ(aside->entries_lost, damage.queued_lost) << damage.name;
     EXPECT_EQ(aside->pending_carried, kept ? 1 : 0) << damage.name;
