@@ -5,6 +5,7 @@
 #include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_offline/user_store.h"
+#include "zr_store/room.h"
 
 namespace zr_offline {
 namespace {
@@ -47,6 +48,7 @@ UserStore* load(const Path& path, const std::optional<std::string>& key, std::op
   }
   auto kept = zr_store::kv::KeptValues::load(*database);
   if (!kept) log::error(target, "the kept values did not read", {{"error", kept.error().text}});
+  if (kept && *kept) keep_word_of_lost_changes(**kept);
   return new UserStore{*database, std::move(kept).value_or(nullptr)};
 }
 
@@ -107,6 +109,10 @@ void flush_open_stores(std::chrono::milliseconds timeout) {
   stores.closed.wait_until(lock, deadline, [&] {
     return std::ranges::none_of(stores.by_path, [](const auto& entry) { return entry.second.expired(); });
   });
+}
+
+bool has_room_for_a_full_disk(const Backend& backend) {
+  return !backend.store || zr_store::room::is_taken(backend.store->database.path());
 }
 
 std::optional<std::uint64_t> pending_count(const Backend& backend) {

@@ -36,6 +36,10 @@ std::optional<StoreSetAside> check_store(const Backend& backend, std::stop_token
 /// users who have signed out.
 void flush_open_stores(std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
+/// Whether room is kept beside the store for a disk that fills up. A disk with too little free space keeps none: what
+/// it then refuses is lost if the program ends before there is room again.
+bool has_room_for_a_full_disk(const Backend& backend);
+
 /// The orders and registrations in the outbox. It waits for other work on the store.
 std::optional<std::uint64_t> pending_count(const Backend& backend);
 

@@ -19,6 +19,10 @@ struct UserStore {
   std::mutex sync_pass;
 };
 
+/// As the store opens: where changes that the disk refused were lost when the program last ended, notes it beside the
+/// order in progress for as long as that stays as it was.
+void keep_word_of_lost_changes(zr_store::kv::KeptValues& kept);
+
 /// Null when there are none.
 inline zr_store::kv::KeptValues* kept_values(const Backend& backend) {
   return backend.store ? backend.store->kept.get() : nullptr;

@@ -66,20 +66,25 @@ Stored<std::unique_ptr<KeptValues>> KeptValues::load(Store store) {
   }
   // A copy that does not open stays where it is, and is no copy of what waits.
   if (unwritten.empty()) mark.reset();
+  const bool lost = room::is_marked_unwritten(store.path());
+  if (lost) zr_base::log::warn("zr_store::kv", "the kept values may lack changes that the disk refused");
   try {
     return std::unique_ptr<KeptValues>(
-        new KeptValues(std::move(store), std::move(values), std::move(unwritten), std::move(mark)));
+        new KeptValues(std::move(store), std::move(values), std::move(unwritten), std::move(mark), lost));
   } catch (const std::system_error& no_thread) {
     return zr_base::fail(StoreError::task(no_thread.what()));
   }
 }
 
-KeptValues::KeptValues(Store store, Map values, Changes unwritten, std::optional<std::string> copy_mark)
+KeptValues::KeptValues(Store store, Map values, Changes unwritten, std::optional<std::string> copy_mark,
+                       bool lost_changes)
     : store_(std::move(store)),
       values_(std::move(values)),
       unwritten_(std::move(unwritten)),
       asked_(unwritten_.empty() ? 0 : 1),
       copy_mark_(std::move(copy_mark)),
+      lost_changes_(lost_changes),
+      noted_unwritten_(lost_changes),
       writer_([this] { writer_loop(); }) {}
 
 KeptValues::~KeptValues() {
@@ -142,6 +147,13 @@ std::optional<StoreError> KeptValues::failure() const {
   return committed_ < attempted_ ? failure_ : std::nullopt;
 }
 
+void KeptValues::forget_lost_changes() {
+  const std::lock_guard lock(mutex_);
+  if (!lost_changes_ || forget_after_) return;
+  forget_after_ = ++asked_;
+  changed_.notify_all();
+}
+
 void KeptValues::writer_loop() {
   std::unique_lock lock(mutex_);
   while (!closing_ || attempted_ < asked_) {
@@ -159,6 +171,12 @@ void KeptValues::writer_loop() {
     if (written) {
       committed_ = number;
       failure_.reset();
+      // Everything asked so far is in the store. The note found at the opening stays until its word has been kept.
+      const bool keeps_note = lost_changes_ && !(forget_after_ && number >= *forget_after_);
+      if (noted_unwritten_ && !keeps_note) {
+        room::clear_unwritten(store_.path());
+        noted_unwritten_ = false;
+      }
     } else {
       failure_ = std::move(written.error());
       batch.append(std::move(unwritten_));
@@ -192,10 +210,22 @@ Stored<> KeptValues::commit(const Changes& batch) {
   zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
   // Each attempt holds all that still waits, so the copy replaces the one before. The room goes to it: a program that
   // ends before the disk has room again still offers the order in progress at the next start.
-  if (written.error().is_disk_full() && !batch.values.empty()) {
+  if (batch.values.empty()) return written;
+  if (written.error().is_disk_full()) {
     room::give_back(store_.path());
-    if (room::write_copy(store_.path(), store_.key(), batch.values)) copy_mark_ = room::copy_mark(store_.path());
+    if (room::write_copy(store_.path(), store_.key(), batch.values)) {
+      copy_mark_ = room::copy_mark(store_.path());
+      // The copy holds all that waits, unless the note is one found at the opening, which stays until forgotten.
+      if (noted_unwritten_ && !lost_changes_) {
+        room::clear_unwritten(store_.path());
+        noted_unwritten_ = false;
+      }
+      return written;
+    }
   }
+  // Neither here nor beside: a program that ends now loses these changes, and the next start must not say otherwise.
+  room::mark_unwritten(store_.path());
+  noted_unwritten_ = true;
   return written;
 }
 

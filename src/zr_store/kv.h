@@ -47,6 +47,12 @@ class KeptValues {
   /// Why the last attempt to write failed, while it did.
   std::optional<StoreError> failure() const;
 
+  /// The program last ended while changes that the disk refused had reached neither the store nor a copy beside it:
+  /// what was read may lack them. It stays so at every opening until `forget_lost_changes`.
+  bool lost_changes() const { return lost_changes_; }
+  /// Once what is applied before this call is committed, the next opening is no longer told of lost changes.
+  void forget_lost_changes();
+
   /// While writing fails, what waits is tried again this often, so that it reaches the disk once there is room again
   /// even when nothing else changes.
   static constexpr std::chrono::seconds retry_while_failing{5};
@@ -54,7 +60,7 @@ class KeptValues {
  private:
   using Map = std::map<std::string, std::string, std::less<>>;
 
-  KeptValues(Store store, Map values, Changes unwritten, std::optional<std::string> copy_mark);
+  KeptValues(Store store, Map values, Changes unwritten, std::optional<std::string> copy_mark, bool lost_changes);
   void writer_loop();
   Stored<> commit(const Changes& batch);
 
@@ -70,6 +76,11 @@ class KeptValues {
   /// The mark of the copy of what waits that stands beside the store, on the writer's thread.
   std::optional<std::string> copy_mark_;
   std::chrono::steady_clock::time_point next_room_check_;
+  const bool lost_changes_;
+  /// Whether the note of lost changes stands beside the store, and until which write the one found there at the
+  /// opening must stay.
+  bool noted_unwritten_;
+  std::optional<std::uint64_t> forget_after_;
   std::thread writer_;
 };
 

@@ -37,6 +37,7 @@ Path beside(const Path& store, std::string_view suffix) {
 }
 Path room_file(const Path& store) { return beside(store, ".room"); }
 Path copy_file(const Path& store) { return beside(store, ".kept"); }
+Path unwritten_file(const Path& store) { return beside(store, ".unwritten"); }
 
 /// A store in memory has no disk to fill.
 bool is_on_disk(const Path& store) { return !store.empty() && store != ":memory:"; }
@@ -188,6 +189,22 @@ std::optional<std::string> copy_mark(const Path& store) {
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
   SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
   return fmt::format("{:02x}", fmt::join(digest, ""));
+}
+
+void mark_unwritten(const Path& store) {
+  if (!is_on_disk(store) || is_marked_unwritten(store)) return;
+  if (const auto written = zr_platform::write_file(unwritten_file(store), {}, zr_platform::Readers::TheUser); !written)
+    log::error(target, "that kept values were lost could not be noted beside the store", {{"error", written.error()}});
+}
+
+bool is_marked_unwritten(const Path& store) {
+  std::error_code unknown;
+  return is_on_disk(store) && std::filesystem::exists(unwritten_file(store), unknown);
+}
+
+void clear_unwritten(const Path& store) {
+  std::error_code error;
+  if (std::filesystem::remove(unwritten_file(store), error)) log::info(target, "the kept values are whole again");
 }
 
 }  // namespace zr_store::room

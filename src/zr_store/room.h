@@ -29,4 +29,10 @@ void remove_copy(const std::filesystem::path& store);
 /// What tells this copy from any other written beside the store; none when there is none.
 std::optional<std::string> copy_mark(const std::filesystem::path& store);
 
+/// Notes beside the store that values it was asked to keep reached neither the store nor a copy: a program that ends
+/// before they do loses them. An empty file, which a disk with no room left still takes.
+void mark_unwritten(const std::filesystem::path& store);
+bool is_marked_unwritten(const std::filesystem::path& store);
+void clear_unwritten(const std::filesystem::path& store);
+
 }  // namespace zr_store::room

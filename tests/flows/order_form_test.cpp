@@ -468,7 +468,72 @@ class OrderFormOnAFullDisk : public OrderFormFlow {
         std::this_thread::sleep_for(100ms);
     return false;
   }
+
+  /// A folder, with something in it, where the program would write a file of its own beside the store: as a disk with
+  /// no room left, it takes nothing there, however often asked.
+  static void refuse(const std::filesystem::path& file) {
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "taken");
+  }
+
+  /// A kill: the store's folder as it is now, whatever a closing window would still write. Then the next start.
+  void kill_and_start(const std::function<void(const std::filesystem::path&)>& meanwhile = {}) {
+    const auto folder = user_store()->database.path().parent_path();
+    const TempDir killed;
+    std::filesystem::copy(folder, killed.path(), std::filesystem::copy_options::recursive);
+    stop();
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(killed.path(), folder, std::filesystem::copy_options::recursive);
+    if (meanwhile) meanwhile(folder);
+    start();
+  }
 };
+
+TEST_F(OrderFormOnAFullDisk, NeverSaysThatNothingWasLostOfChangesThatNoCopyHeldAndSaysEarlyThatTheDiskIsNearlyFull) {
+  const auto closing_words = [&](const std::string& key) {
+    const auto text = t.plural(key, 2, {{"customer", ""}, {"total", "\x01"}});
+    return text.substr(text.find('\x01') + 1);
+  };
+  const auto store = user_store()->database.path();
+  const auto beside = [&](std::string_view suffix) { return std::filesystem::path(store) += suffix; };
+  office.go_down();
+  reach_items();
+  ASSERT_TRUE(written_within(10s,
+                             "select 1 from local_kv where key = 'desktop.order-in-progress' and value like "
+                             "'%\"quantity\":3%'"));
+  // The room is spent, and the disk takes not even a copy of what waits.
+  refuse(beside(".room"));
+  refuse(beside(".kept.partial"));
+  disk.fill();
+  ui().fill(control("quantity", mug), "4");
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.disk.orderFull"))) << ui().screen_text();
+
+  // Space comes back by the next start, all but the room, which the disk still refuses.
+  kill_and_start([&](const std::filesystem::path&) {
+    disk.empty();
+    std::filesystem::remove_all(beside(".kept.partial"));
+  });
+  ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
+  EXPECT_TRUE(ui().shows(closing_words("orders.recovery.unsure"))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(closing_words("orders.recovery.description")));
+  EXPECT_TRUE(ui().shows(t("desktop.disk.nearlyFull"))) << "before an order is at stake";
+  // The kept version lacks the change, as said.
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_EQ(quantity_of(mug), "3");
+
+  // Written again, it is whole once more.
+  ui().fill(control("quantity", mug), "5");
+  ui().advance(1s);
+  ASSERT_TRUE(written_within(10s,
+                             "select 1 from local_kv where key = 'desktop.order-in-progress' and value like "
+                             "'%\"quantity\":5%'"));
+  kill_and_start();
+  ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
+  EXPECT_TRUE(ui().shows(closing_words("orders.recovery.description")));
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_EQ(quantity_of(mug), "5");
+}
 
 TEST_F(OrderFormOnAFullDisk, TellsAnOrderOrDraftThatCouldNotBeSavedAndKeepsItUntilThereIsRoom) {
   const std::string kept_order = "select value from local_kv where key = 'desktop.order-in-progress'";

@@ -76,6 +76,8 @@ struct StoreOpened {
   std::shared_ptr<zr_offline::UserStore> store;
   std::uint64_t pending = 0;
   std::optional<zr_offline::StoreSetAside> set_aside = std::nullopt;
+  /// The disk had no room to keep for when it fills up.
+  bool disk_nearly_full = false;
 };
 
 /// The check of the whole store has ended. A damaged store was replaced, and then `set_aside` tells how.

@@ -2,6 +2,7 @@
 
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
+#include "zr_base/text.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/monitoring.h"
 #include "zr_offline/drafts/drafts.h"
@@ -27,7 +28,8 @@ StoreOpened open_store(Token sign_in, Backend backend, const std::shared_ptr<vau
   zr_offline::drafts::migrate_kept_files(backend,
                                          {paths::order_in_progress_json(folders), paths::order_drafts_json(folders)},
                                          user.email, remembered_email);
-  return {sign_in, backend.store, zr_offline::pending_count(backend).value_or(0), set_aside};
+  return {sign_in, backend.store, zr_offline::pending_count(backend).value_or(0), set_aside,
+          !zr_offline::has_room_for_a_full_disk(backend)};
 }
 
 /// In the user's words: what became of the store, and of what waited in it.
@@ -151,7 +153,11 @@ AppTask store_opened(App& app, StoreOpened opened) {
   started.outcome += sections::enter(*window.sections, window.section, app.env());
   // The first pass once the whole store is checked, so that it neither meets a damaged page nor waits for the check.
   AppTask tasks = load_account(app) + (window.backend.store ? check_whole_store(window) : start_sync_pass(app));
-  if (opened.set_aside) show_lasting_toast(app, set_aside_text(app.t, *opened.set_aside));
+  // Before an order is at stake, while space can still be freed.
+  std::vector<std::string> told;
+  if (opened.set_aside) told.push_back(set_aside_text(app.t, *opened.set_aside));
+  if (opened.disk_nearly_full) told.push_back(app.t("desktop.disk.nearlyFull"));
+  if (!told.empty()) show_lasting_toast(app, zr_base::text::join(told, " "));
   return std::move(tasks) + follow(app, std::move(started.outcome));
 }
 

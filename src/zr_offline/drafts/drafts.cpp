@@ -14,6 +14,7 @@ using zr_offline::kept_values;
 constexpr std::string_view in_progress_key = "desktop.order-in-progress";
 constexpr std::string_view unsaved_change_key = "desktop.order-unsaved-change";
 constexpr std::string_view left_key = "desktop.order-in-progress-left";
+constexpr std::string_view unsure_key = "desktop.order-in-progress-unsure";
 constexpr std::chrono::milliseconds longest_wait_for_retry(500);
 
 bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_change) {
@@ -40,15 +41,17 @@ std::optional<Draft> read_in_progress(const Backend& backend) {
 
 void keep_in_progress(const Backend& backend, const Draft& draft) {
   if (auto* kept = kept_values(backend))
-    kept->apply(
-        {{{std::string(in_progress_key), zr_base::to_json_text(draft)}, {std::string(left_key), std::nullopt}}});
+    kept->apply({{{std::string(in_progress_key), zr_base::to_json_text(draft)},
+                  {std::string(left_key), std::nullopt},
+                  {std::string(unsure_key), std::nullopt}}});
 }
 
 void clear_in_progress(const Backend& backend) {
   if (auto* kept = kept_values(backend))
     kept->apply({{{std::string(in_progress_key), std::nullopt},
                   {std::string(unsaved_change_key), std::nullopt},
-                  {std::string(left_key), std::nullopt}}});
+                  {std::string(left_key), std::nullopt},
+                  {std::string(unsure_key), std::nullopt}}});
 }
 
 void mark_in_progress_left(const Backend& backend) {
@@ -59,6 +62,26 @@ bool in_progress_was_left(const Backend& backend) {
   const auto* kept = kept_values(backend);
   return kept && kept->get(left_key);
 }
+
+bool in_progress_may_lack_changes(const Backend& backend) {
+  const auto* kept = kept_values(backend);
+  return kept && kept->get(unsure_key);
+}
+
+}  // namespace zr_offline::drafts
+
+namespace zr_offline {
+
+void keep_word_of_lost_changes(zr_store::kv::KeptValues& kept) {
+  if (!kept.lost_changes()) return;
+  // Held in the store itself, so that a program that ends again before the order is answered still says so.
+  if (kept.get(drafts::in_progress_key)) kept.set(drafts::unsure_key, "true");
+  kept.forget_lost_changes();
+}
+
+}  // namespace zr_offline
+
+namespace zr_offline::drafts {
 
 void keep_unsaved_change(const Backend& backend, const Draft& change) {
   if (auto* kept = kept_values(backend)) kept->set(unsaved_change_key, zr_base::to_json_text(change));

@@ -17,6 +17,9 @@ void clear_in_progress(const Backend& backend);
 /// unasked: it is offered back in the words for a left order. Changing it again forgets that.
 void mark_in_progress_left(const Backend& backend);
 bool in_progress_was_left(const Backend& backend);
+/// The disk refused the last changes to what is kept, and the program ended before they could be written anywhere: the
+/// order in progress may lack them. Changing it again, or discarding it, forgets that.
+bool in_progress_may_lack_changes(const Backend& backend);
 
 /// A change to an order that the server holds as first sent, which could not be saved as a draft of its own: it is
 /// kept beside the order in progress, so that a later start saves it should the program end first.

@@ -56,9 +56,15 @@ Element view(const OrderForm& form, const ViewContext& ctx, Send<Message> send);
 Element loading_view(const ViewContext& ctx);
 Element failed_view(const ViewContext& ctx, std::string_view title_key, std::string_view text_key,
                     zr_gui::Action close);
-/// A layer that offers back the order that was in progress when the program last ended, or when the user `left` it by
-/// signing out or closing the window.
-Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, bool left, zr_gui::Action resume,
+/// How the order offered back came to be kept.
+struct RecoveredAs {
+  /// By the user signing out or closing the window, rather than the program ending unasked.
+  bool left = false;
+  /// The disk refused its last changes, and the program ended before they were written anywhere.
+  bool unsure = false;
+};
+/// A layer that offers back the order that was in progress when the program last ended, or when the user left it.
+Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, RecoveredAs kept, zr_gui::Action resume,
                         zr_gui::Action discard);
 
 }  // namespace zr_desktop::screens::order_form

@@ -6,7 +6,8 @@
 
 namespace zr_desktop::screens::order_form {
 
-Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, bool left, Action resume, Action discard) {
+Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, RecoveredAs kept, Action resume,
+                        Action discard) {
   const Translations& t = ctx.t;
   const i18n::Arguments arguments{
       {"total", zr_core::format::format_cents(zr_core::order_money::totals(draft.lines).total)},
@@ -14,8 +15,11 @@ Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, bool
   const Element buttons =
       action_row(ctx, {button(ButtonVariant::Outline, t("orders.recovery.discard")).on_press(discard),
                        button(ButtonVariant::Strong, t("orders.recovery.continue")).on_press(std::move(resume))});
-  // The program did not close on its own when the user left the order.
-  const std::string key = left ? "orders.recovery.left" : "orders.recovery.description";
+  // Never that nothing was lost where the last changes may be. Else the program did not close on its own when the
+  // user left the order.
+  const std::string key = kept.unsure ? "orders.recovery.unsure"
+                          : kept.left ? "orders.recovery.left"
+                                      : "orders.recovery.description";
   const std::string message =
       draft.lines.empty() ? t(key + "NoItems", arguments) : t.plural(key, std::ssize(draft.lines), arguments);
   Element layer = dialog(ctx, {.title = t(draft.editing ? "orders.recovery.editTitle" : "orders.recovery.title"),

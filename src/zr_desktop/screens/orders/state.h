@@ -38,6 +38,8 @@ struct OrdersScreen {
   bool recovery_unchecked = false;
   /// The user left it, and the program did not end unasked.
   bool recovery_left = false;
+  /// The disk refused its last changes, which may be missing from it.
+  bool recovery_unsure = false;
 };
 
 struct NewOrder {};
@@ -62,6 +64,8 @@ struct RecoveryLooked {
   bool left = false;
   /// The server holds the order as another version than the kept one; none when it could not tell.
   std::optional<bool> changed = false;
+  /// The disk refused its last changes before the program ended.
+  bool unsure = false;
 };
 struct RedoLoaded : Reply<zr_api::RedoDraft> {};
 struct CloseSubScreen {};

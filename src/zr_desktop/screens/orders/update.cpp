@@ -44,12 +44,17 @@ Outcome recover(OrdersScreen& screen, bool reopen, const Env& env) {
          Task<Message>::done(OpenRecovered{std::move(*draft), std::exchange(screen.recovery_unchecked, false)});
 }
 
+Outcome offer(OrdersScreen& screen, RecoveryLooked looked, bool unchecked) {
+  screen.recovery = std::move(looked.draft);
+  screen.recovery_unchecked = unchecked;
+  screen.recovery_left = looked.left;
+  screen.recovery_unsure = looked.unsure;
+  return {};
+}
+
 Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const Env& env) {
   if (looked.held != true) {
-    screen.recovery = std::move(looked.draft);
-    screen.recovery_unchecked = !looked.held;
-    screen.recovery_left = looked.left;
-    return {};
+    return offer(screen, std::move(looked), !looked.held);
   }
   // The program ended after the server took the order and before its answer came. Offered back and sent again, a
   // change would be taken for a repeat and dropped. A change that the server refused as such a repeat, and that could
@@ -64,19 +69,13 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
     zr_api::Draft apart = looked.draft;
     apart.id = zr_base::new_uuid();
     if (!zr_offline::drafts::save_draft(env.backend, apart)) {
-      screen.recovery = std::move(looked.draft);
-      screen.recovery_unchecked = true;
-      screen.recovery_left = looked.left;
-      return {};
+      return offer(screen, std::move(looked), true);
     }
     change_saved = true;
     saved_untold = !looked.changed.has_value();
   }
   if (!change_saved && zr_offline::drafts::has_unsaved_change(env.backend)) {
-    screen.recovery = std::move(looked.draft);
-    screen.recovery_unchecked = true;
-    screen.recovery_left = looked.left;
-    return {};
+    return offer(screen, std::move(looked), true);
   }
   if (kept && kept->id == looked.draft.id) zr_offline::drafts::clear_in_progress(env.backend);
   Outcome told(ask::Toast{env.t(saved_untold   ? "orders.recovery.notLookedUp"
@@ -174,18 +173,20 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
 Outcome start(OrdersScreen& /*screen*/, const Env& env) {
   auto interrupted = zr_offline::drafts::read_in_progress(env.backend);
   if (!interrupted || !interrupted->customer) return {};
-  return Task<Message>::work([backend = env.backend, draft = std::move(*interrupted),
-                              left = zr_offline::drafts::in_progress_was_left(env.backend)](std::stop_token stop) {
-    Backend stoppable = backend;
-    stoppable.api = backend.api.until(stop);
-    // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
-    auto held = draft.editing ? zr_offline::holds_correction(stoppable, *draft.editing)
-                              : zr_offline::holds_order(stoppable, draft.id);
-    // Changed after the first was sent, as when it was offered back and confirmed again before a kill.
-    const auto changed =
-        held == true && !draft.editing ? zr_offline::holds_another_version(stoppable, draft) : std::optional(false);
-    return Message{RecoveryLooked{draft, held, left, changed}};
-  });
+  return Task<Message>::work(
+      [backend = env.backend, draft = std::move(*interrupted),
+       left = zr_offline::drafts::in_progress_was_left(env.backend),
+       unsure = zr_offline::drafts::in_progress_may_lack_changes(env.backend)](std::stop_token stop) {
+        Backend stoppable = backend;
+        stoppable.api = backend.api.until(stop);
+        // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
+        auto held = draft.editing ? zr_offline::holds_correction(stoppable, *draft.editing)
+                                  : zr_offline::holds_order(stoppable, draft.id);
+        // Changed after the first was sent, as when it was offered back and confirmed again before a kill.
+        const auto changed =
+            held == true && !draft.editing ? zr_offline::holds_another_version(stoppable, draft) : std::optional(false);
+        return Message{RecoveryLooked{draft, held, left, changed, unsure}};
+      });
 }
 
 Outcome update(OrdersScreen& screen, Message message, const Env& env) {

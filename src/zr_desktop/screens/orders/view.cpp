@@ -40,8 +40,9 @@ Element view(const OrdersScreen& screen, const ViewContext& ctx, Send<Message> s
 
 Element recovery_dialog(const OrdersScreen& screen, const ViewContext& ctx, Send<Message> send) {
   if (!screen.recovery) return {};
-  return order_form::recovery_dialog(ctx, *screen.recovery, screen.recovery_left, send(RecoverOrder{true}),
-                                     send(RecoverOrder{false}));
+  return order_form::recovery_dialog(ctx, *screen.recovery,
+                                     {.left = screen.recovery_left, .unsure = screen.recovery_unsure},
+                                     send(RecoverOrder{true}), send(RecoverOrder{false}));
 }
 
 }  // namespace zr_desktop::screens::orders
