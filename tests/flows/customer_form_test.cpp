@@ -60,6 +60,27 @@ TEST_F(CustomerForm, ErrorsShowFromTheFirstSaveOnAndThenFollowTheTyping) {
   EXPECT_TRUE(office.received("orders.syncPush").empty());
 }
 
+TEST_F(CustomerForm, TheButtonsStandAtOneHeightOnEveryTabAndStayWhenASaveFails) {
+  const auto buttons = [&] { return std::pair{ui().find(form("save")).rect, ui().find(t("common.cancel")).rect}; };
+  for (const float width : {1280.0f, 360.0f}) {
+    ui().resize({width, 820});
+    open_form();
+    const auto at_first = buttons();
+    for (const char* tab : {"tabAddresses", "tabContacts", "tabData"}) {
+      ui().press(form(tab));
+      EXPECT_EQ(buttons(), at_first) << tab << " at " << width;
+    }
+    // The errors that the failed save brings stand above the buttons, which the pointer is still on.
+    const auto moved = moved_by([&] { save(); });
+    EXPECT_SHOWS(form("fixErrors"));
+    for (const auto& name : {form("save"), t("common.cancel")})
+      EXPECT_THAT(moved, testing::Not(testing::Contains(testing::HasSubstr("\"" + name + "\"")))) << width;
+    EXPECT_EQ(buttons(), at_first) << width;
+    ui().press(t("common.cancel"));
+    if (ui().shows(form("leaveDiscard"))) ui().press(form("leaveDiscard"));
+  }
+}
+
 TEST_F(CustomerForm, FieldsKeepTheirLimitsAndContactsTheirTexts) {
   open_form();
   ui().fill("taxId", std::string(new_tax_id) + "\n");

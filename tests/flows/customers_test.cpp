@@ -367,6 +367,16 @@ TEST_F(Customers, BillsStayWhenTheSameQuestionFailsAgain) {
   EXPECT_THAT(office.received("customers.receivables"), testing::SizeIs(1));
   EXPECT_THAT(office.received("customers.list"), testing::IsEmpty());
   EXPECT_NOT_SHOWS(t("customers.detail.bills.notRefreshed"));
+
+  // Told where it moves none of the rows that the pointer may be on.
+  for (const float width : {1280.0f, 360.0f}) {
+    ui().resize({width, 820});
+    office.go_down();
+    EXPECT_THAT(moved_by([&] { ui().key("F5"); }), testing::IsEmpty()) << width;
+    EXPECT_SHOWS(t("customers.detail.bills.notRefreshed"));
+    office.come_back();
+    ui().key("F5");
+  }
 }
 
 TEST_F(Customers, PurchasesAreSearchedAndOpenInTheOrdersSection) {

@@ -90,6 +90,7 @@ std::vector<std::string> Flow::moved_by(const std::function<void()>& act) {
     std::map<Place, zr_gui::Rect> at;
     std::map<std::string, int> seen;
     for (const auto& control : ui().controls()) at[{control.name, seen[control.name]++}] = control.rect;
+    for (const auto& row : ui().rows()) at[{row.name, seen[row.name]++}] = row.rect;
     return at;
   };
   const auto before = places();

@@ -42,8 +42,8 @@ class Flow : public testing::Test {
   /// Acts, and returns once the call has reached the server, which holds its answer back.
   void while_held(const Target& call, const std::function<void()>& act);
   void release_and_settle();
-  /// The buttons and fields, in sight before and after the act, that it moved by more than a pixel: what the pointer
-  /// aimed at must still be there when an error, a notice or a total comes near it.
+  /// The buttons, fields and rows, in sight before and after the act, that it moved by more than a pixel: what the
+  /// pointer aimed at, or the eye was reading, must still be there when an error, a notice or a total comes near it.
   std::vector<std::string> moved_by(const std::function<void()>& act);
 
   zr_gui::testing::Driver& ui() { return *driver_; }

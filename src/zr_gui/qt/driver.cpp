@@ -368,6 +368,13 @@ std::vector<Seen> Driver::controls() const {
   return all;
 }
 
+std::vector<Seen> Driver::rows() const {
+  std::vector<Seen> all;
+  for (const auto& item : engine::items_of(parts_->scene().active_layer()))
+    if (item.role == Role::ListItem || item.role == Role::TableRow) all.push_back(parts_->seen(item));
+  return all;
+}
+
 std::optional<Seen> Driver::focused() const {
   const engine::Box* box = parts_->scene().find(parts_->scene().focused());
   if (!box) return std::nullopt;

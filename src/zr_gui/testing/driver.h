@@ -153,6 +153,8 @@ class Driver {
   std::vector<Seen> find_all(const std::string& name) const;
   /// Every button and field that no dialog covers, in reading order, where the layout has put them.
   std::vector<Seen> controls() const;
+  /// Every row of a list or table that no dialog covers, in reading order.
+  std::vector<Seen> rows() const;
   /// What has the focus, if anything does.
   std::optional<Seen> focused() const;
   /// What a screen reader finds beneath the window, or beneath the dialog on top.

@@ -107,15 +107,11 @@ Element view(const CustomerForm& form, const ViewContext& ctx, Send<Message> sen
   const Element header = column({back_link(ctx.t("customers.title"), send(Cancelled{})),
                                  page_header(ctx, in.t("title"), in.t("subtitle"))})
                              .spacing(8);
-  // Once saved, the line that asks to check the fields keeps its place when they are all right, so that the buttons
-  // under it stay where they are.
-  const Element check_fields = !form.errors.empty()                      ? error_line(in.t("fixErrors"))
-                               : form.save_attempted && !form.error_text ? text("")
-                                                                         : Element{};
-  const Element page = column({header, tabs(in), options_failure(in), tab_body(in), check_fields,
-                               error_line(form.error_text), footer(in)})
-                           .spacing(16);
-  Element shown = scrolling_page(ctx, "customer-form", page);
+  // The lines above the buttons grow upwards from the page's bottom edge, which the buttons keep to.
+  const Element check_fields = form.errors.empty() ? Element{} : error_line(in.t("fixErrors"));
+  const Element page = column({header, tabs(in), options_failure(in), tab_body(in)}).spacing(16);
+  Element shown = page_with_footer(ctx, "customer-form", page,
+                                   column({check_fields, error_line(form.error_text), footer(in)}).spacing(12));
   if (Element asking = leave_dialog(in)) return shown.overlay(std::move(asking));
   return shown.overlay(city_dialog(in));
 }

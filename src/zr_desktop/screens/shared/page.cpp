@@ -22,6 +22,12 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content) 
   return scroll(bounded(ctx, std::move(content), 32)).height(fill).scrollbar_over_content().id(std::move(id));
 }
 
+Element page_with_footer(const ViewContext& ctx, std::string id, Element content, Element footer) {
+  return column({scroll(bounded(ctx, std::move(content), 24)).height(fill).scrollbar_over_content().id(std::move(id)),
+                 rule(color::border), bounded(ctx, container(std::move(footer)).padding({16, 0, 0, 0}), 16)})
+      .height(fill);
+}
+
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
   const Element titles = column({heading(title, narrow ? 24 : 30).role(Role::Heading),

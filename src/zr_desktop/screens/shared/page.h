@@ -16,12 +16,15 @@ inline constexpr float max_page_width = 1680;
 /// What Ctrl+F goes to.
 inline constexpr auto page_search_id = "page-search";
 
-// A screen's view returns its content in one of these two.
+// A screen's view returns its content in one of these.
 
 /// The content fills the page and scrolls its own lists.
 Element fixed_page(const ViewContext& ctx, Element content);
 /// The whole page scrolls. The id is that of its scroll area, and tells this page's offset from another's.
 Element scrolling_page(const ViewContext& ctx, std::string id, Element content);
+/// The content scrolls above a footer that keeps to the page's bottom edge, so that the buttons in it stand at one
+/// height whatever the content, and what the footer gains above them pushes nothing from under the pointer.
+Element page_with_footer(const ViewContext& ctx, std::string id, Element content, Element footer);
 
 /// The actions stand at the right, or below the title in a narrow window.
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions = {});

@@ -103,7 +103,8 @@ Element listed(const BillsTab& tab, const ViewContext& ctx, const Send<Message>&
   Element bills =
       wide ? table::whole(columns, ctx.t, std::move(rows)) : column(std::move(rows)).spacing(8).role(Role::List);
   if (!tab.answer.error) return bills;
-  return column({not_refreshed(ctx, ctx.t(key("notRefreshed")), send(Retry{})), std::move(bills)}).spacing(12);
+  // Under the rows, which a refresh that failed leaves where they were.
+  return column({std::move(bills), not_refreshed(ctx, ctx.t(key("notRefreshed")), send(Retry{}))}).spacing(12);
 }
 
 Element summary(const zr_api::BillSummary& totals, const ViewContext& ctx) {
