@@ -114,6 +114,13 @@ TEST_F(OrdersList, AQueuedOrderComesFirstAndGivesWayToTheServers) {
   search("");
   const std::string screen = ui().screen_text();
   EXPECT_EQ(screen.find("R$"), screen.find(total));
+  // The imported orders are the office's own: no order waiting on this computer stands among them.
+  ui().press(t("orders.tabImported"));
+  EXPECT_EQ(rows_of(total), 0u);
+  EXPECT_NOT_SHOWS("\n" + t("orders.savedHere") + "\n");
+  for (const auto& seen : ui().find_all(t("orders.tabOrders")))
+    if (seen.role == zr_gui::Role::Tab) ui().press_at(seen.rect.center());
+  EXPECT_GT(rows_of(total), 0u);
   search("Guanabara");
   EXPECT_EQ(rows_of(total), 0u);
   // Found by the trade name that its row shows, as by its tax id.
