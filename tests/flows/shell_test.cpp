@@ -80,6 +80,37 @@ TEST_F(Shell, APassThatSendsAndThenMeetsAnEndedSessionSaysNothingOverTheSignIn) 
   EXPECT_NOT_SHOWS(t.plural("desktop.offline.sent", 1));
 }
 
+TEST_F(Shell, ASessionEndedAtTheOfficeIsSaidOverTheSignInWithWhatWaitsWhichGoesOnceSignedIn) {
+  start_signed_in();
+  office.go_down();
+  for (const auto* quantity : {"3", "4"}) {
+    order_acts::reach_products(ui(), order_acts::cash);
+    order_acts::take(ui(), seeded::mug_at_10, quantity);
+    order_acts::next(ui());
+    order_acts::send_from_items(ui());
+    ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+    ui().advance(4s);
+  }
+
+  office.come_back();
+  office.fault("orders.syncPush", {.status = 401}, always);
+  ui().advance(12s);
+  ASSERT_THAT(ui().screen_text(), testing::HasSubstr(t("login.notYou")));
+  EXPECT_SHOWS(t("login.sessionEnded"));
+  EXPECT_SHOWS(t.plural("login.waiting", 2));
+  EXPECT_THAT(office.orders(), testing::IsEmpty());
+
+  office.heal();
+  ui().fill("login-password", BackOffice::password() + "\n");
+  ui().advance(12s);
+  EXPECT_THAT(office.orders(), testing::SizeIs(2));
+  // A sign-out of the user's own says nothing of the kind.
+  ui().press(t("chrome.signOut"));
+  EXPECT_SHOWS(t("login.notYou"));
+  EXPECT_NOT_SHOWS(t("login.sessionEnded"));
+  EXPECT_NOT_SHOWS(t.plural("login.waiting", 2));
+}
+
 TEST_F(Shell, OneUsersLateAnswersChangeNothingForTheNext) {
   for (const int status : {0, 401}) {
     office.reset();

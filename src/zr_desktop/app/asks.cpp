@@ -54,7 +54,7 @@ AppTask prefer(App& app, const ask::Prefer& wish) {
 
 AppTask grant(App& app, Ask asked) {
   return match(
-      std::move(asked), [&](ask::SignOut&&) { return sign_out(app); },
+      std::move(asked), [&](ask::SignOut&&) { return sign_out(app, true); },
       [&](ask::SignOutChosen&&) {
         const bool asking = app.signed_in && sections::holds_back_sign_out(*app.signed_in->sections);
         // The leave dialog is asked in sight, not under the drawer of a narrow window.
@@ -65,7 +65,7 @@ AppTask grant(App& app, Ask asked) {
       [&](ask::Go&& go) { return app.signed_in ? run_command(app, go.command) : AppTask{}; },
       [&](ask::Toast&& toast) { return show_toast(app, std::move(toast.text), toast.is_error); },
       [&](ask::Failed&& failed) {
-        return failed.error == ApiErrorClass::Unauthorized ? sign_out(app)
+        return failed.error == ApiErrorClass::Unauthorized ? sign_out(app, true)
                                                            : show_toast(app, failure_text(app.t, failed.error), true);
       },
       [&](ask::FileSaved&& saved) { return tell_saved(app, saved.result); },

@@ -176,9 +176,11 @@ bool waits_for_the_store(const App& app, const Message& message) {
          (asked && (std::holds_alternative<ask::Go>(*asked) || std::holds_alternative<ask::Queued>(*asked)));
 }
 
-AppTask sign_out(App& app) {
+AppTask sign_out(App& app, bool ended_at_office) {
   if (!app.signed_in) return {};
   zr_offline::drafts::mark_in_progress_left(app.signed_in->backend);
+  // What waits goes only once the same account signs in again: the user is to know that it is not lost.
+  app.auth.ended_with_waiting = ended_at_office ? std::optional(app.signed_in->offline.pending) : std::nullopt;
   app.signed_in.reset();
   // It told of the store of the user who signed out.
   app.lasting_toast.reset();
@@ -217,7 +219,7 @@ AppTask load_account(App& app) {
 AppTask take_account(App& app, AccountLoaded loaded) {
   SignedIn& window = *app.signed_in;
   if (!window.account.take(loaded)) return {};
-  if (is_signed_out(loaded.result)) return sign_out(app);
+  if (is_signed_out(loaded.result)) return sign_out(app, true);
   if (!loaded.result) return {};
   window.branches = window.account.value->branches;
   zr_offline::set_account_branches(window.backend, window.branches);

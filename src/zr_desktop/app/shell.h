@@ -41,7 +41,8 @@ AppTask store_opened(App& app, StoreOpened opened);
 AppTask store_checked(App& app, StoreChecked checked);
 /// While the store opens, what a signed-in user does waits for it.
 bool waits_for_the_store(const App& app, const Message& message);
-AppTask sign_out(App& app);
+/// `ended_at_office` when the office no longer takes the session, which the sign-in then says.
+AppTask sign_out(App& app, bool ended_at_office = false);
 /// What the secret store answered to the keeping or the forgetting of the session.
 AppTask session_changed(App& app, SessionChanged changed);
 AppTask signed_out_update(App& app, screens::auth::Message message);

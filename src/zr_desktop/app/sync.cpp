@@ -86,7 +86,7 @@ AppTask finish_sync_pass(App& app, PassDone done) {
   note_delivery(state, done.report);
 
   // Over the sign-in screen, what the pass did would speak of a session that is over: the sign-out says it all.
-  if (done.report.unauthorized) return sign_out(app);
+  if (done.report.unauthorized) return sign_out(app, true);
   AppTask tasks = tell_report(app, done.report) + hold_searched_in_background(window.backend);
   if (state.queued_meanwhile) tasks += start_sync_pass(app);
   return std::move(tasks) + follow(app, sections::after_sync(*window.sections, done.report, app.env()));

@@ -82,6 +82,9 @@ struct AuthScreens {
   bool show_required = false;
   Request request;
   std::optional<SignInError> error;
+  /// The office ended the session of the remembered account: said over the sign-in, with how much waits on this
+  /// computer to be sent once the same account signs in again.
+  std::optional<std::uint64_t> ended_with_waiting;
 
   std::size_t slide = 0;
   bool slides_hovered = false;

@@ -49,6 +49,15 @@ std::string greeting(const zr_session::Remembered& account, const Translations& 
   return words.empty() ? t("login.helloNoName") : t("login.hello", {{"name", words.front()}});
 }
 
+/// Why the window came back to the sign-in, and that nothing that waits is lost by it.
+Element ended_session(const AuthScreens& screens, const Translations& t) {
+  if (!screens.ended_with_waiting) return {};
+  std::string text = t("login.sessionEnded");
+  if (const auto waiting = *screens.ended_with_waiting; waiting > 0)
+    text += " " + t.plural("login.waiting", static_cast<std::int64_t>(waiting));
+  return message_box(text, color::warning, color::warning_soft);
+}
+
 Element login_view(const AuthScreens& screens, const Translations& t, const Send<Message>& send) {
   const bool busy = screens.request.pending();
   const Element email =
@@ -80,7 +89,7 @@ Element login_view(const AuthScreens& screens, const Translations& t, const Send
 
   if (screens.remembered)
     return form_page(greeting(*screens.remembered, t), screens.remembered->email,
-                     {fields, link_button(t("login.notYou"), send(NotYou{}))});
+                     {ended_session(screens, t), fields, link_button(t("login.notYou"), send(NotYou{}))});
   return form_page(t("login.title"), t("onboarding.welcomeDesc"),
                    {fields, link_button(t("invite.haveInvite"), send(OpenInvite{})), help_block(t, send)});
 }
