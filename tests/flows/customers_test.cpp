@@ -219,7 +219,11 @@ TEST_F(Customers, TheDetailOffersARetryOnlyWhenTheServerWasOutOfReach) {
   open_list();
   office.fail("customers.get", 503);
   open_customer(jose);
-  ui().press(t("globalError.retry"));
+  // Until the answer comes, what is known is still that the server was out of reach.
+  while_held("customers.get", [&] { ui().press(t("globalError.retry")); });
+  EXPECT_SHOWS(t("login.errors.offline"));
+  EXPECT_TRUE(ui().find(t("globalError.retry")).focused);
+  release_and_settle();
   EXPECT_SHOWS("11.222.333/0001-81");
 
   ui().press("back");

@@ -101,6 +101,19 @@ TEST_F(Notices, ASecondLikeWithdrawsTheFirst) {
   EXPECT_THAT(sent[1].body, testing::HasSubstr(R"("reaction":null)"));
 }
 
+TEST_F(Notices, AnAnnouncementOutOfReachKeepsItsNoticeWhileARetryWaitsForItsAnswer) {
+  office.announce({.title = "Canecas novas", .body = "Um"});
+  start_signed_in();
+  office.fail("announcements.page", 503);
+  ui().press("Canecas novas");
+  while_held("announcements.page", [&] { ui().press(t("globalError.retry")); });
+  EXPECT_SHOWS(t("login.errors.offline"));
+  EXPECT_TRUE(ui().find(t("globalError.retry")).focused);
+  release_and_settle();
+  EXPECT_SHOWS("Um");
+  EXPECT_NOT_SHOWS(t("login.errors.offline"));
+}
+
 TEST_F(Notices, ALateReactionStaysWithItsOwnAnnouncement) {
   for (const char* title : {"Aviso A", "Aviso B"}) office.announce({.title = title});
   start_signed_in();

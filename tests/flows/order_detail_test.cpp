@@ -58,6 +58,16 @@ TEST_F(OrderPage, OffersARetryOnlyWhenTheServerIsUnreachable) {
   EXPECT_NOT_SHOWS(t("globalError.retry"));
 }
 
+TEST_F(OrderPage, KeepsTheOfflineNoticeWhileARetryWaitsForItsAnswer) {
+  office.fail("orders.get", 503);
+  open_order("9001");
+  while_held("orders.get", [&] { ui().press(t("globalError.retry")); });
+  EXPECT_SHOWS(t("login.errors.offline"));
+  EXPECT_TRUE(ui().find(t("globalError.retry")).focused);
+  release_and_settle();
+  EXPECT_SHOWS(t("orders.detail.orderData"));
+}
+
 TEST_F(OrderPage, ALateAnswerDoesNotFillAnotherOrdersPage) {
   search("900");
   while_held({"orders.get", seeded::held_order}, [&] { ui().press(format_money(1092)); });

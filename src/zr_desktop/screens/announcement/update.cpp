@@ -65,11 +65,9 @@ Outcome update(AnnouncementScreen& screen, Message message, const Env& env) {
       },
       [&](React&& pressed) { return react(screen, pressed.reaction, env); },
       [&](ReactDone&& done) { return take_reaction(screen, done); },
-      [&](Retry&&) {
-        screen.page.error.reset();
-        return load(screen, env);
-      },
-      [](ask::Go&& go) { return Outcome(go); }, [](ask::OpenLink&& link) { return Outcome(link); });
+      // The offline notice stays until the answer, which replaces it.
+      [&](Retry&&) { return load(screen, env); }, [](ask::Go&& go) { return Outcome(go); },
+      [](ask::OpenLink&& link) { return Outcome(link); });
 }
 
 }  // namespace zr_desktop::screens::announcement

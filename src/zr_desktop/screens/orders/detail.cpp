@@ -65,10 +65,8 @@ Outcome load(DetailScreen& screen, const Env& env) {
 Updated update(DetailScreen& screen, Message message, const Env& env) {
   return match(
       std::move(message), [&](Loaded&& loaded) { return Updated{show(screen, loaded)}; },
-      [&](Retry&&) {
-        screen.order.error.reset();
-        return Updated{load(screen, env)};
-      },
+      // The offline notice stays until the answer, which replaces it.
+      [&](Retry&&) { return Updated{load(screen, env)}; },
       [&](Release&&) { return Updated{act(screen, zr_api::orders_release, env)}; },
       [&](ConfirmDiscard&& confirmation) {
         screen.confirm_discard = confirmation.shown;

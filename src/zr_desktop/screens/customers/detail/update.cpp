@@ -28,10 +28,8 @@ Outcome load(CustomerDetail& detail, const Env& env) {
 Updated update(CustomerDetail& detail, Message message, const Env& env) {
   return match(
       std::move(message), [&](Loaded&& loaded) { return Updated{receive<Message>(detail.record, loaded)}; },
-      [&](Reload&&) {
-        detail.record.error.reset();
-        return Updated{load(detail, env)};
-      },
+      // The offline notice stays until the answer, which replaces it.
+      [&](Reload&&) { return Updated{load(detail, env)}; },
       [&](Refresh&&) {
         Outcome outcome = update(detail, Reload{}, env).outcome;
         if (detail.tab == DetailTab::Bills) outcome += update(detail, bills::Message{bills::Retry{}}, env).outcome;
