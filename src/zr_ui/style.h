@@ -127,7 +127,7 @@ constexpr Style choice_card(bool selected) {
 inline constexpr Style floating_button{raised(color::surface.faded(0.9f), 18)};
 inline constexpr Style scrim_button{{.fill = zr_gui::black.faded(0.45f), .radius = 16}, {zr_gui::black.faded(0.6f)}};
 inline constexpr Style title_bar_button{{}, {color::hover.faded(0.6f)}, {color::hover}};
-inline constexpr Style close_button{{}, {color::danger, color::on_danger}, {color::danger.faded(0.85f)}};
+inline constexpr Style close_button{{.fill = color::danger, .text = zr_gui::black}, {}, {color::danger.faded(0.85f)}};
 
 /// The dark ink of the onboarding slides, the same in both palettes.
 inline constexpr Color slide_ink = rgb(0x14200a);

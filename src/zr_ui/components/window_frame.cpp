@@ -39,10 +39,14 @@ Element title_bar(const TitleBar& bar, const Send<WindowMessage>& send) {
   title.spacing(8).center_y().width(fill).height(fill).padding({.left = 12}).mouse(std::move(events));
 
   const Color ink = bar.focused ? color::text : color::muted_text;
+  // At rest as its neighbours; under the pointer the close look, its mark on the danger colour's own ink.
+  const Style close{style::title_bar_button.rest,
+                    {style::close_button.rest.fill, color::on_danger},
+                    {style::close_button.pressed.fill, color::on_danger}};
   return row({title, title_bar_button(Icon::Minus, style::title_bar_button, ink, bar.minimize_label, send(Minimize{})),
               title_bar_button(bar.maximized ? Icon::Copy : Icon::Square, style::title_bar_button, ink,
                                bar.maximized ? bar.restore_label : bar.maximize_label, send(ToggleMaximize{})),
-              title_bar_button(Icon::X, style::close_button, ink, bar.close_label, send(Close{}))})
+              title_bar_button(Icon::X, close, ink, bar.close_label, send(Close{}))})
       .height(bar_height);
 }
 

@@ -17,9 +17,8 @@ Element filter_chip(Icon shown, Text label, std::optional<std::size_t> count, bo
 }
 
 Element segment(Text label, bool selected, Action action) {
-  // One weight whether chosen or not: a bolder label is wider, and would move the options beside it.
   return text(label)
-      .medium()
+      .weight(selected ? Weight::Semibold : Weight::Normal)
       .one_line()
       .padding(6, 14)
       .style(style::segment(selected))

@@ -20,7 +20,8 @@ Element modal(Modal dialog) {
   const Padding sides{0, dialog.padding, 0, dialog.padding};
   // The body's padding lies inside the scroll area, so that the scrollbar runs in the margin.
   Element panel =
-      column({row({heading(dialog.title).width(fill).role(Role::Heading), close}).spacing(16).center_y().padding(sides),
+      // The close button follows the end of the title, rather than the panel's edge.
+      column({row({heading(dialog.title).role(Role::Heading), close}).spacing(16).center_y().padding(sides),
               scroll(std::move(dialog.body)).width(fill).padding(sides),
               dialog.footer ? container(std::move(dialog.footer)).width(fill).padding(sides) : Element{}});
   panel.spacing(16).padding(dialog.padding, 0).width(fill).max_width(static_cast<float>(dialog.size));

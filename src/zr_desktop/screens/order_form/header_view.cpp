@@ -106,7 +106,7 @@ Element header_view(const OrderForm& form, const ViewContext& ctx, const Send<Me
   Elements both{titles.spacing(2).width(fill), actions.spacing(8)};
   Element header = ctx.content_width >= least_width_for_one_row ? row(std::move(both)).spacing(16).center_y()
                                                                 : column(std::move(both)).spacing(12);
-  return header.padding({.top = 4, .bottom = 8});
+  return header.padding({.top = 4, .bottom = 20});
 }
 
 Element progress_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {

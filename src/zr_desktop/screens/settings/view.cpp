@@ -20,7 +20,7 @@ constexpr PageEntry page_entries[] = {{SettingsPage::General, "settings.sections
 
 Style entry_style(bool is_account, bool is_current) {
   if (is_account) return {style::outlined(color::surface, is_current ? color::border : Color{}, 16), {color::subtle}};
-  return is_current ? Style{{.fill = color::border, .radius = 16}} : style::hover_button(color::subtle, 16);
+  return is_current ? Style{{.fill = color::muted, .radius = 16}} : style::hover_button(color::subtle, 16);
 }
 
 /// Without a current page it stands alone, and each entry points on.

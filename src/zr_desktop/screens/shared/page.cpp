@@ -124,7 +124,8 @@ std::string apply_label(const Translations& t, Text keys, std::optional<std::uin
 Element side_sheet(const ViewContext& ctx, SideSheet sheet) {
   return side_panel(
       ctx, {sheet.title, link_button(sheet.clear_label, sheet.clear), column(std::move(sheet.groups)).spacing(24),
-            wide_button(ButtonVariant::Strong, sheet.apply_label).height(40).on_press(sheet.apply), sheet.close});
+            wide_button(ButtonVariant::Strong, sheet.apply_label).height(sheet.apply_height).on_press(sheet.apply),
+            sheet.close});
 }
 
 Element legend_list(const std::vector<LegendEntry>& entries) {

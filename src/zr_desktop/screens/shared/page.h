@@ -77,6 +77,7 @@ struct SideSheet {
   std::string apply_label;
   Action apply;
   Action close;
+  float apply_height = 48;
 };
 
 Element side_sheet(const ViewContext& ctx, SideSheet sheet);

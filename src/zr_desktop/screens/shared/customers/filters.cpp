@@ -61,7 +61,8 @@ Element view(const Draft& draft, const ViewContext& ctx, const Send<Message>& se
                           .groups = {purchase_group(draft.filter, t, send), bills_group(draft.filter, t, send)},
                           .apply_label = apply_label(t, "customers.filters", draft.count),
                           .apply = send(Apply{}),
-                          .close = send(Close{})});
+                          .close = send(Close{}),
+                          .apply_height = 40});
 }
 
 }  // namespace zr_desktop::screens::customers::filters
