@@ -232,6 +232,20 @@ TEST_F(Customers, TheDetailOffersARetryOnlyWhenTheServerWasOutOfReach) {
   EXPECT_SHOWS(t("customers.detail.notFound"));
 }
 
+TEST_F(Customers, TheDetailNamesTheCompanyUnderATradeNameEvenWhereTheyAreTheSame) {
+  for (const auto& [trade, company, both_lines] :
+       {std::tuple{"Casa Açucena", "Casa Açucena", true}, {"   ", "Açucena Utilidades Domésticas Ltda", false}}) {
+    office.rename_customer(1002, trade, company);
+    open_list();
+    search("acucena");
+    ui().press("#1002");
+    ui().wait_for(t("customers.detail.identification"));
+    // The back link, the title and the line under it.
+    const std::string both = t("nav.customers") + "\n" + company + "\n" + company + "\n";
+    EXPECT_EQ(ui().screen_text().find(both) != std::string::npos, both_lines) << ui().screen_text();
+  }
+}
+
 TEST_F(Customers, BillsStandAgainstTheServersToday) {
   office.reset({.today = "2024-05-10"});
   open_list();

@@ -126,7 +126,8 @@ Element tab_body(const CustomerDetail& detail, const ViewContext& ctx, const Sen
 
 Element header(const zr_api::Customer& customer, const ViewContext& ctx, const Send<Message>& send) {
   const std::string& name = display_name(customer);
-  return page_header(ctx, name, name == customer.company_name ? Text{} : customer.company_name,
+  // Under a trade name the company's, even where both read alike: the second line says which of them the title is.
+  return page_header(ctx, name, &name == &customer.company_name ? Text{} : customer.company_name,
                      {legend_badges(customer, ctx.t, {}), legend_button(ctx.t, send(SetLegendMenu{true}))});
 }
 
