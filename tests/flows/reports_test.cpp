@@ -74,6 +74,26 @@ TEST_F(Reports, ARowOpensItsCustomerOrProduct) {
   }
 }
 
+TEST_F(Reports, WhereTheColumnsDoNotFitTheNamesStayWhileTheFiguresScroll) {
+  office.answer("reports.table", table("customer", {row("1001", "CASA DO JOSÉ", 23'600.55)}));
+  open();
+  const std::string ticket = format_money(125);
+  for (const float width : {360.0f, 700.0f}) {
+    ui().resize({width, 820});
+    const zr_gui::Rect name = ui().find("CASA DO JOSÉ").rect;
+    // Turned over the figures, the wheel takes them sideways to the last column, and the name stays where it was.
+    ui().wheel_across(ui().find(format_money(23'600.55)).rect.center(), 2000);
+    EXPECT_EQ(ui().find("CASA DO JOSÉ").rect, name) << width;
+    const zr_gui::Rect last = ui().find(ticket).rect;
+    EXPECT_GT(last.x, name.right()) << width;
+    EXPECT_LE(last.right(), width) << width;
+    office.forget_received();
+    ui().press("CASA DO JOSÉ");
+    EXPECT_EQ(office.received({"customers.get", "1001"}).size(), 1u) << width;
+    open();
+  }
+}
+
 TEST_F(Reports, OfTwoDimensionsAnsweredInReverseTheLaterStays) {
   open();
   office.hold({"reports.table", "product"});

@@ -27,6 +27,16 @@ TEST(Translations, ShowsTheChosenLanguage) {
   }
 }
 
+TEST(Translations, AWordAndTheNumberItNamesAreNotBrokenApart) {
+  // The customer's line on the order's terms wraps at its spaces, and "Tabla" above "1" reads as two things.
+  for (const auto language : {Language::PtBr, Language::En, Language::Es}) {
+    const auto t = Translations::load(language).value();
+    const std::string table = t("orders.form.steps.priceTable", {{"table", "1"}});
+    EXPECT_THAT(table, testing::EndsWith("\u00a01")) << table;
+    EXPECT_THAT(table, testing::Not(testing::HasSubstr(" "))) << table;
+  }
+}
+
 TEST(Translations, ALanguageReadAheadIsTakenOnceAndAnotherIsReadAtOnce) {
   Translations::read_ahead(Language::Es);
   // Asked for meanwhile, another language does not wait for it or take it.

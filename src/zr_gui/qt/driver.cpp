@@ -244,6 +244,11 @@ void Driver::wheel(Point at, float pixels) {
   parts_->after_act();
 }
 
+void Driver::wheel_across(Point at, float pixels) {
+  parts_->scene().wheel(at, {pixels, 0});
+  parts_->after_act();
+}
+
 void Driver::resize(Size size) {
   parts_->window->resize(qRound(size.width), qRound(size.height));
   parts_->after_act();

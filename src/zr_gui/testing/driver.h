@@ -125,6 +125,8 @@ class Driver {
   void wheel(const Target& over, float pixels);
   /// At a point of the window, where the pointer rests while the wheel turns.
   void wheel(Point at, float pixels);
+  /// As the wheel turns with Shift held: a positive distance goes right.
+  void wheel_across(Point at, float pixels);
   void resize(Size size);
   void drag_file(FileDrag drag);
   void set_window_focused(bool focused);

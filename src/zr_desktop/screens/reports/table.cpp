@@ -1,5 +1,8 @@
 #include "zr_desktop/screens/reports/table.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "zr_core/classifications.h"
@@ -117,6 +120,84 @@ Element totals_row(const Table& table, const Translations& t) {
       .background(color::muted.faded(0.6f), {0, 0, 16, 16});
 }
 
+/// Where the seven columns do not fit, the names keep their place and the figures scroll beside them, so that no
+/// row is read without its name. Both halves of a row have one height, and both open what the row leads to.
+Element narrow_table(const Table& table, Arrangement arrangement, const ViewContext& ctx, const Send<Message>& send) {
+  constexpr float header_height = 42, totals_height = 44;
+  const Translations& t = ctx.t;
+  const float name_width = std::clamp(std::floor(ctx.content_width * 0.4f), 128.0f, 280.0f);
+  float figures_width = 32;
+  for (const auto& column : value_columns) figures_width += column.width;
+
+  const auto figures_row = [](Elements values, Role cell_role) {
+    Element cells = row({});
+    for (std::size_t index = 0; index < values.size(); ++index)
+      cells.push(
+          container(std::move(values[index])).width(value_columns[index].width).align_x(Align::End).role(cell_role));
+    return cells.center_y().padding(0, 16).role(Role::TableRow);
+  };
+  Elements header_titles;
+  for (const auto& column : value_columns)
+    header_titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, t, send));
+  Element names =
+      column({container(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, t, send))
+                  .width(fill)
+                  .height(header_height)
+                  .center_y()
+                  .padding(0, 16)
+                  .role(Role::ColumnHeader)});
+  Element figures = column({figures_row(std::move(header_titles), Role::ColumnHeader).height(header_height)});
+
+  if (table.rows.empty()) {
+    names.push(rule(color::border));
+    figures.push(rule(color::border));
+  } else {
+    const float height = std::ranges::any_of(table.rows, has_detail) ? detailed_row_height : plain_row_height;
+    const auto half = [&table, t, send](std::size_t index, bool name) {
+      const TableRow& line = table.rows[index];
+      Element cells;
+      if (name) {
+        cells = container(column({text(label_of(line, table.dimension, t)).medium().one_line(),
+                                  has_detail(line) ? muted(*line.detail, 12).one_line() : Element{}}))
+                    .width(fill)
+                    .height(fill)
+                    .center_y()
+                    .padding(0, 16)
+                    .role(Role::TableRow);
+      } else {
+        const double share = table.totals.value > 0 ? line.value / table.totals.value : 0;
+        Elements values = value_cells(line, share, Weight::Normal, t.language());
+        cells = row({});
+        for (std::size_t column = 0; column < values.size(); ++column)
+          cells.push(container(std::move(values[column])).width(value_columns[column].width).align_x(Align::End));
+        cells.height(fill).center_y().padding(0, 16);
+      }
+      if (const auto command = command_of(line, table.dimension))
+        cells.style(style::row_button(color::subtle.faded(0.5f), color::hover)).on_press(send(*command));
+      return column({rule(color::border), cells});
+    };
+    names.push(windowed(table.rows.size(), height, [half](std::size_t index) { return half(index, true); }));
+    figures.push(windowed(table.rows.size(), height, [half](std::size_t index) { return half(index, false); }));
+    const Element total_label =
+        row({heading(t("reports.builder.total"), 14), muted(counted(t, "reports.builder.rows", table.total_rows), 12)})
+            .spacing(8)
+            .center_y();
+    names.push(container(total_label)
+                   .width(fill)
+                   .height(totals_height)
+                   .center_y()
+                   .padding(0, 16)
+                   .background(color::muted.faded(0.6f), {0, 0, 0, 16}));
+    figures.push(figures_row(value_cells(table.totals, 1, Weight::Semibold, t.language()), Role::Cell)
+                     .height(totals_height)
+                     .background(color::muted.faded(0.6f), {0, 0, 16, 0}));
+  }
+  Element across = scroll(figures.width(figures_width), Scrolls::Across).width(fill);
+  Element both = row({names.width(name_width), container(across).width(fill)});
+  if (table.rows.empty()) both = column({both, muted(t("reports.empty")).width(fill).center_x().padding(48)});
+  return container(both).look(style::card).role(Role::Table);
+}
+
 }  // namespace
 
 std::string dimension_name(const Translations& t, ReportDimension dimension) {
@@ -124,13 +205,14 @@ std::string dimension_name(const Translations& t, ReportDimension dimension) {
 }
 
 Element table_view(const Table& table, Arrangement arrangement, const ViewContext& ctx, const Send<Message>& send) {
+  if (ctx.content_width < least_table_width) return narrow_table(table, arrangement, ctx, send);
   const Element body =
       table.rows.empty()
           ? column({rule(color::border), muted(ctx.t("reports.empty")).width(fill).center_x().padding(48)})
           : column({sales_rows(table, ctx.t, send), totals_row(table, ctx.t)});
-  Element all = column({header_row(table, arrangement, ctx.t, send), body}).width(fill);
-  if (ctx.content_width < least_table_width) all = scroll(all.width(least_table_width), Scrolls::Across).width(fill);
-  return container(all).look(style::card).role(Role::Table);
+  return container(column({header_row(table, arrangement, ctx.t, send), body}).width(fill))
+      .look(style::card)
+      .role(Role::Table);
 }
 
 }  // namespace zr_desktop::screens::reports
