@@ -43,28 +43,18 @@ Element tax_id_block(const Inputs& in) {
   const auto said = [](const Told& notice) {
     return notice.warns ? text(notice.words).medium().color(color::danger) : muted(notice.words);
   };
-  // What the look-up found comes a moment after the click, and must move none of the fields below.
+  // What the look-up found comes a moment after the click: where there is room it stands beside the number, level with
+  // its field, and moves none of the fields below.
   if (in.ctx.width_class >= WidthClass::Large) {
-    // Where there is room, it stands beside the number, level with its field.
     Element notices = column().spacing(8).width(fill);
     for (const Told& notice : told) notices.push(said(notice));
     return row({container(field).width(fill).max_width(480), notices.padding({.top = 30})}).spacing(16);
   }
-  // Narrower, one line is kept for it under the number: the weightiest notice as far as it goes, and all of them in
-  // full in its tooltip.
+  // Narrower, each stands whole under the number, in a line kept for the first, so that a short notice moves nothing.
   constexpr float line_height = 18;
-  Element kept = space(fill, line_height);
-  if (!told.empty()) {
-    const auto weightiest = std::ranges::find_if(told, &Told::warns);
-    const Told& first = weightiest == told.end() ? told.front() : *weightiest;
-    std::string all;
-    for (const Told& notice : told) all += (all.empty() ? "" : "\n") + notice.words;
-    const std::string more = told.size() > 1 ? fmt::format(" (+{})", told.size() - 1) : "";
-    Element words = said({first.words + more, first.warns});
-    words.one_line().width(fill);
-    kept = container(std::move(words)).width(fill).height(line_height).tooltip(tip(all), Side::Bottom, 5).label(all);
-  }
-  return column({field, kept}).spacing(8).width(fill).max_width(720);
+  Element notices = column().spacing(8).width(fill).min_height(line_height);
+  for (const Told& notice : told) notices.push(said(notice));
+  return column({field, notices}).spacing(8).width(fill).max_width(720);
 }
 
 Element state_registration_cell(const Inputs& in) {
