@@ -24,8 +24,8 @@ struct GridShape {
 
   std::size_t columns;
   float card_width;
-  float picture_side = card_width - 20;
-  float card_height = picture_side + 108;
+  float picture_side = std::max(card_width - 22, 40.0f);
+  float card_height = picture_side + 110;
 };
 
 bool is_grid(const ViewContext& ctx) { return ctx.preferences.products_layout == zr_session::ProductsLayout::Grid; }
@@ -45,7 +45,8 @@ Element table_line(Element picture, Element product, Element code, Element unit,
 Element card_content(Element picture, Element name, Element code, Element price) {
   return column({std::move(picture), space(shrink, 8), name.height(40), code.height(16), space(shrink, 4),
                  price.height(20)})
-      .padding(10);
+      // Inside the card's 1-px border.
+      .padding(11);
 }
 
 /// Builds the lines of a windowed list, after the view has returned.

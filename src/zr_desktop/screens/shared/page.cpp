@@ -88,11 +88,18 @@ Element loading_rows(std::size_t count, float height, float radius) {
 Element product_picture(const ViewContext& ctx, const std::optional<ImageKey>& key, Length width, float height,
                         Radii radius) {
   const Picture* loaded = key ? ctx.images.handle(*key) : nullptr;
-  const bool has_none = !key || ctx.images.is_missing(*key);
-  const Element mark =
-      has_none ? icon(Icon::NoPicture, std::clamp(height / 3, 14.0f, 32.0f), color::muted_text) : Element{};
-  Element shown = loaded ? picture(*loaded).color(color::picture_backdrop) : container(mark).center();
-  return shown.width(width).height(height).background(color::picture_backdrop, radius);
+  if (!key || ctx.images.is_missing(*key))
+    return container(icon(Icon::NoPicture, 18, color::muted_text))
+        .center()
+        .width(width)
+        .height(height)
+        .background(color::subtle, radius);
+  if (!loaded) return space(width, height).background(color::picture_backdrop, radius);
+  // A thumbnail's corners are tighter than its backdrop's, which a larger picture shares.
+  const bool thumbnail = width.kind == Length::Kind::Fixed && width.value < 80;
+  return container(picture(*loaded).width(width).height(height).look(
+                       {.text = color::picture_backdrop, .radius = thumbnail ? Radii(4) : radius}))
+      .background(color::picture_backdrop, radius);
 }
 
 Element dialog(const ViewContext& ctx, Modal wanted) {

@@ -57,7 +57,8 @@ Element attachment(const EmailCompose& compose, ExportFormat format, const ViewC
       .center_y()
       .height(36)
       .padding(0, 12)
-      .style(style::segment(false))
+      // An outline only: its content keeps its own colour, and the pointer changes nothing.
+      .style(Style{style::outlined({}, color::border, 999)})
       .on_press(toggle);
 }
 
