@@ -4,6 +4,7 @@
 
 #include "zr_base/log.h"
 #include "zr_base/record.h"
+#include "zr_offline/drafts/sharing.h"
 #include "zr_offline/user_store.h"
 #include "zr_store/room.h"
 
@@ -31,25 +32,37 @@ const std::shared_ptr<OpenStores>& open_stores() {
   return stores;
 }
 
-StoreSetAside told(const zr_store::SetAside& found) {
-  return {.damaged = found.damaged,
-          .pending_carried = found.pending_carried,
-          .entries_lost = found.entries_lost,
-          .values_lost = found.values_lost};
+/// The queued orders whose entries were lost while their copies were kept come back as drafts, and are no longer
+/// among what is told as lost.
+StoreSetAside told(const zr_store::SetAside& found, UserStore* store) {
+  StoreSetAside told{.damaged = found.damaged,
+                     .pending_carried = found.pending_carried,
+                     .entries_lost = found.entries_lost,
+                     .values_lost = found.values_lost};
+  if (!store) return told;
+  told.back_as_drafts = drafts::redraft_orphaned_orders(*store);
+  if (told.entries_lost)
+    *told.entries_lost = std::max<std::int64_t>(0, *told.entries_lost - std::ssize(told.back_as_drafts));
+  return told;
 }
 
 UserStore* load(const Path& path, const std::optional<std::string>& key, std::optional<StoreSetAside>* set_aside) {
   std::optional<zr_store::SetAside> found;
   const auto database = zr_store::Store::open(path, zr_store::StoreKey::parse(key.value_or("")), &found);
-  if (found && set_aside) *set_aside = told(*found);
   if (!database) {
+    if (found && set_aside) *set_aside = told(*found, nullptr);
     log::error(target, "the local store did not open", {{"error", database.error().text}});
     return nullptr;
   }
   auto kept = zr_store::kv::KeptValues::load(*database);
   if (!kept) log::error(target, "the kept values did not read", {{"error", kept.error().text}});
   if (kept && *kept) keep_word_of_lost_changes(**kept);
-  return new UserStore{*database, std::move(kept).value_or(nullptr)};
+  auto* store = new UserStore{*database, std::move(kept).value_or(nullptr)};
+  if (found) {
+    auto telling = told(*found, store);
+    if (set_aside) *set_aside = std::move(telling);
+  }
+  return store;
 }
 
 std::vector<std::shared_ptr<UserStore>> held_stores(OpenStores& stores) {
@@ -91,9 +104,13 @@ std::optional<StoreSetAside> check_store(const Backend& backend, std::stop_token
     return std::nullopt;
   }
   if (!*found) return std::nullopt;
-  // What was typed since the store opened may have reached only the damaged file, or a page of it that is lost.
-  if (backend.store->kept) backend.store->kept->write_all_again();
-  return told(**found);
+  // What was typed since the store opened may have reached only the damaged file, or a page of it that is lost. It is
+  // in the new store before the copies of queued orders are looked for there.
+  if (backend.store->kept) {
+    backend.store->kept->write_all_again();
+    backend.store->kept->flush(std::chrono::seconds(5));
+  }
+  return told(**found, backend.store.get());
 }
 
 void flush_open_stores(std::chrono::milliseconds timeout) {

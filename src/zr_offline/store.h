@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stop_token>
 
+#include "zr_api/types/drafts.h"
 #include "zr_core/orders.h"
 #include "zr_offline/backend.h"
 
@@ -20,6 +21,9 @@ struct StoreSetAside {
   std::optional<std::int64_t> entries_lost;
   /// Some drafts, or the order in progress, may be among what could not be read.
   bool values_lost = false;
+  /// Queued orders whose entries could not be read while their copies were: saved drafts now, each under an id of its
+  /// own, as the server may hold them. They are not among `entries_lost`.
+  std::vector<zr_api::Draft> back_as_drafts;
 };
 
 /// Null, with the reason logged, when it does not open. A key that is not 64 hexadecimal digits counts as none.

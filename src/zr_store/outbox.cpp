@@ -189,4 +189,14 @@ Stored<std::vector<RefusedDraft>> refused_drafts(Connection& connection) {
       });
 }
 
+Stored<std::vector<RefusedDraft>> orphaned_drafts(Connection& connection) {
+  // The prefix holds neither of the pattern's wildcards.
+  return connection.rows(
+      "select kept.key, kept.value from local_kv kept where kept.key like ?1 || '%' and not exists "
+      "(select 1 from local_outbox entry where ?1 || entry.id = kept.key) order by kept.updated_at, kept.key",
+      {draft_key_prefix}, [](Row& row) {
+        return RefusedDraft{row.text(0), row.text(1)};
+      });
+}
+
 }  // namespace zr_store::outbox

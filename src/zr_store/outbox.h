@@ -75,5 +75,8 @@ Stored<> drop_pending(Connection& connection, const std::string& id);
 Stored<> forget_synced_before(Connection& connection, std::int64_t seconds);
 /// The drafts of the entries that failed, oldest first.
 Stored<std::vector<RefusedDraft>> refused_drafts(Connection& connection);
+/// The drafts kept beside entries that are gone, as the entries of a damaged store whose page was lost: whoever takes
+/// one over removes its value.
+Stored<std::vector<RefusedDraft>> orphaned_drafts(Connection& connection);
 
 }  // namespace zr_store::outbox

@@ -12,6 +12,7 @@
 #include "zr_base/record.h"
 #include "zr_core/dates.h"
 #include "zr_core/order_money.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_store/outbox.h"
 
@@ -671,6 +672,40 @@ TEST_F(OrderForm, AQueuedOrderOutlivesADamagedStoreWhichIsSetAsideAndSaidSo) {
               testing::Contains(testing::Field(&zr_gui::testing::Seen::role, zr_gui::Role::Alert)));
   ui().press("lasting-toast-close");
   EXPECT_FALSE(ui().shows(t("desktop.store.damaged")));
+}
+
+TEST_F(OrderForm, AQueuedOrderOnALostPageOfTheOutboxComesBackAsADraftNamingItsCustomer) {
+  office.go_down();
+  start();
+  reach_items();
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  const auto copies = column(user_store()->database, "select value from local_kv where key like 'outbox.draft.%'");
+  ASSERT_THAT(copies, testing::SizeIs(1));
+  const auto queued = must(zr_base::from_json_text<zr_api::Draft>(copies[0]));
+  const auto file = user_store()->database.path();
+  const auto outbox_page =
+      std::stoull(column(user_store()->database, "select rootpage from sqlite_master where name = 'local_outbox'")[0]);
+  stop();
+
+  // The outbox's page alone is lost: the order's copy among the kept values is whole.
+  auto bytes = read_file(file);
+  for (std::size_t at = (outbox_page - 1) * 4096 + 1000, i = 0; i < 64; ++i) bytes[at + i] ^= 0x5a;
+  write_file(file, bytes);
+  start();
+  const auto& customer = zr_desktop::screens::customers::display_name(*queued.customer);
+  EXPECT_TRUE(ui().shows(t.plural("desktop.store.redrafted", 1, {{"customers", customer}}))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t.plural("desktop.store.lost", 1)));
+  const auto drafts = zr_offline::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_EQ(drafts[0].lines, queued.lines);
+  EXPECT_EQ(drafts[0].customer, queued.customer);
+  // Never under the id that the office may hold, and never sent unasked: the user looks first.
+  EXPECT_NE(drafts[0].id, queued.id);
+  office.come_back();
+  ui().advance(10min);
+  EXPECT_THAT(office.orders(), testing::IsEmpty());
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
 }
 
 TEST_F(OrderForm, AQueuedOrderOutlivesAStoreWhoseSchemaCannotBeRead) {

@@ -5,6 +5,7 @@
 #include "zr_base/text.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/monitoring.h"
+#include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_offline/drafts/older_files.h"
 #include "zr_offline/store.h"
@@ -41,6 +42,13 @@ std::string set_aside_text(const i18n::Translations& t, const zr_offline::StoreS
     text += " " + t(set_aside.pending_carried > 0 ? "desktop.store.someLostUnknown" : "desktop.store.lostUnknown");
   else if (*set_aside.entries_lost > 0)
     text += " " + t.plural("desktop.store.lost", *set_aside.entries_lost);
+  if (const auto& drafts = set_aside.back_as_drafts; !drafts.empty()) {
+    std::vector<std::string> customers;
+    for (const auto& draft : drafts)
+      if (draft.customer) customers.push_back(screens::customers::display_name(*draft.customer));
+    text += " " + t.plural("desktop.store.redrafted", std::ssize(drafts),
+                           {{"customers", zr_base::text::join(customers, ", ")}});
+  }
   if (set_aside.values_lost) text += " " + t("desktop.store.draftsLost");
   return text;
 }

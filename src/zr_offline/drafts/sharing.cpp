@@ -3,9 +3,11 @@
 #include "zr_api/procedures.h"
 #include "zr_base/clock.h"
 #include "zr_base/log.h"
+#include "zr_base/random.h"
 #include "zr_base/record.h"
 #include "zr_offline/drafts/remote.h"
 #include "zr_offline/drafts/saved.h"
+#include "zr_store/outbox.h"
 #include "zr_store/queries.h"
 
 namespace zr_offline::drafts {
@@ -90,6 +92,35 @@ std::uint64_t restore_refused_orders(const Backend& backend) {
   std::uint64_t restored = 0;
   for (const auto& order : *refused) restored += restore(*backend.store, order);
   return restored;
+}
+
+std::vector<Draft> redraft_orphaned_orders(UserStore& store) {
+  std::vector<Draft> redrafted;
+  if (!store.kept) return redrafted;
+  const auto orphans = store.database.run(zr_store::outbox::orphaned_drafts);
+  if (!orphans) {
+    log::warn(log_target, "the copies of queued orders did not read", {{"error", orphans.error().text}});
+    return redrafted;
+  }
+  if (orphans->empty()) return redrafted;
+  SavedDrafts saved(store);
+  for (const auto& orphan : *orphans) {
+    auto draft = zr_base::from_json_text<Draft>(orphan.draft);
+    if (!draft) {
+      log::warn(log_target, "a queued order's copy does not read", {{"error", draft.error()}, {"key", orphan.key}});
+      continue;
+    }
+    draft->id = zr_base::new_uuid();
+    draft->updated_at = zr_base::clock::iso_timestamp(zr_base::clock::now());
+    saved.put(*draft);
+    saved.queue_save(*draft);
+    saved.set_value(orphan.key, std::nullopt);
+    redrafted.push_back(std::move(*draft));
+  }
+  saved.commit();
+  log::warn(log_target, "queued orders that the damaged store lost are back among the drafts",
+            {{"orders", std::ssize(redrafted)}});
+  return redrafted;
 }
 
 std::uint64_t sync_drafts(const Backend& backend) {
