@@ -29,20 +29,30 @@ struct ListColumn {
   Align align = Align::Start;
 };
 
-// The status is as wide as its longest badge, "Saved on this computer", which a share of the width cut short at the
-// narrowest table; the customer's name takes the rest, on two lines if need be.
-const std::array<ListColumn, 6> columns{{{"orders.columns.customer", fill},
-                                         {"orders.columns.number", 120},
-                                         {"orders.columns.total", 150},
-                                         {"orders.columns.created", 130},
-                                         {"orders.columns.status", 196},
-                                         {"orders.columns.actions", 108, Align::End}}};
+// Of what the others leave the customer's name takes five shares and the status three; the status is never narrower
+// than its longest badge, "Saved on this computer", which its share cut short in the narrower tables.
+constexpr std::array<ListColumn, 6> columns{{{"orders.columns.customer", fill},
+                                             {"orders.columns.number", 120},
+                                             {"orders.columns.total", 150},
+                                             {"orders.columns.created", 130},
+                                             {"orders.columns.status", 0},
+                                             {"orders.columns.actions", 128, Align::End}}};
+constexpr std::size_t status_column = 4;
+constexpr float line_end_padding = 20;
+constexpr float least_status_width = 196;
 
-Element table_line(const Elements& cells, Role cell_role) {
-  Element line = row().center_y().padding({.right = 20}).role(Role::TableRow);
+float status_width(const ViewContext& ctx) {
+  float fixed = line_end_padding;
+  for (const auto& column : columns)
+    if (column.width.kind == Length::Kind::Fixed) fixed += column.width.value;
+  return std::max(least_status_width, std::round((ctx.content_width - fixed) * 3 / 8));
+}
+
+Element table_line(const Elements& cells, Role cell_role, const ViewContext& ctx) {
+  Element line = row().center_y().padding({.right = line_end_padding}).role(Role::TableRow);
   for (std::size_t index = 0; index < columns.size(); ++index)
     line.push(container(cells[index])
-                  .width(columns[index].width)
+                  .width(index == status_column ? Length(status_width(ctx)) : columns[index].width)
                   .align_x(columns[index].align)
                   .padding({.left = 20})
                   .role(cell_role));
@@ -53,7 +63,7 @@ Element table_header(const ViewContext& ctx) {
   Elements labels;
   for (const auto& column : columns)
     labels.push_back(muted(zr_base::text::to_upper(ctx.t(column.label_key)), 12).medium().one_line());
-  return table_line(labels, Role::ColumnHeader).height(47);
+  return table_line(labels, Role::ColumnHeader, ctx).height(47);
 }
 
 /// Builds the rows as they come into sight.
@@ -100,7 +110,7 @@ struct RowBuilder {
                        muted(order.sankhya_order_number.value_or(ctx.t("common.dash"))).one_line(),
                        rows::total_text(order.total), muted(local_date(order.created_at, ctx.language())).one_line(),
                        badges(order, Align::Start), export_buttons(order)},
-                      Role::Cell)
+                      Role::Cell, ctx)
         .height(table_row_height)
         .style(style::row_button(color::subtle, color::hover))
         .on_press(open(order));
