@@ -1,8 +1,13 @@
 #include "zr_session/json_file.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "zr_base/log.h"
 #include "zr_base/path.h"
 #include "zr_base/record.h"
+#include "zr_base/text.h"
 #include "zr_platform/files.h"
 
 namespace zr_session::json_file {
@@ -31,6 +36,15 @@ Result<> save(const path& file, const Record& record) {
   return zr_platform::replace_file(file, zr_base::to_json_text(record, zr_base::Layout::Indented));
 }
 
+/// The monitoring client takes its sample rate in single precision: it is kept so, as the nearest double to the
+/// shortest decimal of that single, which is how it is written.
+MonitoringConfig in_single_precision(MonitoringConfig config) {
+  const auto single = static_cast<float>(config.traces_sample_rate);
+  if (std::isfinite(single))
+    config.traces_sample_rate = zr_base::text::parse_float(fmt::format("{}", single)).value_or(single);
+  return config;
+}
+
 }  // namespace
 
 Preferences load_preferences(const path& file) { return load<Preferences>(file); }
@@ -42,7 +56,9 @@ Result<> save_notice_marks(const path& file, const NoticeMarks& marks) { return 
 StockAlertMarks load_stock_alert_marks(const path& file) { return load<StockAlertMarks>(file); }
 Result<> save_stock_alert_marks(const path& file, const StockAlertMarks& marks) { return save(file, marks); }
 
-MonitoringConfig load_monitoring_config(const path& file) { return load<MonitoringConfig>(file); }
-Result<> save_monitoring_config(const path& file, const MonitoringConfig& config) { return save(file, config); }
+MonitoringConfig load_monitoring_config(const path& file) { return in_single_precision(load<MonitoringConfig>(file)); }
+Result<> save_monitoring_config(const path& file, const MonitoringConfig& config) {
+  return save(file, in_single_precision(config));
+}
 
 }  // namespace zr_session::json_file

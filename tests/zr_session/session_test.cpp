@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "support/files.h"
@@ -90,6 +91,22 @@ TEST(KeptFiles, MarksAndMonitoringSettingsReadBack) {
   const zr_api::MonitoringConfig config{true, "https://key@example.com/1", "staging", 0.5};
   ASSERT_TRUE(save_monitoring_config(file, config));
   EXPECT_EQ(load_monitoring_config(file), config);
+}
+
+TEST(KeptFiles, KeepTheTracesSampleRateInSinglePrecision) {
+  const TempDir root;
+  const auto file = root / "monitoring.json";
+  const auto written = [&] { return zr_test::read_file(file); };
+  for (const auto& [rate, text] : {std::pair{0.123456789, "0.12345679"}, {0.0, "0.0"}, {0.5, "0.5"}, {1.0, "1.0"}}) {
+    ASSERT_TRUE(save_monitoring_config(file, {.traces_sample_rate = rate}));
+    EXPECT_THAT(written(), testing::HasSubstr(fmt::format("\"tracesSampleRate\": {}\n", text))) << rate;
+  }
+
+  zr_test::write_file(file, R"({"enabled":true,"environment":"e","tracesSampleRate":0.123456789})");
+  const auto loaded = load_monitoring_config(file);
+  EXPECT_EQ(static_cast<float>(loaded.traces_sample_rate), 0.123456789f);
+  ASSERT_TRUE(save_monitoring_config(file, loaded));
+  EXPECT_THAT(written(), testing::HasSubstr("0.12345679\n"));
 }
 
 struct FaultyVault : MemoryVault {
