@@ -2,6 +2,8 @@
 // searches go on by the store's statements.
 #include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -67,8 +69,13 @@ TEST(HeldInMemory, AnIndexOfFewTextsAsksForLittleMemory) {
   EXPECT_LT(index->bytes(), std::size_t{1} << 20);
 }
 
-TEST(HeldInMemory, WhatRunsShortOfMemoryFailsAndLeavesTheSearchesToTheStatements) {
-  SKIP_UNDER_SANITIZERS();
+/// What the searches find, and whether they hold anything in memory, after the making ran short of memory; each fault
+/// on a line of its own.
+std::string short_of_memory_faults() {
+  std::string faults;
+  const auto check = [&](bool holds, std::string_view what) {
+    if (!holds) faults += fmt::format("{}\n", what);
+  };
   const zr_test::TempDir folder;
   const Store store = must(open_keyed(folder / "held.sqlite"));
   std::string sql = "begin;";
@@ -89,21 +96,40 @@ TEST(HeldInMemory, WhatRunsShortOfMemoryFailsAndLeavesTheSearchesToTheStatements
     return std::pair(customers.total, products.total);
   };
   const auto held = [&] { return std::pair(must(store.run(holds_customers)), must(store.run(holds_products))); };
-  ASSERT_EQ(found(), std::pair(334u, 125u));
+  check(found() == std::pair(334u, 125u), "the statements find what the store holds");
 
   {
     // Not a byte more than the process has mapped: the making runs short as soon as it asks for more.
     const ShortOfMemory short_of(0);
     Stored<> made;
-    EXPECT_NO_THROW(made = store.hold_searched());
-    EXPECT_FALSE(made);
+    try {
+      made = store.hold_searched();
+    } catch (const std::exception& fault) {
+      faults += fmt::format("the making threw: {}\n", fault.what());
+    }
+    check(!made, "the making ran short and says so");
   }
-  EXPECT_EQ(held(), std::pair(false, false));
-  EXPECT_EQ(found(), std::pair(334u, 125u));
+  check(held() == std::pair(false, false), "nothing is held after the making ran short");
+  check(found() == std::pair(334u, 125u), "the statements still find what the store holds");
 
-  must(store.hold_searched());
-  EXPECT_EQ(held(), std::pair(true, true));
-  EXPECT_EQ(found(), std::pair(334u, 125u));
+  check(store.hold_searched().has_value(), "with memory the making holds the searches");
+  check(held() == std::pair(true, true), "both searches are held");
+  check(found() == std::pair(334u, 125u), "the held searches find what the statements found");
+  return faults;
+}
+
+// The cap counts what the process has mapped, and so whatever earlier tests left free to the allocator, which the
+// making may take without mapping more: the check runs in a process of its own, started anew.
+TEST(HeldInMemory, WhatRunsShortOfMemoryFailsAndLeavesTheSearchesToTheStatements) {
+  SKIP_UNDER_SANITIZERS();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string faults = short_of_memory_faults();
+        std::fputs(faults.c_str(), stderr);
+        std::exit(faults.empty() ? 0 : 1);
+      },
+      ExitedWithCode(0), "");
 }
 
 }  // namespace
