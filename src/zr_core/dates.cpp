@@ -52,9 +52,12 @@ std::string format_date(Date date, Language language) {
 }
 
 std::string format_date_time(const DateTime& time, Language language) {
-  // The date as `format_date` writes it, so that a language shows one style of date everywhere.
-  const auto day = format_date(time.date, language);
-  if (language == Language::PtBr) return fmt::format("{}, {:02}:{:02}", day, time.hour, time.minute);
+  if (language == Language::PtBr)
+    return fmt::format("{}, {:02}:{:02}", format_date(time.date, language), time.hour, time.minute);
+  // English and Spanish write the year of a moment short, as their clocks do.
+  const auto short_year = (int(time.date.year()) % 100 + 100) % 100;
+  const auto day = fmt::format(fmt::runtime(language == Language::En ? "{1}/{0}/{2:02}" : "{0}/{1}/{2:02}"),
+                               unsigned(time.date.day()), unsigned(time.date.month()), short_year);
   if (language == Language::Es) return fmt::format("{}, {}:{:02}", day, time.hour, time.minute);
   return fmt::format("{}, {}:{:02} {}", day, (time.hour + 11) % 12 + 1, time.minute, time.hour < 12 ? "AM" : "PM");
 }
@@ -66,9 +69,8 @@ std::string format_iso_text(std::string_view iso, Language language) {
 
 std::string period_label(std::string_view key, Language language, bool long_form) {
   if (const auto day = clock::parse_date(key))
-    // Padded only where the language's dates are, so that a chart's day reads as its dates do.
-    return long_form ? written(*day, language, {"{0:02} de {3} de {2}", "{3} {0}, {2}", "{0} de {3} de {2}"})
-                     : written(*day, language, {"{0:02}/{1:02}", "{1}/{0}", "{0}/{1}"});
+    return long_form ? written(*day, language, {"{0:02} de {3} de {2}", "{3} {0:02}, {2}", "{0:02} de {3} de {2}"})
+                     : written(*day, language, {"{0:02}/{1:02}", "{1:02}/{0:02}", "{0}/{1}"});
   if (const auto month = clock::parse_date(std::string(key) + "-01"))
     return written(*month, language, {"{3} de {2}", "{3} {2}", long_form ? "{3} de {2}" : "{3} {2}"}, long_form);
   return std::string(key);

@@ -246,37 +246,36 @@ TEST_F(Customers, TheDetailNamesTheCompanyUnderATradeNameEvenWhereTheyAreTheSame
   }
 }
 
-TEST_F(Customers, BillsStandAgainstTheServersToday) {
+// Day, month and year in every language, as the office's papers write them.
+TEST_F(Customers, BillsStandAgainstTheServersTodayAndGiveTheirDatesDayFirst) {
   office.reset({.today = "2024-05-10"});
-  open_list();
-  open_customer(jose);
-  open_tab("bills");
-  const auto bills = [](const char* key) { return std::string("customers.detail.bills.") + key; };
-  const std::string expected[] = {"09/05/2024", t(bills("legend.overdue")), t.plural(bills("overdueDays"), 1),
-                                  "10/05/2024", t(bills("legend.dueSoon")), t(bills("dueToday")),
-                                  "17/05/2024", t(bills("legend.dueSoon")), t.plural(bills("dueIn"), 7),
-                                  "18/05/2024", t(bills("legend.due")),     t.plural(bills("dueIn"), 8)};
-  const std::string shown = ui().screen_text();
-  std::size_t place = 0;
-  for (const std::string& line : expected) {
-    place = shown.find("\n" + line + "\n", place);
-    ASSERT_NE(place, std::string::npos) << line << " in\n" << shown;
-  }
-}
-
-TEST_F(Customers, EveryDateOfALanguageIsWrittenInItsOneStyle) {
-  const std::regex numeric_date("(^|[^\\d/])(\\d{1,2})/(\\d{1,2})/(\\d{4})(?![\\d/])");
   for (const char* language : {"pt-BR", "en", "es"}) {
     prefer([&](auto& preferences) { preferences.language = language; });
     open_list();
     open_customer(jose);
-    std::string seen = ui().screen_text();
-    for (const char* tab : {"bills", "purchases"}) {
-      open_tab(tab);
-      seen += ui().screen_text();
+    open_tab("bills");
+    const auto bills = [](const char* key) { return std::string("customers.detail.bills.") + key; };
+    const std::string expected[] = {"09/05/2024", t(bills("legend.overdue")), t.plural(bills("overdueDays"), 1),
+                                    "10/05/2024", t(bills("legend.dueSoon")), t(bills("dueToday")),
+                                    "17/05/2024", t(bills("legend.dueSoon")), t.plural(bills("dueIn"), 7),
+                                    "18/05/2024", t(bills("legend.due")),     t.plural(bills("dueIn"), 8)};
+    const std::string shown = ui().screen_text();
+    std::size_t place = 0;
+    for (const std::string& line : expected) {
+      place = shown.find("\n" + line + "\n", place);
+      ASSERT_NE(place, std::string::npos) << line << " in " << language << "\n" << shown;
     }
+  }
+}
+
+// A customer's page and its bills write their dates day first in every language (the test above).
+TEST_F(Customers, EveryOrdersDateOfALanguageIsWrittenInItsOneStyle) {
+  const std::regex numeric_date("(^|[^\\d/])(\\d{1,2})/(\\d{1,2})/(\\d{4})(?![\\d/])");
+  for (const char* language : {"pt-BR", "en", "es"}) {
+    prefer([&](auto& preferences) { preferences.language = language; });
+    open_list();
     ui().key("Ctrl+4");
-    seen += ui().screen_text();
+    std::string seen = ui().screen_text();
     ui().key("Ctrl+N");
     seen += ui().screen_text();
 

@@ -81,13 +81,15 @@ TEST(Numbers, FollowTheLanguage) {
 
 TEST(Dates, FollowTheLanguage) {
   EXPECT_EQ(in_each([](auto l) { return dates::format_iso_text("2024-03-05", l); }), "05/03/2024|3/5/2024|5/3/2024");
-  EXPECT_EQ(in_each([](auto l) {
-              return dates::format_date_time({2005y / 3 / 5, 0, 7}, l);
-            }),
-            "05/03/2005, 00:07|3/5/2005, 12:07 AM|5/3/2005, 0:07");
+  const std::tuple<int, int, const char*> times[] = {{0, 7, "05/03/2005, 00:07|3/5/05, 12:07 AM|5/3/05, 0:07"},
+                                                     {12, 0, "05/03/2005, 12:00|3/5/05, 12:00 PM|5/3/05, 12:00"},
+                                                     {14, 7, "05/03/2005, 14:07|3/5/05, 2:07 PM|5/3/05, 14:07"},
+                                                     {23, 59, "05/03/2005, 23:59|3/5/05, 11:59 PM|5/3/05, 23:59"}};
+  for (auto [hour, minute, shown] : times)
+    EXPECT_EQ(in_each([&](auto l) { return dates::format_date_time({2005y / 3 / 5, hour, minute}, l); }), shown);
   const std::tuple<const char*, bool, const char*> labels[] = {
-      {"2024-03-05", true, "05 de março de 2024|March 5, 2024|5 de marzo de 2024"},
-      {"2024-03-05", false, "05/03|3/5|5/3"},
+      {"2024-03-05", true, "05 de março de 2024|March 05, 2024|05 de marzo de 2024"},
+      {"2024-03-05", false, "05/03|03/05|5/3"},
       {"2024-03", true, "março de 2024|March 2024|marzo de 2024"},
       {"2024-03", false, "mar. de 2024|Mar 2024|mar 2024"},
       {"W1", true, "W1|W1|W1"}};

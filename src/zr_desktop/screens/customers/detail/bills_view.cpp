@@ -72,16 +72,15 @@ std::string number_text(const Bill& bill, const Translations& t) {
 }
 
 std::string due_date_text(const Bill& bill, const Translations& t) {
-  return bill.vencimento ? day_month_year(*bill.vencimento, t.language()) : t(key("noDue"));
+  return bill.vencimento ? day_month_year(*bill.vencimento) : t(key("noDue"));
 }
 
 Element table_row(const Bill& bill, Text today, const Translations& t) {
-  return table::line(
-      columns,
-      {text(note_text(bill, t)).medium().lines(2), text(number_text(bill, t)).one_line(),
-       text(bill.emissao ? day_month_year(*bill.emissao, t.language()) : t("common.dash")).one_line(),
-       text(due_date_text(bill, t)).lines(2), text(bill.tipo_titulo_descricao.value_or(t("common.dash"))).lines(2),
-       heading(format_money(bill.valor), 14).one_line(), state_cell(bill, today, t)});
+  return table::line(columns, {text(note_text(bill, t)).medium().lines(2), text(number_text(bill, t)).one_line(),
+                               text(bill.emissao ? day_month_year(*bill.emissao) : t("common.dash")).one_line(),
+                               text(due_date_text(bill, t)).lines(2),
+                               text(bill.tipo_titulo_descricao.value_or(t("common.dash"))).lines(2),
+                               heading(format_money(bill.valor), 14).one_line(), state_cell(bill, today, t)});
 }
 
 Element bill_card(const Bill& bill, Text today, const Translations& t) {

@@ -57,8 +57,8 @@ Elements data_cards(const CustomerRecord& record, const Translations& t) {
   const zr_api::Activity& activity = customer.activity;
   const auto named = [](const std::optional<zr_api::Named>& value) { return value ? zr_api::label_of(*value) : ""; };
   return {facts_card(t, "activity",
-                     {{"lastOrder", activity.last_order_on ? day_month_year(*activity.last_order_on, t.language())
-                                                           : label(t, "noRecentOrder")},
+                     {{"lastOrder",
+                       activity.last_order_on ? day_month_year(*activity.last_order_on) : label(t, "noRecentOrder")},
                       {"openBills", bills_summary(t, activity.open_bills, activity.open_bills_total)},
                       {"overdueBills", bills_summary(t, activity.overdue_bills, activity.overdue_bills_total)}}),
           facts_card(t, "identification",

@@ -52,9 +52,8 @@ std::optional<std::string> proposal_refusal_text(const i18n::Translations& t, co
   return explained ? *named + " " + office_words(t, *proposal.rejected_reason) : *named;
 }
 
-std::string day_month_year(std::string_view date, zr_core::Language language) {
-  // One style of date for each language: a reader of English takes 05/01/2027 for the first of May.
-  if (const auto day = zr_base::clock::parse_date(date)) return zr_core::dates::format_date(*day, language);
+std::string day_month_year(std::string_view date) {
+  // As the office writes them, in every language.
   auto pieces = zr_base::text::split(date, '-');
   pieces.resize(3);
   return fmt::format("{}/{}/{}", pieces[2], pieces[1], pieces[0]);

@@ -21,8 +21,8 @@ std::optional<std::string> searched_by_text(const i18n::Translations& t,
 /// None for a code that has no text.
 std::optional<std::string> refusal_text(const i18n::Translations& t, const std::optional<std::string>& code);
 std::optional<std::string> proposal_refusal_text(const i18n::Translations& t, const zr_api::Proposal& proposal);
-/// "2024-05-06" as the language writes every other date: "06/05/2024", "5/6/2024", "6/5/2024". A text that is no
-/// date is written day, month and year from its pieces.
-std::string day_month_year(std::string_view date, zr_core::Language language);
+/// "2024-05-06" day, month and year, "06/05/2024", in every language: a customer's and a bill's dates are read beside
+/// the office's own papers, which write them so.
+std::string day_month_year(std::string_view date);
 
 }  // namespace zr_desktop::screens::customers
