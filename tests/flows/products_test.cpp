@@ -178,8 +178,9 @@ TEST_F(Products, TheDetailCopiesItsSummaryAndSavesThePicture) {
   ui().answer_file_dialog(file);
   ui().press(t("products.image.download"));
   EXPECT_GT(std::filesystem::file_size(file), 0);
-  // Said as every saved file is, with where it went.
-  EXPECT_SHOWS(t("desktop.files.saved", {{"file", "cup.jpg"}, {"folder", zr_base::to_utf8(home.path())}}));
+  // Nothing is told of a picture saved: it is where the user chose.
+  EXPECT_NOT_SHOWS("cup.jpg");
+  EXPECT_NOT_SHOWS(t("products.image.failed"));
 }
 
 TEST_F(Products, TheDetailTellsAMissingProductFromAMissingServerAndAsksAgain) {

@@ -1,6 +1,7 @@
 #include "zr_base/log.h"
 #include "zr_desktop/app/shell.h"
 #include "zr_desktop/monitoring.h"
+#include "zr_desktop/tray.h"
 #include "zr_gui/program.h"
 #include "zr_session/json_file.h"
 
@@ -64,9 +65,9 @@ AppTask dispatch(App& app, Message message) {
         return AppTask{};
       },
       [&](ImageSaved&& saved) {
-        // A saved picture is told with where it went, as every saved file is.
-        return saved.result == SaveResult::Failed ? show_toast(app, app.t("products.image.failed"), true)
-                                                  : grant(app, ask::FileSaved{saved.result});
+        // A picture saved, or not asked for after all, is in sight in the folder the user chose: only a failure is
+        // told.
+        return saved.result == SaveResult::Failed ? show_toast(app, app.t("products.image.failed"), true) : AppTask{};
       },
       [&](TourTick&&) { return tour_tick(app); }, [&](Frame&& frame) { return tour_frame(app, frame.drawn_at); },
       [&](SessionRead&& read) { return session_read(app, std::move(read)); },
@@ -76,7 +77,7 @@ AppTask dispatch(App& app, Message message) {
         return AppTask{};
       },
       [&](AskTray&&) {
-        app.has_tray = zr_gui::tray_available();
+        app.has_tray = tray::can_be_made();
         return AppTask{};
       },
       [&](StoreChecked&& checked) { return store_checked(app, std::move(checked)); },
