@@ -71,6 +71,20 @@ TEST_F(Session, TheTimedPassTellsWhyAQueuedOrderWasRefused) {
   EXPECT_SHOWS(t("desktop.offline.refused", {{"reason", "Credit is blocked"}}));
 }
 
+TEST_F(Session, APassWithSeveralRefusalsTellsTheFirst) {
+  start_signed_in();
+  office.go_down();
+  queue_order("first");
+  queue_order("second");
+  start();
+  office.come_back();
+  office.refuse_next_push("a_code_of_tomorrow", "Credit is blocked");
+  office.refuse_next_push("a_code_of_tomorrow", "The address is unknown");
+  ui().advance(10s);
+  EXPECT_TRUE(ui().shows(t("desktop.offline.refused", {{"reason", "Credit is blocked"}}))) << ui().screen_text();
+  EXPECT_NOT_SHOWS("The address is unknown");
+}
+
 TEST_F(Session, OneThatTheVaultWillNotRemoveIsEmptiedOrElseTheUserIsTold) {
   const auto stubborn = std::make_shared<VaultThatKeeps>();
   vault = stubborn;

@@ -12,13 +12,10 @@ std::string reason_of(const zr_offline::Refusal& refusal, const Translations& t)
   return refusal.reason_code && t.has(key) ? t(key) : refusal.reason.value_or("");
 }
 
+/// The first refusal of the pass, in the one sentence that tells a refusal: the others stand in the orders list.
 std::string refusal_text(const zr_offline::SyncReport& report, const Translations& t) {
-  std::vector<std::string> reasons;
-  for (const auto& refusal : report.refusals)
-    if (auto reason = reason_of(refusal, t);
-        !refusal.is_unknown() && !reason.empty() && std::ranges::count(reasons, reason) == 0)
-      reasons.push_back(std::move(reason));
-  return t("desktop.offline.refused", {{"reason", zr_base::text::join(reasons, " · ")}});
+  const auto first = std::ranges::find_if_not(report.refusals, &zr_offline::Refusal::is_unknown);
+  return t("desktop.offline.refused", {{"reason", first != report.refusals.end() ? reason_of(*first, t) : ""}});
 }
 
 /// Only one toast is shown. A refusal, or an order that the server holds as it was first sent or may hold, matters
