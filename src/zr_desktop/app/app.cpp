@@ -8,6 +8,7 @@
 #include "zr_desktop/perf.h"
 #include "zr_desktop/print.h"
 #include "zr_desktop/system_notice.h"
+#include "zr_desktop/tray.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_offline/store.h"
 #include "zr_platform/window_frame.h"
@@ -41,7 +42,7 @@ App app_from(const StartFlags& flags) {
           .icon = icon,
           .desktop_integration = flags.desktop_integration,
           // A window that starts hidden needs to know at once; a shown one asks once its first frame is drawn.
-          .has_tray = flags.desktop_integration && icon && flags.start_hidden && zr_gui::tray_available(),
+          .has_tray = flags.desktop_integration && icon && flags.start_hidden && tray::can_be_made(),
           .tour = flags.tour ? std::optional(TourRun{*flags.tour}) : std::nullopt,
           .auth = screens::auth::AuthScreens(flags.preferences.remembered),
           // A window that was never shown is never told that it lost the focus.
