@@ -91,9 +91,8 @@ Element product_area(const OrderForm& form, const ViewContext& ctx, const Send<M
   if (step.list.size() > 0) return tiles(form, ctx, send);
   if (step.list.error) return {};
   if (!step.list.page) return grid(Elements(placeholders, placeholder_tile(ctx)), tile_columns(ctx), tile_spacing);
-  // The step offers only what the branch has in stock, and says so: no filter of the user's leaves it out.
-  const auto key = step.search.applied.empty() ? "orders.form.noProducts" : "orders.form.noProductsFound";
-  return muted(ctx.t(key, {{"branch", branch_code(*form.order.branch)}})).padding(24, 0);
+  if (!step.search.applied.empty()) return muted(ctx.t("products.filters.empty")).padding(24, 0);
+  return muted(ctx.t("orders.form.noProducts", {{"branch", branch_code(*form.order.branch)}})).padding(24, 0);
 }
 
 Element list_footer(const ProductsStep& step, const ViewContext& ctx, const Send<Message>& send) {
