@@ -204,9 +204,8 @@ Outcome update(Notices& notices, Message message, const Env& env) {
 
 Notice notice_text(const Translations& t, const StockLine& line) {
   const auto [names, left_out] = zr_core::stock_alerts::names_preview(line.names);
-  return {
-      t("stockAlerts.notice." + line.kind),
-      left_out == 0 ? names : t.plural("stockAlerts.more", static_cast<std::int64_t>(left_out), {{"names", names}})};
+  return {t("stockAlerts.notice." + line.kind),
+          left_out == 0 ? names : t("stockAlerts.more", {{"names", names}, {"count", std::to_string(left_out)}})};
 }
 
 bool leads_to_page(const Announcement& announcement) {
