@@ -589,6 +589,23 @@ void customers_at_sizes(benchmark::State& state, const char* search, Counts coun
       counts);
 }
 
+/// A filter chosen with nothing typed, asked again (its count kept), or typed anew.
+void chosen_customers_at_sizes(benchmark::State& state, const char* what, const zr_api::CustomersFilter& filter,
+                               Counts counts) {
+  at_three_sizes(
+      state,
+      fmt::format("customers of {}{}", what, counts == Counts::Anew ? ", chosen anew (counted)" : ", chosen again"),
+      customers_floor,
+      [&](Connection& connection) {
+        must(zr_store::queries::search_customers(connection, {.filters = filter, .limit = page_size}));
+      },
+      counts);
+}
+
+const zr_api::CustomersFilter in_sao_paulo{.states = {"SP"}};
+const zr_api::CustomersFilter in_campinas{.cities = {"SP|Campinas"}};
+const zr_api::CustomersFilter overdue{.bills = {zr_api::BillsFilter::Overdue}};
+
 void at_sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
@@ -638,6 +655,21 @@ BENCHMARK(default_price_table_at_sizes)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_name, "jose", Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_name_counted_anew, "jose", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, all, "", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_trade_name, "emporio", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_tax_id, "11.222.333", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_tax_id_counted_anew, "11.222.333", Counts::Anew)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_whole_tax_id, "11222333000181", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_part_of_a_tax_id, "333000", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_city, "campinas", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_state_name, "bahia", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_state_name_of_many, "sao paulo", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_state_name_counted_anew, "sao paulo", Counts::Anew)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_state_code, "sp", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, state, "the state SP", in_sao_paulo, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, state_counted_anew, "the state SP", in_sao_paulo, Counts::Anew)
+    ->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, city, "the city Campinas", in_campinas, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, bills, "overdue bills", overdue, Counts::Kept)->Apply(at_sizes);
 
 }  // namespace
 

@@ -368,6 +368,8 @@ const std::vector<Kept>& kept_from_tables() {
        {"delete from customer_words",
         "insert into customer_words (rowid, name_key, address_key, city_key) "
         "select rowid, name_key, address_key, city_key from sk_customers",
+        "delete from customer_tax_ids",
+        "insert into customer_tax_ids (rowid, tax_id) select rowid, cnpj_cpf from sk_customers",
         "delete from customers_by_price_table", "delete from customers_found",
         "update table_writes set writes = writes + 1 where name = 'sk_customers'"},
        {},

@@ -61,6 +61,8 @@ enum class CustomerTexts { Names, Address, City };
 struct CustomerTextMatch {
   std::function<std::string(std::string_view key)> bound;
   std::function<std::string(CustomerTexts texts, std::string_view placeholder)> holds;
+  /// Whether a tax id and a state are looked up through their indexes, rather than tested in each customer read.
+  bool through_indexes = false;
 };
 
 /// Makes on `reader` what the typed customer search holds in memory; none where the customers' writes are not counted.

@@ -1,5 +1,6 @@
 // The offline searches on stores of a representative's size and of ten and thirty times it: each answers what the
 // query that read every row answered, and reads what it answers through an index rather than every row of a table.
+#include <cstring>
 #include <random>
 #include <regex>
 #include <set>
@@ -10,6 +11,7 @@
 #include "support/log_capture.h"
 #include "support/store.h"
 #include "zr_base/text.h"
+#include "zr_core/places.h"
 #include "zr_core/search.h"
 #include "zr_store/mirror.h"
 #include "zr_store/queries.h"
@@ -27,6 +29,8 @@ namespace text = zr_base::text;
 /// The sizes of the stores, as the large set and ten and thirty times it, scaled down to what a test may write.
 constexpr int sizes[] = {100, 1000, 3000};
 
+const char* const customer_states[] = {"SP", "RJ", " MG ", "sp", nullptr, "SP", "BA"};
+
 /// Customers spread over the price tables, a few without one or with a table that is gone, some inactive or removed;
 /// products with stock at some branches and a price in each table.
 void fill(const Store& store, int size, std::uint32_t seed, bool with_products) {
@@ -39,12 +43,20 @@ void fill(const Store& store, int size, std::uint32_t seed, bool with_products) 
       "('t1', '1', 'One', 0, 0), ('t2', '2', 'Two', 0, 0), ('t10', '10', 'Ten', 0, 0), ('tA', 'A''', 'A', 0, 0);";
   for (int index = 0; index < size; ++index) {
     const auto* table = tables[pick(std::size(tables))];
+    // Tax ids as digits, with their punctuation or none; states as the firm writes them, and some not quite.
+    const auto tax_id = fmt::format("{:08d}0001{:02d}", 11222000 + index, index % 97);
+    const auto* state = customer_states[index % std::size(customer_states)];
     sql += fmt::format(
         "insert into sk_customers (id, codigo_cliente, tipo, nome, razao, end_cidade, ativo, deleted_at, "
-        "codigo_tabela_preco, created_at, updated_at) values ('c{0}', {0}, 'J', '{1} {0}', 'Razão {0}', 'Cidade', "
-        "{2}, {3}, {4}, 0, 0);",
+        "codigo_tabela_preco, cnpj_cpf, end_uf, titulos_abertos, titulos_vencidos, created_at, updated_at) values "
+        "('c{0}', {0}, 'J', '{1} {0}', 'Razão {0}', '{5}', {2}, {3}, {4}, {6}, {7}, {8}, {9}, 0, 0);",
         index, pick(3) ? "José" : "Maria", pick(8) ? "null" : std::to_string(pick(2)), pick(15) ? "null" : "1",
-        pick(12) ? "'" + text::replace_all(table, "'", "''") + "'" : "null");
+        pick(12) ? "'" + text::replace_all(table, "'", "''") + "'" : "null", index % 4 ? "Cidade" : "Campinas",
+        index % 7 == 0   ? std::string("null")
+        : index % 3 == 0 ? fmt::format("'{}.{}.{}/{}-{}'", tax_id.substr(0, 2), tax_id.substr(2, 3),
+                                       tax_id.substr(5, 3), tax_id.substr(8, 4), tax_id.substr(12))
+                         : "'" + tax_id + "'",
+        state ? fmt::format("'{}'", state) : "null", index % 5, index % 7 == 1 ? 1 : 0);
     for (int product = 0; with_products && product < 2; ++product) {
       const int code = 30000 + index * 2 + product;
       sql += fmt::format(
@@ -196,33 +208,118 @@ Found typed_products_by_reading(const Store& store, const std::string& typed, Pr
 
 /// As a typed text was first found among the active customers: every customer's keys read and tested, with the
 /// kinds of match that any of them gave.
-Found typed_customers_by_reading(const Store& store, const std::string& typed, CustomerSort sort) {
+/// The digits of a typed text that may be a tax id: only digits, blanks and its punctuation, and five digits or more.
+std::optional<std::string> tax_id_digits(const std::string& typed) {
+  std::string digits;
+  for (const char c : typed) {
+    if (c >= '0' && c <= '9')
+      digits += c;
+    else if (!std::strchr(" .-/", c))
+      return std::nullopt;
+  }
+  return digits.size() >= 5 ? std::optional(digits) : std::nullopt;
+}
+
+/// Within the chosen filter, as a typed text, or none, was first found among the active customers: every customer's
+/// keys, code, tax id and state read and tested, with the kinds of match that any of them gave.
+Found customers_by_reading(const Store& store, const std::string& typed, const std::string& chosen, CustomerSort sort,
+                           std::uint32_t limit = 20, std::uint32_t offset = 5) {
   const auto key = zr_core::search::normalize(typed);
-  const std::vector<std::string> matches{fmt::format("instr(name_key, '{}') > 0", key),
-                                         fmt::format("instr(address_key, '{}') > 0", key),
-                                         fmt::format("instr(city_key, '{}') > 0", key)};
+  std::vector<std::string> matches;
+  if (!key.empty()) {
+    matches = {fmt::format("instr(name_key, '{}') > 0", key), fmt::format("instr(address_key, '{}') > 0", key),
+               fmt::format("instr(city_key, '{}') > 0", key)};
+    if (!typed.empty() && typed.size() < 19 && std::ranges::all_of(typed, [](char c) { return c >= '0' && c <= '9'; }))
+      matches.push_back(fmt::format("codigo_cliente = {}", typed));
+    if (const auto digits = tax_id_digits(typed)) matches.push_back(fmt::format("cnpj_cpf like '%{}%'", *digits));
+    for (const auto& state : zr_core::places::states())
+      if (key == state.code || key == zr_core::search::normalize(state.name)) {
+        matches.push_back(fmt::format("trim(end_uf) = '{}'", state.code));
+        break;
+      }
+  }
   const auto from =
-      fmt::format("from sk_customers not indexed where deleted_at is null and coalesce(ativo, 1) = 1 and ({})",
-                  text::join(matches, " or "));
+      fmt::format("from sk_customers not indexed where deleted_at is null and coalesce(ativo, 1) = 1 and ({}) and ({})",
+                  chosen, matches.empty() ? "1" : text::join(matches, " or "));
   const std::string by_name = "coalesce(nome, razao) collate nocase";
   const std::string orders[] = {by_name, "ultimo_pedido_em desc nulls last, " + by_name,
                                 "ultimo_pedido_em asc nulls first, " + by_name,
                                 "valor_titulos_vencidos desc, " + by_name};
-  const auto kinds = column(store, fmt::format("select coalesce(max({}), 0) + coalesce(max({}), 0) + "
-                                               "coalesce(max({}), 0) {}",
-                                               matches[0], matches[1], matches[2], from));
+  std::vector<std::string> kinds{"0"};
+  for (const auto& match : matches) kinds.push_back(fmt::format("coalesce(max({}), 0)", match));
   return {static_cast<std::uint32_t>(std::stoul(column(store, "select count(*) " + from).at(0))),
-          column(store, fmt::format("select codigo_cliente {} order by {} limit 20 offset 5", from,
-                                    orders[static_cast<int>(sort)])),
-          static_cast<std::size_t>(std::stoul(kinds.at(0)))};
+          column(store, fmt::format("select codigo_cliente {} order by {} limit {} offset {}", from,
+                                    orders[static_cast<int>(sort)], limit, offset)),
+          static_cast<std::size_t>(
+              std::stoul(column(store, fmt::format("select {} {}", text::join(kinds, " + "), from)).at(0)))};
+}
+
+Found typed_customers_by_reading(const Store& store, const std::string& typed, CustomerSort sort) {
+  return customers_by_reading(store, typed, "1", sort);
+}
+
+/// Names, a city, tax ids whole or in part, with their punctuation or without, and states by their names or codes.
+const char* const customer_texts[] = {"jose",
+                                      "maria",
+                                      "cidade",
+                                      "jo",
+                                      "campinas",
+                                      "11222",
+                                      "11.222.01",
+                                      "1122201",
+                                      "22201 0",
+                                      "112220150001",
+                                      "11.222.016/0001-16",
+                                      "sp",
+                                      "São Paulo",
+                                      "minas gerais",
+                                      "bahia",
+                                      "rj"};
+
+/// The chosen filters, with what they ask of a customer as reading every row tests it.
+const std::pair<zr_api::CustomersFilter, const char*> customer_filters[] = {
+    {{.states = {"SP"}}, "trim(end_uf) in ('SP')"},
+    {{.states = {"MG", "BA"}}, "trim(end_uf) in ('MG', 'BA')"},
+    {{.cities = {"SP|Campinas", "RJ|Cidade"}},
+     "((trim(end_uf) = 'SP' and trim(end_cidade) = 'Campinas') or (trim(end_uf) = 'RJ' and trim(end_cidade) = "
+     "'Cidade'))"},
+    {{.bills = {zr_api::BillsFilter::Overdue}}, "titulos_vencidos > 0"},
+    {{.bills = {zr_api::BillsFilter::Clear}, .states = {"SP"}}, "titulos_abertos = 0 and trim(end_uf) in ('SP')"},
+};
+
+/// The chosen filters, with a text typed or none, asked twice after every write: counted and then kept.
+void expect_chosen_customers_as_by_reading(const Store& store, const std::string& after) {
+  for (const auto& [filter, condition] : customer_filters)
+    for (const char* typed : {"", "jose", "11222"})
+      for (const auto sort : {CustomerSort::Name, CustomerSort::Overdue})
+        for (int asked = 0; asked < 2; ++asked) {
+          auto chosen = filter;
+          chosen.sort = sort;
+          const auto page =
+              must(store.run(search_customers,
+                             zr_api::CustomersQuery{.search = *typed ? std::optional<std::string>(typed) : std::nullopt,
+                                                    .filters = chosen,
+                                                    .limit = 20,
+                                                    .offset = 5}));
+          Found found{page.total, {}, page.matched_by.size()};
+          for (const auto& customer : page.items) found.codes.push_back(std::to_string(customer.sankhya_customer_code));
+          EXPECT_EQ(found, customers_by_reading(store, typed, condition, sort))
+              << after << "; \"" << typed << "\" where " << condition << " by " << zr_base::enum_name(sort)
+              << ", asked " << asked + 1;
+        }
 }
 
 /// The typed customer questions asked twice, after every write: counted and then kept, or found in memory where the
 /// customers are held as they are.
 void expect_typed_customers_as_by_reading(const Store& store, const std::string& after) {
-  for (const char* typed : {"jose", "maria", "cidade", "jo"})
-    for (const auto sort : zr_base::enum_values<CustomerSort>())
+  // The names in every sort, which each find in an order of its own; the rest in two.
+  const std::vector<CustomerSort> every_sort(zr_base::enum_values<CustomerSort>().begin(),
+                                             zr_base::enum_values<CustomerSort>().end());
+  const std::vector<CustomerSort> two_sorts{CustomerSort::Name, CustomerSort::Oldest};
+  for (std::size_t text = 0; text < std::size(customer_texts); ++text)
+    for (const auto sort : text < 4 ? every_sort : two_sorts)
       for (int asked = 0; asked < 2; ++asked) {
+        const char* typed = customer_texts[text];
         const auto page = must(
             store.run(search_customers,
                       zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = 20, .offset = 5}));
@@ -255,6 +352,7 @@ void expect_typed_products_as_by_reading(const Store& store, const std::string& 
 void expect_typed_questions_as_by_reading(const Store& store, const std::string& after) {
   expect_typed_products_as_by_reading(store, after);
   expect_typed_customers_as_by_reading(store, after);
+  expect_chosen_customers_as_by_reading(store, after);
 }
 
 TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
@@ -465,6 +563,14 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
       must(search_customers(connection, {.search = search, .filters = {.sort = sort}, .limit = 50}));
     };
   };
+  // Asked twice: counted, then with the count kept.
+  const auto chosen = [](const zr_api::CustomersFilter& filter, const char* search = nullptr) {
+    return [=](Connection& connection) {
+      const auto typed = search ? std::optional<std::string>(search) : std::nullopt;
+      for (int asked = 0; asked < 2; ++asked)
+        must(search_customers(connection, {.search = typed, .filters = filter, .limit = 50}));
+    };
+  };
   const std::pair<const char*, std::function<void(Connection&)>> questions[] = {
       {"the default price table, counted", [](Connection& connection) { must(default_price_table(connection)); }},
       {"the default price table, kept", [](Connection& connection) { must(default_price_table(connection)); }},
@@ -477,6 +583,14 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
       {"customers \"\" by the oldest order", customers("", CustomerSort::Oldest)},
       {"customers \"\" by overdue bills", customers("", CustomerSort::Overdue)},
       {"customers \"jose\"", customers("jose", CustomerSort::Name)},
+      {"customers \"11.222.01\"", customers("11.222.01", CustomerSort::Name)},
+      {"customers \"112220150001\"", customers("112220150001", CustomerSort::Recent)},
+      {"customers \"bahia\"", customers("bahia", CustomerSort::Name)},
+      {"customers \"são paulo\"", customers("são paulo", CustomerSort::Overdue)},
+      {"customers in SP", chosen({.states = {"SP"}})},
+      {"customers in BA", chosen({.states = {"BA"}, .sort = CustomerSort::Recent})},
+      {"customers in Campinas", chosen({.cities = {"SP|Campinas"}})},
+      {"customers \"jose\" in RJ", chosen({.states = {"RJ"}}, "jose")},
   };
   for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
 }

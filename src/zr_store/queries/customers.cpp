@@ -113,6 +113,7 @@ const CustomerTextMatch in_key_words{
           return fmt::format("rowid in (select rowid from customer_words where customer_words match '{} : ' || {})",
                              column, phrase);
         },
+    .through_indexes = true,
 };
 
 /// What a typed text is looked for as, besides its key in the customers' texts.
@@ -138,11 +139,30 @@ Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, 
   const auto folded = placeholder(values, match.bound(as.key));
   Alternatives found;
   found.add(SearchMatch::Name, match.holds(CustomerTexts::Names, folded));
-  if (as.code) found.add(SearchMatch::Code, "codigo_cliente = " + placeholder(values, *as.code));
-  if (as.document) found.add(SearchMatch::Document, "cnpj_cpf like " + placeholder(values, "%" + *as.document + "%"));
+  if (as.code) {
+    const auto code = placeholder(values, *as.code);
+    // Counted among customers read by row id, the code is looked up by its index all the same.
+    found.add(SearchMatch::Code,
+              match.through_indexes
+                  ? fmt::format("rowid in (select rowid from sk_customers where codigo_cliente = {})", code)
+                  : "codigo_cliente = " + code);
+  }
+  // The index of the tax ids' pieces finds what the pattern finds: the digits in a row, which no case changes.
+  if (as.document)
+    found.add(SearchMatch::Document,
+              match.through_indexes ? "rowid in (select rowid from customer_tax_ids where customer_tax_ids match " +
+                                          placeholder(values, "\"" + *as.document + "\"") + ")"
+                                    : "cnpj_cpf like " + placeholder(values, "%" + *as.document + "%"));
   found.add(SearchMatch::Address, match.holds(CustomerTexts::Address, folded));
   found.add(SearchMatch::City, match.holds(CustomerTexts::City, folded));
-  if (as.state) found.add(SearchMatch::State, "trim(end_uf) = " + placeholder(values, *as.state));
+  if (as.state) {
+    const auto state = placeholder(values, *as.state);
+    found.add(SearchMatch::State, match.through_indexes
+                                      ? fmt::format("rowid in (select rowid from sk_customers where {} and "
+                                                    "trim(end_uf) = {})",
+                                                    active_customer, state)
+                                      : "trim(end_uf) = " + state);
+  }
   return found;
 }
 
@@ -156,14 +176,21 @@ std::vector<std::string> bills_conditions(const std::vector<BillsFilter>& chosen
   return conditions;
 }
 
-std::vector<std::string> place_conditions(const std::vector<std::string>& places, Values& values) {
+/// How a page is read: through the indexes of what is typed and chosen, which suits what few customers match; or by
+/// walking the index of its sort, which stops at the end of the page, where many do. Walked, the chosen states and
+/// cities are tested in each customer read, and no term of them is one that the index of the places serves.
+enum class Places { ThroughIndex, Tested };
+
+std::string state_column(Places places) { return places == Places::Tested ? "+trim(end_uf)" : "trim(end_uf)"; }
+
+std::vector<std::string> place_conditions(const std::vector<std::string>& places, Values& values, Places found) {
   std::vector<std::string> conditions;
   for (const auto& place : places) {
     const auto parts = zr_api::find_bar(place);
     if (!parts) continue;
     const auto state = placeholder(values, std::string(parts->first));
     const auto city = placeholder(values, std::string(parts->second));
-    conditions.push_back(fmt::format("(trim(end_uf) = {} and trim(end_cidade) = {})", state, city));
+    conditions.push_back(fmt::format("({} = {} and trim(end_cidade) = {})", state_column(found), state, city));
   }
   return conditions;
 }
@@ -183,12 +210,13 @@ std::vector<std::string> recency_conditions(const zr_api::CustomersQuery& query,
   return conditions;
 }
 
-std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives& alternatives, Values& values) {
+std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives& alternatives, Values& values,
+                         Places places = Places::ThroughIndex) {
   const auto& filter = query.filters;
   std::vector conditions{std::string(active_customer)};
   if (!filter.states.empty())
-    conditions.push_back(fmt::format("trim(end_uf) in ({})", placeholders(values, filter.states)));
-  for (const auto& choices : {bills_conditions(filter.bills), place_conditions(filter.cities, values),
+    conditions.push_back(fmt::format("{} in ({})", state_column(places), placeholders(values, filter.states)));
+  for (const auto& choices : {bills_conditions(filter.bills), place_conditions(filter.cities, values, places),
                               recency_conditions(query, values), alternatives.conditions})
     if (!choices.empty()) conditions.push_back(any_of(choices));
   return all_of(conditions);
@@ -196,12 +224,16 @@ std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives
 
 /// How many customers match, and which of the alternatives any of them matched.
 Stored<> count_matches(Connection& connection, std::string_view where, const Values& values,
-                       const Alternatives& alternatives, zr_api::CustomerPage& page) {
+                       const Alternatives& alternatives, const zr_api::CustomersFilter& filter,
+                       zr_api::CustomerPage& page) {
   std::string counts = "count(*)";
   for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
   // Every match is counted: the indexes of the sorts would have it look up every customer from them, one by one,
-  // where the customers themselves are read in a row. Those that the index of the keys finds are looked up by id.
-  const auto sql = fmt::format("select {} from sk_customers not indexed where {}", counts, where);
+  // where the customers themselves are read in a row. Those that the index of the keys finds are looked up by id, and
+  // where nothing is typed, those of the chosen places through the index of the places.
+  const bool by_places = alternatives.conditions.empty() && (!filter.states.empty() || !filter.cities.empty());
+  const auto sql =
+      fmt::format("select {} from sk_customers{} where {}", counts, by_places ? "" : " not indexed", where);
   return connection.execute(sql, values, [&](Row& row) {
     int column = 0;
     page.total = page_total(row.integer(column++));
@@ -257,14 +289,31 @@ bool walks_in_order(std::int64_t found, std::int64_t active, std::uint64_t rows_
   return found * found * lookup_in_reads > static_cast<std::int64_t>(rows_of_page) * active;
 }
 
+/// The index that holds the active customers in the order of the sort.
+std::string_view index_in_order(CustomerSort sort) {
+  switch (sort) {
+    case CustomerSort::Name: break;
+    case CustomerSort::Recent: return "idx_sk_customers_by_recent";
+    case CustomerSort::Oldest: return "idx_sk_customers_by_oldest";
+    case CustomerSort::Overdue: return "idx_sk_customers_by_overdue";
+  }
+  return "idx_sk_customers_by_name";
+}
+
 Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_api::CustomersQuery& query,
-                                              const CustomerTextMatch& match) {
+                                              const CustomerTextMatch& match, Places places) {
   Values values;
   const auto typed = search_text(query.search);
-  const auto where = where_clause(query, typed ? match_text(*typed, match, values) : Alternatives{}, values);
+  const auto where = where_clause(query, typed ? match_text(*typed, match, values) : Alternatives{}, values, places);
+  // Walked, the row ids that the indexes of the keys, tax ids and states find are tested in the sort's index as they
+  // come, and only a customer that one of them names is read: the matches may lie together in the order, as names
+  // that begin alike do, and the walk then passes over many that match nothing.
+  const auto walked = places == Places::Tested && match.through_indexes
+                          ? fmt::format(" indexed by {}", index_in_order(query.filters.sort))
+                          : std::string();
   return connection.rows(
-      fmt::format("select {} from sk_customers where {} order by {} limit {} offset {}", customer_columns, where,
-                  customers_in_order(query.filters.sort), query.limit, query.offset),
+      fmt::format("select {} from sk_customers{} where {} order by {} limit {} offset {}", customer_columns, walked,
+                  where, customers_in_order(query.filters.sort), query.limit, query.offset),
       values, customer_from_row);
 }
 
@@ -287,8 +336,10 @@ FoundHeld find_held(const HeldCustomers& held, const Typed& as) {
     auto& coded = lists.emplace_back(SearchMatch::Code, std::vector<HeldCustomers::Entry>{}).second;
     if (const auto entry = held.coded(*as.code)) coded.push_back(*entry);
   }
+  if (as.document) lists.emplace_back(SearchMatch::Document, held.tax_ids_holding(*as.document));
   lists.emplace_back(SearchMatch::Address, held.addresses_holding(as.key));
   lists.emplace_back(SearchMatch::City, held.cities_holding(as.key));
+  if (as.state) lists.emplace_back(SearchMatch::State, held.in_state(*as.state));
   FoundHeld found;
   for (auto& [kind, entries] : lists) {
     if (entries.empty()) continue;
@@ -349,13 +400,11 @@ constexpr std::string_view customers_table = "sk_customers";
 const std::string held_customers = "customers";
 
 /// A typed question with nothing chosen, answered from the customers held in memory. None where they are not held as
-/// they are now, where the typed text may be
-/// a tax id or names a state, which are looked for in the customers' rows, or where its key is empty, which every
-/// customer's key holds.
+/// they are now, or where its key is empty, which every customer's key holds.
 Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, const zr_api::CustomersQuery& query,
                                                         std::string_view typed) {
   const auto as = typed_as(typed);
-  if (as.key.empty() || as.document || as.state) return std::nullopt;
+  if (as.key.empty()) return std::nullopt;
   std::optional<zr_api::CustomerPage> page;
   ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
     const auto held = ZR_TRY(current_held<HeldCustomers>(connection, customers_table, held_customers));
@@ -408,11 +457,11 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
   }
   zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
   take_found(page, *kept, alternatives);
-  // Many found are sooner taken by walking the sort's index and testing each customer's keys, which stops at the end
-  // of the page, than by looking up every one that the index of pieces finds.
+  // Many found are sooner taken by walking the sort's index, which stops at the end of the page, than by looking up
+  // every one that the index of pieces finds.
   const bool walking =
       walks_in_order(kept->customers, ZR_TRY(active_customers(connection)), std::uint64_t{query.limit} + query.offset);
-  page.items = ZR_TRY(page_of(connection, query, walking ? in_folded_keys : pieces));
+  page.items = ZR_TRY(page_of(connection, query, pieces, walking ? Places::Tested : Places::ThroughIndex));
   return page;
 }
 
@@ -424,13 +473,15 @@ Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, c
   const auto where = where_clause(query, alternatives, values);
 
   zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
+  const auto active = ZR_TRY(active_customers(connection));
   if (where == active_customer) {
     // Every active customer: as many as the price tables have, which the store keeps counted.
-    page.total = page_total(ZR_TRY(active_customers(connection)));
+    page.total = page_total(active);
   } else {
-    ZR_TRY(count_matches(connection, where, values, alternatives, page));
+    ZR_TRY(count_matches(connection, where, values, alternatives, query.filters, page));
   }
-  page.items = ZR_TRY(page_of(connection, query, match));
+  const bool walking = walks_in_order(page.total, active, std::uint64_t{query.limit} + query.offset);
+  page.items = ZR_TRY(page_of(connection, query, match, walking ? Places::Tested : Places::ThroughIndex));
   return page;
 }
 

@@ -89,6 +89,35 @@ Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
       {}, [&](Row& row) {
         if (const auto entry = held.entry_of(row.integer(0))) held.codes_.emplace_back(row.integer(1), *entry);
       }));
+
+  // The tax ids as their index keeps them, the text that the search's pattern compares.
+  TextIndex::Builder tax_ids;
+  next = 0;
+  ZR_TRY(
+      connection.execute("select rowid, cast(tax_id as text) from customer_tax_ids order by rowid", {}, [&](Row& row) {
+        if (next == held.rows_.size() || row.integer(0) != held.rows_[next]) return;
+        tax_ids.add(row.optional_text(1).value_or(""));
+        ++next;
+      }));
+  if (next != held.rows_.size()) {
+    held.whole_ = false;
+    return held;
+  }
+  held.tax_ids_ = std::move(tax_ids).build();
+
+  // The states, from the index of the places, in its order: each state's customers come by row id.
+  ZR_TRY(connection.execute(fmt::format("select trim(end_uf), rowid from sk_customers indexed by "
+                                        "idx_sk_customers_by_place where {} and trim(end_uf) is not null "
+                                        "order by trim(end_uf), rowid",
+                                        active_customer),
+                            {}, [&](Row& row) {
+                              const auto entry = held.entry_of(row.integer(1));
+                              if (!entry) return;
+                              auto state = row.text(0);
+                              if (held.states_.empty() || held.states_.back().first != state)
+                                held.states_.emplace_back(std::move(state), std::vector<Entry>{});
+                              held.states_.back().second.push_back(*entry);
+                            }));
   return held;
 }
 
@@ -118,6 +147,13 @@ std::vector<HeldCustomers::Entry> HeldCustomers::cities_holding(std::string_view
   return entries;
 }
 
+std::vector<HeldCustomers::Entry> HeldCustomers::in_state(std::string_view state) const {
+  const auto found =
+      std::ranges::lower_bound(states_, state, {}, [](const auto& held) { return std::string_view(held.first); });
+  if (found == states_.end() || found->first != state) return {};
+  return found->second;
+}
+
 std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) const {
   const auto found = std::ranges::lower_bound(codes_, code, {}, &std::pair<std::int64_t, Entry>::first);
   if (found == codes_.end() || found->first != code) return std::nullopt;
@@ -126,8 +162,10 @@ std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) cons
 
 std::size_t HeldCustomers::bytes() const {
   std::size_t held = rows_.capacity() * sizeof(std::int64_t) + entry_of_row_.capacity() * sizeof(Entry) +
-                     names_.bytes() + addresses_.bytes() + cities_.bytes() + codes_.capacity() * sizeof(codes_[0]);
+                     names_.bytes() + addresses_.bytes() + cities_.bytes() + codes_.capacity() * sizeof(codes_[0]) +
+                     tax_ids_.bytes() + states_.capacity() * sizeof(states_[0]);
   for (const auto& entries : city_entries_) held += entries.capacity() * sizeof(Entry);
+  for (const auto& [state, entries] : states_) held += state.capacity() + entries.capacity() * sizeof(Entry);
   for (const auto& place : places_) held += place.capacity() * sizeof(std::uint32_t);
   return held;
 }

@@ -13,9 +13,9 @@
 #include "zr_store/text_index.h"
 
 /// The active customers as a typed search looks for them, held in memory: the keys of their names, address and city,
-/// their codes, and their places in each sort. A typed text is then found among them at the cost of what it finds, and
-/// a page of the found is read by row id. All of it is read from the indexes of the keys, the codes and the sorts,
-/// which are a small part of the customers' rows.
+/// their codes, tax ids and states, and their places in each sort. A typed text is then found among them at the cost of
+/// what it finds, and a page of the found is read by row id. All of it but the tax ids is read from the indexes of the
+/// keys, the codes, the places and the sorts, which are a small part of the customers' rows.
 namespace zr_store::queries {
 
 /// The ORDER BY text of a sort of the customers.
@@ -37,6 +37,10 @@ class HeldCustomers {
   std::vector<Entry> names_holding(std::string_view key) const { return names_.holding(key); }
   std::vector<Entry> addresses_holding(std::string_view key) const { return addresses_.holding(key); }
   std::vector<Entry> cities_holding(std::string_view key) const;
+  /// Those whose tax id, as the store holds it, holds `digits`, ascending.
+  std::vector<Entry> tax_ids_holding(std::string_view digits) const { return tax_ids_.holding(digits); }
+  /// Those of this state, as the store holds it without its blanks, ascending.
+  std::vector<Entry> in_state(std::string_view state) const;
   /// The one of this code, if active.
   std::optional<Entry> coded(std::int64_t code) const;
   /// Each entry's place in the sort.
@@ -57,6 +61,9 @@ class HeldCustomers {
   /// The distinct keys of the cities, far fewer than the customers, and the entries of each, ascending.
   TextIndex cities_;
   std::vector<std::vector<Entry>> city_entries_;
+  TextIndex tax_ids_;
+  /// The states, by their text, with their entries, ascending.
+  std::vector<std::pair<std::string, std::vector<Entry>>> states_;
   /// The codes with their entries, by code.
   std::vector<std::pair<std::int64_t, Entry>> codes_;
   std::array<std::vector<std::uint32_t>, 4> places_;
