@@ -591,6 +591,9 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
       {"customers in BA", chosen({.states = {"BA"}, .sort = CustomerSort::Recent})},
       {"customers in Campinas", chosen({.cities = {"SP|Campinas"}})},
       {"customers \"jose\" in RJ", chosen({.states = {"RJ"}}, "jose")},
+      {"customers with overdue bills", chosen({.bills = {zr_api::BillsFilter::Overdue}})},
+      {"customers with open bills, by the latest order",
+       chosen({.bills = {zr_api::BillsFilter::Bills}, .sort = CustomerSort::Recent})},
   };
   for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
 }

@@ -166,22 +166,25 @@ Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, 
   return found;
 }
 
-std::vector<std::string> bills_conditions(const std::vector<BillsFilter>& chosen) {
-  std::vector<std::string> conditions;
-  for (const auto bills : chosen) {
-    conditions.push_back(bills == BillsFilter::Overdue ? "titulos_vencidos > 0"
-                         : bills == BillsFilter::Clear ? "titulos_abertos = 0"
-                                                       : "(titulos_abertos > 0 and titulos_vencidos = 0)");
-  }
-  return conditions;
-}
-
 /// How a page is read: through the indexes of what is typed and chosen, which suits what few customers match; or by
 /// walking the index of its sort, which stops at the end of the page, where many do. Walked, the chosen states and
 /// cities are tested in each customer read, and no term of them is one that the index of the places serves.
 enum class Places { ThroughIndex, Tested };
 
 std::string state_column(Places places) { return places == Places::Tested ? "+trim(end_uf)" : "trim(end_uf)"; }
+
+std::vector<std::string> bills_conditions(const std::vector<BillsFilter>& chosen, Places places) {
+  // Walked, no term of them is one that the indexes of the bills serve.
+  const std::string_view tested = places == Places::Tested ? "+" : "";
+  std::vector<std::string> conditions;
+  for (const auto bills : chosen) {
+    conditions.push_back(bills == BillsFilter::Overdue ? fmt::format("{}titulos_vencidos > 0", tested)
+                         : bills == BillsFilter::Clear
+                             ? fmt::format("{}titulos_abertos = 0", tested)
+                             : fmt::format("({0}titulos_abertos > 0 and {0}titulos_vencidos = 0)", tested));
+  }
+  return conditions;
+}
 
 std::vector<std::string> place_conditions(const std::vector<std::string>& places, Values& values, Places found) {
   std::vector<std::string> conditions;
@@ -216,7 +219,7 @@ std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives
   std::vector conditions{std::string(active_customer)};
   if (!filter.states.empty())
     conditions.push_back(fmt::format("{} in ({})", state_column(places), placeholders(values, filter.states)));
-  for (const auto& choices : {bills_conditions(filter.bills), place_conditions(filter.cities, values, places),
+  for (const auto& choices : {bills_conditions(filter.bills, places), place_conditions(filter.cities, values, places),
                               recency_conditions(query, values), alternatives.conditions})
     if (!choices.empty()) conditions.push_back(any_of(choices));
   return all_of(conditions);
@@ -230,8 +233,9 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
   for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
   // Every match is counted: the indexes of the sorts would have it look up every customer from them, one by one,
   // where the customers themselves are read in a row. Those that the index of the keys finds are looked up by id, and
-  // where nothing is typed, those of the chosen places through the index of the places.
-  const bool by_places = alternatives.conditions.empty() && (!filter.states.empty() || !filter.cities.empty());
+  // where nothing is typed, those of the chosen places and bills through the indexes of the places and the bills.
+  const bool by_places =
+      alternatives.conditions.empty() && (!filter.states.empty() || !filter.cities.empty() || !filter.bills.empty());
   const auto sql =
       fmt::format("select {} from sk_customers{} where {}", counts, by_places ? "" : " not indexed", where);
   return connection.execute(sql, values, [&](Row& row) {
