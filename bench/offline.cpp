@@ -12,6 +12,7 @@
 #include "support/store.h"
 #include "zr_base/path.h"
 #include "zr_platform/environment.h"
+#include "zr_platform/memory.h"
 #include "zr_platform/process.h"
 #include "zr_store/pull.h"
 #include "zr_store/queries.h"
@@ -312,6 +313,8 @@ void run_alone(benchmark::State& state, const std::string& name) {
 /// here on.
 void first_pull_memory(benchmark::State& state, bool ten_times) {
   if (!is_alone()) return run_alone(state, fmt::format("first_pull_memory/{}", ten_times ? "tenfold" : "large"));
+  // As the program sets its heap, before any thread of the stand-in or the pull allocates.
+  zr_platform::keep_heap_small();
   const auto& api = ten_times ? tenfold().api : filled().api;
   double floor = 0, peak = 0;
   for (auto _ : state) {

@@ -91,6 +91,9 @@ Value column_value(const Json& json, ColumnKind kind) {
 ColumnSet read_record(const PullTable& table, const Json& record, std::int64_t now, Values& values) {
   ColumnSet chosen;
   values.clear();
+  // Each record of a slice waits with its values: grown one by one, they would keep up to half as many again unused,
+  // megabytes of a large answer's slices. One more for the place that a kept record is written at.
+  values.reserve(table.columns.size() + 1);
   for (std::size_t place = 0; place < table.columns.size(); ++place) {
     const auto& [key, kind] = table.columns[place];
     if (const auto field = record.find(key); field != record.end())
@@ -346,6 +349,31 @@ Stored<> remake_prices_in_order(Connection& connection) {
 
 namespace {
 
+/// Customers written into the indexes of their texts' pieces by one statement. Each statement keeps in memory, until it
+/// ends, the pages that it takes again from those that the emptied index gave up, and there are many at ten times the
+/// data: in statements of some thousand customers it keeps a few of them at a time.
+constexpr std::int64_t customers_into_pieces_at_once = 2000;
+
+/// The indexes of the customers' keys and tax ids, made again from the whole table.
+Stored<> remake_customer_pieces(Connection& connection) {
+  ZR_TRY(connection.execute("delete from customer_words"));
+  ZR_TRY(connection.execute("delete from customer_tax_ids"));
+  auto* const words = ZR_TRY(
+      connection.cached("insert into customer_words (rowid, name_key, address_key, city_key) select rowid, name_key, "
+                        "address_key, city_key from sk_customers where rowid between ?1 and ?2 order by rowid"));
+  auto* const tax_ids =
+      ZR_TRY(connection.cached("insert into customer_tax_ids (rowid, tax_id) select rowid, cnpj_cpf from sk_customers "
+                               "where rowid between ?1 and ?2 order by rowid"));
+  const auto last = ZR_TRY(connection.integer("select coalesce(max(rowid), 0) from sk_customers"));
+  const auto first = ZR_TRY(connection.integer("select coalesce(min(rowid), 1) from sk_customers"));
+  for (auto from = first; from <= last; from += customers_into_pieces_at_once) {
+    const auto to = std::min(last, from + customers_into_pieces_at_once - 1);
+    ZR_TRY(words->run({from, to}));
+    ZR_TRY(tax_ids->run({from, to}));
+  }
+  return {};
+}
+
 const std::vector<Kept>& kept_from_tables() {
   static const std::vector<Kept> kept{
       {"sk_products",
@@ -365,12 +393,7 @@ const std::vector<Kept>& kept_from_tables() {
        {"product_search_by_stock", "product_search_by_kind"}},
       {"sk_customers",
        {"sk_customers"},
-       {"delete from customer_words",
-        "insert into customer_words (rowid, name_key, address_key, city_key) "
-        "select rowid, name_key, address_key, city_key from sk_customers",
-        "delete from customer_tax_ids",
-        "insert into customer_tax_ids (rowid, tax_id) select rowid, cnpj_cpf from sk_customers",
-        "delete from customers_by_price_table", "delete from customers_found",
+       {remake_customer_pieces, "delete from customers_by_price_table", "delete from customers_found",
         "update table_writes set writes = writes + 1 where name = 'sk_customers'"},
        {},
        {"customer_keys_source", "customer_keys_added", "customer_keys_changed"},
