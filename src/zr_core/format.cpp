@@ -91,19 +91,9 @@ std::string format_money_compact(double value, Language language, bool full_belo
   return format_money(round_half_up(value / 1e7) / 100) + suffix(Billions, language);
 }
 
-std::string format_money_like(double value, double largest, Language language) {
-  const double size = std::abs(largest);
-  if (!std::isfinite(value) || !std::isfinite(size)) return format_money(value);
-  if (size < 1e6) return money_text(round_half_up(value), 0);
-  if (round_half_up(size / 1e4) / 100 < 1000)
-    return format_money(round_half_up(value / 1e4) / 100) + suffix(Millions, language);
-  return format_money(round_half_up(value / 1e7) / 100) + suffix(Billions, language);
-}
-
-std::string format_percent(double ratio, Language language, std::size_t min_places) {
+std::string format_percent(double ratio, Language language) {
   if (!std::isfinite(ratio)) return not_a_number;
-  return group_digits(with_places(shift_point(digits_of(ratio), 2), std::min<std::size_t>(min_places, 1), 1),
-                      language) +
+  return group_digits(with_places(shift_point(digits_of(ratio), 2), 0, 1), language) +
          (language == Language::Es ? "\u00a0%" : "%");
 }
 

@@ -19,10 +19,8 @@ std::string format_compact(double value, Language language);
 std::string format_money_axis(double value, Language language);
 /// For tight places: whole reais, then millions and billions.
 std::string format_money_compact(double value, Language language, bool full_below_ten_thousand);
-/// As `format_money_compact` writes the largest amount of a column, so that every amount of it has one form.
-std::string format_money_like(double value, double largest, Language language);
-/// Of a ratio: 0.125 is "12,5%". A column of them takes one decimal place throughout: "4,0%" beside "4,1%".
-std::string format_percent(double ratio, Language language, std::size_t min_places = 0);
+/// Of a ratio, with at most one decimal: 0.125 is "12,5%", 0.25 is "25%".
+std::string format_percent(double ratio, Language language);
 
 /// An amount as typed, Brazilian style first; none for one that is negative or does not read.
 std::optional<double> parse_money(std::string_view typed);

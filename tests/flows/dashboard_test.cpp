@@ -154,7 +154,7 @@ TEST_F(Dashboard, WritesEveryPercentageInTheOneFormOfItsLanguage) {
 }
 
 TEST_F(Dashboard, NamesTheOrdersSoldApartFromEveryOrderOfThePeriod) {
-  // The office counts the sales that stand in the headline card and every order of any status under the marks.
+  // The office counts the sales that stand in the headline card and every order of the period under the marks.
   for (const char* language : {"pt-BR", "en", "es"}) {
     prefer([&](auto& preferences) { preferences.language = language; });
     start_signed_in();
@@ -260,8 +260,8 @@ TEST_F(Dashboard, NamesLeadToTheirCustomerOrProduct) {
   office.answer("reports.lapsedCustomers", R"({"quarter":{"total":0,"rows":[]},"semester":{"total":1200,"rows":[
       {"key":"1002","place":"Bauru / SP","lastPurchase":"2023-01-01","daysIdle":400,"value":0}]}})");
   start_signed_in();
-  EXPECT_SHOWS("1 order\n25.0%");
-  EXPECT_SHOWS("2 items\n25.0%");
+  EXPECT_SHOWS("1 order\n25%");
+  EXPECT_SHOWS("2 items\n25%");
   EXPECT_SHOWS(t("reports.lapsed.emptyQuarter"));
   ui().press("Semester");
   EXPECT_SHOWS("1,200 customers\nNot registered\n—\nBauru / SP · last purchase 400 days ago");
@@ -299,17 +299,13 @@ TEST_F(Dashboard, ComparesTwoYearsOverAllTimeUnderItsOtherFilters) {
   EXPECT_EQ(selected_years(), "2021 against 2019");
 }
 
-TEST_F(Dashboard, TheComparisonWritesEveryAmountOfItsTableInOneForm) {
+TEST_F(Dashboard, TheComparisonWritesEachMonthsAmountShort) {
   start_signed_in();
-  // As its largest amount takes it.
   office.answer("reports.table", months({{"2021-01", 629267}, {"2021-02", 1030000}, {"2020-01", 1}}));
   ui().press("Compare years");
-  const std::string largest = zr_core::format::format_money_compact(1030000, zr_core::Language::En, false);
-  const std::string unit = largest.substr(largest.find_last_of("0123456789") + 1);
-  ASSERT_FALSE(unit.empty());
-  EXPECT_SHOWS("\n" + largest + "\n");
-  EXPECT_SHOWS("\n" + format_money(0.63) + unit + "\n");
-  EXPECT_NOT_SHOWS("\n" + zr_core::format::format_money_compact(629267, zr_core::Language::En, false) + "\n");
+  // Each in its own form: in whole reais below a million, in millions above.
+  for (const double amount : {629267.0, 1030000.0, 1.0})
+    EXPECT_SHOWS("\n" + zr_core::format::format_money_compact(amount, zr_core::Language::En, false) + "\n") << amount;
 
   ui().press("back");
   EXPECT_SHOWS(t("reports.trend.title"));

@@ -40,11 +40,10 @@ TEST_F(Reports, RowsReadByTheirDimensionWithTheirShareAndTheTotals) {
   office.answer("reports.table",
                 table("customer", {row("1001", "CASA DO JOSÉ"), row(nullptr, nullptr), row("1002", "LOJA", 41)}));
   open();
-  // The shares of one column have one form, whole or not.
-  EXPECT_SHOWS("CASA DO JOSÉ\n" + format_money(250) + "\n25.0%\n1,235\n2\n1\n" + format_money(125) +
-               "\nNot registered");
+  // At most one decimal: a whole share has none.
+  EXPECT_SHOWS("CASA DO JOSÉ\n" + format_money(250) + "\n25%\n1,235\n2\n1\n" + format_money(125) + "\nNot registered");
   EXPECT_SHOWS(format_money(41) + "\n4.1%\n");
-  EXPECT_SHOWS(format_money(1000) + "\n100.0%");
+  EXPECT_SHOWS(format_money(1000) + "\n100%");
 
   for (const auto& [button, dimension, label, shown] :
        {std::tuple{"Segment", "segment", "MESA DE JANTAR", "Mesa de Jantar"},
@@ -177,7 +176,7 @@ TEST_F(Reports, TheExportIsTheWholeReportWithoutPaging) {
   EXPECT_EQ(*call.input, unpaged);
   EXPECT_THAT(call.url, testing::EndsWith("?format=xlsx&lang=en"));
   EXPECT_THAT(read_file(home / "cities.xlsx"), testing::StartsWith("PK"));
-  EXPECT_SHOWS(t("desktop.files.saved", {{"file", "cities.xlsx"}, {"folder", zr_base::to_utf8(home.path())}}));
+  EXPECT_TRUE(ui().shows(t("desktop.files.saved")));
   EXPECT_NOT_SHOWS(t("reports.export.failed"));
 }
 

@@ -79,21 +79,8 @@ Element months_chart(const YearComparison& comparison, const Translations& t) {
   return largest_amount(chart) > 0 ? money_trend(std::move(chart), t.language()) : no_sales(t, 128);
 }
 
-Element money_cell(std::optional<double> amount, double largest, Language language) {
-  return amount ? text(format_money_like(*amount, largest, language)) : muted("—");
-}
-
-/// The largest amount of the table, which sets the one form of all its amounts.
-double largest_of(const YearComparison& comparison) {
-  double largest = 0;
-  const auto take = [&](std::optional<double> amount) { largest = std::max(largest, std::abs(amount.value_or(0))); };
-  for (const auto& row : comparison.rows) {
-    take(row.value);
-    take(row.against);
-  }
-  take(comparison.total);
-  take(comparison.total_against);
-  return largest;
+Element money_cell(std::optional<double> amount, Language language) {
+  return amount ? text(format_money_compact(*amount, language, false)) : muted("—");
 }
 
 Element table_row(const ViewContext& ctx, Element name, Element value, Element against, Element change) {
@@ -108,9 +95,7 @@ Element table_row(const ViewContext& ctx, Element name, Element value, Element a
 Element months_table(const YearComparison& comparison, const ViewContext& ctx) {
   const Translations& t = ctx.t;
   const auto title = [](Text name) -> Element { return muted(name, 12).medium(); };
-  const auto money = [&, largest = largest_of(comparison)](std::optional<double> amount) {
-    return money_cell(amount, largest, t.language());
-  };
+  const auto money = [&](std::optional<double> amount) { return money_cell(amount, t.language()); };
   Element table = column({table_row(ctx, title(t("dashboard.compare.month")), title(std::to_string(comparison.year)),
                                     title(std::to_string(comparison.against_year)), {})
                               .padding({.bottom = 8}),

@@ -51,7 +51,7 @@ Element ranking_rows(const std::vector<RankingRow>& lines, RankingKind kind, con
     const Element figures =
         row({container(name).width(fill), abc_pill(line.abc), heading(format_money(line.value), 14)}).spacing(8);
     const Element share = row({proportion_bar(line.value, lines.front().value),
-                               muted(format_percent(line.share, t.language(), 1), 12).width(48).align_x(Align::End)})
+                               muted(format_percent(line.share, t.language()), 12).width(48).align_x(Align::End)})
                               .spacing(8)
                               .center_y();
     rows.push(

@@ -18,10 +18,10 @@ Element segments_block(const std::vector<RankingRow>& segments, Language languag
   std::vector<charts::Slice> slices;
   Element legend = column().spacing(6);
   for (const auto& line : segments) {
-    legend.push(row({swatch(slices.size()), text(title_of(line)).width(fill),
-                     muted(format_percent(line.share, language, 1), 12)})
-                    .spacing(8)
-                    .center_y());
+    legend.push(
+        row({swatch(slices.size()), text(title_of(line)).width(fill), muted(format_percent(line.share, language), 12)})
+            .spacing(8)
+            .center_y());
     slices.push_back({title_of(line), format_money(line.value), line.value});
   }
   return column({centered_donut(std::move(slices)), legend}).spacing(12);
@@ -54,7 +54,7 @@ Element origin_row(std::size_t index, const zr_api::OriginShare& entry, const Tr
                                  : t("reports.origins.none");
   return row({swatch(index),
               column({text(origin_name(entry.origin, t)).medium(), muted(detail, 12)}).spacing(2).width(fill),
-              heading(format_percent(entry.share, t.language(), 1), 14)})
+              heading(format_percent(entry.share, t.language()), 14)})
       .spacing(8)
       .center_y();
 }

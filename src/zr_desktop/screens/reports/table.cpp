@@ -68,10 +68,9 @@ Element header_row(const Table& table, Arrangement arrangement, const Translatio
 
 Elements value_cells(const TableRow& line, double share, Weight weight, Language language) {
   const auto cell = [&](Text content) -> Element { return text(content).weight(weight).one_line(); };
-  return {
-      cell(format_money(line.value)).semibold(),    cell(format_percent(share, language, 1)).color(color::muted_text),
-      cell(whole_number(line.quantity, language)),  cell(whole_number(line.orders, language)),
-      cell(whole_number(line.customers, language)), cell(format_money(line.average_ticket))};
+  return {cell(format_money(line.value)).semibold(),    cell(format_percent(share, language)).color(color::muted_text),
+          cell(whole_number(line.quantity, language)),  cell(whole_number(line.orders, language)),
+          cell(whole_number(line.customers, language)), cell(format_money(line.average_ticket))};
 }
 
 std::string label_of(const TableRow& line, ReportDimension dimension, const Translations& t) {
