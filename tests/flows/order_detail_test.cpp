@@ -106,7 +106,7 @@ TEST_F(OrderPage, AnExportSavesTheExactBytesUnderASafeName) {
   ui().press(t("orders.export.pdfLabel", {{"number", 9001}}));
   EXPECT_EQ(read_file(home.path() / "saved.pdf"), bytes);
   EXPECT_EQ(ui().last_file_dialog().file_name, "_x.pdf");
-  EXPECT_SHOWS(t("desktop.files.saved", {{"file", "saved.pdf"}, {"folder", zr_base::to_utf8(home.path())}}));
+  EXPECT_TRUE(ui().shows(t("desktop.files.saved")));
 }
 
 TEST_F(OrderPage, TheSaveDialogFollowsTheThemeAndTheLanguage) {
@@ -163,7 +163,7 @@ TEST_F(OrderPage, TheSaveDialogFollowsTheThemeAndTheLanguage) {
 
     ui().save_in_system_file_dialog("pedido.pdf");
     ui().wait_until([&] { return std::filesystem::exists(folder / "pedido.pdf"); });
-    EXPECT_SHOWS(t("desktop.files.saved", {{"file", "pedido.pdf"}, {"folder", zr_base::to_utf8(folder)}}));
+    EXPECT_TRUE(ui().shows(t("desktop.files.saved")));
     std::filesystem::remove(folder / "pedido.pdf");
   }
 }

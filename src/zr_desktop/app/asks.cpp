@@ -13,10 +13,7 @@ namespace {
 AppTask tell_saved(App& app, SaveResult result) {
   if (result == SaveResult::Cancelled) return {};
   if (result == SaveResult::Failed) return show_toast(app, app.t("desktop.files.failed"), true);
-  // Named with its folder, so that the user can find it.
-  const auto& path = result.path;
-  return show_toast(app, app.t("desktop.files.saved", {{"file", zr_base::to_utf8(path.filename())},
-                                                       {"folder", zr_base::to_utf8(path.parent_path())}}));
+  return show_toast(app, app.t("desktop.files.saved"));
 }
 
 AppTask save_picture(const App& app, const ask::SavePicture& wanted) {
