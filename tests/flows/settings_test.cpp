@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "flows/flow.h"
 #include "zr_session/json_file.h"
 
@@ -80,7 +82,29 @@ TEST_F(Settings, AProfileThatFailedIsAskedForAgainOnTheNextNavigation) {
   office.heal();
   ui().key("Ctrl+6");
   EXPECT_SHOWS(t("settings.account.legalName"));
-  EXPECT_SHOWS("27.481.593/0001-01");
+  EXPECT_SHOWS("27481593000101");
+}
+
+TEST_F(Settings, TheCompanyIsShownAsTheOfficeSentItWithoutTheLinesItLacks) {
+  for (const auto& [tax_id, shown] : {std::pair{nlohmann::json("27481593000101"), "27481593000101"},
+                                      {nlohmann::json("27.481.593/0001-01"), "27.481.593/0001-01"},
+                                      {nlohmann::json(""), nullptr},
+                                      {nlohmann::json(nullptr), nullptr}}) {
+    const nlohmann::json account{{"user", {{"name", "Ana"}, {"email", "rep@example.com"}, {"role", "sales_rep"}}},
+                                 {"rep", nullptr},
+                                 {"company", {{"name", "Casa Central"}, {"taxId", tax_id}}},
+                                 {"branches", {"SADIK"}},
+                                 {"subRep", nullptr},
+                                 {"team", nlohmann::json::array()}};
+    office.heal();
+    office.answer("core.account", account.dump(), always);
+    open("settings.account.viewData");
+    EXPECT_SHOWS(t("settings.account.legalName") + "\nCasa Central\n");
+    if (shown)
+      EXPECT_SHOWS(t("settings.account.taxId") + "\n" + shown + "\n") << tax_id;
+    else
+      EXPECT_NOT_SHOWS(t("settings.account.taxId")) << tax_id;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "zr_base/text.h"
 
 #include <fmt/format.h>
-#include "zr_core/document.h"
 #include "zr_desktop/screens/settings/settings.h"
 #include "zr_desktop/screens/shared/contact.h"
 #include "zr_desktop/screens/shared/page.h"
@@ -48,12 +47,11 @@ Element profile_sections(const zr_api::AccountProfile& account, const ViewContex
   for (const auto& member : account.team) team.push_back({member.code, member.name});
   add("team", team);
   if (const auto& company = account.company) {
-    // Written as the customers' numbers are.
-    const auto tax_id =
-        company->tax_id ? std::optional(zr_core::document::format_tax_id(*company->tax_id)) : std::nullopt;
-    add("company", {line("legalName", company->name), line("tradeName", company->trade_name), line("taxId", tax_id),
-                    line("stateRegistration", company->state_registration), line("phone", company->phone),
-                    line("email", company->email), line("address", company->address), line("city", company->city)});
+    // As the office keeps it: it is the firm's own record, read beside its papers.
+    add("company",
+        {line("legalName", company->name), line("tradeName", company->trade_name), line("taxId", company->tax_id),
+         line("stateRegistration", company->state_registration), line("phone", company->phone),
+         line("email", company->email), line("address", company->address), line("city", company->city)});
   }
   if (!rep && ctx.user.role == zr_api::Role::SalesRep) sections.push(muted(words("noRep")));
   return sections;
