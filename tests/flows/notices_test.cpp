@@ -143,6 +143,17 @@ TEST_F(Notices, ABannerThatAPollBringsWaitsForTheNextVisitOfTheDashboard) {
   EXPECT_GT(ui().find(t("dashboard.compare.button")).rect.y, compare_at.y);
 }
 
+TEST_F(Notices, ABannerWhoseAnnouncementIsNoLongerListedOpensItsPageWhichSaysWhatTheOfficeAnswers) {
+  office.announce({.title = "Aviso A", .channel = "banner"});
+  start_signed_in();
+  office.answer("announcements.listActive", "[]", always);
+  ui().advance(60s);
+  ASSERT_TRUE(ui().shows("Aviso A"));
+  office.answer_error("announcements.page", "NOT_FOUND");
+  ui().press(t("announcement.open"));
+  EXPECT_SHOWS(t("announcement.notFoundTitle"));
+}
+
 TEST_F(Notices, ABannerOpensOnlyWebAddresses) {
   office.announce({.title = "A", .cta_label = "Abrir pasta", .cta_url = "file:///etc/passwd", .tap_action = "link"});
   office.announce({.title = "B", .cta_label = "Ver site", .cta_url = "https://example.com/a", .tap_action = "link"});
