@@ -246,7 +246,7 @@ void first_pull_of_everything_tenfold(benchmark::State& state) {
   std::vector<zr_api::HttpRequest> requests;
   for (const auto& resource : pass_resources) {
     auto request = api.authorize({office.url() + office.received({"orders.syncPull", resource}).back().url});
-    request.most_body_bytes = zr_api::most_pull_bytes;
+    request.most_body_bytes = std::uint64_t{1} << 30;
     requests.push_back(std::move(request));
   }
   std::vector<double> floors, pulls;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,8 +15,25 @@ namespace zr_base {
 /// `parse` and `dump`: those throw, have no depth limit and write floats in another form.
 using Json = nlohmann::json;
 
-/// Of a repeated key the last value counts. Nesting ends at 128 levels.
+/// The longest token that any record holds, with room to spare. The reader refuses a longer one as soon as it is that
+/// long, before it is whole: a runaway field or a broken server would otherwise be read into memory to its last byte.
+struct TokenBounds {
+  std::uint64_t most_string_bytes = std::uint64_t{4} << 20;
+  std::uint64_t most_key_bytes = std::uint64_t{64} << 10;
+  std::uint64_t most_number_bytes = 256;
+  /// Of the blanks and brackets between two tokens, which the parser keeps as it goes.
+  std::uint64_t most_gap_bytes = std::uint64_t{1} << 20;
+};
+
+/// What a parsed tree may take in memory. A value costs far more than its text: `[0,0,…]` takes eight times its length.
+inline constexpr std::uint64_t most_json_memory = std::uint64_t{32} << 20;
+
+/// Of a repeated key the last value counts. Nesting ends at 128 levels. A token longer than its bound, or a tree that
+/// takes more than `most_json_memory`, fails the text.
 Result<Json> parse_json(std::string_view text);
+
+/// The memory that a value takes, near enough to bound it: its own slot, what it points to and its members'.
+std::uint64_t json_memory(const Json& value);
 
 enum class Layout { Compact, Indented };
 

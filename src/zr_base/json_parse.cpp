@@ -112,12 +112,132 @@ struct CharInput {
   using reference = char;
 };
 
+/// Follows the text as the parser reads it, and stops it once a token, or the run of blanks and brackets between two,
+/// is longer than its bound. The parser gathers each whole before it tells of it, so a bound asked of its values
+/// would come only after a gigabyte of one string had been read into memory twice over.
+class TokenGauge {
+ public:
+  TokenGauge() = default;
+  explicit TokenGauge(TokenBounds bounds) : bounds_(bounds) {}
+
+  /// Of each byte the parser takes; false once the text is refused.
+  bool step(char byte) {
+    switch (in_) {
+      case In::String:
+      case In::Key:
+        if (escaped_) {
+          escaped_ = false;
+        } else if (byte == '\\') {
+          escaped_ = true;
+        } else if (byte == '"') {
+          in_ = In::Gap;
+          length_ = 0;
+          return true;
+        }
+        return grow(in_ == In::Key ? bounds_.most_key_bytes : bounds_.most_string_bytes,
+                    in_ == In::Key ? "a key" : "a text");
+      case In::Number:
+        if ((byte >= '0' && byte <= '9') || byte == '.' || byte == 'e' || byte == 'E' || byte == '+' || byte == '-')
+          return grow(bounds_.most_number_bytes, "a number");
+        return between(byte);
+      case In::Word:
+        if (byte >= 'a' && byte <= 'z') return grow(bounds_.most_number_bytes, "a word");
+        return between(byte);
+      case In::Gap: return between(byte);
+    }
+    return true;
+  }
+
+  const std::optional<std::string>& refused() const { return refused_; }
+
+ private:
+  enum class In : std::uint8_t { Gap, String, Key, Number, Word };
+
+  bool between(char byte) {
+    in_ = In::Gap;
+    switch (byte) {
+      case '"': return start(expects_key_ ? In::Key : In::String);
+      case 't':
+      case 'f':
+      case 'n': return start(In::Word);
+      case '{':
+      case '[':
+        objects_.push_back(byte == '{');
+        expects_key_ = byte == '{';
+        break;
+      case '}':
+      case ']':
+        if (!objects_.empty()) objects_.pop_back();
+        expects_key_ = false;
+        break;
+      case ',': expects_key_ = !objects_.empty() && objects_.back(); break;
+      case ':': expects_key_ = false; break;
+      default:
+        if (byte == '-' || (byte >= '0' && byte <= '9')) return start(In::Number);
+    }
+    return grow(bounds_.most_gap_bytes, "what stands between two values");
+  }
+
+  bool start(In token) {
+    in_ = token;
+    length_ = 0;
+    escaped_ = false;
+    return grow(~std::uint64_t{0}, "");
+  }
+
+  bool grow(std::uint64_t most, const char* what) {
+    if (++length_ <= most) return true;
+    refused_ = fmt::format("{} is longer than {} bytes", what, most);
+    return false;
+  }
+
+  TokenBounds bounds_;
+  In in_ = In::Gap;
+  std::uint64_t length_ = 0;
+  bool escaped_ = false;
+  bool expects_key_ = false;
+  /// Of each open container, whether it is an object.
+  std::vector<bool> objects_;
+  std::optional<std::string> refused_;
+};
+
+/// What the values of a tree take in memory as it is built: the slots of arrays as they are allocated, the nodes of
+/// objects, and what texts and containers point to. Near enough to bound a tree by, not to the byte.
+namespace memory {
+
+constexpr std::uint64_t heap(std::uint64_t bytes) { return (bytes + 15) / 16 * 16 + 16; }
+
+/// Outside the slot that holds it.
+std::uint64_t own(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::string: {
+      const auto length = value.get_ref<const std::string&>().size();
+      return heap(sizeof(std::string)) + (length > 15 ? heap(length + 1) : 0);
+    }
+    case Json::value_t::array: return heap(sizeof(Json::array_t));
+    case Json::value_t::object: return heap(sizeof(Json::object_t));
+    default: return 0;
+  }
+}
+
+/// The node of an object's member, its key's text and the slot of its value.
+std::uint64_t member(const std::string& key) {
+  return heap(4 * sizeof(void*) + sizeof(std::string) + sizeof(Json)) + (key.size() > 15 ? heap(key.size() + 1) : 0);
+}
+
+std::uint64_t slots(std::size_t capacity) { return capacity ? heap(capacity * sizeof(Json)) : 0; }
+
+}  // namespace memory
+
 /// Walks the text for the parser and tells how far it has come.
 struct Cursor : CharInput {
   const char* at;
   const char** reached;
   /// Digits of lone surrogates not yet passed, ending with the end of the text.
   const char* const* mend = nullptr;
+  TokenGauge* gauge = nullptr;
+  /// Where the parser is sent once the gauge refuses the text.
+  const char* stop = nullptr;
 
   char operator*() const {
     if (mend && static_cast<std::size_t>(at - *mend) < replacement_digits.size()) return replacement_digits[at - *mend];
@@ -125,6 +245,11 @@ struct Cursor : CharInput {
     return *at == '\0' ? '\x01' : *at;
   }
   Cursor& operator++() {
+    if (gauge && !gauge->step(*at)) {
+      *reached = at;
+      at = stop;
+      return *this;
+    }
     *reached = ++at;
     if (mend && at == *mend + replacement_digits.size()) ++mend;
     return *this;
@@ -184,16 +309,21 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
     const char* const end_of_text = text_.data() + text_.size();
     mends_ = lone_surrogates(text_);
     mends_.push_back(end_of_text);
-    const Cursor begin{{}, text_.data(), &reached_, mends_.data()}, end{{}, end_of_text, &reached_};
-    if (!Json::sax_parse(begin, end, this)) return fail(failure_ + position_suffix(text_, offset()));
+    const Cursor begin{{}, text_.data(), &reached_, mends_.data(), &gauge_, end_of_text},
+        end{{}, end_of_text, &reached_};
+    const bool parsed = Json::sax_parse(begin, end, this);
+    // A refused token ends the text early, where what came before may still read as a whole value.
+    if (gauge_.refused()) return fail(*gauge_.refused() + position_suffix(text_, offset()));
+    if (!parsed) return fail(failure_ + position_suffix(text_, offset()));
     return std::move(root_);
   }
 
   bool key(std::string& name) {
     if (mended_into_repeat(name, entries()->contains(name))) return false;
     if (source_) source_->keys[entries()].push_back({name, offset()});
-    member_ = &(*entries())[name];
-    return true;
+    const auto [member, added] = entries()->try_emplace(name);
+    member_ = &member->second;
+    return !added || takes_memory(memory::member(name));
   }
 
  private:
@@ -203,19 +333,36 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   Json::object_t* entries() const { return open_.back()->get_ptr<Json::object_t*>(); }
 
   Json& place(Json&& value) {
-    if (open_.empty()) return root_ = std::move(value);
-    if (open_.back()->is_array()) return open_.back()->emplace_back(std::move(value));
+    used_ += memory::own(value);
+    if (open_.empty()) {
+      used_ += sizeof(Json);
+      return root_ = std::move(value);
+    }
+    if (open_.back()->is_array()) {
+      auto& slots = *open_.back()->get_ptr<Json::array_t*>();
+      const auto before = slots.capacity();
+      auto& placed = slots.emplace_back(std::move(value));
+      used_ += memory::slots(slots.capacity()) - memory::slots(before);
+      return placed;
+    }
     return *member_ = std::move(value);
   }
 
-  bool add(Json value) { return place(std::move(value)), true; }
+  bool takes_memory(std::uint64_t bytes) {
+    used_ += bytes;
+    if (used_ <= most_json_memory) return true;
+    failure_ = fmt::format("the value takes more than {} MB", most_json_memory >> 20);
+    return false;
+  }
+
+  bool add(Json value) { return place(std::move(value)), takes_memory(0); }
   bool close() { return open_.pop_back(), true; }
 
   bool open(Json container) {
     if (too_deep(open_.size())) return false;
     open_.push_back(&place(std::move(container)));
     if (source_ && open_.back()->is_object()) source_->keys[entries()].clear();
-    return true;
+    return takes_memory(0);
   }
 
   std::string_view text_;
@@ -225,6 +372,8 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   std::vector<Json*> open_;
   Json* member_ = nullptr;
   std::vector<const char*> mends_;
+  TokenGauge gauge_;
+  std::uint64_t used_ = 0;
 };
 
 /// The pieces with every lone surrogate's digits made U+FFFD's, as `lone_surrogates` finds them; an escape that may
@@ -264,6 +413,7 @@ class MendedPieces {
 /// Where the parser is in the pieces, for its messages and the bounds.
 struct PiecePlace {
   MendedPieces pieces;
+  TokenGauge gauge;
   std::string piece;
   std::size_t at = 0;
   bool ended = false;
@@ -297,6 +447,13 @@ struct PieceCursor : CharInput {
   PieceCursor& operator++() {
     place->at_end();
     const char byte = place->piece[place->at++];
+    if (!place->gauge.step(byte)) {
+      // The rest is never read: the parser meets the end of the text.
+      place->piece.clear();
+      place->at = 0;
+      place->ended = true;
+      return *this;
+    }
     ++place->offset;
     if (byte == '\n')
       ++place->line, place->column = 0;
@@ -317,9 +474,11 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
 
   Result<Json> build() {
     const PieceCursor begin{{}, &place_, false}, end{{}, &place_, true};
-    if (!Json::sax_parse(begin, end, this)) {
+    const bool parsed = Json::sax_parse(begin, end, this);
+    const auto& refused = place_.gauge.refused();
+    if (!parsed || refused) {
       if (taken_failure_) return fail(*taken_failure_);
-      return fail(fmt::format("{} at line {} column {}", failure_, place_.line, place_.column));
+      return fail(fmt::format("{} at line {} column {}", refused ? *refused : failure_, place_.line, place_.column));
     }
     return std::move(root_);
   }
@@ -383,6 +542,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
           give(std::move(value));
           return nullptr;
         }
+        taken_used_ = sizeof(Json) + memory::own(value);
         taken_value_ = std::move(value);
         taken_ = true;
         open_.push_back({&taken_value_, 0, true});
@@ -391,31 +551,47 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
       if (!is_container) path_.pop_back();
     }
     Json* placed = nullptr;
+    std::uint64_t used = memory::own(value);
     if (parent.value->is_array()) {
-      placed = &parent.value->emplace_back(std::move(value));
+      auto& slots = *parent.value->get_ptr<Json::array_t*>();
+      const auto before = slots.capacity();
+      placed = &slots.emplace_back(std::move(value));
+      used += memory::slots(slots.capacity()) - memory::slots(before);
     } else {
-      placed = &(*parent.value->get_ptr<Json::object_t*>())[step];
-      *placed = std::move(value);
+      const auto [member, added] = parent.value->get_ptr<Json::object_t*>()->try_emplace(step);
+      member->second = std::move(value);
+      placed = &member->second;
+      if (added) used += memory::member(step);
     }
+    (taken_ ? taken_used_ : kept_used_) += used;
     if (is_container) open_.push_back({placed, 0, !taken_});
     return placed;
   }
 
+  /// Of the tree and of the value being gathered to be handed over, which is held beside it until it is whole.
+  bool within_memory() {
+    if (kept_used_ + taken_used_ <= bounds_.most_tree_memory) return true;
+    failure_ = fmt::format("the value takes more than {} MB", bounds_.most_tree_memory >> 20);
+    return false;
+  }
+
   bool add(Json value) {
     if (!within_bounds()) return false;
+    if (open_.empty()) kept_used_ += sizeof(Json) + memory::own(value);
     place(std::move(value), false);
-    return !taken_failure_;
+    return !taken_failure_ && within_memory();
   }
 
   bool open(Json container) {
     if (too_deep(open_.size()) || !within_bounds()) return false;
     if (open_.empty()) {
+      kept_used_ += sizeof(Json) + memory::own(container);
       root_ = std::move(container);
       open_.push_back({&root_, 0, false});
       return true;
     }
     place(std::move(container), true);
-    return !taken_failure_;
+    return !taken_failure_ && within_memory();
   }
 
   bool close() {
@@ -424,6 +600,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
     if (closed.stepped) path_.pop_back();
     if (taken_ && closed.value == &taken_value_) {
       taken_ = false;
+      taken_used_ = 0;
       return give(std::move(taken_value_));
     }
     return within_bounds();
@@ -440,6 +617,8 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
   Json taken_value_;
   std::uint64_t taken_from_ = 0;
   std::uint64_t taken_bytes_ = 0;
+  std::uint64_t kept_used_ = 0;
+  std::uint64_t taken_used_ = 0;
   std::optional<std::string> taken_failure_;
 };
 
@@ -450,6 +629,17 @@ Result<Json> parse_json(std::string_view text, JsonSource& source) { return Tree
 
 Result<Json> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds) {
   return PieceBuilder(next_piece, taker, bounds).build();
+}
+
+std::uint64_t json_memory(const Json& value) {
+  std::uint64_t used = sizeof(Json) + memory::own(value);
+  if (const auto* slots = value.get_ptr<const Json::array_t*>()) {
+    used += memory::slots(slots->capacity()) - slots->size() * sizeof(Json);
+    for (const auto& entry : *slots) used += json_memory(entry);
+  } else if (const auto* members = value.get_ptr<const Json::object_t*>()) {
+    for (const auto& [key, entry] : *members) used += memory::member(key) - sizeof(Json) + json_memory(entry);
+  }
+  return used;
 }
 
 std::string position_suffix(std::string_view text, std::size_t offset) {

@@ -23,6 +23,8 @@ struct PieceBounds {
   std::uint64_t most_taken_bytes;
   /// Of all that is kept in the tree.
   std::uint64_t most_kept_bytes;
+  /// Of the memory that the tree and the value being gathered to be handed over take together.
+  std::uint64_t most_tree_memory = most_json_memory;
 };
 
 /// Reads as `parse_json` does, from pieces that `next_piece` gives until it gives an empty one. Gives the tree without

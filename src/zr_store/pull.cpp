@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_api/procedures.h"
+#include "zr_base/json.h"
 #include "zr_base/log.h"
 #include "zr_platform/memory.h"
 #include "zr_store/mirror.h"
@@ -186,11 +187,11 @@ class Streamed {
     }
     if (handling_ == Handling::LeftOut) return {};
     if (handling_ == Handling::HeldInMemory) {
-      // As much as an answer held whole may be.
-      held_bytes_ += zr_base::json_text(record).size();
-      if (held_bytes_ > zr_api::most_pull_bytes)
+      // As much as an answer held whole may take.
+      held_memory_ += zr_base::json_memory(record);
+      if (held_memory_ > zr_base::most_json_memory)
         return failed(StoreError::api(zr_api::ApiError::unreachable(
-            {.text = fmt::format("the answer is longer than {} MB", zr_api::most_pull_bytes >> 20),
+            {.text = fmt::format("the answer takes more than {} MB", zr_base::most_json_memory >> 20),
              .too_large = true})));
       held_[place].emplace_back(std::move(record));
       return {};
@@ -284,7 +285,7 @@ class Streamed {
   bool replaces_ = false;
   Staged staged_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
-  std::uint64_t held_bytes_ = 0;
+  std::uint64_t held_memory_ = 0;
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;

@@ -281,9 +281,9 @@ TEST_F(Pull, AWholeTableCutOffAfterItsFirstSlicesLeavesTheTableItsSearchAndTheFo
 /// its records, which each stay far below the bound of one record.
 TEST_F(Pull, AWholeTableLongerThanAnAnswerHeldWholeIsTaken) {
   const std::string record = R"({"id":"long","codigoProduto":7,"descricao":"Caneca","ativo":"S")" +
-                             std::string(std::size_t{1} << 20, ' ') + "},";
+                             std::string(std::size_t{1} << 19, ' ') + "},";
   office.fault({"orders.syncPull", "products"},
-               {.flood_bytes = zr_api::most_pull_bytes + (std::uint64_t{8} << 20),
+               {.flood_bytes = zr_api::most_answer_bytes + (std::uint64_t{8} << 20),
                 .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"c",)"
                                 R"("scope":"s","records":[)",
                 .flood_piece = record,
@@ -291,7 +291,7 @@ TEST_F(Pull, AWholeTableLongerThanAnAnswerHeldWholeIsTaken) {
                                R"("serverTime":"2024-05-10T12:00:00.000Z"}}}}])"});
   const auto report = pull()[0];
   ASSERT_TRUE(report.ok()) << report.error->text;
-  EXPECT_GT(report.received, zr_api::most_pull_bytes / record.size());
+  EXPECT_GT(report.received, zr_api::most_answer_bytes / record.size());
   EXPECT_THAT(column(store, "select id || ' ' || descricao from sk_products order by id"),
               ElementsAre("last Prato", "long Caneca"));
   EXPECT_EQ(state().cursor, "c");
