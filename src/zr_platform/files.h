@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,17 @@ namespace zr_platform {
 
 /// None when there is no such file.
 zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path);
+
+struct FileRefused {
+  /// Larger than it may be; otherwise it is no file or could not be read.
+  bool too_large = false;
+  std::string text;
+};
+
+/// A file that the user picked, read only when it is a file of at most `most_bytes`. Asked of the handle once it is
+/// open, so that no name can lead to a device, a pipe or a folder, which would be read for ever or wait for ever;
+/// a file that grows while it is read is refused at the bound.
+zr_base::Result<std::string, FileRefused> read_picked_file(const std::filesystem::path& path, std::uint64_t most_bytes);
 
 enum class Readers {
   Everyone,

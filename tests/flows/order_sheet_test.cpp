@@ -1,3 +1,4 @@
+#include "zr_core/order_sheet.h"
 #include "flows/order_form_flow.h"
 #include "zr_base/path.h"
 #include "zr_platform/environment.h"
@@ -104,6 +105,27 @@ TEST_F(OrderSheet, OnlyTheLatestFileCounts) {
   office.fail("orders.checkImport", 500);
   drop("fourth.xlsx", sheet_of({{mug, 1}}));
   EXPECT_TRUE(ui().shows(t("orders.sheet.checkFailed")));
+}
+
+TEST_F(OrderSheet, WhatIsNoFileOrTooLargeIsRefusedAtOnce) {
+  begin_order();
+  std::filesystem::create_directory(home / "pasta.xlsx");
+  write_file(home / "grande.xlsx", "");
+  std::filesystem::resize_file(home / "grande.xlsx", zr_core::order_sheet::max_file_size + 1);
+  std::vector<std::pair<std::string, std::string>> cases = {{"pasta.xlsx", "unreadable_file"},
+                                                            {"grande.xlsx", "file_too_large"}};
+  // A name that leads to a device that never ends.
+  if (std::filesystem::exists("/dev/zero")) {
+    std::filesystem::create_symlink("/dev/zero", home / "zero.xlsx");
+    cases.emplace_back("zero.xlsx", "unreadable_file");
+  }
+  for (const auto& [name, issue] : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    ui().drag_file({zr_gui::FileDrag::Kind::Dropped, home / name});
+    EXPECT_TRUE(ui().shows(t("orders.sheet.issues." + issue))) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name;
+  }
+  EXPECT_TRUE(office.received("orders.checkImport").empty());
 }
 
 }  // namespace

@@ -158,6 +158,32 @@ TEST(Files, AReplacementThatTheDiskRefusesLeavesNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(temp / "kept.json.partial"));
 }
 
+TEST(Files, APickedFileIsReadOnlyWhenItIsAFileWithinItsBound) {
+  const zr_test::TempDir temp;
+  constexpr std::uint64_t bound = 1 << 20;
+  std::filesystem::create_symlink("/dev/zero", temp / "zero.xlsx");
+  ASSERT_EQ(mkfifo((temp / "pipe.xlsx").c_str(), 0600), 0);
+  std::filesystem::create_directory(temp / "folder.xlsx");
+  ASSERT_TRUE(write_file(temp / "at-bound.xlsx", std::string(bound, 'x')));
+  ASSERT_TRUE(write_file(temp / "over.xlsx", ""));
+  std::filesystem::resize_file(temp / "over.xlsx", bound + 1);
+  const std::pair<const char*, int> cases[] = {
+      {"zero.xlsx", 0},    {"pipe.xlsx", 0}, {"folder.xlsx", 0},
+      {"missing.xlsx", 0}, {"over.xlsx", 1}, {"at-bound.xlsx", 2},
+  };
+  for (const auto& [name, outcome] : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    auto read = std::async(std::launch::async, [&, name = name] { return read_picked_file(temp / name, bound); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(1)), std::future_status::ready) << name;
+    const auto bytes = read.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name;
+    EXPECT_EQ(bytes ? 2 : bytes.error().too_large, outcome) << name;
+    if (bytes) {
+      EXPECT_EQ(bytes->size(), bound);
+    }
+  }
+}
+
 TEST(Launch, ARefusedPrintOrOpeningIsToldFromOneThatWasTaken) {
   for (const auto& [program, verb] : {std::pair{"lp", DocumentVerb::Print}, {"xdg-open", DocumentVerb::Open}}) {
     const zr_test::StandIn opener(program);

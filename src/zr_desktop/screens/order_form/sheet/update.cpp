@@ -12,12 +12,9 @@ using Outcome = OutcomeOf<SheetMessage>;
 namespace order_sheet = zr_core::order_sheet;
 
 zr_base::Result<order_sheet::OrderSheet, SheetError> read_file(const std::filesystem::path& path) {
-  std::error_code unknown;
-  if (const auto size = std::filesystem::file_size(path, unknown); !unknown && size > order_sheet::max_file_size)
-    return zr_base::fail(SheetError::FileTooLarge);
-  const auto bytes = zr_platform::read_file(path);
-  if (!bytes || !*bytes) return zr_base::fail(SheetError::UnreadableFile);
-  return order_sheet::read(**bytes);
+  const auto bytes = zr_platform::read_picked_file(path, order_sheet::max_file_size);
+  if (!bytes) return zr_base::fail(bytes.error().too_large ? SheetError::FileTooLarge : SheetError::UnreadableFile);
+  return order_sheet::read(*bytes);
 }
 
 Outcome choose_file() {
