@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zr_core::order_email {
@@ -31,5 +32,10 @@ EmailDefaults prepare(const EmailParties& parties, int local_hour, const EmailTe
 bool is_email(std::string_view text);
 /// Where a typed address ends: at a comma, a semicolon or white space.
 bool ends_an_address(char32_t character);
+/// Whether a typed text ends inside a quoted part or angle brackets, where no character ends the address.
+bool is_open(std::string_view typed);
+/// Of a recipient typed with its name, as "Compras <compras@loja.com.br>", the address in the brackets; otherwise the
+/// text as it is. A quoted part is taken whole.
+std::string address_of(std::string_view typed);
 
 }  // namespace zr_core::order_email

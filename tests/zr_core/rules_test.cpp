@@ -80,7 +80,8 @@ TEST(Email, RegistrationsAreCheckedMoreStrictlyThanRecipients) {
       // Characters that are not seen: one that turns what follows backwards, a zero-width space, a control.
       {"\u202eana@loja.com", false, false},
       {"ana@lo\u200bja.com", false, false},
-      {"ana@loja.com\x7f", false, false}};
+      {"ana@loja.com\x7f", false, false},
+      {"<ana@loja.com>", false, false}};
   for (auto [address, registers, receives] : cases) {
     EXPECT_EQ(registration::is_valid_email(address), registers) << address;
     EXPECT_EQ(order_email::is_email(address), receives) << address;
@@ -107,11 +108,35 @@ TEST(Email, AKnownListIsSplitAsATypedOneAndWhatIsNoAddressIsSetApart) {
       {"compras@loja.com.br / Ana \u202eana@loja.com",
        {"compras@loja.com.br", "rep@firma.com"},
        "/ Ana \u202eana@loja.com"},
-      {";, ", {"rep@firma.com"}, ""}};
+      {";, ", {"rep@firma.com"}, ""},
+      // A recipient with its name gives the address in its brackets; a quoted part is never cut.
+      {"Compras <Compras@Loja.com.br>", {"compras@loja.com.br", "rep@firma.com"}, ""},
+      {R"("Compras, Loja" <compras@loja.com.br>; Ana Souza <ana@loja.com>, x@y.com)",
+       {"compras@loja.com.br", "ana@loja.com", "x@y.com", "rep@firma.com"},
+       ""},
+      {R"("a b"@loja.com.br)", {"rep@firma.com"}, R"("a b"@loja.com.br)"},
+      {R"("a\" b"@loja.com.br c@loja.com.br)", {"c@loja.com.br", "rep@firma.com"}, R"("a\" b"@loja.com.br)"},
+      {"Compras <compras@loja.com.br", {"rep@firma.com"}, "Compras <compras@loja.com.br"},
+      {"<a@loja.com> <b@loja.com>", {"rep@firma.com"}, "<a@loja.com> <b@loja.com>"}};
   for (const auto& [known, to, set_apart] : cases) {
     const auto mail = order_email::prepare({known, "rep@firma.com", "Ana", true}, 9, texts);
     EXPECT_EQ(mail.to, to) << known;
     EXPECT_EQ(mail.not_addresses, set_apart) << known;
+  }
+}
+
+TEST(Email, ATypedRecipientEndsOnlyOutsideItsQuotesAndBrackets) {
+  const std::tuple<const char*, bool, const char*> cases[] = {
+      {"ana@loja.com", false, "ana@loja.com"},
+      {R"("a b)", true, R"("a b)"},
+      {R"("a b"@x.com)", false, R"("a b"@x.com)"},
+      {"Compras <compras", true, "Compras <compras"},
+      {" Compras <compras@loja.com.br> ", false, "compras@loja.com.br"},
+      {R"("Ana <x>" <ana@loja.com>)", false, "ana@loja.com"},
+  };
+  for (const auto& [typed, open, address] : cases) {
+    EXPECT_EQ(order_email::is_open(typed), open) << typed;
+    EXPECT_EQ(order_email::address_of(typed), address) << typed;
   }
 }
 

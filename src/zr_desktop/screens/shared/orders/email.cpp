@@ -15,11 +15,13 @@ namespace order_email = zr_core::order_email;
 std::string clean_address(std::string_view typed) {
   typed = text::trim(typed);
   while (!typed.empty() && (typed.back() == ',' || typed.back() == ';')) typed.remove_suffix(1);
-  return text::to_lower(text::trim(typed));
+  return text::to_lower(order_email::address_of(typed));
 }
 
+/// Not inside a quoted part or brackets, so that "Ana Souza" <ana@loja.com> is typed whole.
 bool ends_an_address(std::string_view typed) {
-  return !text::is_blank(typed) && order_email::ends_an_address(text::decode(typed).back());
+  return !text::is_blank(typed) && order_email::ends_an_address(text::decode(typed).back()) &&
+         !order_email::is_open(typed);
 }
 
 std::string subject_of(const EmailPrefill& prefill, const Translations& t) {
