@@ -91,7 +91,8 @@ zr_base::Result<> run_installer(const std::filesystem::path& installer) {
 }
 
 std::optional<Version> parse_version(std::string_view dotted) {
-  const auto numbers = text::split(text::trim(dotted), '.');
+  // Exactly: the version is also part of the installer's name, where white space has no place.
+  const auto numbers = text::split(dotted, '.');
   Version version{};
   if (numbers.size() != version.size()) return std::nullopt;
   for (std::size_t index = 0; index < version.size(); ++index)
@@ -106,8 +107,8 @@ bool is_newer(std::string_view version, std::string_view than) {
 
 bool verify_manifest(const Release& release, std::string_view key) {
   const auto manifest = fmt::format("zr-desktop-release\n{}\n{}\n{}", release.version, release.file, release.sha256);
-  return release.file == "VererivuVuvida_" + release.version + "_x64-setup.exe" && release.manifest_signature &&
-         verify_signature(manifest, *release.manifest_signature, key);
+  return parse_version(release.version) && release.file == "VererivuVuvida_" + release.version + "_x64-setup.exe" &&
+         release.manifest_signature && verify_signature(manifest, *release.manifest_signature, key);
 }
 
 bool verify_download(std::string_view bytes, const Release& release, std::string_view key) {

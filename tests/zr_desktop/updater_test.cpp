@@ -45,6 +45,12 @@ TEST_F(Updater, OffersNothingThatTheKeyHasNotSigned) {
   const auto other_key = (key[0] == '0' ? '1' : '0') + key.substr(1);
   for (const auto& wrong : {std::string(), other_key, key.substr(2), key + "0", "zz" + key.substr(2)})
     EXPECT_FALSE(check(api, wrong)) << wrong;
+
+  // Signed, but not a version: its installer's name would hold the line feed.
+  std::ignore = log.take();
+  office.publish({"9.9.9\n"});
+  EXPECT_FALSE(check(api, key));
+  EXPECT_THAT(log.take(), ElementsAre("an update's version is not signed"));
 }
 
 TEST_F(Updater, EachOfTheReleasesFieldsIsChecked) {
@@ -80,10 +86,9 @@ TEST_F(Updater, AFlippedBitOrABrokenDownloadWritesNothing) {
 }
 
 TEST(Versions, AreComparedAsThreeNumbers) {
-  for (const char* newer : {"0.135.10", "0.136.0", "1.0.0", " 0.136.0 "})
-    EXPECT_TRUE(is_newer(newer, "0.135.9")) << newer;
-  for (const char* other :
-       {"0.135.9", "0.99.99", "1.0", "1.0.0.0", "1.0.0-beta", "v1.0.0", "1..0", "-1.0.0", "18446744073709551616.0.0"})
+  for (const char* newer : {"0.135.10", "0.136.0", "1.0.0"}) EXPECT_TRUE(is_newer(newer, "0.135.9")) << newer;
+  for (const char* other : {"0.135.9", "0.99.99", "1.0", "1.0.0.0", "1.0.0-beta", "v1.0.0", "1..0", "-1.0.0",
+                            "18446744073709551616.0.0", " 0.136.0 ", "9.9.9\n", "+1.0.0"})
     EXPECT_FALSE(is_newer(other, "0.135.9")) << other;
 }
 
