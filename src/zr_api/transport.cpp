@@ -211,7 +211,8 @@ class Transfer : public BodyPieces {
     if (!self->multi_) {
       self->taken_ += count;
       auto& body = self->response_.body;
-      if (body.size() + count > body.capacity()) self->grow_body(body.size() + count);
+      if (body.size() + count > body.capacity() && !self->grow_body(body.size() + count))
+        return self->is_too_large_ = true, 0;
       body.append(bytes, count);
       return count;
     }
@@ -228,14 +229,22 @@ class Transfer : public BodyPieces {
   /// Doubled, but never beyond the bound, and straight to it where doubling would pass half of it: the last growth then
   /// copies at most half the bound beside it. A string's own growth doubles what it held, whatever is reserved, and
   /// took an answer refused at 32 MB to 64 MB resident.
-  void grow_body(std::uint64_t needed) {
+  /// An answer's body is claimed from what all answers share; an installer, longer than any answer, is not.
+  bool grow_body(std::uint64_t needed) {
     auto& body = response_.body;
     auto wanted = std::max<std::uint64_t>(needed, 2 * body.capacity());
     if (wanted > most_body_bytes_ / 2) wanted = most_body_bytes_;
+    if (most_body_bytes_ <= most_answer_bytes) {
+      if (!response_.claim) response_.claim = std::make_shared<zr_base::MemoryClaim>();
+      // The old body is copied into the new one: both are held while it grows.
+      if (!response_.claim->hold(body.capacity() + wanted)) return false;
+    }
     std::string grown;
     grown.reserve(wanted);
     grown.append(body);
     body = std::move(grown);
+    if (response_.claim) response_.claim->hold(wanted);
+    return true;
   }
 
   static int on_progress(Transfer* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {

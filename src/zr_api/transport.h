@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "zr_base/memory_claim.h"
 #include "zr_base/result.h"
 
 namespace zr_api {
@@ -57,6 +58,8 @@ struct HttpResponse {
   /// By their names in lower case.
   std::map<std::string, std::string> headers;
   std::string body;
+  /// What the body holds of the memory that all answers share, until the last copy of it is gone.
+  std::shared_ptr<zr_base::MemoryClaim> claim;
 
   bool ok() const { return status >= 200 && status < 300; }
 };

@@ -8,6 +8,7 @@
 
 #include "zr_base/json_source.h"
 #include "zr_base/json_stream.h"
+#include "zr_base/memory_claim.h"
 #include "zr_base/text.h"
 
 namespace zr_base {
@@ -301,6 +302,14 @@ class SaxEvents {
   Builder& self() { return static_cast<Builder&>(*this); }
 };
 
+/// Claimed a sixteenth at a time, so that the shared count is not asked at every value.
+bool held_within(MemoryClaim& claim, std::uint64_t used, std::string& failure) {
+  constexpr std::uint64_t step = most_json_memory / 16;
+  if (used <= claim.held() || claim.hold((used / step + 1) * step)) return true;
+  failure = fmt::format("what is read from outside takes more than {} MB", most_outside_memory >> 20);
+  return false;
+}
+
 class TreeBuilder : public SaxEvents<TreeBuilder> {
  public:
   TreeBuilder(std::string_view text, JsonSource* source) : text_(text), reached_(text.data()), source_(source) {}
@@ -350,9 +359,11 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
 
   bool takes_memory(std::uint64_t bytes) {
     used_ += bytes;
-    if (used_ <= most_json_memory) return true;
-    failure_ = fmt::format("the value takes more than {} MB", most_json_memory >> 20);
-    return false;
+    if (used_ > most_json_memory) {
+      failure_ = fmt::format("the value takes more than {} MB", most_json_memory >> 20);
+      return false;
+    }
+    return held_within(claim_, used_, failure_);
   }
 
   bool add(Json value) { return place(std::move(value)), takes_memory(0); }
@@ -374,6 +385,7 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   std::vector<const char*> mends_;
   TokenGauge gauge_;
   std::uint64_t used_ = 0;
+  MemoryClaim claim_;
 };
 
 /// The pieces with every lone surrogate's digits made U+FFFD's, as `lone_surrogates` finds them; an escape that may
@@ -570,9 +582,11 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
 
   /// Of the tree and of the value being gathered to be handed over, which is held beside it until it is whole.
   bool within_memory() {
-    if (kept_used_ + taken_used_ <= bounds_.most_tree_memory) return true;
-    failure_ = fmt::format("the value takes more than {} MB", bounds_.most_tree_memory >> 20);
-    return false;
+    if (kept_used_ + taken_used_ > bounds_.most_tree_memory) {
+      failure_ = fmt::format("the value takes more than {} MB", bounds_.most_tree_memory >> 20);
+      return false;
+    }
+    return held_within(claim_, kept_used_ + taken_used_, failure_);
   }
 
   bool add(Json value) {
@@ -619,6 +633,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
   std::uint64_t taken_bytes_ = 0;
   std::uint64_t kept_used_ = 0;
   std::uint64_t taken_used_ = 0;
+  MemoryClaim claim_;
   std::optional<std::string> taken_failure_;
 };
 

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <future>
 
 #include "connected.h"
@@ -50,6 +51,37 @@ TEST_F(Wire, ClassesEveryWayOfFailing) {
     EXPECT_EQ(error.call, "core.account");
   }
   EXPECT_EQ(error_of(core_account(api.without_token())).error_class, Unauthorized);
+}
+
+double peak_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(line.find(':') + 1)) / 1024;
+  return 0;
+}
+
+/// A screen asks several calls at once: each answer at its bound, of the smallest values or of one value, would hold
+/// its body and its tree beside the others'.
+TEST_F(Wire, AnswersReadAtOnceShareOneBudget) {
+  const Fault floods[] = {
+      {.status = 200, .flood_bytes = most_answer_bytes, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"},
+      {.status = 200,
+       .flood_bytes = std::uint64_t{1} << 30,
+       .flood_gzip = true,
+       .flood_before = R"([{"result":{"data":{"json":")",
+       .flood_piece = "a"},
+  };
+  for (const auto& flood : floods) {
+    office.fault("core.account", flood, 8);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    std::vector<std::future<bool>> calls;
+    for (int call = 0; call < 8; ++call)
+      calls.push_back(std::async(std::launch::async, [&] { return core_account(api).has_value(); }));
+    for (auto& call : calls) EXPECT_FALSE(call.get());
+    EXPECT_LT(peak_mb(), 150) << flood.flood_before;
+  }
+  office.come_back();
+  EXPECT_TRUE(core_account(api));
 }
 
 /// Bounded before inflating, as the bytes come and by a declared length, and once inflated: a small compressed answer

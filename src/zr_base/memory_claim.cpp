@@ -1,0 +1,36 @@
+#include "zr_base/memory_claim.h"
+
+#include <atomic>
+#include <utility>
+
+namespace zr_base {
+namespace {
+
+std::atomic<std::uint64_t> held_by_all{0};
+
+}  // namespace
+
+MemoryClaim& MemoryClaim::operator=(MemoryClaim&& other) noexcept {
+  if (this != &other) {
+    hold(0);
+    held_ = std::exchange(other.held_, 0);
+  }
+  return *this;
+}
+
+bool MemoryClaim::hold(std::uint64_t bytes) {
+  if (bytes <= held_) {
+    held_by_all -= held_ - bytes;
+    held_ = bytes;
+    return true;
+  }
+  const auto more = bytes - held_;
+  auto all = held_by_all.load();
+  do {
+    if (all + more > most_outside_memory) return false;
+  } while (!held_by_all.compare_exchange_weak(all, all + more));
+  held_ = bytes;
+  return true;
+}
+
+}  // namespace zr_base
