@@ -62,11 +62,23 @@ ShapedLine elided_line(QString rest, const QFont& font, float width) {
   return shaped_line(line);
 }
 
+/// Whether a character is left out of what is drawn: a control, which would show as a box, or one that sets the
+/// direction of what follows. A text often holds a name from outside beside others, and a name's override would turn
+/// all that follows it backwards; without them each part takes only the direction of its own letters, in a line that
+/// always runs left to right.
+bool is_left_out(QChar character) {
+  const auto code = character.unicode();
+  return (code < 0x20 && code != '\t') || (code >= 0x7f && code <= 0x9f) || (code >= 0x202a && code <= 0x202e) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
 Shaped shape(const Request& request) {
   const QFont font = font_of(request.font);
-  const QString text = to_qt(request.text).remove('\r').replace('\n', QChar::LineSeparator);
+  QString text = to_qt(request.text).replace('\n', QChar::LineSeparator);
+  text.removeIf(is_left_out);
   QTextLayout layout(text, font);
   QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
   layout.setCacheEnabled(true);

@@ -197,5 +197,31 @@ TEST(Paint, FillsOnThreadsEveryRowOfAnImageOf32BitsAsItsOwnFillDoesAndLeavesOthe
   EXPECT_EQ(other, before);
 }
 
+QImage drawn(const std::string& text) {
+  QImage image(320, 30, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(Qt::black);
+  qt::draw_text(painter, text, Font{}, 1, {0, 0, 320, 30}, Align::Start, Align::Center);
+  return image;
+}
+
+TEST(Text, ANameTurnsNothingBesideItAndNoControlIsDrawn) {
+  Stage::Script script;
+  script.view = [](auto&) { return text("shown"); };
+  const Driver ui(zr_test::small_window, Stage::playing(script));
+  // A name from outside beside what the program writes: an override, an embedding or an isolate that is never
+  // closed would turn all that follows it; a control would show as a box.
+  const std::pair<std::string, std::string> cases[] = {
+      {"Caneca\u202e azul · 42 un", "Caneca azul · 42 un"},
+      {"\u202bCaneca\u202c azul · 42 un", "Caneca azul · 42 un"},
+      {"Caneca\u2067 azul · 42 un", "Caneca azul · 42 un"},
+      {"Ca\x07ne\x1b\u0085ca azul\r · 42 un", "Caneca azul · 42 un"},
+  };
+  for (const auto& [name, seen] : cases) EXPECT_TRUE(drawn(name) == drawn(seen)) << name;
+  // Letters written from right to left still are.
+  EXPECT_FALSE(drawn("\u05e9\u05dc\u05d5\u05dd · 42") == drawn("\u05dd\u05d5\u05dc\u05e9 · 42"));
+}
+
 }  // namespace
 }  // namespace zr_gui
