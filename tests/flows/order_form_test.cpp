@@ -292,6 +292,21 @@ TEST_F(OrderForm, KeepsALineWhoseQuantityIsRetypedAndRemovesItOnlyWhenLeftEmpty)
   EXPECT_EQ(quantity_of(mug), "3");
 }
 
+TEST_F(OrderForm, ALineWhoseFieldIsEmptiedIsCountedNowhereAndCannotBeTakenOn) {
+  reach_products();
+  take(plate, "2");
+  const std::string items = t("orders.form.items", {{"count", 1}});
+  EXPECT_SHOWS(items + "\n" + t.plural("orders.form.units", 2, {{"formatted", 2}}));
+  EXPECT_TRUE(ui().find("order-next").enabled);
+
+  ui().fill(control("quantity", plate), "");
+  EXPECT_SHOWS(t("orders.form.items", {{"count", 0}}) + "\n" + t.plural("orders.form.units", 0, {{"formatted", 0}}));
+  EXPECT_FALSE(ui().find("order-next").enabled);
+  ui().type("3");
+  EXPECT_SHOWS(items + "\n" + t.plural("orders.form.units", 3, {{"formatted", 3}}));
+  EXPECT_TRUE(ui().find("order-next").enabled);
+}
+
 TEST_F(OrderForm, TakesTheWholeUnitsOfATypedQuantityAndSaysThatQuantitiesAreWhole) {
   reach_items();
   const auto units = [&](int count) { return t.plural("orders.form.units", count, {{"formatted", count}}); };

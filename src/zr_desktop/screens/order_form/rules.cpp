@@ -31,6 +31,12 @@ std::vector<Line> counted_lines(const OrderForm& form) {
   return lines;
 }
 
+std::size_t counted_line_count(const OrderForm& form) {
+  return static_cast<std::size_t>(std::ranges::count_if(form.order.lines, [&](const Line& line) {
+    return !form.emptied_quantities.contains(line.sankhya_product_code);
+  }));
+}
+
 zr_core::order_money::Totals totals(const OrderForm& form) { return zr_core::order_money::totals(counted_lines(form)); }
 
 std::string branch_code(Branch branch) { return std::string(zr_base::enum_name(branch)); }
@@ -70,8 +76,9 @@ bool is_complete(const OrderForm& form, FormStep step) {
   switch (step) {
     case FormStep::Customer: return form.order.customer.has_value();
     case FormStep::Terms: return form.order.branch && (form.bonus() || has_usable_payment(form));
-    case FormStep::Products: return !form.order.lines.empty();
-    case FormStep::Items: return !form.order.lines.empty() && missing_to_minimum(form) <= 0;
+    // A line whose field was emptied goes when the field is left, so it takes no step on.
+    case FormStep::Products: return counted_line_count(form) > 0;
+    case FormStep::Items: return counted_line_count(form) > 0 && missing_to_minimum(form) <= 0;
     default: return false;
   }
 }

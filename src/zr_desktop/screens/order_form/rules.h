@@ -11,6 +11,8 @@ using zr_core::order_money::Cents;
 
 /// The lines as the order's figures count them: one whose field was emptied counts nothing until a number comes.
 std::vector<Line> counted_lines(const OrderForm& form);
+/// How many lines the order holds as its figures count them: not one whose field was emptied.
+std::size_t counted_line_count(const OrderForm& form);
 /// Of the counted lines.
 zr_core::order_money::Totals totals(const OrderForm& form);
 using customers::display_name;

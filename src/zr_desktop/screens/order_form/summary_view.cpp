@@ -49,21 +49,22 @@ Element minimum_rows(const OrderForm& form, const Translations& t) {
 
 Element summary_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const Translations& t = ctx.t;
-  const auto& lines = form.order.lines;
   const std::string total = zr_core::format::format_cents(totals(form).total);
   const Element back = button(ButtonVariant::Outline, t("orders.form.steps.back"), Icon::ArrowLeft)
                            .padding(0, 14)
                            .on_press(send(Back{}));
   const Element next = next_button(form, ButtonSize::Regular, ctx, send).width(fill).padding(0, 8);
-  return section_card(t("orders.form.orderSummary"), {},
-                      column({choices(form, t),
-                              summary_row(t("orders.form.items", {{"count", std::ssize(lines)}}), units_text(form, t))
-                                  .color(color::muted_text),
-                              summary_row(t("orders.form.subtotal"), total).color(color::muted_text),
-                              summary_row(t("orders.form.total"), total, 16, Weight::Semibold).role(Role::Status),
-                              minimum_rows(form, t), form.failure ? danger_text(*form.failure) : Element{},
-                              row({back, next}).spacing(8).center_y()})
-                          .spacing(12));
+  return section_card(
+      t("orders.form.orderSummary"), {},
+      column({choices(form, t),
+              summary_row(t("orders.form.items", {{"count", static_cast<std::int64_t>(counted_line_count(form))}}),
+                          units_text(form, t))
+                  .color(color::muted_text),
+              summary_row(t("orders.form.subtotal"), total).color(color::muted_text),
+              summary_row(t("orders.form.total"), total, 16, Weight::Semibold).role(Role::Status),
+              minimum_rows(form, t), form.failure ? danger_text(*form.failure) : Element{},
+              row({back, next}).spacing(8).center_y()})
+          .spacing(12));
 }
 
 }  // namespace zr_desktop::screens::order_form
