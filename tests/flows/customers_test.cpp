@@ -111,6 +111,31 @@ TEST_F(Customers, ScrollingLoadsTheNextPageAndComingBackKeepsThePlace) {
   EXPECT_EQ(ui().screen_text(), before);
 }
 
+TEST_F(Customers, ByNameTheStoreListsTheCustomersInTheOfficesOrder) {
+  // The office sorts by the trade name and the company name together, folded: a trade name that begins another
+  // goes after it when its company name does.
+  office.rename_customer(1001, "Armazém Aconchego", "Zélia Comércio Ltda");
+  office.rename_customer(1002, "Armazém Aconchego Brandão", "Brandão & Filhos Ltda");
+  open_list();
+  const auto codes = [&] {
+    std::vector<std::string> shown;
+    const std::string screen = ui().screen_text();
+    const std::regex code("#(100[12])\n");
+    for (auto found = std::sregex_iterator(screen.begin(), screen.end(), code); found != std::sregex_iterator();
+         ++found)
+      shown.push_back((*found)[1]);
+    return shown;
+  };
+  search("aconchego");
+  const std::vector<std::string> online = codes();
+  EXPECT_EQ(online, (std::vector<std::string>{"1002", "1001"}));
+  office.fail("customers.list", 503, always);
+  ui().key("F5");
+  EXPECT_EQ(codes(), online);
+  search("");
+  EXPECT_THAT(codes(), testing::ElementsAre("1002", "1001"));
+}
+
 TEST_F(Customers, AnUnavailableServerLeavesTheListAndThePlacesToTheStore) {
   start_signed_in();
   // Once the first pass is told, what the searches hold is made of the store as the pass left it.

@@ -17,7 +17,8 @@ constexpr auto no_entry = static_cast<HeldCustomers::Entry>(-1);
 }  // namespace
 
 std::string customers_in_order(zr_api::CustomerSort sort) {
-  const std::string by_name = "coalesce(nome, razao) collate nocase";
+  // As the office sorts: both names as one text, folded and in capitals. The indexes of the sorts hold this text.
+  const std::string by_name = "upper(match_key(coalesce(nome, '') || ' ' || coalesce(razao, '')))";
   switch (sort) {
     case zr_api::CustomerSort::Name: break;
     case zr_api::CustomerSort::Recent: return "ultimo_pedido_em desc nulls last, " + by_name;
