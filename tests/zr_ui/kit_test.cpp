@@ -273,6 +273,46 @@ TEST(Palette, TheFocusRingStandsOutOnEveryBackdropInBothPalettes) {
   }
 }
 
+TEST_F(Kit, TheFocusIsMarkedAtTwoPixelsAndThreeToOneOnAFieldAndOnAPagesHeading) {
+  // A field on a card, and a page that a key opens, whose heading is where reading starts.
+  for (const Palette palette : {Palette::Light, Palette::Dark}) {
+    const char* const shade = palette == Palette::Dark ? "dark" : "light";
+    std::string typed;
+    bool opened = false;
+    auto& ui = show([&](auto& send) {
+      if (opened) return column({text("Opened").size(24).role(Role::Heading)}).page("opened").padding(40);
+      return column({card(text_field("Name", typed).on_input(zr_test::kept_in(typed, send))),
+                     button(ButtonVariant::Outline, "Open").on_press(send([&] { opened = true; }))})
+          .spacing(20)
+          .padding(40)
+          .page("form");
+    });
+    script.theme = theme_of(palette);
+    ui.fill("Name", "Ana");
+    ui.paint();
+    // Across the middle of the field's left end: the mark, then the field.
+    const auto around = [&](Rect place) {
+      const float y = place.center().y;
+      const auto at = [&](float x) { return ui.pixel({x, y}); };
+      return std::tuple{at(place.x - 3), at(place.x - 2), at(place.x + 6), at(place.x - 8)};
+    };
+    const auto [field_outer, field_inner, field_fill, card] = around(ui.find("Name").rect);
+    // Both pixels of the mark stand out, each against the field and the card around it.
+    for (const std::uint32_t mark : {field_outer, field_inner}) {
+      EXPECT_GE(contrast_ratio(mark, field_fill), 3) << shade << ": against the field, " << std::hex << mark;
+      EXPECT_GE(contrast_ratio(mark, card), 3) << shade << ": against the card, " << std::hex << mark;
+    }
+
+    ui.key("Tab");
+    ui.key("Return");
+    ASSERT_TRUE(opened);
+    ui.paint();
+    const auto [heading_outer, heading_inner, inside, page] = around(ui.find("Opened").rect);
+    for (const std::uint32_t mark : {heading_outer, heading_inner})
+      EXPECT_GE(contrast_ratio(mark, page), 3) << shade << ": against the page, " << std::hex << mark;
+  }
+}
+
 TEST(Palette, ContrastRatiosAreThoseOfTheGuidelines) {
   const std::tuple<std::uint32_t, std::uint32_t, double> cases[] = {
       {0x000000, 0xffffff, 21}, {0xffffff, 0xffffff, 1}, {0x777777, 0xffffff, 4.48}, {0x3bbe72, 0xffffff, 2.39}};

@@ -167,6 +167,7 @@ void Scene::land_in(const Box& area, const Box* heading) {
     return;
   }
   focus(0, false);
+  heading_by_keyboard_ = keys_last_;
   if (heading) heading_ = tab_from_ = heading->identity;
   // A page that is still loading lands on what comes first.
   landing_ = !heading;

@@ -68,6 +68,8 @@ class Scene {
     return focus_by_keyboard_ && box.identity == focused_ && (box.node().is_button || box.node().focusable);
   }
   bool focus_came_by_keyboard() const { return focus_by_keyboard_; }
+  /// The heading read, when keys brought its page: it is marked as a control that has the focus would be.
+  Identity marked_heading() const { return heading_by_keyboard_ ? heading_read() : 0; }
   bool is_hovered(const Box& box) const;
   bool is_pressed(const Box& box) const { return box.identity == pressed_ && is_hovered(box); }
   bool is_open(const Box& box) const { return box.identity == menu_owner_; }
@@ -158,6 +160,9 @@ class Scene {
   std::vector<Identity> hovered_;
   Identity pressed_ = 0, focused_ = 0, menu_owner_ = 0;
   bool focus_by_keyboard_ = false;
+  /// Whether the latest press was of a key rather than of the pointer.
+  bool keys_last_ = false;
+  bool heading_by_keyboard_ = false;
   struct SetAside {
     Identity identity;
     bool by_keyboard;

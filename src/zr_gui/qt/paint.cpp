@@ -73,7 +73,8 @@ void apply(Look& look, const Tint& tint) {
 /// What the painter and the recorder of what it shows both decide alike.
 class SceneReading {
  public:
-  SceneReading(const engine::Scene& scene) : scene_(scene), to_focus_(scene.trail_to(scene.focused())) {}
+  SceneReading(const engine::Scene& scene)
+      : scene_(scene), to_focus_(scene.trail_to(scene.focused())), marked_field_(marked_field(to_focus_)) {}
 
   Look look_of(const Box& box) const {
     const Node& node = box.node();
@@ -100,6 +101,14 @@ class SceneReading {
   };
   /// Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside: so a row
   /// scrolled to the edge of its list has its ring drawn anew.
+  /// Where the focus is marked with a ring: on a button or row that keys reached, on the field where the user types
+  /// however it was reached, and on the heading of a page that keys opened, where reading starts. The field's own
+  /// border is too faint to find it by.
+  bool shows_focus_ring(const Box& box) const {
+    return scene_.shows_focus_ring(box) || (marked_field_ && box.identity == marked_field_) ||
+           (box.identity && box.identity == scene_.marked_heading());
+  }
+
   static Ring focus_ring_of(const Box& box, Radii radii) {
     const Rect around = box.rect.grown(3);
     const float radius = std::max(radii.top_left, 3.0f);
@@ -116,6 +125,17 @@ class SceneReading {
 
   const engine::Scene& scene_;
   engine::Trail to_focus_;
+
+ private:
+  /// The focused field, or the frame nearest it that shows the focus in its place.
+  static engine::Identity marked_field(const engine::Trail& to_focus) {
+    if (to_focus.empty() || !to_focus.back()->node().is_field()) return 0;
+    const auto frame = std::find_if(to_focus.rbegin(), to_focus.rend(),
+                                    [](const Box* box) { return bool(box->node().extras().focused.border); });
+    return frame == to_focus.rend() ? to_focus.back()->identity : (*frame)->identity;
+  }
+
+  engine::Identity marked_field_;
 };
 
 class ScenePainter : SceneReading {
@@ -149,7 +169,7 @@ class ScenePainter : SceneReading {
     for (const auto& child : box.children) paint(child, ink);
     if (clips) painter_.restore();
     if (node.kind == Kind::Scroll) paint_scrollbars(box);
-    if (scene_.shows_focus_ring(box)) paint_focus_ring(box, look.radius);
+    if (shows_focus_ring(box)) paint_focus_ring(box, look.radius);
     if (opacity < 1) painter_.setOpacity(outer_opacity);
   }
 
@@ -310,7 +330,7 @@ class SceneRecorder : SceneReading {
         shown_.marks.push_back({reach, std::nullopt, print.value(), area, reach});
       }
     }
-    if (scene_.shows_focus_ring(box)) {
+    if (shows_focus_ring(box)) {
       Print print;
       const Ring ring = focus_ring_of(box, look.radius);
       print.add(std::string_view("focus ring")).add(ring.rect).add(ring.radius).add(opacity);
