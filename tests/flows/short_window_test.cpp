@@ -22,15 +22,21 @@ class ShortWindow : public OrderFormFlow {
       if (!focused) continue;
       if (first == focused->name) break;
       if (!first) first = focused->name;
-      const auto& place = focused->rect;
-      // One larger than half the window, such as a wide table's row or a tall card, is in sight from its start on.
-      const auto in_sight = [](float start, float length, float room) {
-        return start >= 0 && (start + length <= room || (length > room / 2 && start < room / 2));
-      };
-      if (!in_sight(place.x, place.width, room.width) || !in_sight(place.y, place.height, room.height))
-        out.push_back(fmt::format("{} at {},{} {}x{}", focused->name, place.x, place.y, place.width, place.height));
+      if (!in_sight(*focused, room)) out.push_back(described(*focused));
     }
     return out;
+  }
+
+  /// One larger than half the window, such as a wide table's row or a tall card, is in sight from its start on.
+  static bool in_sight(const zr_gui::testing::Seen& seen, const Size room) {
+    const auto along = [](float start, float length, float room) {
+      return start >= 0 && (start + length <= room || (length > room / 2 && start < room / 2));
+    };
+    return along(seen.rect.x, seen.rect.width, room.width) && along(seen.rect.y, seen.rect.height, room.height);
+  }
+
+  static std::string described(const zr_gui::testing::Seen& seen) {
+    return fmt::format("{} at {},{} {}x{}", seen.name, seen.rect.x, seen.rect.y, seen.rect.width, seen.rect.height);
   }
 };
 
@@ -49,6 +55,10 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
   start_signed_in();
   for (const auto* section : {"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6"}) {
     ui().key(section);
+    // Where the page puts the focus stays in sight as what it loads comes in above it.
+    if (const auto landed = ui().focused()) {
+      EXPECT_TRUE(in_sight(*landed, twice_the_scale)) << section << ": " << described(*landed);
+    }
     EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << section;
   }
   begin_order();

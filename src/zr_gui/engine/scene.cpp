@@ -101,6 +101,11 @@ void Scene::show(Element view, Size window) {
     find_page(overlay ? *overlay : root_, page, heading);
     land_in(page ? *page : overlay ? *overlay : root_, heading);
   }
+  // What a page loads above the field that it gave the focus to pushes the field down, out of a short window's sight,
+  // where the user would type unseen; so it follows the field until the user does anything.
+  if (const Box* box = find(landed_);
+      box && follows_landed_ && landed_ == focused_ && box->rect.within(box->clip) != box->rect)
+    reveal(landed_);
 }
 
 void Scene::arrive_at_page() {
@@ -164,6 +169,7 @@ void Scene::land_in(const Box& area, const Box* heading) {
   if (const Box* field = first_field(area)) {
     focus(field->identity, false);
     landed_ = field->identity;
+    follows_landed_ = true;
     return;
   }
   focus(0, false);
@@ -389,6 +395,7 @@ void Scene::drag_thumb(Point position) {
 }
 
 void Scene::wheel(Point position, Point distance) {
+  follows_landed_ = false;
   pointer_ = position;
   for (const Box* area : hits_at(position)) {
     if (area->node().kind != Kind::Scroll) continue;

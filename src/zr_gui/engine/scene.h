@@ -178,6 +178,8 @@ class Scene {
   bool landing_ = false;
   /// The field that a page gave the focus to, until the focus moves.
   Identity landed_ = 0;
+  /// Until the user acts after the page gave it the focus, the field is kept in sight.
+  bool follows_landed_ = false;
   /// The button that hands the focus on, pressed since the last view, and its name then.
   Identity activated_ = 0;
   std::string activated_name_;

@@ -120,6 +120,7 @@ void Scene::pointer_moved(std::optional<Point> position) {
 
 void Scene::pointer_pressed(Point position, Button button, bool double_click) {
   keys_last_ = false;
+  follows_landed_ = false;
   pointer_ = position;
   changed_ = true;
   const Trail hits = hits_at(position);
@@ -541,6 +542,7 @@ bool Scene::move_to_region(bool backwards) {
 
 bool Scene::key(const KeyPress& press, Instant at) {
   keys_last_ = true;
+  follows_landed_ = false;
   if (press.key == Key::Tab && press.ctrl && !press.alt && !press.meta) return switch_tab(press.shift);
   if (press.key == Key::F6 && !press.ctrl && !press.alt && !press.meta) return move_to_region(press.shift);
   if (toggles_list(press) && toggle_list()) return true;
