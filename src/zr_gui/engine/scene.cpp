@@ -101,11 +101,12 @@ void Scene::show(Element view, Size window) {
     find_page(overlay ? *overlay : root_, page, heading);
     land_in(page ? *page : overlay ? *overlay : root_, heading);
   }
-  // What a page loads above the field that it gave the focus to pushes the field down, out of a short window's sight,
-  // where the user would type unseen; so it follows the field until the user does anything.
-  if (const Box* box = find(landed_);
-      box && follows_landed_ && landed_ == focused_ && box->rect.within(box->clip) != box->rect)
-    reveal(landed_);
+  // Where a page puts the focus, or the reading where it gives no field the focus, is brought into a short window's
+  // sight, and kept there as what the page loads above it pushes it down, until the user does anything: else the user
+  // would type unseen, or read from a heading that is not on the screen.
+  const Identity landing = landed_ && landed_ == focused_ ? landed_ : heading_read();
+  if (const Box* box = find(landing); box && follows_landed_ && box->rect.within(box->clip) != box->rect)
+    reveal(landing);
 }
 
 void Scene::arrive_at_page() {
@@ -174,6 +175,7 @@ void Scene::land_in(const Box& area, const Box* heading) {
   }
   focus(0, false);
   heading_by_keyboard_ = keys_last_;
+  follows_landed_ = heading != nullptr;
   if (heading) heading_ = tab_from_ = heading->identity;
   // A page that is still loading lands on what comes first.
   landing_ = !heading;

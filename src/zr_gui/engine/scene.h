@@ -178,7 +178,7 @@ class Scene {
   bool landing_ = false;
   /// The field that a page gave the focus to, until the focus moves.
   Identity landed_ = 0;
-  /// Until the user acts after the page gave it the focus, the field is kept in sight.
+  /// Until the user acts after a page gave the focus to a field, or its reading to a heading, that is kept in sight.
   bool follows_landed_ = false;
   /// The button that hands the focus on, pressed since the last view, and its name then.
   Identity activated_ = 0;
