@@ -175,7 +175,11 @@ void Scene::land_in(const Box& area, const Box* heading) {
   }
   focus(0, false);
   heading_by_keyboard_ = keys_last_;
-  follows_landed_ = heading != nullptr;
+  // Not where the page comes back scrolled to the place where the user left it.
+  const Trail trail = heading ? trail_to(heading->identity) : Trail{};
+  follows_landed_ = heading && std::ranges::none_of(trail, [&](const Box* box) {
+                      return box->node().kind == Kind::Scroll && offset(box->identity) != Point{};
+                    });
   if (heading) heading_ = tab_from_ = heading->identity;
   // A page that is still loading lands on what comes first.
   landing_ = !heading;

@@ -1,6 +1,7 @@
 #include "zr_gui/qt/main_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QBackingStore>
@@ -73,6 +74,18 @@ Qt::CursorShape cursor_shape(Cursor cursor) {
   return shapes[static_cast<int>(cursor)];
 }
 
+/// The most of the screen's room, in logical pixels, that the window can take: at a scale such as 1.5 Qt rounds the
+/// room to the nearest logical pixel, which may come to half a device pixel more than the screen has.
+QSize room_of(const QScreen& screen) {
+  const qreal ratio = screen.devicePixelRatio();
+  const auto fit = [ratio](int length) {
+    const qreal device = length * ratio;
+    return device == std::floor(device) ? length : static_cast<int>(std::floor((device - 0.5) / ratio));
+  };
+  const QSize room = screen.availableGeometry().size();
+  return {fit(room.width()), fit(room.height())};
+}
+
 template <class Listener, class... Values>
 void tell(const Listener& listener, Values... values) {
   if (listener) listener(std::move(values)...);
@@ -107,12 +120,13 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   setAcceptDrops(true);
   // The scene decides what a press does to the focus: one on a field's padding or a scrollbar leaves it to the editor.
   setFocusPolicy(Qt::NoFocus);
-  const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-  setMinimumSize(least_size_.boundedTo(desktop.size()));
+  const QScreen& screen = *QGuiApplication::primaryScreen();
+  const QSize room = room_of(screen);
+  setMinimumSize(least_size_.boundedTo(room));
   QRect place(0, 0, qRound(settings.size.width), qRound(settings.size.height));
   if (clock == engine::Loop::Clock::Real) {
-    place.setSize(place.size().boundedTo(desktop.size()));
-    place.moveCenter(desktop.center());
+    place.setSize(place.size().boundedTo(room));
+    place.moveCenter(screen.availableGeometry().center());
   }
   setGeometry(place);
   timer_.setSingleShot(true);
@@ -154,7 +168,7 @@ void MainWindow::keep_within(QScreen* screen) {
   room_changed_ = connect(screen, &QScreen::availableGeometryChanged, this, [this, screen] { keep_within(screen); });
   // At a large scale or with large text the designed least size can be more than the screen holds, and a window that
   // asks for it runs past the screen's edge, its bottom out of reach; below that size the pages scroll instead.
-  const QSize room = screen->availableGeometry().size();
+  const QSize room = room_of(*screen);
   setMinimumSize(least_size_.boundedTo(room));
   if (fits_the_screen_ && !isMaximized() && !isFullScreen() && !room.isEmpty() &&
       (width() > room.width() || height() > room.height()))

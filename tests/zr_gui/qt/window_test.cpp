@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include "support/files.h"
 #include "support/pictures.h"
 #include "support/stage.h"
 #include "zr_gui/gui.h"
@@ -71,26 +72,40 @@ TEST(Window, WritesInTheFirstOfItsFontsThatIsInstalled) {
 
 // Qt reads the scale once, as its application starts, so the window is made in a process of its own: the test program
 // run again for this test alone, before any application of its own is made.
-TEST(WindowDeathTest, AtTwiceTheScaleAsksForNoMoreThanTheScreensRoomAndFillsAtMostThat) {
+TEST(WindowDeathTest, AtALargeScaleAsksForNoMoreThanTheScreensRoomAndFillsAtMostThat) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto open_at_twice_the_scale = [] {
-    qputenv("QT_SCALE_FACTOR", "2");
+  // A screen of 1280 by 820 device pixels: 640 by 410 at twice the scale, 853.3 by 546.7 at one and a half times.
+  // Qt reads the file's name as the system's encoding, which a folder of tests' odd letters may not be in.
+  const auto screen = std::filesystem::current_path() / "screen-at-a-large-scale.json";
+  zr_test::write_file(screen, R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 820,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  const auto open_at = [&](const char* scale) {
+    qputenv("QT_SCALE_FACTOR", scale);
+    std::string platform = "offscreen:configfile=" + screen.string();
+    int count = 3;
+    char name[] = "window", option[] = "-platform";
+    char* arguments[] = {name, option, platform.data(), nullptr};
+    const QApplication application(count, arguments);
     Stage::Script script;
     script.view = [](auto&) { return text("shown"); };
-    // The test screen is 800 device pixels high, 400 at this scale: less than the designed least height.
-    Driver ui(zr_test::small_window, Stage::playing(script));
     auto settings = zr_test::small_window;
     settings.size = {1280, 820};
     settings.min_size = {360, 560};
     const qt::MainWindow window(settings, Stage::playing(script), engine::Loop::Clock::Real);
-    const QSize room = window.screen()->availableGeometry().size();
-    const QSize least = window.windowHandle()->minimumSize(), size = window.size();
-    fprintf(stderr, "room %dx%d, least %dx%d, size %dx%d\n", room.width(), room.height(), least.width(), least.height(),
+    const qreal ratio = window.devicePixelRatioF();
+    const auto device = [&](QSize logical) {
+      return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+    };
+    const QSize least = device(window.windowHandle()->minimumSize()), size = device(window.size());
+    fprintf(stderr, "at %s: least %dx%d, size %dx%d device pixels\n", scale, least.width(), least.height(),
             size.width(), size.height());
-    const bool fits = room.height() < 560 && least == QSize(360, room.height()) && size == room;
+    const QSize screen_size(1280, 820);
+    const bool fits = least.height() <= 820 && least.height() >= 818 && size.width() >= 1278 && size.height() >= 818 &&
+                      screen_size.expandedTo(size) == screen_size;
     std::exit(fits ? 0 : 1);
   };
-  EXPECT_EXIT(open_at_twice_the_scale(), ::testing::ExitedWithCode(0), "");
+  for (const char* scale : {"2", "1.5"}) EXPECT_EXIT(open_at(scale), ::testing::ExitedWithCode(0), "") << scale;
+  std::filesystem::remove(screen);
 }
 
 TEST(Sprites, MakeNoPictureWhileHeldAndAllThatWasAskedForOnceLetGo) {
