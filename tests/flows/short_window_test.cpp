@@ -65,10 +65,11 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
   choose_payment(cash);
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the order's terms";
   next();
+  // Each step's heading, where its reading starts, below the order's own header.
+  EXPECT_TRUE(in_sight(ui().find(t("orders.form.steps.productsTitle")), twice_the_scale));
   take(mug, "3");
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the order's products";
   next();
-  // The step's heading, where its reading starts, below the order's own header.
   EXPECT_TRUE(in_sight(ui().find(t("orders.form.steps.itemsTitle")), twice_the_scale));
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the order's items";
   next();

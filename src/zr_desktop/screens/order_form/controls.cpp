@@ -10,7 +10,11 @@ namespace zr_desktop::screens::order_form {
 
 Element danger_text(Text message) { return text(message).color(color::danger); }
 
-Element step_header(Text title, Text hint) { return column({heading(title), muted(hint)}).spacing(2); }
+// The heading where the reading of each step starts, rather than the first of its cards, which on the products is the
+// summary below the products.
+Element step_header(Text title, Text hint) {
+  return column({heading(title).role(Role::Heading), muted(hint)}).spacing(2);
+}
 
 Element action_row(const ViewContext& ctx, Elements actions, Element leading) {
   if (ctx.width_class != WidthClass::Phone)
