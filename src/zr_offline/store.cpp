@@ -46,13 +46,27 @@ StoreSetAside told(const zr_store::SetAside& found, UserStore* store) {
   return told;
 }
 
-UserStore* load(const Path& path, const std::optional<std::string>& key, std::optional<StoreSetAside>* set_aside) {
+/// A store that is only read, a folder or a disk that takes nothing, each refuses a write: one that is busy does not.
+std::optional<std::string> refused_write(const zr_store::Store& database) {
+  const auto tried = database.run(zr_store::check_writes);
+  if (tried || !tried.error().is_refusal()) return std::nullopt;
+  return tried.error().text;
+}
+
+UserStore* load(const Path& path, const std::optional<std::string>& key, std::optional<StoreSetAside>* set_aside,
+                std::optional<StoreRefused>* refused) {
   std::optional<zr_store::SetAside> found;
   const auto database = zr_store::Store::open(path, zr_store::StoreKey::parse(key.value_or("")), &found);
   if (!database) {
     if (found && set_aside) *set_aside = told(*found, nullptr);
     log::error(target, "the local store did not open", {{"error", database.error().text}});
+    // A damaged file was set aside and replaced by opening: what fails here is no damage, and is tried again.
+    if (refused) *refused = StoreRefused{.unopened = true, .error = database.error().text};
     return nullptr;
+  }
+  if (auto write = refused_write(*database)) {
+    log::error(target, "the local store takes no writes", {{"error", *write}});
+    if (refused) *refused = StoreRefused{.unopened = false, .error = std::move(*write)};
   }
   auto kept = zr_store::kv::KeptValues::load(*database);
   if (!kept) log::error(target, "the kept values did not read", {{"error", kept.error().text}});
@@ -76,14 +90,14 @@ std::vector<std::shared_ptr<UserStore>> held_stores(OpenStores& stores) {
 }  // namespace
 
 std::shared_ptr<UserStore> open_store(const Path& path, const std::optional<std::string>& key,
-                                      std::optional<StoreSetAside>* set_aside) {
+                                      std::optional<StoreSetAside>* set_aside, std::optional<StoreRefused>* refused) {
   const auto stores = open_stores();
   std::unique_lock lock(stores->mutex);
   while (stores->by_path.contains(path)) {
     if (auto store = stores->by_path[path].lock()) return store;
     stores->closed.wait(lock);
   }
-  auto* loaded = load(path, key, set_aside);
+  auto* loaded = load(path, key, set_aside, refused);
   if (!loaded) return nullptr;
   std::shared_ptr<UserStore> store(loaded, [stores, path](UserStore* closing) {
     delete closing;
@@ -126,6 +140,16 @@ void flush_open_stores(std::chrono::milliseconds timeout) {
   stores.closed.wait_until(lock, deadline, [&] {
     return std::ranges::none_of(stores.by_path, [](const auto& entry) { return entry.second.expired(); });
   });
+}
+
+std::optional<std::string> write_refusal(const Backend& backend) {
+  if (!backend.store) return std::nullopt;
+  auto refusal = refused_write(backend.store->database);
+  if (!refusal) return std::nullopt;
+  // The cause may be gone, as rights given back, which a connection that opened read-only does not see.
+  const auto reopened = backend.store->database.reopen_for_writing();
+  if (reopened) log::info(target, "the local store takes writes again");
+  return reopened ? std::nullopt : std::move(refusal);
 }
 
 bool has_room_for_a_full_disk(const Backend& backend) {

@@ -26,10 +26,22 @@ struct StoreSetAside {
   std::vector<zr_api::Draft> back_as_drafts;
 };
 
+/// A store that cannot be used, or only read, for a reason other than damage: its folder is another user's, say, or
+/// read-only. Such a file is not damage, and nothing of it is set aside: it is opened again later.
+struct StoreRefused {
+  /// Else it opened, and takes no writes.
+  bool unopened = true;
+  std::string error;
+};
+
 /// Null, with the reason logged, when it does not open. A key that is not 64 hexadecimal digits counts as none.
 /// While tasks of an earlier sign-in still hold the same file, it gives the store that they hold.
 std::shared_ptr<UserStore> open_store(const std::filesystem::path& path, const std::optional<std::string>& key,
-                                      std::optional<StoreSetAside>* set_aside = nullptr);
+                                      std::optional<StoreSetAside>* set_aside = nullptr,
+                                      std::optional<StoreRefused>* refused = nullptr);
+
+/// Why the store takes no writes; none when it does, or when there is none. It waits for other work on the store.
+std::optional<std::string> write_refusal(const Backend& backend);
 
 /// Reads the whole store, which opening checked only in part, while the screens go on with it. A damaged store is set
 /// aside and replaced, with what could be read of it and every kept value; then it tells what happened. It blocks

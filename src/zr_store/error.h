@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,14 @@ struct StoreError {
   /// And for a file that another connection holds.
   static constexpr int busy_code = 5;
   bool is_disk_full() const { return kind == Kind::Sqlite && (sqlite_code & 0xff) == disk_full_code; }
+  /// The file, or its folder, may be read but not written, or not be opened at all: a lack of rights, a read-only
+  /// folder or disk, or one that fails. Neither a busy file nor damage.
+  bool is_refusal() const {
+    // The engine's codes for no rights, a read-only file, a failed read or write, a file that cannot be opened, and an
+    // access refused.
+    constexpr int refusals[] = {3, 8, 10, 14, 23};
+    return kind == Kind::Sqlite && std::ranges::find(refusals, sqlite_code & 0xff) != std::end(refusals);
+  }
 
   Kind kind;
   std::string text;

@@ -438,6 +438,23 @@ Stored<std::optional<SetAside>> Store::replace_damaged(std::string damage) const
   return zr_base::fail(std::move(anew.error()));
 }
 
+Stored<> check_writes(Connection& connection) {
+  auto tried = connection.batch(
+      "BEGIN IMMEDIATE; INSERT OR REPLACE INTO zr_cursors (resource, cursor) VALUES ('', ''); ROLLBACK;");
+  if (!tried) std::ignore = connection.batch("ROLLBACK;");
+  return tried;
+}
+
+Stored<> Store::reopen_for_writing() const {
+  auto connection = ZR_TRY(Connection::open(shared_->path));
+  if (shared_->key) ZR_TRY(connection.batch(fmt::format(R"(PRAGMA key = "{}";)", shared_->key->raw_form())));
+  ZR_TRY(connection.batch(settings));
+  ZR_TRY(check_writes(connection));
+  const std::lock_guard lock(shared_->mutex);
+  shared_->connection = std::move(connection);
+  return {};
+}
+
 void Store::stop_check() const {
   auto& gate = shared_->gate;
   const std::lock_guard lock(gate.mutex);

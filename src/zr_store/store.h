@@ -31,6 +31,10 @@ struct SetAside {
   bool values_lost = false;
 };
 
+/// Whether a write can be made, without keeping one: a file that opened to be read only begins a transaction all the
+/// same, and refuses only the first change.
+Stored<> check_writes(Connection& connection);
+
 /// The open database of one user. Copies share one connection, which closes with the last of them.
 class Store {
  public:
@@ -49,6 +53,9 @@ class Store {
   /// meanwhile. A damaged file is then set aside as opening would have, and every copy of this store goes on in the
   /// new one. It blocks. Nothing when the file is sound, was checked already, or the check was stopped.
   Stored<std::optional<SetAside>> check_whole() const;
+  /// Takes a connection of its own to the file anew, as one that opened read-only stays so, once a write can be begun
+  /// on it: the store's own connection is kept when none can.
+  Stored<> reopen_for_writing() const;
   /// Ends a check that runs, or keeps it from starting, as the program ends: the next opening checks again.
   void stop_check() const;
 

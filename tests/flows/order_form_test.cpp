@@ -5,6 +5,7 @@
 #include "flows/order_form_flow.h"
 #include "support/full_disk.h"
 #include "support/orders.h"
+#include "support/refused_folder.h"
 #include "support/store.h"
 #include "zr_api/auth.h"
 #include "zr_api/procedures.h"
@@ -720,6 +721,41 @@ TEST_F(OrderForm, AQueuedOrderOnALostPageOfTheOutboxComesBackAsADraftNamingItsCu
   ui().advance(10min);
   EXPECT_THAT(office.orders(), testing::IsEmpty());
   EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
+}
+
+TEST_F(OrderForm, AStoreRefusedByItsFolderIsSaidAtTheStartNeverSetAsideAndUsedOnceTheCauseGoes) {
+  RefusedFolder folder_rights;
+  for (const auto refusal : {RefusedFolder::Refusal::Opening, RefusedFolder::Refusal::Writing}) {
+    const bool unopened = refusal == RefusedFolder::Refusal::Opening;
+    SCOPED_TRACE(unopened ? "another user's folder" : "a read-only folder");
+    office.reset();
+    office.go_down();
+    start();
+    reach_items();
+    send_from_items();
+    ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+    const auto file = user_store()->database.path();
+    stop();
+
+    folder_rights.refuse(refusal);
+    start();
+    const auto said = unopened ? t("desktop.store.unopenable")
+                               : t("desktop.store.readOnly") + " " + t.plural("desktop.store.waitingThere", 1);
+    EXPECT_TRUE(ui().shows(said)) << ui().screen_text();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+      EXPECT_THAT(entry.path().filename().string(), Not(testing::AnyOf(HasSubstr(".orphan-"), HasSubstr(".damaged-"))))
+          << "no damage";
+
+    folder_rights.refuse(RefusedFolder::Refusal::None);
+    ui().advance(10s);
+    EXPECT_FALSE(ui().shows(said)) << ui().screen_text();
+    EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
+    office.come_back();
+    ui().advance(10min);
+    EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+    stop();
+  }
 }
 
 TEST_F(OrderForm, AQueuedOrderOutlivesAStoreWhoseSchemaCannotBeRead) {

@@ -84,6 +84,8 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
   listeners.timers.push_back({"sync", 600s, send(SyncNow{})});
   // Nothing else may call the server while it is away, so a pass looks for it, and pushes what waits once it answers.
   if (app.signed_in->offline.unreachable) listeners.timers.push_back({"reconnect", 10s, send(SyncNow{})});
+  // Until the cause of a refused store goes, such as the rights to its folder.
+  if (app.signed_in->store_refused) listeners.timers.push_back({"store", 10s, send(RetryStore{})});
   // A change to the drafts goes out within seconds, and only while one waits does a timer wake the window for it.
   if (zr_offline::is_draft_queued(app.signed_in->backend)) listeners.timers.push_back({"drafts", 5s, send(SyncNow{})});
   listeners.file_drag = send.with<zr_gui::FileDrag>();

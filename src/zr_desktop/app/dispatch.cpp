@@ -19,7 +19,7 @@ AppTask signed_in_update(App& app, SignedInMessage message) {
       },
       [&](AccountLoaded&& loaded) { return take_account(app, std::move(loaded)); },
       [&](NavDrawer&& drawer) { return window.drawer_open = drawer.open, AppTask{}; },
-      [&](SyncNow&&) { return start_sync_pass(app); },
+      [&](SyncNow&&) { return start_sync_pass(app); }, [&](RetryStore&&) { return retry_store(app); },
       [&](PassDone&& done) { return finish_sync_pass(app, std::move(done)); },
       [&](Shortcut shortcut) { return on_key(app, shortcut); },
       [&](zr_gui::FileDrag&& drag) { return on_file_drag(app, drag); });

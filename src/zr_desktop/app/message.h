@@ -20,12 +20,14 @@ struct NavDrawer {
   bool open;
 };
 struct SyncNow {};
+/// The store did not open, or takes no writes, for a reason other than damage: it is tried again.
+struct RetryStore {};
 struct PassDone {
   Token token;
   zr_offline::SyncReport report;
 };
 using SignedInMessage =
-    std::variant<ForSection, AccountLoaded, NavDrawer, SyncNow, PassDone, Shortcut, zr_gui::FileDrag>;
+    std::variant<ForSection, AccountLoaded, NavDrawer, SyncNow, PassDone, Shortcut, zr_gui::FileDrag, RetryStore>;
 
 // What the system tells of the window.
 struct SystemTheme {
@@ -78,6 +80,10 @@ struct StoreOpened {
   std::optional<zr_offline::StoreSetAside> set_aside = std::nullopt;
   /// The disk had no room to keep for when it fills up.
   bool disk_nearly_full = false;
+  /// Why the store cannot be used, or only read, when that is no damage.
+  std::optional<zr_offline::StoreRefused> refused = std::nullopt;
+  /// Opened again after it was refused, once the window's sections were up.
+  bool retried = false;
 };
 
 /// The check of the whole store has ended. A damaged store was replaced, and then `set_aside` tells how.

@@ -24,13 +24,18 @@ StoreOpened open_store(Token sign_in, Backend backend, const std::shared_ptr<vau
   const auto key = vault::store_key(*secrets, user.id);
   if (!key) log::error(log_target, "the store key was not read", {{"error", key.error().text()}});
   std::optional<zr_offline::StoreSetAside> set_aside;
-  backend.store =
-      zr_offline::open_store(paths::store_file(folders, user.id), key ? std::optional(*key) : std::nullopt, &set_aside);
+  std::optional<zr_offline::StoreRefused> refused;
+  backend.store = zr_offline::open_store(paths::store_file(folders, user.id), key ? std::optional(*key) : std::nullopt,
+                                         &set_aside, &refused);
   zr_offline::drafts::migrate_kept_files(backend,
                                          {paths::order_in_progress_json(folders), paths::order_drafts_json(folders)},
                                          user.email, remembered_email);
-  return {sign_in, backend.store, zr_offline::pending_count(backend).value_or(0), set_aside,
-          !zr_offline::has_room_for_a_full_disk(backend)};
+  return {sign_in,
+          backend.store,
+          zr_offline::pending_count(backend).value_or(0),
+          set_aside,
+          !zr_offline::has_room_for_a_full_disk(backend),
+          refused};
 }
 
 /// In the user's words: what became of the store, and of what waited in it.
@@ -50,6 +55,14 @@ std::string set_aside_text(const i18n::Translations& t, const zr_offline::StoreS
                            {{"customers", zr_base::text::join(customers, ", ")}});
   }
   if (set_aside.values_lost) text += " " + t("desktop.store.draftsLost");
+  return text;
+}
+
+/// Plainly, and with what waits: a store that is refused is no damage, and nothing of it is lost.
+std::string refusal_text(const i18n::Translations& t, const zr_offline::StoreRefused& refused, std::uint64_t pending) {
+  if (refused.unopened) return t("desktop.store.unopenable");
+  std::string text = t("desktop.store.readOnly");
+  if (pending > 0) text += " " + t.plural("desktop.store.waitingThere", static_cast<std::int64_t>(pending));
   return text;
 }
 
@@ -148,7 +161,28 @@ bool waits_for_the_session(const App& app, const Message& message) {
          (second_start && second_start->invite_token);
 }
 
+AppTask store_retried(App& app, StoreOpened opened) {
+  SignedIn& window = *app.signed_in;
+  window.retrying_store = false;
+  if (opened.refused) {
+    window.store_refused = std::move(opened.refused);
+    return {};
+  }
+  window.store_refused.reset();
+  if (app.lasting_toast && app.lasting_toast->token == window.refusal_told) app.lasting_toast.reset();
+  window.refusal_told.reset();
+  window.offline.pending = opened.pending;
+  if (window.backend.store) return start_sync_pass(app);
+  window.backend.store = std::move(opened.store);
+  if (!window.backend.store) return {};
+  window.branches = zr_offline::account_branches(window.backend).value_or(window.branches);
+  // As at the start: the first pass once the whole store is checked.
+  return check_whole_store(window);
+}
+
 AppTask store_opened(App& app, StoreOpened opened) {
+  if (opened.retried)
+    return app.signed_in && app.signed_in->token == opened.sign_in ? store_retried(app, std::move(opened)) : AppTask{};
   if (!app.signed_in || app.signed_in->token != opened.sign_in || !app.signed_in->opening) return {};
   SignedIn& window = *app.signed_in;
   window.opening = false;
@@ -164,9 +198,36 @@ AppTask store_opened(App& app, StoreOpened opened) {
   // Before an order is at stake, while space can still be freed.
   std::vector<std::string> told;
   if (opened.set_aside) told.push_back(set_aside_text(app.t, *opened.set_aside));
-  if (opened.disk_nearly_full) told.push_back(app.t("desktop.disk.nearlyFull"));
+  if (opened.refused)
+    told.push_back(refusal_text(app.t, *opened.refused, opened.pending));
+  else if (opened.disk_nearly_full)
+    told.push_back(app.t("desktop.disk.nearlyFull"));
   if (!told.empty()) show_lasting_toast(app, zr_base::text::join(told, " "));
+  window.store_refused = std::move(opened.refused);
+  if (window.store_refused) window.refusal_told = app.lasting_toast->token;
   return std::move(tasks) + follow(app, std::move(started.outcome));
+}
+
+AppTask retry_store(App& app) {
+  if (!app.signed_in || !app.signed_in->store_refused || app.signed_in->retrying_store || !app.folders) return {};
+  SignedIn& window = *app.signed_in;
+  window.retrying_store = true;
+  if (window.backend.store)
+    return AppTask::work([sign_in = window.token, backend = window.backend](std::stop_token) -> Message {
+      auto refusal = zr_offline::write_refusal(backend);
+      return StoreOpened{
+          .sign_in = sign_in,
+          .pending = zr_offline::pending_count(backend).value_or(0),
+          .refused = refusal ? std::optional(zr_offline::StoreRefused{.unopened = false, .error = std::move(*refusal)})
+                             : std::nullopt,
+          .retried = true};
+    });
+  return AppTask::work([sign_in = window.token, backend = window.backend, secrets = app.vault, folders = *app.folders,
+                        user = window.user](std::stop_token) -> Message {
+    auto opened = open_store(sign_in, backend, secrets, folders, user, std::nullopt);
+    opened.retried = true;
+    return opened;
+  });
 }
 
 AppTask store_checked(App& app, StoreChecked checked) {

@@ -39,6 +39,8 @@ AppTask session_read(App& app, SessionRead read);
 bool waits_for_the_session(const App& app, const Message& message);
 AppTask store_opened(App& app, StoreOpened opened);
 AppTask store_checked(App& app, StoreChecked checked);
+/// Opens again a store that was refused, or asks again whether it takes writes.
+AppTask retry_store(App& app);
 /// While the store opens, what a signed-in user does waits for it.
 bool waits_for_the_store(const App& app, const Message& message);
 /// `ended_at_office` when the office no longer takes the session, which the sign-in then says.

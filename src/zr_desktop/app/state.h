@@ -6,6 +6,7 @@
 #include "zr_desktop/app/update_offer.h"
 #include "zr_desktop/lab.h"
 #include "zr_desktop/screens/auth/state.h"
+#include "zr_offline/store.h"
 #include "zr_platform/instance_channel.h"
 #include "zr_session/session_keeper.h"
 
@@ -63,6 +64,10 @@ struct SignedIn {
   /// The store is being opened. Until it is, the window shows its sections as they start, and what the user does
   /// waits: a load started now could not fall back on the store.
   bool opening = false;
+  /// The store did not open, or takes no writes, for a reason other than damage; and the news of it that stays.
+  std::optional<zr_offline::StoreRefused> store_refused;
+  std::optional<Token> refusal_told;
+  bool retrying_store = false;
 };
 
 struct Toast {
