@@ -10,6 +10,7 @@
 #include "zr_base/record.h"
 #include "zr_base/text.h"
 #include "zr_offline/user_store.h"
+#include "zr_store/lock_order.h"
 #include "zr_store/outbox.h"
 
 namespace zr_offline {
@@ -119,7 +120,7 @@ bool in_outbox(const Backend& backend, const std::string& id) {
 /// of that one: it is asked first, and no pass runs until this version is sent or queued.
 Fetched<PushResult> unless_held_by_then(const Backend& backend, const std::string& local_id,
                                         const zr_api::OrderPayload& order, const zr_api::Draft& draft) {
-  const std::lock_guard no_pass(backend.store->sync_pass);
+  const zr_store::RankedLock no_pass(backend.store->sync_pass, zr_store::LockRank::SyncPass);
   return unless_held(backend, local_id, order, draft);
 }
 

@@ -6,6 +6,7 @@
 #include "zr_base/record.h"
 #include "zr_offline/drafts/sharing.h"
 #include "zr_offline/user_store.h"
+#include "zr_store/lock_order.h"
 #include "zr_store/room.h"
 
 namespace zr_offline {
@@ -92,10 +93,10 @@ std::vector<std::shared_ptr<UserStore>> held_stores(OpenStores& stores) {
 std::shared_ptr<UserStore> open_store(const Path& path, const std::optional<std::string>& key,
                                       std::optional<StoreSetAside>* set_aside, std::optional<StoreRefused>* refused) {
   const auto stores = open_stores();
-  std::unique_lock lock(stores->mutex);
+  zr_store::RankedLock opening(stores->mutex, zr_store::LockRank::Opening);
   while (stores->by_path.contains(path)) {
     if (auto store = stores->by_path[path].lock()) return store;
-    stores->closed.wait(lock);
+    stores->closed.wait(opening.lock());
   }
   auto* loaded = load(path, key, set_aside, refused);
   if (!loaded) return nullptr;

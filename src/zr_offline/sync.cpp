@@ -7,6 +7,7 @@
 #include "zr_offline/store.h"
 #include "zr_offline/user_store.h"
 #include "zr_platform/memory.h"
+#include "zr_store/lock_order.h"
 #include "zr_store/outbox.h"
 #include "zr_store/pull.h"
 #include "zr_store/push.h"
@@ -63,7 +64,7 @@ bool Refusal::is_unknown() const { return reason_code == zr_store::push::not_loo
 SyncReport sync_pass(const Backend& backend) {
   SyncReport report;
   if (!backend.store) return report;
-  const std::lock_guard only_pass(backend.store->sync_pass);
+  const zr_store::RankedLock only_pass(backend.store->sync_pass, zr_store::LockRank::SyncPass);
   // After the check of the whole store: a store found damaged is replaced by a new one, which a pull begun in the
   // old one would leave with cursors past what it holds.
   const auto writing = backend.store->database.writing();

@@ -359,7 +359,7 @@ Stored<> Store::hold(Holds holds, ToHold to_hold, Keep keep, std::stop_token sto
 }
 
 Stored<> Store::hold_searched(std::stop_token stop) const {
-  const std::lock_guard one_at_a_time(shared_->holding);
+  const RankedLock one_at_a_time(shared_->holding, LockRank::Holding);
   Stored<> first_failure;
   const auto tell = [&](std::string_view of, Stored<> held) {
     if (held || stop.stop_requested()) return;
@@ -419,7 +419,7 @@ Stored<std::optional<SetAside>> Store::check_whole() const {
 
 Stored<std::optional<SetAside>> Store::replace_damaged(std::string damage) const {
   log::error(target, "the store is damaged", {{"error", damage}});
-  const std::lock_guard lock(shared_->mutex);
+  const RankedLock lock(shared_->mutex, LockRank::Connection);
   // Closed before it is moved.
   { const Connection closing = std::move(shared_->connection); }
   SetAside report;
@@ -464,6 +464,9 @@ void Store::stop_check() const {
 
 Store::Writing Store::writing() const {
   auto& gate = shared_->gate;
+  // Noted before the wait, which a thread that holds the connection would never see end.
+  taking(LockRank::Writing);
+  released(LockRank::Writing);
   std::unique_lock lock(gate.mutex);
   gate.changed.wait(lock, [&] { return !gate.checking; });
   ++gate.writing;
@@ -478,6 +481,7 @@ Store::Writing::~Writing() {
     --gate.writing;
   }
   gate.changed.notify_all();
+  released(LockRank::Writing);
 }
 
 }  // namespace zr_store

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "zr_store/connection.h"
+#include "zr_store/lock_order.h"
 #include "zr_store/store_key.h"
 
 namespace zr_store {
@@ -35,7 +36,8 @@ struct SetAside {
 /// same, and refuses only the first change.
 Stored<> check_writes(Connection& connection);
 
-/// The open database of one user. Copies share one connection, which closes with the last of them.
+/// The open database of one user. Copies share one connection, which closes with the last of them. Its locks are taken
+/// in the order of `LockRank`.
 class Store {
  public:
   /// Encrypts the file if it is not yet, checks what no pull brings back (the outbox and the kept values), and brings
@@ -76,7 +78,7 @@ class Store {
   template <class Operation, class... Arguments>
   auto run(Operation&& operation, Arguments&&... arguments) const
       -> std::invoke_result_t<Operation, Connection&, Arguments...> {
-    const std::lock_guard lock(shared_->mutex);
+    const RankedLock lock(shared_->mutex, LockRank::Connection);
     // Only when a damaged file could be replaced by nothing.
     if (!shared_->connection.is_open()) return zr_base::fail(StoreError::task("the store is closed"));
     try {
@@ -126,7 +128,7 @@ class Store::Writing {
 
  private:
   friend class Store;
-  explicit Writing(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  explicit Writing(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) { taking(LockRank::Writing); }
   std::shared_ptr<Shared> shared_;
 };
 

@@ -30,7 +30,8 @@ std::vector<Draft> readable_drafts(std::string_view text) {
 
 }  // namespace
 
-SavedDrafts::SavedDrafts(zr_offline::UserStore& store) : store_(store), lock_(store.saved_drafts) {
+SavedDrafts::SavedDrafts(zr_offline::UserStore& store)
+    : store_(store), lock_(store.saved_drafts, zr_store::LockRank::SavedDrafts) {
   const auto text = store.kept->get(drafts_key);
   if (!text) return;
   auto parked = zr_base::from_json_text<zr_api::Parked>(*text);

@@ -2,6 +2,7 @@
 
 #include "zr_api/types/drafts.h"
 #include "zr_offline/user_store.h"
+#include "zr_store/lock_order.h"
 
 namespace zr_offline::drafts {
 
@@ -30,7 +31,7 @@ class SavedDrafts {
 
  private:
   zr_offline::UserStore& store_;
-  const std::lock_guard<std::mutex> lock_;
+  const zr_store::RankedLock<> lock_;
   std::vector<Draft> drafts_;
   bool list_changed_ = false;
   zr_store::kv::Changes changes_;
