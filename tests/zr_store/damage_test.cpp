@@ -5,6 +5,7 @@
 #include "support/log_capture.h"
 #include "support/store.h"
 #include "zr_store/outbox.h"
+#include "zr_store/rescue.h"
 
 namespace zr_store {
 namespace {
@@ -161,6 +162,30 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
     const auto reopened = must(Store::open(copy, StoreKey::parse(store_key_digits), &again));
     EXPECT_FALSE(again) << damage.name;
     EXPECT_FALSE(must(reopened.check_whole())) << damage.name;
+  }
+}
+
+// Where the schema is gone, the kept values are found by their shape on every page, and an old page may still hold an
+// earlier copy of one: the copy written last is the one carried, whichever page is read first.
+TEST_F(DamagedStore, CarriesTheLatestOfTwoCopiesOfAKeptValueFoundByItsShape) {
+  for (const bool older_beside : {true, false}) {
+    const auto path = folder / (older_beside ? "older beside" : "newer beside") / "u.sqlite";
+    {
+      const auto store = must(open_keyed(path));
+      execute(store, "create table beside (key text not null, value text not null, written_at integer not null)");
+      const auto [kept, beside] = older_beside ? std::pair{"newer", "older"} : std::pair{"older", "newer"};
+      const auto at = [](std::string_view copy) { return copy == "newer" ? 2000 : 1000; };
+      execute(store, fmt::format("insert into local_kv values ('desktop.drafts', '{}', {})", kept, at(kept)));
+      execute(store, fmt::format("insert into beside values ('desktop.drafts', '{}', {})", beside, at(beside)));
+      execute(store, "pragma wal_checkpoint(truncate)");
+    }
+    overwrite(path, 1000, 64);
+
+    const auto rescued = rescue::read_pages(path, *StoreKey::parse(store_key_digits));
+    std::vector<std::string> drafts;
+    for (const auto& row : rescued.kept_values)
+      if (std::get<std::string>(row[0]) == "desktop.drafts") drafts.push_back(std::get<std::string>(row[1]));
+    EXPECT_EQ(drafts, std::vector<std::string>{"newer"}) << (older_beside ? "older beside" : "newer beside");
   }
 }
 
