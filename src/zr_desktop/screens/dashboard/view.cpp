@@ -22,7 +22,8 @@ Element header(const DashboardSection& screen, const ViewContext& ctx, const Sen
   return page_header(ctx, ctx.t("dashboard.overview"), subtitle(screen, ctx),
                      {action("dashboard.compare.button", Icon::ArrowLeftRight, compare::Open{}),
                       action("reports.open", Icon::BarChart, command::Navigate{Section::Reports}),
-                      filters::open_button(screen.filters, ctx, send.to<filters::Message>())})
+                      filters::open_button(screen.filters, ctx, send.to<filters::Message>())},
+                     12)
       .padding(4, 0);
 }
 

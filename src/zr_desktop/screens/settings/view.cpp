@@ -65,8 +65,8 @@ Element body(const SettingsScreen& screen, const ViewContext& ctx, const Send<Me
 Element view(const SettingsScreen& screen, const ViewContext& ctx, const Send<Message>& send) {
   return scrolling_page(
       ctx, "settings",
-      column({page_header(ctx, ctx.t("settings.title"), ctx.t("settings.subtitle")), body(screen, ctx, send)})
-          .spacing(20));
+      column({page_header(ctx, ctx.t("settings.title"), ctx.t("settings.subtitle")).padding({.top = 4, .bottom = 20}),
+              body(screen, ctx, send)}));
 }
 
 }  // namespace zr_desktop::screens::settings

@@ -28,21 +28,21 @@ Element page_with_footer(const ViewContext& ctx, std::string id, Element content
       .height(fill);
 }
 
-Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions) {
+Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions, float gap) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
   const Element titles = column({heading(title, narrow ? 24 : 30).role(Role::Heading),
                                  subtitle.empty() ? Element{} : muted(subtitle).role(Role::Status)})
-                             .spacing(4)
+                             .spacing(2)
                              .width(fill);
   std::erase_if(actions, std::logical_not());
   if (actions.empty()) return titles;
   const Element buttons = wrap(std::move(actions)).spacing(8).center_y();
-  return narrow ? column({titles, buttons}).spacing(12) : row({titles, buttons}).spacing(16).center_y();
+  return narrow ? column({titles, buttons}).spacing(12) : row({titles, buttons}).spacing(gap).center_y();
 }
 
 Element back_link(Text label, Action back) {
-  return row({icon(Icon::ArrowLeft, 16), text(label).medium().one_line()})
-      .spacing(6)
+  return row({icon(Icon::ChevronLeft, 16), text(label).medium().one_line()})
+      .spacing(4)
       .center_y()
       .style(style::text_button(color::muted_text, color::text))
       .role(Role::Link)

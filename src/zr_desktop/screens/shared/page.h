@@ -27,7 +27,8 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content);
 Element page_with_footer(const ViewContext& ctx, std::string id, Element content, Element footer);
 
 /// The actions stand at the right, or below the title in a narrow window.
-Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions = {});
+/// `gap`: between the titles and the actions beside them.
+Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions = {}, float gap = 16);
 Element back_link(Text label, Action back);
 Element search_field(Text placeholder, Text value, std::function<void(std::string)> typed, Action enter = {},
                      std::string id = page_search_id);
