@@ -185,7 +185,9 @@ Stored<Path> set_aside(const Path& path, std::string_view why) {
   std::error_code usually_absent;
   std::filesystem::rename(with_suffix(path, "-wal"), with_suffix(aside, "-wal"), usually_absent);
   remove_side_files(path);
-  log::error(target, "the store was set aside", {{"aside", zr_base::to_utf8(aside)}});
+  // Named for why, where the key is what is gone: the file's own pages may be whole.
+  log::error(target, why == "orphan" ? "the store's key is gone; it was set aside" : "the store was set aside",
+             {{"aside", zr_base::to_utf8(aside)}});
   return aside;
 }
 

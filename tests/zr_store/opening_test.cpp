@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "support/log_capture.h"
 #include "support/store.h"
 #include "zr_platform/environment.h"
 #include "zr_store/migrations.h"
@@ -128,7 +129,10 @@ TEST_F(Opening, AConversionThatFailsLeavesThePlainStoreInUse) {
 
 TEST_F(Opening, AWrongKeySetsTheStoreAsideUnharmed) {
   write_secret(other_key, path);
+  zr_test::LogCapture log;
   EXPECT_THAT(secrets(), IsEmpty());
+  EXPECT_THAT(log.take(),
+              IsSupersetOf({"the store does not open with its key", "the store's key is gone; it was set aside"}));
 
   auto names = files();
   std::ranges::sort(names);

@@ -174,7 +174,7 @@ void Notices::renew_banners() { banners = announcements; }
 void Notices::keep_marks() const {
   if (!marks_path) return;
   if (const auto kept = zr_session::json_file::save_notice_marks(*marks_path, marks); !kept)
-    zr_base::log::warn("zr_desktop::screens::notices", "the notices' marks were not kept", {{"error", kept.error()}});
+    zr_base::log::warn("zr_desktop::notices", "the notices' marks were not kept", {{"error", kept.error()}});
 }
 
 Outcome update(Notices& notices, Message message, const Env& env) {
