@@ -1163,7 +1163,7 @@ TEST_F(OrderForm, IsNotOfferedAgainOnceLeftThroughAnotherSection) {
   EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
 }
 
-TEST_F(OrderForm, WritesADraftsDateAsEveryOtherDateOfTheLanguage) {
+TEST_F(OrderForm, WritesADraftsMomentAsEveryOtherMomentOfTheLanguage) {
   for (const auto* code : {"en", "es"}) {
     prefer([&](auto& preferences) { preferences.language = code; });
     start();
@@ -1171,7 +1171,8 @@ TEST_F(OrderForm, WritesADraftsDateAsEveryOtherDateOfTheLanguage) {
     ui().press("back");
     ui().press(t("orders.saveDraft"));
     ui().press(t("orders.tabDrafts"));
-    EXPECT_SHOWS(" · " + zr_core::dates::format_date(zr_core::dates::today(), t.language()) + ", ") << code;
+    const auto moment = zr_core::dates::format_date_time({zr_core::dates::today(), 0, 0}, t.language());
+    EXPECT_SHOWS(" · " + moment.substr(0, moment.find(", ") + 2)) << code;
     ui().press(t("orders.deleteDraft"));
   }
 }

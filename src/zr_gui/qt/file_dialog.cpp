@@ -28,11 +28,9 @@ QLocale locale_of(const std::string& language) {
                           : QLocale(QString::fromStdString(language).replace('-', '_'));
 }
 
-/// The program's own style of a date and time in this language: the language's short date with the whole year.
+/// The program's own style of a date and time in this language, which is the language's short one.
 QString date_time_pattern(const QLocale& locale) {
-  QString date = locale.dateFormat(QLocale::ShortFormat);
-  if (!date.contains("yyyy")) date.replace("yy", "yyyy");
-  return date + ", " + locale.timeFormat(QLocale::ShortFormat);
+  return locale.dateFormat(QLocale::ShortFormat) + ", " + locale.timeFormat(QLocale::ShortFormat);
 }
 
 /// The toolkit's texts have no word for a folder in other languages than English, where the kinds of files come from
