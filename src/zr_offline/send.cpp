@@ -227,7 +227,9 @@ std::vector<OutboxOrder> queued_orders(const Backend& backend) {
   if (!backend.store) return {};
   auto rows = backend.store->database.run(outbox::pending);
   if (!rows) {
-    zr_base::log::warn("zr_desktop::offline", "the outbox did not read", {{"error", rows.error().text}});
+    // Read for the orders list alone, and told under its name.
+    zr_base::log::warn("zr_desktop::screens::orders::queued", "the outbox did not read",
+                       {{"error", rows.error().text}});
     return {};
   }
   std::vector<OutboxOrder> orders;
