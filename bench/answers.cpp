@@ -81,7 +81,7 @@ void hostile_answer(benchmark::State& state, const char* what, const char* targe
 const std::string pulled_record =
     R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"c","scope":"s","records":[{"descricao":")";
 
-BENCHMARK_CAPTURE(hostile_answer, value, "a pull's record with a text of 4 GB, gzip", "orders.syncPull",
+BENCHMARK_CAPTURE(hostile_answer, value, "a pull's record of a 4 GB text", "orders.syncPull",
                   {.status = 200,
                    .flood_bytes = std::uint64_t{4} << 30,
                    .flood_gzip = true,
