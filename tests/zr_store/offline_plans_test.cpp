@@ -284,6 +284,8 @@ const std::pair<zr_api::CustomersFilter, const char*> customer_filters[] = {
      "((trim(end_uf) = 'SP' and trim(end_cidade) = 'Campinas') or (trim(end_uf) = 'RJ' and trim(end_cidade) = "
      "'Cidade'))"},
     {{.bills = {zr_api::BillsFilter::Overdue}}, "titulos_vencidos > 0"},
+    {{.bills = {zr_api::BillsFilter::Bills, zr_api::BillsFilter::Overdue, zr_api::BillsFilter::Clear}},
+     "(titulos_abertos > 0 and titulos_vencidos = 0) or titulos_vencidos > 0 or titulos_abertos = 0"},
     {{.bills = {zr_api::BillsFilter::Clear}, .states = {"SP"}}, "titulos_abertos = 0 and trim(end_uf) in ('SP')"},
 };
 

@@ -167,23 +167,32 @@ Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, 
 }
 
 /// How a page is read: through the indexes of what is typed and chosen, which suits what few customers match; or by
-/// walking the index of its sort, which stops at the end of the page, where many do. Walked, the chosen states and
-/// cities are tested in each customer read, and no term of them is one that the index of the places serves.
-enum class Places { ThroughIndex, Tested };
+/// walking the index of its sort, which stops at the end of the page, where many do. Walked, what is chosen of the
+/// places and bills is either read from their indexes as the row ids of the customers that they hold, which are tested
+/// in the sort's index as they come, so that only a customer that they name is read; or, where they hold so many that
+/// reading their row ids would cost more than the customers that the walk passes, tested in each customer read.
+enum class Places { ThroughIndex, InSets, Tested };
 
-std::string state_column(Places places) { return places == Places::Tested ? "+trim(end_uf)" : "trim(end_uf)"; }
+/// Tested in each customer read, a column is no term that its index serves.
+std::string column_as(std::string_view column, Places places) {
+  return places == Places::Tested ? fmt::format("+{}", column) : std::string(column);
+}
 
 std::vector<std::string> bills_conditions(const std::vector<BillsFilter>& chosen, Places places) {
-  // Walked, no term of them is one that the indexes of the bills serve.
-  const std::string_view tested = places == Places::Tested ? "+" : "";
+  const auto overdue = column_as("titulos_vencidos", places), open = column_as("titulos_abertos", places);
   std::vector<std::string> conditions;
   for (const auto bills : chosen) {
-    conditions.push_back(bills == BillsFilter::Overdue ? fmt::format("{}titulos_vencidos > 0", tested)
-                         : bills == BillsFilter::Clear
-                             ? fmt::format("{}titulos_abertos = 0", tested)
-                             : fmt::format("({0}titulos_abertos > 0 and {0}titulos_vencidos = 0)", tested));
+    conditions.push_back(bills == BillsFilter::Overdue ? fmt::format("{} > 0", overdue)
+                         : bills == BillsFilter::Clear ? fmt::format("{} = 0", open)
+                                                       : fmt::format("({} > 0 and {} = 0)", open, overdue));
   }
   return conditions;
+}
+
+/// The condition, or where the sort's index is walked by row ids, the customers that it holds.
+std::string chosen_as(std::string condition, Places places) {
+  if (places != Places::InSets) return condition;
+  return fmt::format("rowid in (select rowid from sk_customers where {} and {})", active_customer, condition);
 }
 
 std::vector<std::string> place_conditions(const std::vector<std::string>& places, Values& values, Places found) {
@@ -193,7 +202,8 @@ std::vector<std::string> place_conditions(const std::vector<std::string>& places
     if (!parts) continue;
     const auto state = placeholder(values, std::string(parts->first));
     const auto city = placeholder(values, std::string(parts->second));
-    conditions.push_back(fmt::format("({} = {} and trim(end_cidade) = {})", state_column(found), state, city));
+    conditions.push_back(
+        fmt::format("({} = {} and trim(end_cidade) = {})", column_as("trim(end_uf)", found), state, city));
   }
   return conditions;
 }
@@ -218,16 +228,18 @@ std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives
   const auto& filter = query.filters;
   std::vector conditions{std::string(active_customer)};
   if (!filter.states.empty())
-    conditions.push_back(fmt::format("{} in ({})", state_column(places), placeholders(values, filter.states)));
-  for (const auto& choices : {bills_conditions(filter.bills, places), place_conditions(filter.cities, values, places),
-                              recency_conditions(query, values), alternatives.conditions})
+    conditions.push_back(chosen_as(
+        fmt::format("{} in ({})", column_as("trim(end_uf)", places), placeholders(values, filter.states)), places));
+  for (const auto& choices : {bills_conditions(filter.bills, places), place_conditions(filter.cities, values, places)})
+    if (!choices.empty()) conditions.push_back(chosen_as(any_of(choices), places));
+  for (const auto& choices : {recency_conditions(query, values), alternatives.conditions})
     if (!choices.empty()) conditions.push_back(any_of(choices));
   return all_of(conditions);
 }
 
 /// How many customers match, and which of the alternatives any of them matched.
 Stored<> count_matches(Connection& connection, std::string_view where, const Values& values,
-                       const Alternatives& alternatives, const zr_api::CustomersFilter& filter,
+                       const Alternatives& alternatives, const zr_api::CustomersFilter& filter, bool by_ids,
                        zr_api::CustomerPage& page) {
   std::string counts = "count(*)";
   for (const auto& condition : alternatives.conditions) counts += fmt::format(", max({})", condition);
@@ -236,8 +248,15 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
   // where nothing is typed, those of the chosen places and bills through the indexes of the places and the bills.
   const bool by_places =
       alternatives.conditions.empty() && (!filter.states.empty() || !filter.cities.empty() || !filter.bills.empty());
-  const auto sql =
-      fmt::format("select {} from sk_customers{} where {}", counts, by_places ? "" : " not indexed", where);
+  // A text whose every match is found by row id, with nothing chosen, is counted in the index of the places, which
+  // holds every active customer's row id and what tells it active: the matches are tested there as they come, and
+  // no customer is read, where many found, as a state's, would be read out of the order of the rows.
+  const bool by_row_ids = by_ids && where == all_of({std::string(active_customer), any_of(alternatives.conditions)});
+  const auto sql = fmt::format("select {} from sk_customers{} where {}", counts,
+                               by_row_ids  ? " indexed by idx_sk_customers_by_place"
+                               : by_places ? ""
+                                           : " not indexed",
+                               where);
   return connection.execute(sql, values, [&](Row& row) {
     int column = 0;
     page.total = page_total(row.integer(column++));
@@ -293,6 +312,17 @@ bool walks_in_order(std::int64_t found, std::int64_t active, std::uint64_t rows_
   return found * found * lookup_in_reads > static_cast<std::int64_t>(rows_of_page) * active;
 }
 
+/// Reading a row id from an index costs about a twentieth of reading a customer.
+constexpr std::int64_t row_ids_in_reads = 20;
+
+/// How a page of so many found is read: walked, the customers that the walk passes cost more to read than the row ids
+/// of what is chosen, unless they are few for each one found.
+Places places_for(std::int64_t found, std::int64_t active, std::uint64_t rows_of_page) {
+  if (!walks_in_order(found, active, rows_of_page)) return Places::ThroughIndex;
+  return found * found > row_ids_in_reads * static_cast<std::int64_t>(rows_of_page) * active ? Places::Tested
+                                                                                             : Places::InSets;
+}
+
 /// The index that holds the active customers in the order of the sort.
 std::string_view index_in_order(CustomerSort sort) {
   switch (sort) {
@@ -312,9 +342,8 @@ Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_a
   // Walked, the row ids that the indexes of the keys, tax ids and states find are tested in the sort's index as they
   // come, and only a customer that one of them names is read: the matches may lie together in the order, as names
   // that begin alike do, and the walk then passes over many that match nothing.
-  const auto walked = places == Places::Tested && match.through_indexes
-                          ? fmt::format(" indexed by {}", index_in_order(query.filters.sort))
-                          : std::string();
+  const auto walked = places != Places::ThroughIndex ? fmt::format(" indexed by {}", index_in_order(query.filters.sort))
+                                                     : std::string();
   return connection.rows(
       fmt::format("select {} from sk_customers{} where {} order by {} limit {} offset {}", customer_columns, walked,
                   where, customers_in_order(query.filters.sort), query.limit, query.offset),
@@ -463,9 +492,9 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
   take_found(page, *kept, alternatives);
   // Many found are sooner taken by walking the sort's index, which stops at the end of the page, than by looking up
   // every one that the index of pieces finds.
-  const bool walking =
-      walks_in_order(kept->customers, ZR_TRY(active_customers(connection)), std::uint64_t{query.limit} + query.offset);
-  page.items = ZR_TRY(page_of(connection, query, pieces, walking ? Places::Tested : Places::ThroughIndex));
+  const auto places =
+      places_for(kept->customers, ZR_TRY(active_customers(connection)), std::uint64_t{query.limit} + query.offset);
+  page.items = ZR_TRY(page_of(connection, query, pieces, places));
   return page;
 }
 
@@ -482,10 +511,10 @@ Stored<zr_api::CustomerPage> search_customers_matching(Connection& connection, c
     // Every active customer: as many as the price tables have, which the store keeps counted.
     page.total = page_total(active);
   } else {
-    ZR_TRY(count_matches(connection, where, values, alternatives, query.filters, page));
+    ZR_TRY(count_matches(connection, where, values, alternatives, query.filters, match.through_indexes, page));
   }
-  const bool walking = walks_in_order(page.total, active, std::uint64_t{query.limit} + query.offset);
-  page.items = ZR_TRY(page_of(connection, query, match, walking ? Places::Tested : Places::ThroughIndex));
+  page.items = ZR_TRY(
+      page_of(connection, query, match, places_for(page.total, active, std::uint64_t{query.limit} + query.offset)));
   return page;
 }
 
