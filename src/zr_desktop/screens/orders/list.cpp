@@ -60,8 +60,19 @@ Outcome update_filters(OrderList& list, filters::Message message, const Env& env
   }
 }
 
+/// The reading goes on a worker, since every saved draft is parsed; a deletion goes first on the same worker.
+Outcome read_drafts(OrderList& list, const Env& env, std::optional<std::string> deleted, bool show) {
+  return Task<Message>::work([backend = env.backend, token = list.drafts_request.start(), deleted = std::move(deleted),
+                              show](std::stop_token) {
+    if (deleted) zr_offline::drafts::delete_draft(backend, *deleted);
+    return DraftsLoaded{token, zr_offline::drafts::list_drafts(backend), show};
+  });
+}
+
 Outcome select_tab(OrderList& list, RowsTab tab, const Env& env) {
   list.drafts_shown = false;
+  // A reading that the drafts' tab asked for must not bring them back over the tab chosen since.
+  list.drafts_request.cancel();
   if (std::exchange(list.tab, tab) == tab) return {};
   if (tab == RowsTab::Orders) list.filters.origins.clear();
   return reload_rows(list, env);
@@ -98,14 +109,12 @@ Outcome update(OrderList& list, Message message, const Env& env) {
         list.legend_open = legend.open;
         return {};
       },
-      [&](ShowDrafts&&) -> Outcome {
-        reload_drafts(list, env);
-        list.drafts_shown = true;
-        return {};
-      },
-      [&](DeleteDraft&& draft) -> Outcome {
-        zr_offline::drafts::delete_draft(env.backend, draft.id);
-        reload_drafts(list, env);
+      [&](ShowDrafts&&) { return read_drafts(list, env, {}, true); },
+      [&](DeleteDraft&& draft) { return read_drafts(list, env, std::move(draft.id), list.drafts_shown); },
+      [&](DraftsLoaded&& loaded) -> Outcome {
+        if (!list.drafts_request.finish(loaded.token)) return {};
+        list.drafts = std::move(loaded.drafts);
+        if (loaded.show) list.drafts_shown = true;
         return {};
       },
       [&](exports::Message&& inner) -> Outcome { return exports::update(list.exporting, std::move(inner), env); });
@@ -127,6 +136,6 @@ Outcome load_outbox(OrderList& list, const Env& env) {
   });
 }
 
-void reload_drafts(OrderList& list, const Env& env) { list.drafts = zr_offline::drafts::list_drafts(env.backend); }
+Outcome reload_drafts(OrderList& list, const Env& env) { return read_drafts(list, env, {}, false); }
 
 }  // namespace zr_desktop::screens::orders::list

@@ -29,6 +29,8 @@ struct OrderList {
   /// They are shown in the place of whichever tab is selected.
   bool drafts_shown = false;
   std::vector<zr_api::Draft> drafts;
+  /// The drafts are read on a worker: only the latest reading counts.
+  Request drafts_request;
 
   std::optional<filters::FilterPanel> filter_panel;
   bool legend_open = false;
@@ -61,10 +63,16 @@ struct ShowDrafts {};
 struct DeleteDraft {
   std::string id;
 };
+struct DraftsLoaded {
+  Token token;
+  std::vector<zr_api::Draft> drafts;
+  /// Asked for by the tab, which shows them once they are read.
+  bool show = false;
+};
 
-using Message =
-    std::variant<TabSelected, SearchTyped, SearchSettled, RowsLoaded, RowsShown, OutboxLoaded, OpenFilters,
-                 filters::Message, ClearFilters, Reload, LegendToggled, ShowDrafts, DeleteDraft, exports::Message>;
+using Message = std::variant<TabSelected, SearchTyped, SearchSettled, RowsLoaded, RowsShown, OutboxLoaded, OpenFilters,
+                             filters::Message, ClearFilters, Reload, LegendToggled, ShowDrafts, DeleteDraft,
+                             DraftsLoaded, exports::Message>;
 using Outcome = OutcomeOf<Message>;
 
 Outcome update(OrderList& list, Message message, const Env& env);
@@ -73,7 +81,8 @@ Outcome on_enter(OrderList& list, const Env& env);
 /// From the first page on.
 Outcome reload_rows(OrderList& list, const Env& env);
 Outcome load_outbox(OrderList& list, const Env& env);
-void reload_drafts(OrderList& list, const Env& env);
+/// Reads the saved drafts again on a worker, after what the shell was handed before.
+Outcome reload_drafts(OrderList& list, const Env& env);
 
 /// What leads away from the list.
 struct Exits {

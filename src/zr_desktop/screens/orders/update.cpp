@@ -151,10 +151,11 @@ Outcome update_picker(OrdersScreen& screen, customer_picker::Message message, co
 Outcome end_form(OrdersScreen& screen, std::string order_id, order_form::Ending ending, const Env& env) {
   const auto navigation = screen.pending_navigation;
   close_all(screen);
-  list::reload_drafts(screen.list, env);
+  Outcome drafts = lift<ForList>(list::reload_drafts(screen.list, env));
   if (ending == order_form::Ending::Sent)
-    return open_detail(screen, std::move(order_id), env) + reload_rows(screen, env);
-  return ending == order_form::Ending::Closed && navigation ? Outcome(ask::Go{*navigation}) : Outcome{};
+    return std::move(drafts) + open_detail(screen, std::move(order_id), env) + reload_rows(screen, env);
+  return std::move(drafts) +
+         (ending == order_form::Ending::Closed && navigation ? Outcome(ask::Go{*navigation}) : Outcome{});
 }
 
 Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env& env) {
@@ -223,10 +224,10 @@ Outcome reload_rows(OrdersScreen& screen, const Env& env) { return lift<ForList>
 Outcome load_outbox(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::load_outbox(screen.list, env)); }
 
 Outcome after_sync(OrdersScreen& screen, const zr_offline::SyncReport& report, const Env& env) {
-  if (report.drafts_changed > 0) list::reload_drafts(screen.list, env);
+  Outcome drafts = report.drafts_changed > 0 ? lift<ForList>(list::reload_drafts(screen.list, env)) : Outcome{};
   const auto& rows = screen.list.rows;
   const bool rows_are_behind = report.sent > 0 && (rows.page || rows.error || rows.loading());
-  return load_outbox(screen, env) + (rows_are_behind ? reload_rows(screen, env) : Outcome{});
+  return std::move(drafts) + load_outbox(screen, env) + (rows_are_behind ? reload_rows(screen, env) : Outcome{});
 }
 
 Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env,
