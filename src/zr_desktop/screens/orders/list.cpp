@@ -60,13 +60,20 @@ Outcome update_filters(OrderList& list, filters::Message message, const Env& env
   }
 }
 
-/// The reading goes on a worker, since every saved draft is parsed; a deletion goes first on the same worker.
-Outcome read_drafts(OrderList& list, const Env& env, std::optional<std::string> deleted, bool show) {
-  return Task<Message>::work([backend = env.backend, token = list.drafts_request.start(), deleted = std::move(deleted),
-                              show](std::stop_token) {
-    if (deleted) zr_offline::drafts::delete_draft(backend, *deleted);
+/// The reading goes on a worker, since every saved draft is parsed.
+Outcome read_drafts(OrderList& list, const Env& env, bool show) {
+  return Task<Message>::work([backend = env.backend, token = list.drafts_request.start(), show](std::stop_token) {
     return DraftsLoaded{token, zr_offline::drafts::list_drafts(backend), show};
   });
+}
+
+/// A deletion is done by the shell in turn, as the keeping of the order in progress is, so that no reading started
+/// after it can list the draft: the workers may take two tasks in either order.
+Outcome delete_draft(OrderList& list, std::string id, const Env& env) {
+  Outcome deleted(zr_gui::Effect{[backend = env.backend, id = std::move(id)](zr_gui::Runtime&) {
+    zr_offline::drafts::delete_draft(backend, id);
+  }});
+  return std::move(deleted) + read_drafts(list, env, list.drafts_shown);
 }
 
 Outcome select_tab(OrderList& list, RowsTab tab, const Env& env) {
@@ -109,8 +116,8 @@ Outcome update(OrderList& list, Message message, const Env& env) {
         list.legend_open = legend.open;
         return {};
       },
-      [&](ShowDrafts&&) { return read_drafts(list, env, {}, true); },
-      [&](DeleteDraft&& draft) { return read_drafts(list, env, std::move(draft.id), list.drafts_shown); },
+      [&](ShowDrafts&&) { return read_drafts(list, env, true); },
+      [&](DeleteDraft&& draft) { return delete_draft(list, std::move(draft.id), env); },
       [&](DraftsLoaded&& loaded) -> Outcome {
         if (!list.drafts_request.finish(loaded.token)) return {};
         list.drafts = std::move(loaded.drafts);
@@ -136,6 +143,6 @@ Outcome load_outbox(OrderList& list, const Env& env) {
   });
 }
 
-Outcome reload_drafts(OrderList& list, const Env& env) { return read_drafts(list, env, {}, false); }
+Outcome reload_drafts(OrderList& list, const Env& env) { return read_drafts(list, env, false); }
 
 }  // namespace zr_desktop::screens::orders::list
