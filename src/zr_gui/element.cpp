@@ -123,6 +123,7 @@ Element& Element::label(std::string name) { return edit([&](Node& n) { extras(n)
 Element& Element::role(Role role) { return edit([&](Node& n) { n.role = role; }); }
 Element& Element::checked(bool on) { return edit([&](Node& n) { n.checked = on, n.checkable = true; }); }
 Element& Element::expanded(bool shown) { return edit([&](Node& n) { extras(n).expanded = shown; }); }
+Element& Element::busy(bool working) { return edit([&](Node& n) { extras(n).busy = working; }); }
 Element& Element::description(std::string words) { return edit([&](Node& n) { extras(n).description = std::move(words); }); }
 Element& Element::page(std::string key) { return edit([&](Node& n) { extras(n).page = std::move(key); }); }
 // clang-format on

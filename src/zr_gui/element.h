@@ -41,6 +41,9 @@ enum class Role {
   Heading,
   /// Holds related controls under a name, such as radio buttons or filter pills.
   Group,
+  /// A page of fields to fill in, named by what it is and where the user is in it, which a screen reader says as the
+  /// focus comes into it.
+  Form,
   /// Said as soon as it appears: a toast, a banner, a warning.
   Alert,
   /// Said when its words change, not as it appears: a count or a total that follows what is typed or chosen.
@@ -180,6 +183,9 @@ class Element {
   Element& checked(bool on);
   /// Of a button that shows and hides a panel, such as a menu: whether it is shown. A pick list knows it by itself.
   Element& expanded(bool shown);
+  /// At work on what it started, as a button whose order is on its way: it keeps its name, and a screen reader is told
+  /// that it is busy.
+  Element& busy(bool working = true);
   /// Said after the name, such as the error of a field that was refused.
   Element& description(std::string words);
   /// One of the window's parts, such as its sidebar, its top bar or its page: F6 goes on to the next one, and Shift+F6

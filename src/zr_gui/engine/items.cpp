@@ -96,6 +96,7 @@ bool holds_items(Role role) {
     case Role::Cell:
     case Role::ColumnHeader:
     case Role::Group:
+    case Role::Form:
     case Role::TabList:
     case Role::Alert:
     case Role::Status: return true;

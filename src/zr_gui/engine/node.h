@@ -34,6 +34,7 @@ struct Extras {
   std::string description;
   std::string page;
   std::optional<bool> expanded;
+  bool busy = false;
   Tint hovered, pressed, focused;
   float disabled_opacity = 1;
   Action on_press;

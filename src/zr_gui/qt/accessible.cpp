@@ -46,6 +46,7 @@ QAccessible::Role qt_role(Role role) {
     case Role::ColumnHeader: return QAccessible::ColumnHeader;
     case Role::Heading: return QAccessible::Heading;
     case Role::Group: return QAccessible::Grouping;
+    case Role::Form: return QAccessible::Form;
     // What Orca speaks as it shows, where an alert message is taken for a dialog and is not spoken.
     case Role::Alert:
     case Role::Status: return QAccessible::Notification;
@@ -86,6 +87,7 @@ std::string name_of(const Item& item) {
   switch (item.role) {
     case Role::Dialog:
     case Role::Group:
+    case Role::Form:
     case Role::TabList:
     case Role::List:
     case Role::Table: {
@@ -107,7 +109,7 @@ std::string name_of(const Item& item) {
 struct Facts {
   Role role = Role::None;
   std::string name, description, value;
-  bool checked = false, selected = false, expanded = false, disabled = false;
+  bool checked = false, selected = false, expanded = false, disabled = false, busy = false;
 };
 
 class AccessibleWindow;
@@ -159,6 +161,7 @@ class AccessibleElement final : public QAccessibleInterface,
     const engine::Scene& scene = window_.scene();
     const Role role = item().role;
     state.disabled = node.is_disabled();
+    state.busy = node.extras().busy;
     state.focusable = node.takes_focus() || scene.heading_read() == identity_;
     state.focused = scene.focused() == identity_ || scene.heading_read() == identity_;
     state.checkable = role == Role::CheckBox || role == Role::Switch || role == Role::Radio ||
@@ -191,7 +194,8 @@ class AccessibleElement final : public QAccessibleInterface,
             bool(now.checked),
             bool(now.selected),
             bool(now.expanded),
-            bool(now.disabled)};
+            bool(now.disabled),
+            bool(now.busy)};
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -455,10 +459,26 @@ class AccessibleWindow final : public PlacedWidget {
 
   QAccessibleInterface* child(int index) const override {
     const auto all = items();
-    return index >= 0 && index < std::ssize(all) ? element(all[index].box->identity) : nullptr;
+    return index >= 0 && index < std::ssize(all) ? shown(all[index].box->identity) : nullptr;
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override { return index_in(items(), child); }
+
+  /// The line edit that serves the field being edited: it stands in the field's place, where a screen reader finds the
+  /// form or dialog around it.
+  QLineEdit* editing_line() const {
+    auto* line = qobject_cast<QLineEdit*>(window_.editor().widget());
+    return line && !line->property(masked_property).toBool() && window_.scene().find(window_.editor().field())
+               ? line
+               : nullptr;
+  }
+
+  /// The control as a screen reader is given it: the field being edited is its line edit.
+  QAccessibleInterface* shown(Identity identity) const {
+    QLineEdit* line = editing_line();
+    return line && identity == window_.editor().field() ? QAccessible::queryAccessibleInterface(line)
+                                                        : element(identity);
+  }
 
   QAccessibleInterface* focusChild() const override {
     if (QWidget* editing = window_.editor().widget()) return QAccessible::queryAccessibleInterface(editing);
@@ -466,10 +486,14 @@ class AccessibleWindow final : public PlacedWidget {
     return reading ? element(reading) : nullptr;
   }
 
-  static int index_in(const std::vector<Item>& items, const QAccessibleInterface* child) {
+  int index_in(const std::vector<Item>& items, const QAccessibleInterface* child) const {
     const auto* wanted = dynamic_cast<const AccessibleElement*>(child);
-    const auto found = std::ranges::find_if(
-        items, [&](const Item& item) { return wanted && item.box->identity == wanted->identity(); });
+    QLineEdit* line = editing_line();
+    const Identity identity = wanted                                     ? wanted->identity()
+                              : line && child && child->object() == line ? window_.editor().field()
+                                                                         : 0;
+    const auto found =
+        std::ranges::find_if(items, [&](const Item& item) { return identity && item.box->identity == identity; });
     return found == items.end() ? -1 : static_cast<int>(found - items.begin());
   }
 
@@ -551,7 +575,8 @@ class AccessibleWindow final : public PlacedWidget {
     QAccessibleInterface* about = element(identity);
     const auto before = facts_.find(identity);
     const bool is_new = before == facts_.end() || before->second.role != now.role;
-    if (now.role == Role::Alert && (is_new || before->second.name != now.name)) {
+    // One that has no words yet, as a notice whose text comes a moment later, would be said as a bare notification.
+    if (now.role == Role::Alert && !now.name.empty() && (is_new || before->second.name != now.name)) {
       // Qt's bridge to AT-SPI passes no Alert event on: an alert that shows is what screen readers speak there.
       send(about, QAccessible::ObjectShow);
       send(about, QAccessible::Alert);
@@ -564,13 +589,15 @@ class AccessibleWindow final : public PlacedWidget {
     if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
     // One event for each state: Qt's bridge to AT-SPI passes on only the first that an event names. It has no word for
     // expanded, which is read from the states.
-    QAccessible::State checked, expanded, disabled;
+    QAccessible::State checked, expanded, disabled, busy;
     checked.checked = true;
     expanded.expanded = expanded.collapsed = true;
     disabled.disabled = true;
+    busy.busy = true;
     if (was.checked != now.checked) send_state(about, checked);
     if (was.expanded != now.expanded) send_state(about, expanded);
     if (was.disabled != now.disabled) send_state(about, disabled);
+    if (was.busy != now.busy) send_state(about, busy);
     // A tab, a section or a filter chosen: its own event, which the bridge gives as the selected state's change.
     if (was.selected != now.selected)
       send(about, now.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
@@ -669,11 +696,11 @@ QAccessibleInterface* AccessibleElement::parent() const {
 QAccessibleInterface* AccessibleElement::child(int index) const {
   if (!box()) return nullptr;
   const auto all = children();
-  return index >= 0 && index < std::ssize(all) ? accessible_window().element(all[index].box->identity) : nullptr;
+  return index >= 0 && index < std::ssize(all) ? accessible_window().shown(all[index].box->identity) : nullptr;
 }
 
 int AccessibleElement::indexOfChild(const QAccessibleInterface* child) const {
-  return box() ? AccessibleWindow::index_in(children(), child) : -1;
+  return box() ? accessible_window().index_in(children(), child) : -1;
 }
 
 /// The line edit of a masked field: a named, focusable edit that holds no text for anyone to read.
@@ -699,6 +726,15 @@ class MaskedLine final : public PlacedWidget {
 class EditLine final : public PlacedWidget, public QAccessibleTextInterface {
  public:
   explicit EditLine(QLineEdit* line) : PlacedWidget(line, QAccessible::EditableText) {}
+
+  /// Where the field that it serves stands, so that a screen reader says the form or dialog that the focus has come
+  /// into, as it does for any other control.
+  QAccessibleInterface* parent() const override {
+    auto* window = dynamic_cast<MainWindow*>(widget()->window());
+    const engine::Identity field = window ? window->editor().field() : 0;
+    auto* top = field ? dynamic_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(window)) : nullptr;
+    return top && window->scene().find(field) ? top->element(field)->parent() : QAccessibleWidget::parent();
+  }
 
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Value ? line()->text() : QAccessibleWidget::text(kind);

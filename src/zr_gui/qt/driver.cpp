@@ -101,7 +101,9 @@ struct Driver::Parts {
             !node.is_disabled(),
             node.checked,
             item.box->identity == scene().focused(),
-            scene().is_expanded(*item.box)};
+            scene().is_expanded(*item.box),
+            node.extras().description,
+            node.extras().busy};
   }
 
   void mouse(QEvent::Type type, Point at) const {

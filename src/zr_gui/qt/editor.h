@@ -23,6 +23,8 @@ class Editor final : public QWidget {
   void follow(const Theme& theme);
   /// Null while no field has the focus.
   QWidget* widget() const;
+  /// The field that the widget serves, if any.
+  engine::Identity field() const { return widget() ? field_ : 0; }
   /// Where mouse events for it go.
   QWidget* mouse_target() const;
   void select_all();

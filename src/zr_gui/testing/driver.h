@@ -31,6 +31,9 @@ struct Seen {
   bool focused;
   /// Of a pick list, or of a button that shows and hides a panel: whether it is open.
   std::optional<bool> expanded;
+  /// Said after the name, such as what a field's value was cut to.
+  std::string description;
+  bool busy = false;
 };
 
 /// The menu that a right click on a field opens.
