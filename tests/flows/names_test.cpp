@@ -29,7 +29,7 @@ class Names : public OrderFormFlow {
 TEST_F(Names, TheControlsOfAnOrderLineSayWhichProductTheyActOn) {
   reach_items();
   const std::pair<std::string, std::string> cases[] = {
-      {control("quantity", mug), fmt::format("Quantidade, {}", mug_name)},
+      {control("quantity", mug), fmt::format("Quantidade, {}, {}", mug_name, zr_core::format::format_money(10))},
       {control("remove", mug), fmt::format("Remover {}", mug_name)},
       {control("more", mug), fmt::format("Aumentar quantidade, {}", mug_name)},
       {control("fewer", mug), fmt::format("Diminuir quantidade, {}", mug_name)},
@@ -52,7 +52,10 @@ TEST_F(Names, TheKeyboardReachesEveryPointOfTheSalesTrendByItsPeriodAndValue) {
   std::vector<std::string> points;
   for (int tabs = 0; tabs < 200 && points.empty(); ++tabs) {
     ui().key("Tab");
-    if (const auto seen = ui().focused(); seen && seen->role == Role::Text) points.push_back(seen->name);
+    // Past the figures above the chart, each read as its label and value.
+    if (const auto seen = ui().focused();
+        seen && seen->role == Role::Text && seen->name.find(": ") == std::string::npos)
+      points.push_back(seen->name);
   }
   ASSERT_FALSE(points.empty()) << "no point of the chart takes the focus";
   for (int step = 0; step < 40; ++step) {

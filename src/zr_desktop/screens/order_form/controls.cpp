@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/order_form/rules.h"
@@ -56,8 +58,8 @@ bool has_notes_under_quantity(const OrderForm& form, ProductCode code) {
   return form.over_stock.contains(code) || form.whole_units_hint.contains(code);
 }
 
-Element quantity_input(const OrderForm& form, ProductCode code, Text product, std::uint32_t maximum, bool read_only,
-                       const ViewContext& ctx, const Send<Message>& send) {
+Element quantity_input(const OrderForm& form, ProductCode code, Text product, Text price, std::uint32_t maximum,
+                       bool read_only, const ViewContext& ctx, const Send<Message>& send) {
   const i18n::Arguments of{{"product", product}};
   const Line* line = line_of(form, code);
   const std::uint32_t quantity = line ? line->quantity : 0;
@@ -68,8 +70,16 @@ Element quantity_input(const OrderForm& form, ProductCode code, Text product, st
   const std::string shown = typed != form.quantity_texts.end() ? typed->second
                             : quantity > 0 && !emptied         ? std::to_string(quantity)
                                                                : "";
+  const bool capped = form.over_stock.contains(code);
+  const std::string capped_to =
+      capped ? ctx.t("orders.form.maxAllowed",
+                     {{"quantity", zr_core::format::format_number(maximum, ctx.language(), 0, 3)}})
+             : std::string();
   Element field = text_field("0", shown).width(56).padding(11, 6).center_x();
-  field.id("quantity-" + key).label(ctx.t("orders.form.quantityOf", of));
+  // What the typed number was cut to is said with the field, not only painted beside it.
+  field.id("quantity-" + key)
+      .label(fmt::format("{}, {}", ctx.t("orders.form.quantityOf", of), price))
+      .description(capped_to);
   if (!read_only) field.on_input(send.with<QuantityTyped>(code));
   field.on_focus([left = send(QuantityLeft{code})](bool focused) {
     if (!focused) left();
@@ -87,9 +97,9 @@ Element quantity_input(const OrderForm& form, ProductCode code, Text product, st
   Element control = column({row({minus, field, plus}).spacing(6).center_y()}).spacing(4).width(width);
   if (form.whole_units_hint.contains(code))
     control.push(muted(ctx.t("orders.form.wholeUnits"), 12).lines(2).role(Role::Alert));
-  if (!form.over_stock.contains(code)) return control;
-  const auto most = zr_core::format::format_number(maximum, ctx.language(), 0, 3);
-  return control.push(danger_text(ctx.t("orders.form.maxAllowed", {{"quantity", most}})).size(12));
+  if (!capped) return control;
+  // Said as it comes: the total that changes with it is said too, and without this the cut would go unheard.
+  return control.push(danger_text(capped_to).size(12).role(Role::Alert));
 }
 
 Element next_button(const OrderForm& form, ButtonSize size, const ViewContext& ctx, const Send<Message>& send) {

@@ -39,8 +39,9 @@ Element divided_row(std::size_t index, Element content, float least_height);
 /// Its controls are named by the product, which they act on.
 /// Whether the quantity field has a warning or a hint beneath it.
 bool has_notes_under_quantity(const OrderForm& form, ProductCode code);
-Element quantity_input(const OrderForm& form, ProductCode code, Text product, std::uint32_t maximum, bool read_only,
-                       const ViewContext& ctx, const Send<Message>& send);
+/// The quantity field is named by its price too, which a screen reader would otherwise find only by reading the tile.
+Element quantity_input(const OrderForm& form, ProductCode code, Text product, Text price, std::uint32_t maximum,
+                       bool read_only, const ViewContext& ctx, const Send<Message>& send);
 Element next_button(const OrderForm& form, ButtonSize size, const ViewContext& ctx, const Send<Message>& send);
 
 }  // namespace zr_desktop::screens::order_form

@@ -1,5 +1,7 @@
 #include <array>
 
+#include <fmt/format.h>
+
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/view.h"
 
@@ -88,6 +90,13 @@ Element progress_bar(const OrderForm& form, const Translations& t) {
 }
 
 }  // namespace
+
+std::string where_am_i(const OrderForm& form, const Translations& t) {
+  const int number = static_cast<int>(form.step) + 1;
+  return fmt::format("{}, {}, {}", t(form.mode == FormMode::Edit ? "orders.redo.editTitle" : "orders.form.title"),
+                     t("orders.form.steps.progress", {{"current", number}, {"total", step_count}}),
+                     t(step_keys[number - 1]));
+}
 
 Element header_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const Translations& t = ctx.t;

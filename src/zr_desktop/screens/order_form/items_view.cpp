@@ -44,7 +44,8 @@ Element line_view(const OrderForm& form, const Line& line, Tiers tiers, const Vi
                             .spacing(2)
                             .width(fill);
   const Element about = row({product_picture(ctx, picture_of(line), 44, 44), names}).spacing(12).center_y();
-  const Element quantity = quantity_input(form, code, line.name, most_allowed(form, code), false, ctx, send);
+  const Element quantity =
+      quantity_input(form, code, line.name, format_money(line.unit_price), most_allowed(form, code), false, ctx, send);
   const Element discount = discount_field(form, line, ctx.t, send);
   const bool counted = !form.emptied_quantities.contains(code);
   const auto amount = counted ? zr_core::order_money::line_total(line) : 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "zr_core/format.h"
 #include "zr_core/order_lines.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/view.h"
@@ -49,6 +50,10 @@ Element price_and_marks(const ProductRow& item, const ViewContext& ctx) {
   return row({price, products::mark_badges(ctx, item.product, {.labelled = !is_narrow(ctx)})}).spacing(8).center_y();
 }
 
+std::string price_words(const ProductRow& item, const Translations& t) {
+  return has_price(item) ? zr_core::format::format_money(*item.price) : t("orders.form.noPrice");
+}
+
 Element product_tile(const OrderForm& form, const ProductRow& item, const ViewContext& ctx, const Send<Message>& send) {
   const ProductCode code = item.product.sankhya_product_code;
   Element picture = product_picture(ctx, picture_of(item), picture_side, picture_side);
@@ -58,9 +63,10 @@ Element product_tile(const OrderForm& form, const ProductRow& item, const ViewCo
         .skip_focus()
         .on_press(send(ShareProduct{code}));
   const auto maximum = zr_core::order_lines::stock_limit(stock_in(item, *form.order.branch).value_or(0));
-  return tile_frame(picture, text(item.product.name).medium().lines(2), price_and_marks(item, ctx),
-                    muted(std::to_string(code), 12),
-                    quantity_input(form, code, item.product.name, maximum, !has_price(item), ctx, send), ctx);
+  return tile_frame(
+      picture, text(item.product.name).medium().lines(2), price_and_marks(item, ctx), muted(std::to_string(code), 12),
+      quantity_input(form, code, item.product.name, price_words(item, ctx.t), maximum, !has_price(item), ctx, send),
+      ctx);
 }
 
 Element tiles(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {

@@ -101,14 +101,18 @@ Element options_card(const OrderForm& form, const Translations& t, const Send<Me
 
 Element buttons(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const bool open = !form.submitting();
-  const auto confirm_key = !open              ? "orders.form.submitting"
-                           : form.review.hold ? "orders.review.saveHeld"
-                                              : "orders.review.confirm";
-  return action_row(ctx,
-                    {button(ButtonVariant::Outline, ctx.t("orders.review.back")).on_press(when(open, send(Back{}))),
-                     button(ButtonVariant::Strong, ctx.t(confirm_key))
-                         .id(std::string(confirm_id))
-                         .on_press(when(open, send(Confirm{})))});
+  const std::string confirm = ctx.t(form.review.hold ? "orders.review.saveHeld" : "orders.review.confirm");
+  // The button that was pressed keeps its name while the order is on its way, and says that it is at work: its words
+  // are said as they come, since a screen reader on it would otherwise hear nothing until the outcome.
+  const Element shown = open ? button_label(confirm) : button_label(ctx.t("orders.form.submitting")).role(Role::Alert);
+  Element send_button = button(ButtonVariant::Strong, shown)
+                            .id(std::string(confirm_id))
+                            .label(confirm)
+                            .on_press(when(open, send(Confirm{})));
+  if (!open) send_button.busy().description(ctx.t("orders.form.submitting"));
+  return action_row(
+      ctx,
+      {button(ButtonVariant::Outline, ctx.t("orders.review.back")).on_press(when(open, send(Back{}))), send_button});
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ Element view(const OrderForm& form, const ViewContext& ctx, Send<Message> send) 
   for (Element& notice : adjustments_view(form, ctx, send)) page.push(std::move(notice));
   page.push(container(step_view(form, ctx, send)).padding({.top = 8})).spacing(12).width(fill);
   // An id for each step, so that each starts at its top.
-  page = scrolling_page(ctx, "order-step-" + std::to_string(static_cast<int>(form.step)), std::move(page));
+  page = scrolling_page(ctx, "order-step-" + std::to_string(static_cast<int>(form.step)), std::move(page))
+             .role(Role::Form)
+             .label(where_am_i(form, ctx.t));
   if (Element layer = open_dialog(form, ctx, send)) return page.overlay(std::move(layer));
   return product_share::over(std::move(page), form.products.share, ctx,
                              send.to<product_share::Message>(wrap_in<Share>));

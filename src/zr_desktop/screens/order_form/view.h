@@ -7,6 +7,8 @@ namespace zr_desktop::screens::order_form {
 
 /// The title and the actions.
 Element header_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send);
+/// The form's title and the step that it is on, as a screen reader says where the focus has come to.
+std::string where_am_i(const OrderForm& form, const Translations& t);
 Element progress_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send);
 /// Why the order was refused, and which lines are not as they were.
 Elements adjustments_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send);

@@ -1,0 +1,81 @@
+#include <algorithm>
+
+#include "flows/order_form_flow.h"
+
+namespace zr_test {
+namespace {
+
+using zr_gui::Role;
+
+/// What a screen reader is told, beyond what the screen shows: who a control is, what it says of itself, and what is
+/// said as it comes.
+class Heard : public OrderFormFlow {
+ protected:
+  void SetUp() override { start_signed_in(); }
+
+  bool alert_says(const std::string& words) {
+    for (const auto& seen : ui().find_all(words))
+      if (seen.role == Role::Alert && seen.name == words) return true;
+    return false;
+  }
+};
+
+TEST_F(Heard, AQuantityCutToTheStockSaysSoAsItComesAndWithItsField) {
+  reach_products();
+  take(mug, "9999");
+  const std::string cut = t("orders.form.maxAllowed", {{"quantity", "500"}});
+  const auto field = ui().find(control("quantity", mug));
+  EXPECT_EQ(field.value, "500");
+  EXPECT_EQ(field.description, cut);
+  EXPECT_TRUE(alert_says(cut)) << ui().screen_text();
+
+  ui().fill(control("quantity", mug), "12");
+  EXPECT_EQ(ui().find(control("quantity", mug)).description, "");
+  EXPECT_FALSE(alert_says(cut));
+}
+
+TEST_F(Heard, TheSendButtonKeepsItsNameAndSaysItIsBusyWhileTheOrderIsOnItsWay) {
+  reach_items();
+  next();
+  const std::string confirm = t("orders.review.confirm");
+  EXPECT_FALSE(ui().find("order-confirm").busy);
+
+  while_held("orders.syncPush", [&] { ui().press("order-confirm"); });
+  const auto sending = ui().find("order-confirm");
+  EXPECT_EQ(sending.name, confirm);
+  EXPECT_TRUE(sending.busy);
+  EXPECT_EQ(sending.description, t("orders.form.submitting"));
+  EXPECT_SHOWS(t("orders.form.submitting"));
+
+  release_and_settle();
+  EXPECT_EQ(office.orders().size(), 1u);
+}
+
+TEST_F(Heard, TheOrderFormIsNamedByItsTitleAndTheStepItIsOn) {
+  const auto form_named = [&](const std::string& name) {
+    const auto found = ui().find_all(name);
+    return std::ranges::any_of(found, [&](const auto& seen) { return seen.role == Role::Form && seen.name == name; });
+  };
+  begin_order();
+  EXPECT_TRUE(form_named("Novo pedido, Etapa 2 de 5, Condições"));
+  choose_payment(cash);
+  next();
+  EXPECT_TRUE(form_named("Novo pedido, Etapa 3 de 5, Produtos"));
+  EXPECT_FALSE(form_named("Novo pedido, Etapa 2 de 5, Condições"));
+}
+
+TEST_F(Heard, TabReachesEachFigureOfTheReviewReadWithItsLabel) {
+  reach_items();
+  next();
+  std::vector<std::string> reached;
+  for (int presses = 0; presses < 40 && (reached.empty() || !reached.back().starts_with("Total: ")); ++presses) {
+    ui().key("Tab");
+    const auto now = ui().focused();
+    if (now && now->role == Role::Text) reached.push_back(now->name);
+  }
+  using zr_core::format::format_money;
+  EXPECT_THAT(reached, testing::IsSupersetOf({"Subtotal: " + format_money(55.50), "Total: " + format_money(52.95)}));
+}
+
+}  // namespace
+}  // namespace zr_test
