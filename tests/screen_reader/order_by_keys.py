@@ -710,6 +710,7 @@ def take_an_order(application, address):
     page_change("signing in", lambda: key("Return"), sign_in)
     mark = page_change("starting an order", lambda: key("ctrl+n"))
     check_heard(mark, "Buscar por nome, CNPJ, cidade ou endereço", "the customer search where the order starts")
+    check_heard(mark, "Novo pedido, Etapa 1 de 5, Cliente", "the form and its step as the order starts")
     type_text("Emporio")
     pump(1.5)
 
@@ -736,8 +737,8 @@ def take_an_order(application, address):
     key("Return", 6)
     pump(0.5)
     mark = page_change("going on to the lines", lambda: key("Return"), lambda: tab_to("Continuar"))
-    check_heard(mark, "Quantidade, Caneca Aurora Azul Céu",
-                "the quantity of the first line, where the focus goes from the step's renamed button")
+    check_heard(mark, "Quantidade, Caneca Aurora Azul Céu, R$",
+                "the quantity of the first line, with its price, where the focus goes from the step's renamed button")
     check_fields_named(tab_through_fields("Quantidade, Caneca Aurora Azul Cobalto"), "of the lines")
     use_the_calculator()
     tab_to("Quantidade, Caneca Aurora Azul Céu")
@@ -745,16 +746,30 @@ def take_an_order(application, address):
     print(f"     the lines' controls: {controls}")
     check(len(controls) >= 8 and len(set(controls)) == len(controls),
           "the controls of two order lines have distinct names")
+    said = said_mark()
+    key("ctrl+a")
+    type_text("9999")
+    check_heard(said, "Máximo permitido: ", "what a quantity above the stock was cut to, as it is cut")
     mark, said = len(events), said_mark()
     key("ctrl+a")
     type_text("10")
     check_heard(said, "Total R$", "the order's total as the quantity changes it")
     pump(1)
-    page_change("going on to the review", lambda: key("Return"), lambda: tab_to("Revisar pedido"))
+    said = page_change("going on to the review", lambda: key("Return"), lambda: tab_to("Revisar pedido"))
+    check_heard(said, "Etapa 5 de 5, Revisão", "the step that the review is")
+    said = said_mark()
+    check(tab_to("Total: R$"), "Tab reaches the review's total")
+    check_heard(said, "Total: R$", "the review's total with its label, reached by Tab")
 
-    control(address, "outage", {"fault": {"drop": "before"}})
+    # The office holds the order a while before it is found unreachable: the button pressed says that it is at work.
+    control(address, "outage", {"fault": {"hold": True, "drop": "before"}})
     mark, said = len(events), said_mark()
     page_change("sending offline", lambda: key("Return"), lambda: tab_to("Confirmar e enviar"))
+    check_heard(said, "Enviando", "that the order is on its way while the office holds it")
+    busy = [node for node in nodes(find_application(), "push button")
+            if node.name == "Confirmar e enviar" and node.getState().contains(pyatspi.STATE_BUSY)]
+    check(bool(busy), "the button pressed keeps its name, and is busy, while the order is on its way")
+    control(address, "release", {"target": "*", "which": "all"})
     check(bool(alert_after(mark, "Salvo neste computador")), "a notification says that the order was queued")
     check_heard_once(said, "Salvo neste computador", "that the order was queued")
     mark = len(events)
@@ -762,6 +777,7 @@ def take_an_order(application, address):
     # Only now: once the office answers, the pass that looks for it every 10 seconds would send the order, and take
     # the banner away, while a slowed program is still on its way to it.
     control(address, "heal")
+    control(address, "release", {"target": "*", "which": "all"})
     said = said_mark()
     key("Return")
     check(bool(alert_after(mark, "1 envio pendente concluído")), "a notification says that the queued order was sent")

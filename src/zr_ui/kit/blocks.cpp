@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "zr_base/text.h"
 
 namespace zr_ui::kit {
@@ -86,7 +88,11 @@ Element detail_grid(const std::vector<DetailRow>& rows) {
                         .color(strong ? color::text : color::muted_text),
                     text(value.empty() ? "—" : value).weight(weight).width(fill).align_x(Align::End).keeps_line()})
                    .spacing(16)
-                   .padding(8, 0));
+                   .padding(8, 0)
+                   // Each fact is reached by Tab and read with its label, not only by reading the screen line by line.
+                   .role(Role::Text)
+                   .label(fmt::format("{}: {}", label, value.empty() ? "—" : value))
+                   .focusable());
   }
   return lines;
 }

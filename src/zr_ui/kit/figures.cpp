@@ -23,6 +23,11 @@ Element value_of(const Figure& figure, float size) {
   });
 }
 
+/// The value, reached by Tab and read with its label: otherwise only reading the screen line by line finds it.
+Element read_by_keys(const Figure& figure, Element value) {
+  return container(std::move(value)).width(fill).role(Role::Text).label(figure.label + ": " + figure.value).focusable();
+}
+
 }  // namespace
 
 Element icon_square(Icon shown) {
@@ -31,7 +36,8 @@ Element icon_square(Icon shown) {
 
 Element kpi_card(Icon shown, const Figure& figure, const std::optional<BadgeChange>& change, bool compact) {
   const Element head = row({icon_square(shown), spacer(), change ? change_badge(*change) : Element{}}).center_y();
-  return column({head, muted(figure.label, 12).medium(), value_of(figure, compact ? 18 : 24), caption_of(figure)})
+  return column({head, muted(figure.label, 12).medium(), read_by_keys(figure, value_of(figure, compact ? 18 : 24)),
+                 caption_of(figure)})
       .spacing(compact ? 6 : 8)
       .width(fill)
       .padding(compact ? 16 : 20)
@@ -41,7 +47,8 @@ Element kpi_card(Icon shown, const Figure& figure, const std::optional<BadgeChan
 
 Element stat_tile(const Figure& figure, std::optional<Icon> shown) {
   const Element lead = shown ? container(icon_square(*shown)).padding({.bottom = 10}) : Element{};
-  return column({lead, muted(figure.label, 12).medium(), value_of(figure, 24), caption_of(figure)})
+  return column(
+             {lead, muted(figure.label, 12).medium(), read_by_keys(figure, value_of(figure, 24)), caption_of(figure)})
       .spacing(2)
       .width(fill)
       .padding(14, 16)
@@ -49,7 +56,8 @@ Element stat_tile(const Figure& figure, std::optional<Icon> shown) {
 }
 
 Element figure_block(const Figure& figure, bool alert) {
-  return column({muted(figure.label, 12), heading(figure.value).color(alert ? color::danger : color::text),
+  return column({muted(figure.label, 12),
+                 read_by_keys(figure, heading(figure.value).color(alert ? color::danger : color::text)),
                  caption_of(figure)})
       .spacing(2)
       .padding(12, 16)

@@ -80,7 +80,9 @@ Element table_row(const Bill& bill, Text today, const Translations& t) {
                                text(bill.emissao ? day_month_year(*bill.emissao) : t("common.dash")).one_line(),
                                text(due_date_text(bill, t)).lines(2),
                                text(bill.tipo_titulo_descricao.value_or(t("common.dash"))).lines(2),
-                               heading(format_money(bill.valor), 14).one_line(), state_cell(bill, today, t)});
+                               heading(format_money(bill.valor), 14).one_line(), state_cell(bill, today, t)})
+      // Read by keys, a row at a time, with the headers of its columns.
+      .focusable();
 }
 
 Element bill_card(const Bill& bill, Text today, const Translations& t) {
@@ -88,7 +90,8 @@ Element bill_card(const Bill& bill, Text today, const Translations& t) {
   if (bill.tipo_titulo_descricao) line += " · " + *bill.tipo_titulo_descricao;
   return compact_row(note_text(bill, t), line, bill.valor, state_cell(bill, today, t).align_x(Align::End))
       .background(color::surface, 16)
-      .role(Role::ListItem);
+      .role(Role::ListItem)
+      .focusable();
 }
 
 Element listed(const BillsTab& tab, const ViewContext& ctx, const Send<Message>& send) {
@@ -108,8 +111,14 @@ Element listed(const BillsTab& tab, const ViewContext& ctx, const Send<Message>&
 
 Element summary(const zr_api::BillSummary& totals, const ViewContext& ctx) {
   const auto stat = [&](Text title, const zr_api::BillTotal& total) {
-    return column({muted(ctx.t(key(title)), 12).medium(), heading(format_money(total.total), 24).one_line(),
-                   muted(total.count > 0 ? ctx.t.plural(key("count"), total.count) : ctx.t(key("countNone")), 12)})
+    const std::string count = total.count > 0 ? ctx.t.plural(key("count"), total.count) : ctx.t(key("countNone"));
+    // The total is reached by Tab and read with its title and count.
+    const Element amount = heading(format_money(total.total), 24)
+                               .one_line()
+                               .role(Role::Text)
+                               .label(fmt::format("{}: {}, {}", ctx.t(key(title)), format_money(total.total), count))
+                               .focusable();
+    return column({muted(ctx.t(key(title)), 12).medium(), amount, muted(count, 12)})
         .spacing(2)
         .width(fill)
         .padding(14, 16)
