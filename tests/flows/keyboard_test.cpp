@@ -44,6 +44,30 @@ TEST_F(Keyboard, EnterInAListsSearchOpensItsOnlyRowAndNothingWhenThereAreMore) {
   }
 }
 
+TEST_F(Keyboard, EscapeFromADetailPutsTheFocusBackOnTheRowOrCardThatWasOpened) {
+  using zr_gui::Role;
+  const std::tuple<const char*, const char*, float, Role> cases[] = {
+      {"Ctrl+2", "Empório São José", 1280, Role::TableRow},
+      {"Ctrl+2", "Empório São José", 360, Role::ListItem},
+      {"Ctrl+3", "Caneca Lisa Azul Cobalto", 1280, Role::TableRow},
+  };
+  for (const auto& [section, name, width, role] : cases) {
+    ui().resize({width, 800});
+    ui().key(section);
+    search(name);
+    while (ui().focused() && ui().focused()->role != role) ui().key("Tab");
+    ASSERT_TRUE(ui().focused()) << name << " at " << width;
+    const std::string opened = ui().focused()->name;
+    ui().key("Return");
+    ASSERT_NO_THROW(ui().find("back")) << name << " at " << width;
+    ui().key("Escape");
+    const auto focused = ui().focused();
+    ASSERT_TRUE(focused) << name << " at " << width;
+    EXPECT_EQ(focused->role, role) << name << " at " << width;
+    EXPECT_EQ(focused->name, opened) << name << " at " << width;
+  }
+}
+
 TEST_F(Keyboard, PagingKeysInAListMoveTheFocusAlongItsRowsRatherThanLoseIt) {
   using zr_gui::Role;
   // A table where the window is wide, a list of cards where it is narrow.
@@ -96,6 +120,10 @@ TEST_F(Keyboard, ArrowsAndCtrlTabGoRoundTheTabsOfAPage) {
   ui().key("Right");
   EXPECT_TRUE(chosen(imported));
   EXPECT_TRUE(focused(imported));
+  ui().key("Right");
+  EXPECT_TRUE(chosen(drafts));
+  EXPECT_TRUE(focused(drafts)) << "a second arrow keeps the focus on the tabs";
+  ui().key("Left");
   ui().key("Left");
   EXPECT_TRUE(chosen(orders));
 

@@ -85,6 +85,26 @@ TEST_F(Notices, TheFocusStaysAmongTheNoticesWhenADeletionEndsOrIsUndone) {
   EXPECT_EQ(focused_name(), t("notifications.deleteOf", {{"title", "Aviso C"}})) << "Tab goes on from there";
 }
 
+TEST_F(Notices, ClosingTheNotificationsPutsTheFocusBackOnTheirButton) {
+  office.announce({.title = "Aviso A", .channel = "notification"});
+  start_signed_in();
+  // By Escape, and by the panel's own close button.
+  for (const bool by_escape : {true, false}) {
+    ui().press(t("notifications.open"));
+    if (by_escape) {
+      ui().key("Escape");
+    } else {
+      for (int tabs = 0; tabs < 30 && !(ui().focused() && ui().focused()->name == t("desktop.window.close")); ++tabs)
+        ui().key("Tab");
+      ui().key("Return");
+    }
+    EXPECT_NOT_SHOWS("Aviso A");
+    const auto focused = ui().focused();
+    ASSERT_TRUE(focused) << (by_escape ? "Escape" : "the close button");
+    EXPECT_EQ(focused->name, t("notifications.open")) << (by_escape ? "Escape" : "the close button");
+  }
+}
+
 TEST_F(Notices, ASecondLikeWithdrawsTheFirst) {
   office.announce({.title = "Canecas novas", .body = "Um\r\n\r\nDois", .product_codes = {seeded::mug_at_10}});
   start_signed_in();

@@ -33,6 +33,8 @@ bool close_notice_panel(Sections& sections) {
   return was_open;
 }
 
+std::string notices_bell_id() { return notices::bell_id; }
+
 std::vector<zr_gui::Subscriptions::Timer> timers(const Send<SectionMessage>& send) {
   return {{"announcements", notices::refresh_period, to_notices(send)(notices::Refresh{})},
           {"stock-alerts", stock_alerts::pull_interval,

@@ -44,7 +44,7 @@ void close_all(Sections& sections) {
   // Escape goes back to the section, and so closes its legend and filters too.
   sections.customers.legend_open = false;
   customers::finder::close_layers(sections.customers.finder);
-  sections.products.detail.reset();
+  products::close_detail(sections.products);
   sections.products.panel.reset();
   sections.products.legend_open = false;
   sections.stock_alerts.filter.reset();

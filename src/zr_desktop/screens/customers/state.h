@@ -8,6 +8,9 @@ namespace zr_desktop::screens::customers {
 
 enum class Exit { None, SignOut, Quit };
 
+/// The id of a customer's row in the list, which takes the focus back when the customer's page is left.
+inline std::string row_id(std::int64_t code) { return "customer-row-" + std::to_string(code); }
+
 /// Shows the form while there is one, else the detail, else the list.
 struct CustomersSection {
   finder::Finder finder;
@@ -18,6 +21,8 @@ struct CustomersSection {
   /// not each edit of the search, so that the search field does not move while it is used.
   bool narrowed_when_shown = false;
   std::optional<detail::CustomerDetail> detail;
+  /// The customer whose page was left by going back to the list, whose row takes the focus as the list comes back.
+  std::optional<std::int64_t> left_detail;
   std::optional<customer_form::CustomerForm> form;
   /// Held back while the form asks whether to leave.
   std::optional<Command> pending_navigation;

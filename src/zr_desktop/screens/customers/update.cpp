@@ -14,10 +14,12 @@ Outcome load_proposals(CustomersSection& section, const Env& env) {
 
 Outcome update_detail(CustomersSection& section, detail::Message message, const Env& env) {
   if (!section.detail) return {};
+  const std::int64_t code = section.detail->code;
   auto [outcome, closed] = detail::update(*section.detail, std::move(message), env);
-  if (closed) section.detail.reset();
-  if (closed) section.narrowed_when_shown = section.finder.is_narrowed();
-  return std::move(outcome);
+  if (!closed) return std::move(outcome);
+  section.detail.reset();
+  section.narrowed_when_shown = section.finder.is_narrowed();
+  return std::move(outcome) + zr_gui::focus(row_id(code));
 }
 
 Outcome update_form(CustomersSection& section, customer_form::Message message, const Env& env) {
@@ -52,6 +54,8 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
 Outcome on_navigate(CustomersSection& section, const Env& env) {
   section.narrowed_when_shown = section.finder.is_narrowed();
   Outcome outcome = finder::open(section.finder, env);
+  // Back on the row that was opened, rather than on the list's search: the user goes on down the list from there.
+  if (const auto left = std::exchange(section.left_detail, std::nullopt)) outcome += zr_gui::focus(row_id(*left));
   if (!section.proposals.loading() && !section.proposals.is_fresh()) outcome += load_proposals(section, env);
   return outcome;
 }
@@ -74,10 +78,12 @@ void reset(CustomersSection& section) {
   section.form.reset();
   section.pending_navigation.reset();
   section.pending_exit = Exit::None;
+  if (section.detail) section.left_detail = section.detail->code;
   section.detail.reset();
 }
 
 Outcome open_detail(CustomersSection& section, std::int64_t code, const Env& env) {
+  section.left_detail.reset();
   section.detail = detail::CustomerDetail{.code = code};
   return detail::load(*section.detail, env);
 }

@@ -102,7 +102,8 @@ Element footer(const PagedList<zr_api::CustomerPage>& list, const Translations& 
 Element rows(const PagedList<zr_api::CustomerPage>& list, const ViewContext& ctx, const Send<Message>& send) {
   const bool wide = table::fits(ctx);
   const auto build_row = [&list, &t = ctx.t, wide, send](std::size_t index) {
-    return (wide ? table_row : compact_row)(list[index], t, send(OpenCustomer{list[index].sankhya_customer_code}));
+    const auto code = list[index].sankhya_customer_code;
+    return (wide ? table_row : compact_row)(list[index], t, send(OpenCustomer{code})).id(row_id(code));
   };
   const Element built = windowed(list.size(), wide ? table::row_height : card_height, build_row)
                             .spacing(wide ? 0 : 10)

@@ -182,9 +182,10 @@ Outcome update(Notices& notices, Message message, const Env& env) {
       std::move(message), [&](Refresh&&) { return refresh(notices, env); },
       [&](Loaded&& loaded) { return take_list(notices, loaded, env); },
       [&](PanelShown&& shown) {
+        const bool closing = notices.panel_open && !shown.open;
         notices.close_panel();
         notices.panel_open = shown.open;
-        return Outcome{};
+        return closing ? Outcome(zr_gui::focus(bell_id)) : Outcome{};
       },
       [&](Open&& notice) { return open(notices, notice.id); }, [&](MarkAllRead&&) { return mark_all_read(notices); },
       [&](Delete&& notice) { return delete_with_undo(notices, {notice.id}, false); },

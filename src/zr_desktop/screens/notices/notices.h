@@ -30,6 +30,8 @@ struct Delete {
 struct ClearAll {};
 /// The undo of the latest deletion, which takes the focus from what it deleted.
 inline constexpr auto undo_id = "notice-undo";
+/// The button that opens the notifications, which takes the focus back as they close.
+inline constexpr auto bell_id = "notifications-bell";
 /// A notice's row keeps its place in the focus order while those above it go, and takes the focus back from the undo.
 inline std::string row_id(const std::string& notice) { return "notice-" + notice; }
 struct Undo {};

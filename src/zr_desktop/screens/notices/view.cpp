@@ -124,6 +124,7 @@ Element banner_card(const Announcement& announcement, const Notices& notices, co
 Element notifications_button(const Notices& notices, const ViewContext& ctx, const Send<Message>& send) {
   const std::size_t unread = notices.unread_count();
   const Element bell = icon_button(ButtonVariant::Ghost, Icon::Bell, 20)
+                           .id(bell_id)
                            .tooltip(tip(ctx.t("notifications.open")), Side::Bottom)
                            .on_press(send(PanelShown{true}));
   const Element badge = text(unread < 10 ? std::to_string(unread) : "9+")

@@ -75,7 +75,8 @@ struct Lines {
                       muted(shown.unit.value_or("—")).one_line(), price_block(ctx, price(index)))
         .height(wide_row_height)
         .style(style::row_button(color::subtle, color::hover))
-        .on_press(open(index));
+        .on_press(open(index))
+        .id(row_id(product(index).sankhya_product_code));
   }
 
   Element narrow(std::size_t index) const {
@@ -91,7 +92,8 @@ struct Lines {
         .padding(0, 16)
         .style(style::raised_card_button(color::subtle, color::hover))
         .role(Role::ListItem)
-        .on_press(open(index));
+        .on_press(open(index))
+        .id(row_id(product(index).sankhya_product_code));
   }
 
   Element card(std::size_t index, const GridShape& shape) const {
@@ -104,7 +106,8 @@ struct Lines {
         .width(shape.card_width)
         .look(card_look)
         .role(Role::ListItem)
-        .on_press(open(index));
+        .on_press(open(index))
+        .id(row_id(product(index).sankhya_product_code));
   }
 
   Element cards(std::size_t line, const GridShape& shape) const {

@@ -8,6 +8,8 @@
 namespace zr_desktop::screens::products {
 
 inline constexpr auto list_id = "products-list";
+/// The id of a product's row or card, which takes the focus back when the product's page is left.
+inline std::string row_id(std::int64_t code) { return "product-row-" + std::to_string(code); }
 
 /// The lines from `first` to before `end` are in sight, each holding `columns` products.
 struct LinesShown {
@@ -26,6 +28,9 @@ struct ProductsSection {
   bool legend_open = false;
   product_share::ShareDialog share;
   std::optional<detail::ProductDetailScreen> detail;
+  /// The product whose page was left by going back to the list, whose row or card takes the focus as the list comes
+  /// back.
+  std::optional<std::int64_t> left_detail;
 };
 
 struct PageLoaded : Reply<zr_api::ProductPage> {};
@@ -53,6 +58,8 @@ using Outcome = OutcomeOf<Message>;
 
 /// Loads the first page and the filter options, unless they are there or on their way.
 Outcome on_navigate(ProductsSection& section, const Env& env);
+/// Closes the product's page, if one is open.
+void close_detail(ProductsSection& section);
 Outcome reload(ProductsSection& section, const Env& env);
 Outcome open_detail(ProductsSection& section, std::int64_t code, const Env& env);
 Outcome update(ProductsSection& section, Message message, const Env& env);

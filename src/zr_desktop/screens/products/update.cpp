@@ -109,7 +109,15 @@ Outcome update_share(ProductsSection& section, product_share::Message message, c
 
 Outcome on_navigate(ProductsSection& section, const Env& env) {
   const bool has_rows = section.list.page || section.list.loading();
-  return (has_rows ? Outcome{} : reload(section, env)) + load_missing_options(section, env);
+  Outcome outcome = (has_rows ? Outcome{} : reload(section, env)) + load_missing_options(section, env);
+  // Back on the row or card that was opened, rather than on the list's search.
+  if (const auto left = std::exchange(section.left_detail, std::nullopt)) outcome += zr_gui::focus(row_id(*left));
+  return outcome;
+}
+
+void close_detail(ProductsSection& section) {
+  if (section.detail) section.left_detail = section.detail->code;
+  section.detail.reset();
 }
 
 Outcome reload(ProductsSection& section, const Env& env) {
@@ -118,6 +126,7 @@ Outcome reload(ProductsSection& section, const Env& env) {
 }
 
 Outcome open_detail(ProductsSection& section, std::int64_t code, const Env& env) {
+  section.left_detail.reset();
   return detail::load(section.detail.emplace(), code, env);
 }
 
@@ -136,7 +145,11 @@ Outcome update(ProductsSection& section, Message message, const Env& env) {
       [&](ShowLegend&& legend) { return section.legend_open = legend.shown, Outcome{}; },
       [&](ToggleLayout&&) { return toggle_layout(); },
       [&](OpenDetail&& opened) { return open_detail(section, opened.code, env); },
-      [&](CloseDetail&&) { return section.detail.reset(), Outcome{}; },
+      [&](CloseDetail&&) -> Outcome {
+        if (!section.detail) return {};
+        close_detail(section);
+        return zr_gui::focus(row_id(*std::exchange(section.left_detail, std::nullopt)));
+      },
       [&](OpenShare&& shared) -> Outcome {
         if (shared.index >= section.list.size()) return {};
         return product_share::open(section.share, section.list[shared.index].product);

@@ -60,9 +60,13 @@ Element search_field(Text placeholder, Text value, std::function<void(std::strin
   return stack({field, container(icon(Icon::Search, 16, color::muted_text)).padding({.left = 16})}).center_y();
 }
 
-Element tab_bar(const std::vector<Tab>& tabs) {
+Element tab_bar(const std::vector<Tab>& tabs, const std::string& id) {
   Element bar = wrap().spacing(8).role(Role::TabList);
-  for (const auto& tab : tabs) bar.push(segment(tab.label, tab.selected, tab.choose).role(Role::Tab));
+  for (std::size_t place = 0; place < tabs.size(); ++place) {
+    Element tab = segment(tabs[place].label, tabs[place].selected, tabs[place].choose).role(Role::Tab);
+    if (!id.empty()) tab.id(id + '-' + std::to_string(place));
+    bar.push(std::move(tab));
+  }
   return bar;
 }
 

@@ -39,7 +39,9 @@ struct Tab {
   Action choose;
 };
 
-Element tab_bar(const std::vector<Tab>& tabs);
+/// With an id, each tab is known by it and its place, so that it keeps the focus where a tab brings a page that is
+/// laid out apart, such as the drafts.
+Element tab_bar(const std::vector<Tab>& tabs, const std::string& id = {});
 
 /// That the server cannot be reached, or that it failed.
 std::string failure_text(const Translations& t, ApiErrorClass error);
