@@ -645,10 +645,10 @@ def hear_chosen_states():
           all(node.getRoleName() == "page tab" for node in siblings),
           f"a tab stands among its bar's tabs alone: {[(node.getRoleName(), node.name) for node in siblings]}")
 
-    page_change("going to the customers", lambda: key("ctrl+2"))
+    # Back from the customer's page, the focus may be on the row that was opened already.
+    said = page_change("going to the customers", lambda: key("ctrl+2"))
     counts = [node.name for _, node in walk(find_application()) if re.fullmatch(r"[\d.]+ clientes", node.name or "")]
     whole = counts[0].split()[0].replace(".", "") if counts else "?"
-    said = said_mark()
     check(tab_to_role("table row"), "Tab reaches a row of the customers' table")
     check_heard(said, f"table with {whole} rows", f"the customers' table by all its {whole} rows")
     said = said_mark()
@@ -763,13 +763,17 @@ def take_an_order(application, address):
 
     # The office holds the order a while before it is found unreachable: the button pressed says that it is at work.
     control(address, "outage", {"fault": {"hold": True, "drop": "before"}})
+    check(tab_to("Confirmar e enviar"), "Tab reaches the review's send button")
     mark, said = len(events), said_mark()
-    page_change("sending offline", lambda: key("Return"), lambda: tab_to("Confirmar e enviar"))
+    key("Return")
     check_heard(said, "Enviando", "that the order is on its way while the office holds it")
     busy = [node for node in nodes(find_application(), "push button")
             if node.name == "Confirmar e enviar" and node.getState().contains(pyatspi.STATE_BUSY)]
     check(bool(busy), "the button pressed keeps its name, and is busy, while the order is on its way")
+    control(address, "outage", {"fault": {"drop": "before"}})
     control(address, "release", {"target": "*", "which": "all"})
+    arrived = wait_for(lambda: focused_names(mark), 10)
+    check(bool(arrived), f"a focus event after sending offline: {arrived[-1] if arrived else 'none'}")
     check(bool(alert_after(mark, "Salvo neste computador")), "a notification says that the order was queued")
     check_heard_once(said, "Salvo neste computador", "that the order was queued")
     mark = len(events)
@@ -777,7 +781,6 @@ def take_an_order(application, address):
     # Only now: once the office answers, the pass that looks for it every 10 seconds would send the order, and take
     # the banner away, while a slowed program is still on its way to it.
     control(address, "heal")
-    control(address, "release", {"target": "*", "which": "all"})
     said = said_mark()
     key("Return")
     check(bool(alert_after(mark, "1 envio pendente concluído")), "a notification says that the queued order was sent")

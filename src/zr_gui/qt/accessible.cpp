@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
 #include "zr_gui/qt/convert.h"
 #include "zr_gui/qt/main_window.h"
@@ -576,7 +577,7 @@ class AccessibleWindow final : public PlacedWidget {
     const auto before = facts_.find(identity);
     const bool is_new = before == facts_.end() || before->second.role != now.role;
     // One that has no words yet, as a notice whose text comes a moment later, would be said as a bare notification.
-    if (now.role == Role::Alert && !now.name.empty() && (is_new || before->second.name != now.name)) {
+    if (now.role == Role::Alert && !zr_base::text::is_blank(now.name) && (is_new || before->second.name != now.name)) {
       // Qt's bridge to AT-SPI passes no Alert event on: an alert that shows is what screen readers speak there.
       send(about, QAccessible::ObjectShow);
       send(about, QAccessible::Alert);
@@ -584,7 +585,8 @@ class AccessibleWindow final : public PlacedWidget {
     if (is_new) return;
     const Facts& was = before->second;
     // A count or total that changes beneath the field being typed in is said as it changes, as an alert that shows.
-    if (now.role == Role::Status && was.name != now.name && !now.name.empty()) send(about, QAccessible::ObjectShow);
+    if (now.role == Role::Status && was.name != now.name && !zr_base::text::is_blank(now.name))
+      send(about, QAccessible::ObjectShow);
     if (was.name != now.name) send(about, QAccessible::NameChanged);
     if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
     // One event for each state: Qt's bridge to AT-SPI passes on only the first that an event names. It has no word for
