@@ -34,6 +34,12 @@ TEST_F(Heard, AQuantityCutToTheStockSaysSoAsItComesAndWithItsField) {
   EXPECT_FALSE(alert_says(cut));
 }
 
+TEST_F(Heard, AProductSearchThatFindsNothingSaysSoAsItComes) {
+  reach_products();
+  search("xyzxyz");
+  EXPECT_TRUE(alert_says(t("products.filters.empty"))) << ui().screen_text();
+}
+
 TEST_F(Heard, TheSendButtonKeepsItsNameAndSaysItIsBusyWhileTheOrderIsOnItsWay) {
   reach_items();
   next();

@@ -97,8 +97,11 @@ Element product_area(const OrderForm& form, const ViewContext& ctx, const Send<M
   if (step.list.size() > 0) return tiles(form, ctx, send);
   if (step.list.error) return {};
   if (!step.list.page) return grid(Elements(placeholders, placeholder_tile(ctx)), tile_columns(ctx), tile_spacing);
-  if (!step.search.applied.empty()) return muted(ctx.t("products.filters.empty")).padding(24, 0);
-  return muted(ctx.t("orders.form.noProducts", {{"branch", branch_code(*form.order.branch)}})).padding(24, 0);
+  // Said as it comes, as the empty states of the lists are: the field being typed in keeps the focus.
+  if (!step.search.applied.empty()) return muted(ctx.t("products.filters.empty")).padding(24, 0).role(Role::Alert);
+  return muted(ctx.t("orders.form.noProducts", {{"branch", branch_code(*form.order.branch)}}))
+      .padding(24, 0)
+      .role(Role::Alert);
 }
 
 Element list_footer(const ProductsStep& step, const ViewContext& ctx, const Send<Message>& send) {
