@@ -117,10 +117,12 @@ TEST_F(Dashboard, ShowsChangesAsFallingFlatRisingOrNew) {
   office.answer("reports.overview", overview(777));
   start_signed_in();
   EXPECT_SHOWS("This month: 5/1/2024 to 5/7/2024 · against 4/1/2024 to 4/7/2024");
-  EXPECT_SHOWS("12.3%\nSales\n" + format_money(777) + "\n" + format_money(500) + " in the previous period");
-  EXPECT_SHOWS("\n0%\n" + t("reports.kpi.orders") + "\n3\n");
+  // Each value is read by keys with its label too, before it.
+  EXPECT_SHOWS("12.3%\nSales\nSales: " + format_money(777) + "\n" + format_money(777) + "\n" + format_money(500) +
+               " in the previous period");
+  EXPECT_SHOWS("\n0%\n" + t("reports.kpi.orders") + "\n" + t("reports.kpi.orders") + ": 3\n3\n");
   EXPECT_SHOWS("new\nAverage ticket\n");
-  EXPECT_SHOWS("75%\nCustomers who bought\n1,234\n");
+  EXPECT_SHOWS("75%\nCustomers who bought\nCustomers who bought: 1,234\n1,234\n");
   ui().resize({1280, 1200});
   EXPECT_TRUE(badge_is_filled("12.3%", color::danger_soft));
   EXPECT_TRUE(badge_is_filled("0%", color::subtle));

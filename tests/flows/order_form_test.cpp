@@ -226,8 +226,11 @@ TEST_F(OrderForm, SumsUpOnlyWhatHasBeenChosenAndTellsTheMinimumAboveTheButtons) 
   next();
   ui().fill(control("discount", vase), "10");
   next();
-  EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + money(100) + "\n" +
-               t("orders.review.discountsPercent", {{"percent", "10"}}) + "\n− " + money(10));
+  // Each row read by keys with its label, before its two texts.
+  const std::string subtotal = t("orders.form.subtotal"),
+                    discounts = t("orders.review.discountsPercent", {{"percent", "10"}});
+  EXPECT_SHOWS(subtotal + ": " + money(100) + "\n" + subtotal + "\n" + money(100) + "\n" + discounts + ": − " +
+               money(10) + "\n" + discounts + "\n− " + money(10));
 
   go_to("terms");
   choose_payment(from_150);
