@@ -86,6 +86,16 @@ TEST_F(Reports, WhereTheColumnsDoNotFitTheNamesStayWhileTheFiguresScroll) {
     const zr_gui::Rect last = ui().find(ticket).rect;
     EXPECT_GT(last.x, name.right()) << width;
     EXPECT_LE(last.right(), width) << width;
+    // Each row is one stop for the keys, read with its name and its figures together.
+    std::vector<std::string> stops;
+    for (int press = 0; press < 40; ++press) {
+      ui().key("Tab");
+      if (const auto focused = ui().focused()) stops.push_back(focused->name);
+    }
+    const std::string value = format_money(23'600.55);
+    using testing::AllOf, testing::Contains, testing::HasSubstr, testing::Not, testing::StartsWith;
+    EXPECT_THAT(stops, Contains(AllOf(StartsWith("CASA DO JOSÉ"), HasSubstr(value), HasSubstr(ticket)))) << width;
+    EXPECT_THAT(stops, Not(Contains(AllOf(Not(HasSubstr("CASA DO JOSÉ")), HasSubstr(value))))) << width;
     office.forget_received();
     ui().press("CASA DO JOSÉ");
     EXPECT_EQ(office.received({"customers.get", "1001"}).size(), 1u) << width;

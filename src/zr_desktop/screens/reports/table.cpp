@@ -1,6 +1,7 @@
 #include "zr_desktop/screens/reports/table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -66,11 +67,20 @@ Element header_row(const Table& table, Arrangement arrangement, const Translatio
       .padding(12, 16);
 }
 
+/// The figures of a row, in the order of its columns.
+std::array<std::string, 6> value_texts(const TableRow& line, double share, Language language) {
+  return {format_money(line.value),
+          format_percent(share, language),
+          whole_number(line.quantity, language),
+          whole_number(line.orders, language),
+          whole_number(line.customers, language),
+          format_money(line.average_ticket)};
+}
+
 Elements value_cells(const TableRow& line, double share, Weight weight, Language language) {
-  const auto cell = [&](Text content) -> Element { return text(content).weight(weight).one_line(); };
-  return {cell(format_money(line.value)).semibold(),    cell(format_percent(share, language)).color(color::muted_text),
-          cell(whole_number(line.quantity, language)),  cell(whole_number(line.orders, language)),
-          cell(whole_number(line.customers, language)), cell(format_money(line.average_ticket))};
+  const auto texts = value_texts(line, share, language);
+  const auto cell = [&](std::size_t column) -> Element { return text(texts[column]).weight(weight).one_line(); };
+  return {cell(0).semibold(), cell(1).color(color::muted_text), cell(2), cell(3), cell(4), cell(5)};
 }
 
 std::string label_of(const TableRow& line, ReportDimension dimension, const Translations& t) {
@@ -171,8 +181,20 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
           cells.push(container(std::move(values[column])).width(value_columns[column].width).align_x(Align::End));
         cells.height(fill).center_y().padding(0, 16);
       }
-      if (const auto command = command_of(line, table.dimension))
+      if (const auto command = command_of(line, table.dimension)) {
         cells.style(style::row_button(color::subtle.faded(0.5f), color::hover)).on_press(send(*command));
+        // One stop for the keys and one name for a screen reader, as the row of the wide table has: the name's half
+        // is read with the figures beside it, and Tab passes the figures' half by.
+        if (name) {
+          std::string read = label_of(line, table.dimension, t);
+          if (has_detail(line)) read += " " + *line.detail;
+          const double share = table.totals.value > 0 ? line.value / table.totals.value : 0;
+          for (const auto& figure : value_texts(line, share, t.language())) read += " " + figure;
+          cells.label(std::move(read));
+        } else {
+          cells.skip_focus();
+        }
+      }
       return column({rule(color::border), cells});
     };
     names.push(windowed(table.rows.size(), height, [half](std::size_t index) { return half(index, true); }));
