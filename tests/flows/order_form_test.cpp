@@ -309,6 +309,12 @@ TEST_F(OrderForm, ALineWhoseFieldIsEmptiedIsCountedNowhereAndCannotBeTakenOn) {
   ui().type("3");
   EXPECT_SHOWS(items + "\n" + t.plural("orders.form.units", 3, {{"formatted", 3}}));
   EXPECT_TRUE(ui().find("order-next").enabled);
+
+  // Nor does the list of the lines count it, on the step where it is emptied.
+  ui().press("order-next");
+  ui().fill(control("quantity", plate), "");
+  EXPECT_NOT_SHOWS(items);
+  EXPECT_FALSE(ui().find("order-next").enabled);
 }
 
 TEST_F(OrderForm, TakesTheWholeUnitsOfATypedQuantityAndSaysThatQuantitiesAreWhole) {

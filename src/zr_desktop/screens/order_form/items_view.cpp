@@ -102,8 +102,10 @@ Element notes_field(const std::string& notes, const Translations& t, const Send<
 Element items_view(const OrderForm& form, float width, const ViewContext& ctx, const Send<Message>& send) {
   const Translations& t = ctx.t;
   const auto& lines = form.order.lines;
+  // As the summary counts them: a line whose field was emptied counts nothing until a number comes.
+  const auto counted = static_cast<std::int64_t>(counted_line_count(form));
   return column({step_header(t("orders.form.steps.itemsTitle"), t("orders.form.steps.itemsHint")),
-                 section_card(t("orders.form.items", {{"count", std::ssize(lines)}}), {},
+                 section_card(t("orders.form.items", {{"count", counted}}), {},
                               lines.empty() ? no_lines(t, send) : lines_view(form, tiers_for(width), ctx, send))
                      .spacing(8),
                  section_card(t("orders.form.steps.notesTitle"), {}, notes_field(form.order.notes, t, send))})
