@@ -99,8 +99,6 @@ class SceneReading {
     Rect rect;
     float radius;
   };
-  /// Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside: so a row
-  /// scrolled to the edge of its list has its ring drawn anew.
   /// Where the focus is marked with a ring: on a button or row that keys reached, on the field where the user types
   /// however it was reached, and on the heading of a page that keys opened, where reading starts. The field's own
   /// border is too faint to find it by.
@@ -109,6 +107,8 @@ class SceneReading {
            (box.identity && box.identity == scene_.marked_heading());
   }
 
+  /// Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside: so a row
+  /// scrolled to the edge of its list has its ring drawn anew.
   static Ring focus_ring_of(const Box& box, Radii radii) {
     const Rect around = box.rect.grown(3);
     const float radius = std::max(radii.top_left, 3.0f);
