@@ -26,14 +26,16 @@ std::size_t digits_before(std::string_view text, std::size_t at) {
 }
 
 /// Where the whole units end: at the first separator that does not group thousands as the language writes them,
-/// one to three digits and then the separator and exactly three digits, again and again ("1.000", "12.500" in
-/// Portuguese and Spanish, "1,000" in English). Brazilians write a thousand so, and it is no decimal part.
+/// one to three digits, the first not a nought, and then the separator and exactly three digits, again and again
+/// ("1.000", "12.500" in Portuguese and Spanish, "1,000" in English). Brazilians write a thousand so, and it is no
+/// decimal part.
 std::size_t end_of_units(std::string_view typed, Language language) {
   const char group = language == Language::En ? ',' : '.';
   const std::size_t first = typed.find_first_of(",.");
   if (first == std::string_view::npos || typed[first] != group) return first;
   const std::size_t lead = digits_before(typed, first);
-  if (lead == 0 || lead > 3) return first;
+  // A group of thousands never begins with a nought: "0.500" is half a unit, not five hundred.
+  if (lead == 0 || lead > 3 || typed[first - lead] == '0') return first;
   std::size_t end = first;
   while (end < typed.size() && typed[end] == group && digits_from(typed, end + 1) == 3) end += 4;
   return typed.find_first_of(",.", end);

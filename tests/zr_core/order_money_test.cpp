@@ -79,6 +79,11 @@ TEST(OrderMoney, ReadsATypedQuantityAsItsLanguageWritesThousandsAndTakesOnlyItsW
       {PtBr, "1.000.00", {1000, true}},
       {PtBr, ".500", {0, true}},
       {PtBr, ",5", {0, true}},
+      // No group of thousands begins with a nought: half a unit is never five hundred.
+      {PtBr, "0.500", {0, true}},
+      {PtBr, "00.500", {0, true}},
+      {Es, "0.001", {0, true}},
+      {En, "0,500", {0, true}},
       {PtBr, "12,", {12, true}},
       {En, "1,000", {1000, false}},
       {En, "1,000,000", {1000000, false}},
