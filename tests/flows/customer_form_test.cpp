@@ -217,6 +217,8 @@ TEST_F(CustomerForm, AsksBeforeWhatWasTypedIsLeftAndKeepsItOnStaying) {
   ui().press(t("chrome.signOut"));
   ui().press(form("leaveDiscard"));
   EXPECT_SHOWS(t("login.signIn"));
+  // The user signed out: the office did not end the session.
+  EXPECT_NOT_SHOWS(t("login.sessionEnded"));
 }
 
 TEST_F(CustomerForm, ClosingTheWindowAsksFirstAndEndsTheProgramOnLeaving) {

@@ -51,7 +51,7 @@ AppTask prefer(App& app, const ask::Prefer& wish) {
 
 AppTask grant(App& app, Ask asked) {
   return match(
-      std::move(asked), [&](ask::SignOut&&) { return sign_out(app, true); },
+      std::move(asked), [&](ask::SignOut&& out) { return sign_out(app, !out.chosen); },
       [&](ask::SignOutChosen&&) {
         const bool asking = app.signed_in && sections::holds_back_sign_out(*app.signed_in->sections);
         // The leave dialog is asked in sight, not under the drawer of a narrow window.

@@ -58,8 +58,11 @@ struct Notice {
 
 /// What a screen can ask of the shell.
 namespace ask {
-/// The server no longer accepts the session.
-struct SignOut {};
+/// The server no longer accepts the session, or the user's sign-out went on past what it held back.
+struct SignOut {
+  /// The user's own: the sign-in page then tells of no session ended at the office.
+  bool chosen = false;
+};
 /// The user's own sign-out, which a registration in progress asks about first.
 struct SignOutChosen {};
 /// The end of the program that the user asked for, once nothing typed is lost by it.

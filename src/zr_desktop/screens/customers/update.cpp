@@ -39,7 +39,7 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
   section.narrowed_when_shown = !saved && section.finder.is_narrowed();
   const auto navigation = std::exchange(section.pending_navigation, std::nullopt);
   const Exit exit = std::exchange(section.pending_exit, Exit::None);
-  if (*ending == customer_form::Ending::Closed && exit == Exit::SignOut) return ask::SignOut{};
+  if (*ending == customer_form::Ending::Closed && exit == Exit::SignOut) return ask::SignOut{.chosen = true};
   if (*ending == customer_form::Ending::Closed && exit == Exit::Quit) return ask::Quit{};
   switch (*ending) {
     case customer_form::Ending::Created:
