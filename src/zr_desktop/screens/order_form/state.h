@@ -81,6 +81,8 @@ struct OrderForm {
 
   FormStep step = FormStep::Customer;
   bool dirty = false;
+  /// What the update under way has changed, to be kept as the order in progress once it returns.
+  std::optional<zr_api::Draft> to_keep;
   bool leave_dialog = false;
 
   customer_picker::CustomerPicker picker;

@@ -64,9 +64,9 @@ zr_api::Draft to_draft(const OrderForm& form) {
   return draft;
 }
 
-void touch(OrderForm& form, const Env& env) {
+void touch(OrderForm& form, const Env& /*env*/) {
   form.dirty = true;
-  if (form.order.customer) zr_offline::drafts::keep_in_progress(env.backend, to_draft(form));
+  if (form.order.customer) form.to_keep = to_draft(form);
 }
 
 ask::Pictures picture_requests(const OrderForm& form) {
@@ -100,7 +100,19 @@ Outcome resume(OrderForm& form, const Env& env) {
   return outcome;
 }
 
-Updated update(OrderForm& form, Message message, const Env& env) {
+namespace {
+
+/// The shell keeps it in turn with every other keeping, and before any task returned after it starts, so that what a
+/// kill leaves behind is never older than what was typed before.
+Outcome keep_in_progress(OrderForm& form, const Env& env) {
+  auto draft = std::exchange(form.to_keep, std::nullopt);
+  if (!draft) return {};
+  return zr_gui::Effect{[backend = env.backend, draft = std::move(*draft)](zr_gui::Runtime&) {
+    zr_offline::drafts::keep_in_progress(backend, draft);
+  }};
+}
+
+Updated update_form(OrderForm& form, Message message, const Env& env) {
   return match(
       std::move(message), [&](StepMessage&& step) -> Updated { return {move_on(form, step, env)}; },
       [&](LeaveMessage&& choice) { return leave(form, choice, env); },
@@ -116,6 +128,14 @@ Updated update(OrderForm& form, Message message, const Env& env) {
         return {};
       },
       [&](sheet::SheetMessage&& file) -> Updated { return {update_sheet(form, std::move(file), env)}; });
+}
+
+}  // namespace
+
+Updated update(OrderForm& form, Message message, const Env& env) {
+  auto updated = update_form(form, std::move(message), env);
+  updated.outcome = keep_in_progress(form, env) + std::move(updated.outcome);
+  return updated;
 }
 
 Leaving intercept_navigation(OrderForm& form) {

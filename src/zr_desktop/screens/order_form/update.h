@@ -6,7 +6,7 @@
 namespace zr_desktop::screens::order_form {
 
 zr_api::Draft to_draft(const OrderForm& form);
-/// Marks the form changed and, once it has a customer, keeps it as the order in progress.
+/// Marks the form changed and, once it has a customer, has it kept as the order in progress when the update returns.
 void touch(OrderForm& form, const Env& env);
 /// Shows the step, reachable or not, and loads what it needs.
 Outcome enter_step(OrderForm& form, FormStep step, const Env& env);
