@@ -33,7 +33,7 @@ std::uint32_t minutes_to_wait(HttpResponse& response) {
 template <class T>
 zr_base::Result<T, InviteError> invitation_answer(const std::optional<HttpResponse>& response) {
   if (!response) return fail(InviteError::Offline);
-  Json body = zr_base::parse_json(response->body).value_or(nullptr);
+  Json body = zr_base::parse_answer_json(response->body).value_or(nullptr);
   if (response->ok())
     return zr_base::from_json<T>(std::move(body)).map_error([](auto&&) { return InviteError::Server; });
   const auto code = body.find("code");

@@ -156,7 +156,7 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   if (calls.empty()) return {};
   const auto start = std::chrono::steady_clock::now();
   const auto response = send(batch_request(kind, calls, most_body_bytes));
-  auto body = response ? zr_base::parse_json(response->body) : zr_base::Result<Json>(Json());
+  auto body = response ? zr_base::parse_answer_json(response->body) : zr_base::Result<Json>(Json());
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);
   if (answers) transport_->note_answered();
   return answers;
@@ -174,8 +174,9 @@ Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const 
   const auto response = transport_->send_streamed(
       batch_request(kind, calls, most_body_bytes),
       [&](BodyPieces& pieces) {
-        body = zr_base::parse_json_pieces([&] { return pieces.next(); }, taker,
-                                          {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_kept_bytes});
+        body = zr_base::parse_json_pieces(
+            [&] { return pieces.next(); }, taker,
+            {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_kept_bytes, .shares_memory = true});
       },
       stop_);
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);

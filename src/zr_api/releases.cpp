@@ -12,7 +12,7 @@ Answer<MonitoringConfig> get_monitoring(const ApiClient& api) {
   constexpr auto call = "/api/monitoring";
   const auto response =
       ZR_TRY(api.fetch(call, {api.endpoint({"api", "monitoring"}).with_query("client", "desktop").text()}));
-  auto answer = zr_base::parse_json(response.body);
+  auto answer = zr_base::parse_answer_json(response.body);
   if (!answer) return failed(call, ApiError::decode(call, answer.error()));
   return read_monitoring_config(std::move(*answer));
 }

@@ -137,6 +137,13 @@ class Transfer : public BodyPieces {
                          .passing = true,
                          .status = response_.status});
     }
+    // Not a fact about this answer, which may be short: it is one not read, as one that breaks off is, and is asked
+    // again once the others are done.
+    if (is_crowded_) {
+      return fail(TransportError{.text = "the answer found no room beside the others being read",
+                                 .passing = true,
+                                 .status = response_.status});
+    }
     if (is_too_large_ || code == CURLE_FILESIZE_EXCEEDED) {
       return fail(TransportError{.text = fmt::format("the answer is longer than {} MB", most_body_bytes_ >> 20),
                                  .status = response_.status,
@@ -212,7 +219,7 @@ class Transfer : public BodyPieces {
       self->taken_ += count;
       auto& body = self->response_.body;
       if (body.size() + count > body.capacity() && !self->grow_body(body.size() + count))
-        return self->is_too_large_ = true, 0;
+        return self->is_crowded_ = true, 0;
       body.append(bytes, count);
       return count;
     }
@@ -272,6 +279,8 @@ class Transfer : public BodyPieces {
   const std::uint64_t most_body_bytes_;
   std::uint64_t taken_ = 0;
   bool is_too_large_ = false;
+  /// The body could not grow within what all answers share.
+  bool is_crowded_ = false;
   /// How long the answer may keep it waiting, where the whole has no bound, and what came of it since that wait began.
   const std::optional<std::chrono::milliseconds> most_wait_;
   std::chrono::steady_clock::time_point wait_began_ = std::chrono::steady_clock::now();

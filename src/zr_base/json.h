@@ -32,6 +32,10 @@ inline constexpr std::uint64_t most_json_memory = std::uint64_t{32} << 20;
 /// takes more than `most_json_memory`, fails the text.
 Result<Json> parse_json(std::string_view text);
 
+/// As `parse_json`, for an answer of the server: its tree also claims its memory from what all answers share, and
+/// fails when the others hold it. What the program reads of its own store and files never does.
+Result<Json> parse_answer_json(std::string_view text);
+
 /// The memory that a value takes, near enough to bound it: its own slot, what it points to and its members'.
 std::uint64_t json_memory(const Json& value);
 

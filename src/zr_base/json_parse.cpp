@@ -303,16 +303,20 @@ class SaxEvents {
 };
 
 /// Claimed a sixteenth at a time, so that the shared count is not asked at every value.
-bool held_within(MemoryClaim& claim, std::uint64_t used, std::string& failure) {
+/// Without a claim, what the program reads of its own is bounded only by its own bounds: it never waits on answers.
+bool held_within(MemoryClaim* claim, std::uint64_t used, std::string& failure) {
   constexpr std::uint64_t step = most_json_memory / 16;
-  if (used <= claim.held() || claim.hold((used / step + 1) * step)) return true;
+  if (!claim || used <= claim->held() || claim->hold((used / step + 1) * step)) return true;
   failure = fmt::format("what is read from outside takes more than {} MB", most_outside_memory >> 20);
   return false;
 }
 
 class TreeBuilder : public SaxEvents<TreeBuilder> {
  public:
-  TreeBuilder(std::string_view text, JsonSource* source) : text_(text), reached_(text.data()), source_(source) {}
+  TreeBuilder(std::string_view text, JsonSource* source, bool shares_memory = false)
+      : text_(text), reached_(text.data()), source_(source) {
+    if (shares_memory) claim_.emplace();
+  }
 
   Result<Json> build() {
     const char* const end_of_text = text_.data() + text_.size();
@@ -363,7 +367,7 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
       failure_ = fmt::format("the value takes more than {} MB", most_json_memory >> 20);
       return false;
     }
-    return held_within(claim_, used_, failure_);
+    return held_within(claim_ ? &*claim_ : nullptr, used_, failure_);
   }
 
   bool add(Json value) { return place(std::move(value)), takes_memory(0); }
@@ -385,7 +389,7 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   std::vector<const char*> mends_;
   TokenGauge gauge_;
   std::uint64_t used_ = 0;
-  MemoryClaim claim_;
+  std::optional<MemoryClaim> claim_;
 };
 
 /// The pieces with every lone surrogate's digits made U+FFFD's, as `lone_surrogates` finds them; an escape that may
@@ -482,7 +486,9 @@ struct PieceCursor : CharInput {
 class PieceBuilder : public SaxEvents<PieceBuilder> {
  public:
   PieceBuilder(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds)
-      : place_{MendedPieces(next_piece)}, taker_(taker), bounds_(bounds) {}
+      : place_{MendedPieces(next_piece)}, taker_(taker), bounds_(bounds) {
+    if (bounds.shares_memory) claim_.emplace();
+  }
 
   Result<Json> build() {
     const PieceCursor begin{{}, &place_, false}, end{{}, &place_, true};
@@ -586,7 +592,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
       failure_ = fmt::format("the value takes more than {} MB", bounds_.most_tree_memory >> 20);
       return false;
     }
-    return held_within(claim_, kept_used_ + taken_used_, failure_);
+    return held_within(claim_ ? &*claim_ : nullptr, kept_used_ + taken_used_, failure_);
   }
 
   bool add(Json value) {
@@ -633,7 +639,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
   std::uint64_t taken_bytes_ = 0;
   std::uint64_t kept_used_ = 0;
   std::uint64_t taken_used_ = 0;
-  MemoryClaim claim_;
+  std::optional<MemoryClaim> claim_;
   std::optional<std::string> taken_failure_;
 };
 
@@ -641,6 +647,7 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
 
 Result<Json> parse_json(std::string_view text) { return TreeBuilder(text, nullptr).build(); }
 Result<Json> parse_json(std::string_view text, JsonSource& source) { return TreeBuilder(text, &source).build(); }
+Result<Json> parse_answer_json(std::string_view text) { return TreeBuilder(text, nullptr, true).build(); }
 
 Result<Json> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds) {
   return PieceBuilder(next_piece, taker, bounds).build();

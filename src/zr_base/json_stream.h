@@ -25,6 +25,8 @@ struct PieceBounds {
   std::uint64_t most_kept_bytes;
   /// Of the memory that the tree and the value being gathered to be handed over take together.
   std::uint64_t most_tree_memory = most_json_memory;
+  /// Whether the tree claims its memory from what all answers share, as `parse_answer_json`'s does.
+  bool shares_memory = false;
 };
 
 /// Reads as `parse_json` does, from pieces that `next_piece` gives until it gives an empty one. Gives the tree without

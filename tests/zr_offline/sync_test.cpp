@@ -7,6 +7,7 @@
 #include "support/held_reads.h"
 #include "support/log_capture.h"
 #include "zr_api/procedures.h"
+#include "zr_base/memory_claim.h"
 #include "zr_base/record.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_offline/offline_fixture.h"
@@ -93,6 +94,40 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
   sync_pass(backend);
   EXPECT_THAT(office.received("orders.syncPush"), IsEmpty());
   EXPECT_THAT(zr_offline::drafts::list_drafts(backend), IsEmpty());
+}
+
+/// What answers hold of the memory they share is theirs alone: the program's own store is read whatever they hold, and
+/// an answer that finds no room is one not read, which leaves the order waiting.
+TEST_F(Offline, AQueuedOrderAndTheSavedDraftsAreReadWhileAnswersHoldAllTheirMemory) {
+  queue("order");
+  ASSERT_TRUE(zr_offline::drafts::save_draft(backend, draft_of_mugs("kept")));
+  office.come_back();
+  {
+    zr_base::MemoryClaim answers;
+    ASSERT_TRUE(answers.hold(zr_base::most_outside_memory - (std::uint64_t{1} << 20)));
+    EXPECT_THAT(queued_orders(backend), ElementsAre(Field(&OutboxOrder::id, "order")));
+    EXPECT_THAT(zr_offline::drafts::list_drafts(backend), Contains(Field(&zr_api::Draft::id, "kept")));
+    EXPECT_THAT(sync_pass(backend), reports({.pending = 1, .offline = true}));
+    EXPECT_THAT(queued_orders(backend), ElementsAre(Field(&OutboxOrder::id, "order")));
+  }
+  EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
+  EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "order")));
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend), Contains(Field(&zr_api::Draft::id, "kept")));
+}
+
+/// Room that other answers hold says nothing of this one: the server may have taken the order, as when its answer
+/// breaks off, so it waits in the outbox, and the look-up of the next pass finds it there.
+TEST_F(Offline, AnOrderWhoseAnswerFindsNoRoomWaitsInTheOutboxAndArrivesOnce) {
+  {
+    zr_base::MemoryClaim answers;
+    ASSERT_TRUE(answers.hold(zr_base::most_outside_memory));
+    EXPECT_TRUE(must(send(backend, "order")).is_queued());
+    queue("other");
+    office.come_back();
+    EXPECT_THAT(sync_pass(backend), reports({.pending = 2, .offline = true}));
+  }
+  EXPECT_THAT(sync_pass(backend), reports({.sent = 2}));
+  EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "order"), Field(&TakenOrder::id, "other")));
 }
 
 TEST_F(Offline, NothingIsQueuedUnlessTheServerIsUnavailableAndTheWriteSucceeds) {
