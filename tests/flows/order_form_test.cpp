@@ -767,6 +767,51 @@ TEST_F(OrderForm, AStoreRefusedByItsFolderIsSaidAtTheStartNeverSetAsideAndUsedOn
   }
 }
 
+TEST_F(OrderForm, OffersTheOrderInProgressBackOnceAStoreThatWouldNotOpenOpens) {
+  RefusedFolder folder_rights;
+  office.go_down();
+  start();
+  reach_items();
+  stop();
+
+  folder_rights.refuse(RefusedFolder::Refusal::Opening);
+  start();
+  ASSERT_TRUE(ui().shows(t("desktop.store.unopenable"))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("orders.recovery.title")));
+  folder_rights.refuse(RefusedFolder::Refusal::None);
+  ui().advance(12s);
+  ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_TRUE(ui().shows(t("orders.form.subtotal"))) << ui().screen_text();
+}
+
+TEST_F(OrderForm, KeepsAStoreThatWouldNotOpenOnceItOpensForReadingOnly) {
+  RefusedFolder folder_rights;
+  office.go_down();
+  start();
+  reach_items();
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  stop();
+
+  folder_rights.refuse(RefusedFolder::Refusal::Opening);
+  start();
+  ASSERT_TRUE(ui().shows(t("desktop.store.unopenable"))) << ui().screen_text();
+  folder_rights.refuse(RefusedFolder::Refusal::Writing);
+  ui().advance(12s);
+  const auto read_only = t("desktop.store.readOnly") + " " + t.plural("desktop.store.waitingThere", 1);
+  EXPECT_TRUE(ui().shows(read_only)) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("desktop.store.unopenable")));
+  EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
+
+  folder_rights.refuse(RefusedFolder::Refusal::None);
+  ui().advance(12s);
+  EXPECT_FALSE(ui().shows(read_only)) << ui().screen_text();
+  office.come_back();
+  ui().advance(10min);
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+}
+
 TEST_F(OrderForm, AQueuedOrderOutlivesAStoreWhoseSchemaCannotBeRead) {
   struct Damage {
     const char* name;

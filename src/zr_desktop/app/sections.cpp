@@ -37,6 +37,10 @@ Started start(const Env& env, const std::optional<zr_session::paths::Folders>& f
   return started;
 }
 
+Outcome store_opened(Sections& sections, const Env& env) {
+  return lift<&Sections::orders>(orders::start(sections.orders, env));
+}
+
 std::shared_ptr<Sections> not_started() { return std::make_shared<Sections>(); }
 
 void close_all(Sections& sections) {

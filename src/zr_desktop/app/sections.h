@@ -25,6 +25,8 @@ struct Started {
 };
 
 Started start(const Env& env, const std::optional<zr_session::paths::Folders>& folders);
+/// What starting does with a store, once one that would not open at the start opens.
+Outcome store_opened(Sections& sections, const Env& env);
 /// Each in its first state, loading nothing: what shows until they start.
 std::shared_ptr<Sections> not_started();
 

@@ -161,23 +161,57 @@ bool waits_for_the_session(const App& app, const Message& message) {
          (second_start && second_start->invite_token);
 }
 
+/// Tells anew what stays of the store: the news of a refusal gives way to that of now, and what else it told stays.
+void retell_store(App& app, SignedIn& window, std::vector<std::string> told, std::string refusal) {
+  std::string kept;
+  if (app.lasting_toast) {
+    kept = app.lasting_toast->text;
+    if (app.lasting_toast->token == window.refusal_told && !window.refusal_said.empty())
+      if (const auto at = kept.find(window.refusal_said); at != std::string::npos) {
+        kept.erase(at, window.refusal_said.size());
+        while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+      }
+  }
+  if (!kept.empty()) told.insert(told.begin(), std::move(kept));
+  if (!refusal.empty()) told.push_back(refusal);
+  window.refusal_told.reset();
+  window.refusal_said = std::move(refusal);
+  if (told.empty()) {
+    app.lasting_toast.reset();
+    return;
+  }
+  show_lasting_toast(app, zr_base::text::join(told, " "));
+  if (!window.refusal_said.empty()) window.refusal_told = app.lasting_toast->token;
+}
+
 AppTask store_retried(App& app, StoreOpened opened) {
   SignedIn& window = *app.signed_in;
   window.retrying_store = false;
-  if (opened.refused) {
-    window.store_refused = std::move(opened.refused);
-    return {};
+  if (window.backend.store || !opened.store) {
+    // Still refused: what it tells stays as it is.
+    if (opened.refused) {
+      window.store_refused = std::move(opened.refused);
+      return {};
+    }
+    window.store_refused.reset();
+    retell_store(app, window, {}, {});
+    window.offline.pending = opened.pending;
+    return window.backend.store ? start_sync_pass(app) : AppTask{};
   }
-  window.store_refused.reset();
-  if (app.lasting_toast && app.lasting_toast->token == window.refusal_told) app.lasting_toast.reset();
-  window.refusal_told.reset();
-  window.offline.pending = opened.pending;
-  if (window.backend.store) return start_sync_pass(app);
+  // A store that would not open opens now, for writing or only for reading: it is taken as a start would take it, so
+  // that an order in progress kept in it is offered back before any form can keep another over it.
   window.backend.store = std::move(opened.store);
-  if (!window.backend.store) return {};
+  window.offline.pending = opened.pending;
   window.branches = zr_offline::account_branches(window.backend).value_or(window.branches);
+  std::vector<std::string> told;
+  if (opened.set_aside) told.push_back(set_aside_text(app.t, *opened.set_aside));
+  if (!opened.refused && opened.disk_nearly_full) told.push_back(app.t("desktop.disk.nearlyFull"));
+  retell_store(app, window, std::move(told),
+               opened.refused ? refusal_text(app.t, *opened.refused, opened.pending) : std::string());
+  window.store_refused = std::move(opened.refused);
+  auto offered = sections::store_opened(*window.sections, app.env());
   // As at the start: the first pass once the whole store is checked.
-  return check_whole_store(window);
+  return check_whole_store(window) + follow(app, std::move(offered));
 }
 
 AppTask store_opened(App& app, StoreOpened opened) {
@@ -204,7 +238,10 @@ AppTask store_opened(App& app, StoreOpened opened) {
     told.push_back(app.t("desktop.disk.nearlyFull"));
   if (!told.empty()) show_lasting_toast(app, zr_base::text::join(told, " "));
   window.store_refused = std::move(opened.refused);
-  if (window.store_refused) window.refusal_told = app.lasting_toast->token;
+  if (window.store_refused) {
+    window.refusal_told = app.lasting_toast->token;
+    window.refusal_said = told.back();
+  }
   return std::move(tasks) + follow(app, std::move(started.outcome));
 }
 

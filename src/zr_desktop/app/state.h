@@ -67,6 +67,8 @@ struct SignedIn {
   /// The store did not open, or takes no writes, for a reason other than damage; and the news of it that stays.
   std::optional<zr_offline::StoreRefused> store_refused;
   std::optional<Token> refusal_told;
+  /// The words of it in that news, which a later try takes out of it, leaving the rest.
+  std::string refusal_said;
   bool retrying_store = false;
 };
 
