@@ -43,9 +43,9 @@ AppTask navigate(App& app, Section section) {
   SignedIn& window = *app.signed_in;
   window.section = section;
   window.drawer_open = false;
-  sections::close_all(*window.sections);
+  AppTask closed = follow(app, sections::close_all(*window.sections, app.env()));
   AppTask account = window.account.error && !window.account.loading() ? load_account(app) : AppTask{};
-  return std::move(account) + follow(app, sections::enter(*window.sections, section, app.env()));
+  return std::move(closed) + std::move(account) + follow(app, sections::enter(*window.sections, section, app.env()));
 }
 
 AppTask run_command(App& app, const Command& command) {
@@ -73,7 +73,7 @@ AppTask on_key(App& app, Shortcut shortcut) {
     case Shortcut::Refresh: return follow(app, sections::refresh(*window.sections, window.section, app.env()));
     case Shortcut::Back:
       if (sections::close_notice_panel(*window.sections)) return zr_gui::focus(sections::notices_bell_id());
-      if (sections::close_city_search(*window.sections) || sections::close_dialog(*window.sections)) return {};
+      if (auto closed = sections::close_dialog(*window.sections, app.env())) return follow(app, std::move(*closed));
       return run_command(app, sections::back_command(*window.sections, window.section));
     default: return run_command(app, command::Navigate{static_cast<Section>(shortcut)});
   }

@@ -43,37 +43,25 @@ Outcome store_opened(Sections& sections, const Env& env) {
 
 std::shared_ptr<Sections> not_started() { return std::make_shared<Sections>(); }
 
-void close_all(Sections& sections) {
-  customers::reset(sections.customers);
-  // Escape goes back to the section, and so closes its legend and filters too.
-  sections.customers.legend_open = false;
-  customers::finder::close_layers(sections.customers.finder);
-  products::close_detail(sections.products);
-  sections.products.panel.reset();
-  sections.products.legend_open = false;
-  sections.stock_alerts.filter.reset();
-  dashboard::close_all(sections.dashboard);
-  sections.announcement = {};
-  orders::close_all(sections.orders);
-  sections.reports.filters.panel.reset();
+Outcome close_all(Sections& sections, const Env& env) {
+  return lift<&Sections::customers>(customers::update(sections.customers, CloseAll{}, env)) +
+         lift<&Sections::products>(products::update(sections.products, CloseAll{}, env)) +
+         lift<&Sections::stock_alerts>(stock_alerts::update(sections.stock_alerts, stock_alerts::Close{}, env)) +
+         lift<&Sections::dashboard>(dashboard::update(sections.dashboard, CloseAll{}, env)) +
+         lift<&Sections::announcement>(announcement::update(sections.announcement, CloseAll{}, env)) +
+         lift<&Sections::orders>(orders::update(sections.orders, CloseAll{}, env)) +
+         lift<&Sections::reports>(reports::update(sections.reports, CloseAll{}, env));
 }
 
-bool close_dialog(Sections& sections) {
-  if (auto& registration = sections.customers.form; registration && std::exchange(registration->leave_dialog, false)) {
-    sections.customers.pending_navigation.reset();
-    sections.customers.pending_exit = screens::customers::Exit::None;
-    return true;
-  }
-  auto& shown = sections.orders.sub_screen;
-  if (auto* form = std::get_if<order_form::OrderForm>(&shown)) return orders::email::close(form->email);
-  if (auto* detail = std::get_if<orders::detail::DetailScreen>(&shown)) return orders::email::close(detail->email);
-  auto& product = sections.products.detail;
-  return product && std::exchange(product->zoomed, false);
-}
-
-bool close_city_search(Sections& sections) {
-  auto& form = sections.customers.form;
-  return form && std::exchange(form->city_search, std::nullopt).has_value();
+std::optional<Outcome> close_dialog(Sections& sections, const Env& env) {
+  // From the innermost: one Escape closes one dialog.
+  if (customers::has_open_dialog(sections.customers))
+    return lift<&Sections::customers>(customers::update(sections.customers, CloseDialog{}, env));
+  if (orders::has_open_dialog(sections.orders))
+    return lift<&Sections::orders>(orders::update(sections.orders, CloseDialog{}, env));
+  if (products::has_open_dialog(sections.products))
+    return lift<&Sections::products>(products::update(sections.products, CloseDialog{}, env));
+  return std::nullopt;
 }
 
 Outcome enter(Sections& sections, Section section, const Env& env) {

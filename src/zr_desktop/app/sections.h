@@ -36,13 +36,11 @@ bool holds_back(Sections& sections, const Command& command, const Env& env);
 bool holds_back_sign_out(Sections& sections);
 /// Whether a registration in progress asks first; leaving it then ends the program.
 bool holds_back_quit(Sections& sections);
-/// Closes whatever is open inside the sections.
-void close_all(Sections& sections);
-/// The e-mail dialog of an order or the zoomed picture of a product, which Escape closes before it goes back. False
-/// when none was open.
-bool close_dialog(Sections& sections);
-/// Of the customer form. False when it was not open.
-bool close_city_search(Sections& sections);
+/// Closes whatever is open inside the sections: each screen closes its own.
+Outcome close_all(Sections& sections, const Env& env);
+/// The city search or the leave question of the customer form, the e-mail dialog of an order or the zoomed picture
+/// of a product, which Escape closes before it goes back. Empty when none was open.
+std::optional<Outcome> close_dialog(Sections& sections, const Env& env);
 /// Loads what the section needs, unless it is fresh.
 Outcome enter(Sections& sections, Section section, const Env& env);
 /// Opens what the command names, once its section has been entered.

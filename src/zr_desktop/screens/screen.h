@@ -83,6 +83,13 @@ bool is_signed_out(const Fetched<T>& result) {
   return !result && result.error() == ApiErrorClass::Unauthorized;
 }
 
+/// Closes everything that the screen has open, its dialogs, panels, legends and pages, back to its first place: sent
+/// when the section changes or the user signs out. The shell never writes a screen's fields itself.
+struct CloseAll {};
+/// Closes the innermost dialog, as Escape does before it goes back. A screen that takes it answers
+/// `has_open_dialog(const State&)`, which tells the shell whether Escape closes something there.
+struct CloseDialog {};
+
 /// One thing that a screen loads and shows. A failed reload keeps the value; `reset` it when the question changes.
 template <class T>
 struct Loadable {

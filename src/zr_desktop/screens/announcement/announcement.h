@@ -17,7 +17,7 @@ struct React {
 struct ReactDone : Reply<zr_api::Reacted> {};
 struct Retry {};
 
-using Message = std::variant<PageLoaded, PictureLoaded, React, ReactDone, Retry, ask::Go, ask::OpenLink>;
+using Message = std::variant<PageLoaded, PictureLoaded, React, ReactDone, Retry, ask::Go, ask::OpenLink, CloseAll>;
 using Outcome = OutcomeOf<Message>;
 
 struct AnnouncementScreen {

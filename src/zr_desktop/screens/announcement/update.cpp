@@ -67,7 +67,11 @@ Outcome update(AnnouncementScreen& screen, Message message, const Env& env) {
       [&](ReactDone&& done) { return take_reaction(screen, done); },
       // The offline notice stays until the answer, which replaces it.
       [&](Retry&&) { return load(screen, env); }, [](ask::Go&& go) { return Outcome(go); },
-      [](ask::OpenLink&& link) { return Outcome(link); });
+      [](ask::OpenLink&& link) { return Outcome(link); },
+      [&](CloseAll&&) {
+        screen = {};
+        return Outcome{};
+      });
 }
 
 }  // namespace zr_desktop::screens::announcement

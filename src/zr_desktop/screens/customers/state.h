@@ -45,7 +45,7 @@ struct NewCustomer {};
 struct Retry {};
 
 using Message = std::variant<finder::Message, detail::Message, customer_form::Message, ProposalsLoaded, RowsShown,
-                             ShowLegend, OpenCustomer, NewCustomer, Retry>;
+                             ShowLegend, OpenCustomer, NewCustomer, Retry, CloseAll, CloseDialog>;
 using Outcome = OutcomeOf<Message>;
 
 }  // namespace zr_desktop::screens::customers

@@ -97,6 +97,10 @@ Outcome take_rows_in_sight(finder::Finder& finder, RowsShown shown, const Env& e
   return outcome;
 }
 
+bool has_open_dialog(const CustomersSection& section) {
+  return section.form && (section.form->city_search || section.form->leave_dialog);
+}
+
 Outcome update(CustomersSection& section, Message message, const Env& env) {
   return match(
       std::move(message),
@@ -119,6 +123,22 @@ Outcome update(CustomersSection& section, Message message, const Env& env) {
         if (section.form) return {};
         if (section.detail) return update_detail(section, detail::Refresh{}, env);
         return finder::reload(section.finder, env);
+      },
+      [&](CloseAll&&) {
+        reset(section);
+        // Escape goes back to the section, and so closes its legend and filters too.
+        section.legend_open = false;
+        finder::close_layers(section.finder);
+        return Outcome{};
+      },
+      [&](CloseDialog&&) {
+        // The city search is the innermost: it closes before the question does.
+        if (section.form && std::exchange(section.form->city_search, std::nullopt)) return Outcome{};
+        if (section.form && std::exchange(section.form->leave_dialog, false)) {
+          section.pending_navigation.reset();
+          section.pending_exit = Exit::None;
+        }
+        return Outcome{};
       });
 }
 

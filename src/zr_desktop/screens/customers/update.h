@@ -13,6 +13,8 @@ bool holds_back_exit(CustomersSection& section, Exit exit);
 /// Back to the list.
 void reset(CustomersSection& section);
 Outcome open_detail(CustomersSection& section, std::int64_t code, const Env& env);
+/// The form's city search, or the form's question whether to leave.
+bool has_open_dialog(const CustomersSection& section);
 Outcome update(CustomersSection& section, Message message, const Env& env);
 
 }  // namespace zr_desktop::screens::customers

@@ -31,9 +31,10 @@ struct DashboardSection {
 template <class Record>
 struct Loaded : Reply<Record> {};
 
-using Message = std::variant<Loaded<zr_api::Overview>, Loaded<zr_api::OrderMarks>, Loaded<zr_api::Rankings>,
-                             Loaded<zr_api::Regions>, Loaded<Origins>, Loaded<zr_api::Portfolio>,
-                             Loaded<zr_api::LapsedCustomers>, filters::Message, Command, LapsedTab, compare::Message>;
+using Message =
+    std::variant<Loaded<zr_api::Overview>, Loaded<zr_api::OrderMarks>, Loaded<zr_api::Rankings>,
+                 Loaded<zr_api::Regions>, Loaded<Origins>, Loaded<zr_api::Portfolio>, Loaded<zr_api::LapsedCustomers>,
+                 filters::Message, Command, LapsedTab, compare::Message, CloseAll>;
 using Outcome = OutcomeOf<Message>;
 
 }  // namespace zr_desktop::screens::dashboard

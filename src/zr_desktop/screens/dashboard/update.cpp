@@ -32,11 +32,6 @@ Outcome enter(DashboardSection& screen, const Env& env) {
   return screen.overview.is_fresh() ? Outcome{} : load(screen, env);
 }
 
-void close_all(DashboardSection& screen) {
-  screen.filters.panel.reset();
-  screen.compare.reset();
-}
-
 Outcome update(DashboardSection& screen, Message message, const Env& env) {
   return match(
       std::move(message), [&](Loaded<zr_api::Overview>&& loaded) { return receive<Message>(screen.overview, loaded); },
@@ -56,6 +51,12 @@ Outcome update(DashboardSection& screen, Message message, const Env& env) {
       },
       [&](compare::Message&& inner) {
         return Outcome(compare::update(screen.compare, std::move(inner), screen.filters.applied, env));
+      },
+      // The filter sheet and the comparison.
+      [&](CloseAll&&) {
+        screen.filters.panel.reset();
+        screen.compare.reset();
+        return Outcome{};
       });
 }
 

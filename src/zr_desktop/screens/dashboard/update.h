@@ -8,8 +8,6 @@ namespace zr_desktop::screens::dashboard {
 Outcome load(DashboardSection& screen, const Env& env);
 /// Loads, unless the overview is fresh.
 Outcome enter(DashboardSection& screen, const Env& env);
-/// Closes the filter sheet and the comparison.
-void close_all(DashboardSection& screen);
 Outcome update(DashboardSection& screen, Message message, const Env& env);
 
 }  // namespace zr_desktop::screens::dashboard

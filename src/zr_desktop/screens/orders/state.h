@@ -85,8 +85,9 @@ struct ForForm {
   order_form::Message message;
 };
 
-using Message = std::variant<NewOrder, OpenOrder, OpenDraft, RecoverOrder, OpenRecovered, RecoveryLooked, RedoLoaded,
-                             CloseSubScreen, CloseDuplicatePicker, ForList, ForDetail, ForPicker, ForForm>;
+using Message =
+    std::variant<NewOrder, OpenOrder, OpenDraft, RecoverOrder, OpenRecovered, RecoveryLooked, RedoLoaded,
+                 CloseSubScreen, CloseDuplicatePicker, ForList, ForDetail, ForPicker, ForForm, CloseAll, CloseDialog>;
 using Outcome = OutcomeOf<Message>;
 
 template <class Wrapper>

@@ -190,6 +190,13 @@ Outcome start(OrdersScreen& /*screen*/, const Env& env) {
       });
 }
 
+bool has_open_dialog(const OrdersScreen& screen) {
+  return match(
+      screen.sub_screen, [](const order_form::OrderForm& form) { return form.email.prefill.has_value(); },
+      [](const detail::DetailScreen& shown) { return shown.email.prefill.has_value(); },
+      [](const auto&) { return false; });
+}
+
 Outcome update(OrdersScreen& screen, Message message, const Env& env) {
   return match(
       std::move(message), [&](NewOrder&&) { return show_form(screen, order_form::new_order(env)); },
@@ -214,7 +221,17 @@ Outcome update(OrdersScreen& screen, Message message, const Env& env) {
       [&](ForList&& inner) { return lift<ForList>(list::update(screen.list, std::move(inner.message), env)); },
       [&](ForDetail&& inner) { return update_detail(screen, std::move(inner.message), env); },
       [&](ForPicker&& inner) { return update_picker(screen, std::move(inner.message), env); },
-      [&](ForForm&& inner) { return update_form(screen, std::move(inner.message), env); });
+      [&](ForForm&& inner) { return update_form(screen, std::move(inner.message), env); },
+      [&](CloseAll&&) -> Outcome {
+        close_all(screen);
+        return {};
+      },
+      [&](CloseDialog&&) -> Outcome {
+        // A dialog that is sending stays, but Escape is still taken by it.
+        if (auto* form = std::get_if<order_form::OrderForm>(&screen.sub_screen)) email::close(form->email);
+        if (auto* shown = std::get_if<detail::DetailScreen>(&screen.sub_screen)) email::close(shown->email);
+        return {};
+      });
 }
 
 Outcome on_enter(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::on_enter(screen.list, env)); }

@@ -9,6 +9,8 @@ namespace zr_desktop::screens::orders {
 /// Offers back the order that was in progress when the program ended, unless the server holds it already.
 Outcome start(OrdersScreen& screen, const Env& env);
 
+/// The e-mail dialog of the order form or of an order's detail.
+bool has_open_dialog(const OrdersScreen& screen);
 Outcome update(OrdersScreen& screen, Message message, const Env& env);
 
 Outcome on_enter(OrdersScreen& screen, const Env& env);

@@ -53,7 +53,7 @@ struct Reload {};
 
 using Message = std::variant<SearchTyped, SearchSettled, PageLoaded, OptionsLoaded, LinesShown, OpenFilters,
                              OpenStockAlerts, ShowLegend, ToggleLayout, OpenDetail, CloseDetail, OpenShare, ClearAll,
-                             Reload, filters::Message, product_share::Message, detail::Message>;
+                             Reload, filters::Message, product_share::Message, detail::Message, CloseAll, CloseDialog>;
 using Outcome = OutcomeOf<Message>;
 
 /// Loads the first page and the filter options, unless they are there or on their way.
@@ -62,6 +62,8 @@ Outcome on_navigate(ProductsSection& section, const Env& env);
 void close_detail(ProductsSection& section);
 Outcome reload(ProductsSection& section, const Env& env);
 Outcome open_detail(ProductsSection& section, std::int64_t code, const Env& env);
+/// The zoomed picture of a product.
+bool has_open_dialog(const ProductsSection& section);
 Outcome update(ProductsSection& section, Message message, const Env& env);
 
 Element view(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send);

@@ -130,6 +130,8 @@ Outcome open_detail(ProductsSection& section, std::int64_t code, const Env& env)
   return detail::load(section.detail.emplace(), code, env);
 }
 
+bool has_open_dialog(const ProductsSection& section) { return section.detail && section.detail->zoomed; }
+
 Outcome update(ProductsSection& section, Message message, const Env& env) {
   return match(
       std::move(message), [&](SearchTyped&& typed) { return Outcome(section.search.type(std::move(typed.text))); },
@@ -165,6 +167,16 @@ Outcome update(ProductsSection& section, Message message, const Env& env) {
       [&](detail::Message&& inner) -> Outcome {
         if (!section.detail) return {};
         return detail::update(*section.detail, std::move(inner), env);
+      },
+      [&](CloseAll&&) {
+        close_detail(section);
+        section.panel.reset();
+        section.legend_open = false;
+        return Outcome{};
+      },
+      [&](CloseDialog&&) {
+        if (section.detail) section.detail->zoomed = false;
+        return Outcome{};
       });
 }
 

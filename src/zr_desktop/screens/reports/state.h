@@ -41,7 +41,7 @@ struct Export {
 struct Exported : Reply<zr_api::DownloadedFile> {};
 
 using Message = std::variant<TableLoaded, ReportDimension, ReportSortKey, LoadMore, Retry, filters::Message, Export,
-                             Exported, SaveResult, Command>;
+                             Exported, SaveResult, Command, CloseAll>;
 using Outcome = OutcomeOf<Message>;
 
 }  // namespace zr_desktop::screens::reports

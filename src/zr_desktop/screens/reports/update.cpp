@@ -85,7 +85,8 @@ Outcome update(ReportsSection& screen, Message message, const Env& env) {
       [&](Export wanted) { return start_export(screen, wanted.format, env); },
       [&](Exported&& exported) { return save_export(screen, std::move(exported)); },
       [](SaveResult result) { return Outcome(ask::FileSaved{result}); },
-      [](Command&& command) { return Outcome(ask::Go{std::move(command)}); });
+      [](Command&& command) { return Outcome(ask::Go{std::move(command)}); },
+      [&](CloseAll&&) { return screen.filters.panel.reset(), Outcome{}; });
 }
 
 }  // namespace zr_desktop::screens::reports
