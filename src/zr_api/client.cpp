@@ -156,7 +156,10 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   if (calls.empty()) return {};
   const auto start = std::chrono::steady_clock::now();
   const auto response = send(batch_request(kind, calls, most_body_bytes));
-  auto body = response ? zr_base::parse_answer_json(response->body) : zr_base::Result<Json>(Json());
+  // A pull held whole has bounds of its own.
+  auto body = !response                             ? zr_base::Result<Json>(Json())
+              : most_body_bytes > most_answer_bytes ? zr_base::parse_json(response->body, most_pull_memory)
+                                                    : zr_base::parse_answer_json(response->body);
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);
   if (answers) transport_->note_answered();
   return answers;
@@ -174,9 +177,10 @@ Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const 
   const auto response = transport_->send_streamed(
       batch_request(kind, calls, most_body_bytes),
       [&](BodyPieces& pieces) {
-        body = zr_base::parse_json_pieces(
-            [&] { return pieces.next(); }, taker,
-            {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_kept_bytes, .shares_memory = true});
+        body = zr_base::parse_json_pieces([&] { return pieces.next(); }, taker,
+                                          {.most_taken_bytes = most_answer_bytes,
+                                           .most_kept_bytes = most_kept_bytes,
+                                           .most_tree_memory = most_pull_memory});
       },
       stop_);
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);

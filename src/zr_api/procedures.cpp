@@ -236,7 +236,8 @@ Answer<PullAnswer> orders_sync_pull_streamed(const ApiClient& api, const PullReq
 Answer<PullAnswer> orders_sync_pull(const ApiClient& api, const PullRequest& request) {
   // Without a cursor the answer holds a whole table.
   constexpr auto procedure = "orders.syncPull";
-  return read_answer<PullAnswer>(call_one(api, CallKind::Query, procedure, to_json(request)), procedure);
+  return read_answer<PullAnswer>(call_one(api, CallKind::Query, procedure, to_json(request), most_pull_bytes),
+                                 procedure);
 }
 
 Answer<DraftChanges> orders_drafts_changes(const ApiClient& api, const std::optional<std::string>& since) {

@@ -313,8 +313,9 @@ bool held_within(MemoryClaim* claim, std::uint64_t used, std::string& failure) {
 
 class TreeBuilder : public SaxEvents<TreeBuilder> {
  public:
-  TreeBuilder(std::string_view text, JsonSource* source, bool shares_memory = false)
-      : text_(text), reached_(text.data()), source_(source) {
+  TreeBuilder(std::string_view text, JsonSource* source, bool shares_memory = false,
+              std::uint64_t most_memory = most_json_memory)
+      : text_(text), reached_(text.data()), source_(source), most_memory_(most_memory) {
     if (shares_memory) claim_.emplace();
   }
 
@@ -363,8 +364,8 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
 
   bool takes_memory(std::uint64_t bytes) {
     used_ += bytes;
-    if (used_ > most_json_memory) {
-      failure_ = fmt::format("the value takes more than {} MB", most_json_memory >> 20);
+    if (used_ > most_memory_) {
+      failure_ = fmt::format("the value takes more than {} MB", most_memory_ >> 20);
       return false;
     }
     return held_within(claim_ ? &*claim_ : nullptr, used_, failure_);
@@ -389,6 +390,7 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   std::vector<const char*> mends_;
   TokenGauge gauge_;
   std::uint64_t used_ = 0;
+  std::uint64_t most_memory_;
   std::optional<MemoryClaim> claim_;
 };
 
@@ -648,6 +650,9 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
 Result<Json> parse_json(std::string_view text) { return TreeBuilder(text, nullptr).build(); }
 Result<Json> parse_json(std::string_view text, JsonSource& source) { return TreeBuilder(text, &source).build(); }
 Result<Json> parse_answer_json(std::string_view text) { return TreeBuilder(text, nullptr, true).build(); }
+Result<Json> parse_json(std::string_view text, std::uint64_t most_memory) {
+  return TreeBuilder(text, nullptr, false, most_memory).build();
+}
 
 Result<Json> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds) {
   return PieceBuilder(next_piece, taker, bounds).build();

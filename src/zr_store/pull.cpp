@@ -16,7 +16,6 @@
 #include "zr_api/procedures.h"
 #include "zr_base/json.h"
 #include "zr_base/log.h"
-#include "zr_base/memory_claim.h"
 #include "zr_platform/memory.h"
 #include "zr_store/mirror.h"
 #include "zr_store/sync_state.h"
@@ -190,9 +189,9 @@ class Streamed {
     if (handling_ == Handling::HeldInMemory) {
       // As much as an answer held whole may take.
       held_memory_ += zr_base::json_memory(record);
-      if (held_memory_ > zr_base::most_json_memory || !held_claim_.hold(held_memory_))
+      if (held_memory_ > zr_api::most_pull_memory)
         return failed(StoreError::api(zr_api::ApiError::unreachable(
-            {.text = fmt::format("the answer takes more than {} MB", zr_base::most_json_memory >> 20),
+            {.text = fmt::format("the answer takes more than {} MB", zr_api::most_pull_memory >> 20),
              .too_large = true})));
       held_[place].emplace_back(std::move(record));
       return {};
@@ -287,7 +286,6 @@ class Streamed {
   Staged staged_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
   std::uint64_t held_memory_ = 0;
-  zr_base::MemoryClaim held_claim_;
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;

@@ -297,6 +297,39 @@ TEST_F(Pull, AWholeTableLongerThanAnAnswerHeldWholeIsTaken) {
   EXPECT_EQ(state().cursor, "c");
 }
 
+/// What the office sends of a large catalogue has room, whatever the other answers hold: records that come before their
+/// table is named are held until it is, here more than an answer held whole, and the removed ids of a whole table of
+/// ten times the largest.
+TEST_F(Pull, ALargeTableHeldUntilItIsNamedAndTheRemovedIdsOfAWholeTableAreTaken) {
+  const std::string record =
+      R"({"id":"p","codigoProduto":7,"descricao":"Caneca de porcelana 300 ml","ativo":"S","unidade":"UN",)"
+      R"("codigoGrupo":12,"grupo":"Utilidades","marca":"Casa","peso":0.35,"ean":"7891234567890"},)";
+  const std::string done = R"("serverTime":"2024-05-10T12:00:00.000Z"}}}}])";
+  office.fault({"orders.syncPull", "products"},
+               {.flood_bytes = zr_api::most_answer_bytes + (std::uint64_t{8} << 20),
+                .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"records":[)",
+                .flood_piece = record,
+                .flood_after = R"({"id":"last","codigoProduto":8,"descricao":"Prato","ativo":"S"}],)"
+                               R"("resource":"products","cursor":"c","scope":"s"}],)" +
+                               done});
+  auto report = pull()[0];
+  ASSERT_TRUE(report.ok()) << report.error->text;
+  EXPECT_THAT(column(store, "select id from sk_products order by id"), ElementsAre("last", "p"));
+
+  const std::string gone = R"("gone-id",)";
+  office.fault({"orders.syncPull", "products"},
+               {.flood_bytes = 1'001'000 * gone.size(),
+                .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"d",)"
+                                R"("scope":"s","records":[],"deleted":[)",
+                .flood_piece = gone,
+                .flood_after = R"("last"]}],)" + done});
+  report = pull()[0];
+  ASSERT_TRUE(report.ok()) << report.error->text;
+  EXPECT_GE(report.removed, 1'000'000u);
+  EXPECT_THAT(column(store, "select id from sk_products"), ElementsAre("p"));
+  EXPECT_EQ(state().cursor, "d");
+}
+
 /// Over a slow line a whole table comes for longer than a request may take: it is taken while it keeps coming, and only
 /// an answer that stops coming, or trickles, for that long fails, as one that may come later.
 TEST_F(Pull, AWholeTableThatComesSlowlyIsTakenAndOneThatStopsComingFails) {
