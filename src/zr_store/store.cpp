@@ -446,11 +446,14 @@ Stored<> check_writes(Connection& connection) {
 }
 
 Stored<> Store::reopen_for_writing() const {
+  // As any write, after the whole check: one that replaces a damaged file would otherwise have its new connection
+  // taken over by this one, of the file it replaced.
+  const auto write = writing();
   auto connection = ZR_TRY(Connection::open(shared_->path));
   if (shared_->key) ZR_TRY(connection.batch(fmt::format(R"(PRAGMA key = "{}";)", shared_->key->raw_form())));
   ZR_TRY(connection.batch(settings));
   ZR_TRY(check_writes(connection));
-  const std::lock_guard lock(shared_->mutex);
+  const RankedLock lock(shared_->mutex, LockRank::Connection);
   shared_->connection = std::move(connection);
   return {};
 }
