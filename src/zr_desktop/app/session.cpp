@@ -49,8 +49,12 @@ std::string set_aside_text(const i18n::Translations& t, const zr_offline::StoreS
     text += " " + t.plural("desktop.store.lost", *set_aside.entries_lost);
   if (const auto& drafts = set_aside.back_as_drafts; !drafts.empty()) {
     std::vector<std::string> customers;
+    // Each customer once, however many of their orders came back.
     for (const auto& draft : drafts)
-      if (draft.customer) customers.push_back(screens::customers::display_name(*draft.customer));
+      if (draft.customer)
+        if (auto name = screens::customers::display_name(*draft.customer);
+            std::ranges::find(customers, name) == customers.end())
+          customers.push_back(std::move(name));
     text += " " + t.plural("desktop.store.redrafted", std::ssize(drafts),
                            {{"customers", zr_base::text::join(customers, ", ")}});
   }

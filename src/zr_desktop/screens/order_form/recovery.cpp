@@ -15,11 +15,12 @@ Element recovery_dialog(const ViewContext& ctx, const zr_api::Draft& draft, Reco
   const Element buttons =
       action_row(ctx, {button(ButtonVariant::Outline, t("orders.recovery.discard")).on_press(discard),
                        button(ButtonVariant::Strong, t("orders.recovery.continue")).on_press(std::move(resume))});
-  // Never that nothing was lost where the last changes may be. Else the program did not close on its own when the
-  // user left the order.
-  const std::string key = kept.unsure ? "orders.recovery.unsure"
-                          : kept.left ? "orders.recovery.left"
-                                      : "orders.recovery.description";
+  // Never that nothing was lost where the last changes may be; and never that the program closed when the user left
+  // the order.
+  const std::string key = kept.unsure && kept.left ? "orders.recovery.leftUnsure"
+                          : kept.unsure            ? "orders.recovery.unsure"
+                          : kept.left              ? "orders.recovery.left"
+                                                   : "orders.recovery.description";
   const std::string message =
       draft.lines.empty() ? t(key + "NoItems", arguments) : t.plural(key, std::ssize(draft.lines), arguments);
   Element layer = dialog(ctx, {.title = t(draft.editing ? "orders.recovery.editTitle" : "orders.recovery.title"),
