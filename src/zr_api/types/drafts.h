@@ -68,12 +68,16 @@ struct DraftLine {
   double discount = 0;
 };
 
-constexpr auto describe(Tag<DraftLine>) {
-  using R = DraftLine;
-  return record("DraftLine", required("code", &R::code), required("name", &R::name),
-                defaulted("imageHash", &R::image_hash), required("quantity", &R::quantity),
-                required("unitPrice", &R::unit_price), defaulted("discount", &R::discount));
+/// The fields of an order's line as the office writes them, under the name of the record that holds it, so that a
+/// broken line is named for what it is.
+template <class R>
+constexpr auto line_record(std::string_view name) {
+  return record(name, required("code", &R::code), required("name", &R::name), defaulted("imageHash", &R::image_hash),
+                required("quantity", &R::quantity), required("unitPrice", &R::unit_price),
+                defaulted("discount", &R::discount));
 }
+
+constexpr auto describe(Tag<DraftLine>) { return line_record<DraftLine>("DraftLine"); }
 
 /// A draft as the server shares it between a user's machines.
 struct DraftContent {

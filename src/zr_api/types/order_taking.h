@@ -203,12 +203,7 @@ struct RedoLine {
   double discount = 0;
 };
 
-constexpr auto describe(Tag<RedoLine>) {
-  using R = RedoLine;
-  return record("RedoLine", required("code", &R::code), required("name", &R::name),
-                defaulted("imageHash", &R::image_hash), required("quantity", &R::quantity),
-                required("unitPrice", &R::unit_price), defaulted("discount", &R::discount));
-}
+constexpr auto describe(Tag<RedoLine>) { return line_record<RedoLine>("RedoLine"); }
 
 struct RedoDraft {
   OrderKind kind;
