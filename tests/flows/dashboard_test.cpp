@@ -334,6 +334,10 @@ TEST_F(Dashboard, TheComparisonIgnoresAnEarlierOpeningAndCanBeRetried) {
 }
 
 TEST_F(Dashboard, ABannersPictureComesIntoABoxKeptForIt) {
+  // Shown only once a panel's report has come; the rankings' titles stand over their placeholders too.
+  const auto panel_titles = {"reports.kpi.sales",     "reports.trend.title",    "reports.marks.title",
+                             "reports.lapsed.title",  "reports.tree.title",     "reports.origins.title",
+                             "reports.regions.title", "reports.portfolio.title"};
   start_signed_in();
   for (const float width : {1280.0f, 360.0f}) {
     office.forget_received();
@@ -341,8 +345,11 @@ TEST_F(Dashboard, ABannersPictureComesIntoABoxKeptForIt) {
     start({}, false);
     ui().auto_settle = false;
     ui().resize({width, 820});
-    ui().wait_until(
-        [&] { return ui().shows(t("reports.kpi.sales")) && office.received("/api/announcements").size() == 2; });
+    // Every other panel has its answer first: their placeholders are shorter than the cards that replace them.
+    ui().wait_until([&] {
+      return std::ranges::all_of(panel_titles, [&](const char* title) { return ui().shows(t(title)); }) &&
+             office.received("/api/announcements").size() == 2;
+    });
     EXPECT_THAT(moved_by([&] { release_and_settle(); }), testing::IsEmpty()) << width;
   }
 }
