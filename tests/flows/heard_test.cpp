@@ -83,5 +83,24 @@ TEST_F(Heard, TabReachesEachFigureOfTheReviewReadWithItsLabel) {
   EXPECT_THAT(reached, testing::IsSupersetOf({"Subtotal: " + format_money(55.50), "Total: " + format_money(52.95)}));
 }
 
+TEST_F(Heard, TabReachesEachLineOfTheReviewReadWithItsLabels) {
+  reach_items();
+  next();
+  std::vector<std::string> lines;
+  for (int presses = 0; presses < 40 && lines.size() < 2; ++presses) {
+    ui().key("Tab");
+    const auto now = ui().focused();
+    if (now && now->role == Role::ListItem) lines.push_back(now->name);
+  }
+  using zr_core::format::format_money;
+  const auto said = [&](std::string_view quantity, double price, std::string_view discount, double total) {
+    std::string words = fmt::format("{}: {}, {}: {}", t("orders.form.quantity"), quantity, t("orders.form.unitPrice"),
+                                    format_money(price));
+    if (!discount.empty()) words += ", " + t("orders.review.lineDiscount", {{"percent", std::string(discount)}});
+    return testing::HasSubstr(words + fmt::format(", {}: {}", t("orders.form.lineTotal"), format_money(total)));
+  };
+  EXPECT_THAT(lines, testing::UnorderedElementsAre(said("3", 10, "", 30), said("1", 25.50, "10", 22.95)));
+}
+
 }  // namespace
 }  // namespace zr_test

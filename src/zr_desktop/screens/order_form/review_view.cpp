@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <cmath>
 
 #include "zr_base/text.h"
@@ -30,17 +31,27 @@ Element terms_card(const OrderForm& form, const Translations& t) {
 }
 
 Element line_view(const Line& line, const ViewContext& ctx) {
-  const auto percent = percent_text(line.discount, ctx.t);
-  const std::string detail = joined({std::to_string(line.quantity) + " × " + format_money(line.unit_price),
-                                     percent ? ctx.t("orders.review.lineDiscount", {{"percent", *percent}}) : ""});
+  const Translations& t = ctx.t;
+  const auto percent = percent_text(line.discount, t);
+  const std::string quantity = std::to_string(line.quantity);
+  const std::string price = format_money(line.unit_price);
+  const std::string discount = percent ? t("orders.review.lineDiscount", {{"percent", *percent}}) : "";
+  const std::string total = zr_core::format::format_cents(zr_core::order_money::line_total(line));
   const Element amounts =
-      row({muted(detail).lines(2).width(fill),
-           text(zr_core::format::format_cents(zr_core::order_money::line_total(line))).medium().one_line()})
+      row({muted(joined({quantity + " × " + price, discount})).lines(2).width(fill), text(total).medium().one_line()})
           .spacing(12);
+  // Reached by Tab, as the totals beside it are, and read with the label of each figure: the row shows them bare.
+  std::string said = fmt::format("{}, {}: {}, {}: {}", line.name, t("orders.form.quantity"), quantity,
+                                 t("orders.form.unitPrice"), price);
+  if (!discount.empty()) said += ", " + discount;
+  said += fmt::format(", {}: {}", t("orders.form.lineTotal"), total);
   return row({product_picture(ctx, picture_of(line), 44, 44),
               column({text(line.name).medium().one_line(), amounts}).spacing(2)})
       .spacing(12)
-      .center_y();
+      .center_y()
+      .role(Role::ListItem)
+      .label(std::move(said))
+      .focusable();
 }
 
 Element items_card(const OrderForm& form, const ViewContext& ctx) {
@@ -50,7 +61,7 @@ Element items_card(const OrderForm& form, const ViewContext& ctx) {
     return divided_row(index, line_view(lines[index], ctx), height);
   };
   return section_card(ctx.t("orders.form.items", {{"count", std::ssize(lines)}}), {},
-                      windowed(lines.size(), height, build))
+                      windowed(lines.size(), height, build).role(Role::List))
       .spacing(8);
 }
 
