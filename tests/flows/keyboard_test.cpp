@@ -134,6 +134,21 @@ TEST_F(Keyboard, ArrowsAndCtrlTabGoRoundTheTabsOfAPage) {
   EXPECT_TRUE(chosen(drafts)) << "backwards from the first goes round to the last";
 }
 
+TEST_F(Keyboard, EnterOrSpaceOnAPageTabGoesIntoWhatTheTabShows) {
+  ui().press(t("nav.orders"));
+  for (const auto* key : {"Return", "Space"}) {
+    for (const auto& seen : ui().find_all(t("orders.tabOrders")))
+      if (seen.role == zr_gui::Role::Tab) ui().press_at(seen.rect.center());
+    const auto tab = ui().focused();
+    ASSERT_TRUE(tab && tab->role == zr_gui::Role::Tab) << key;
+    ui().key(key);
+    const auto now = ui().focused();
+    ASSERT_TRUE(now) << key << ": the focus is lost";
+    EXPECT_NE(now->role, zr_gui::Role::Tab) << key << ": still on " << now->name;
+    EXPECT_GT(now->rect.y, tab->rect.bottom()) << key << ": " << now->name << " is not under the tabs";
+  }
+}
+
 TEST_F(Keyboard, EscapeInADialogsFieldClosesTheDialogAndKeepsTheOrder) {
   reach_items();
   ui().press(t("orders.email.menuItem"));

@@ -139,6 +139,9 @@ class Scene {
   bool page_in_list(const Box& from, Key key);
   /// Arrows on a card of a grid, or on what is within it: the card beside, above or below it takes the focus.
   bool move_in_grid(const Box& from, Key key);
+  /// Enter or Space on a tab: one not yet chosen is chosen; on the chosen one, the focus goes on into what the tab
+  /// shows, past the rest of its bar, since choosing it again would change nothing that could be seen or heard.
+  void enter_tab(const Box& tab);
   /// Ctrl+Tab: the tab after the chosen one in the tab bar that has the focus, or else the first bar.
   bool switch_tab(bool backwards);
   bool move_to_region(bool backwards);

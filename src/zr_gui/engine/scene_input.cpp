@@ -365,6 +365,20 @@ bool Scene::move_in_grid(const Box& from, Key key) {
   return true;
 }
 
+void Scene::enter_tab(const Box& tab) {
+  if (!tab.node().checked && !tab.node().is_disabled()) return activate(tab);
+  const Trail bar = group_of(trail_to(tab.identity));
+  const Identity last = bar.empty() ? tab.identity : bar.back()->identity;
+  const auto is_stop = [](const Box& box) { return box.node().takes_focus() && !box.node().skips_focus; };
+  Trail stops;
+  collect_boxes(
+      active_layer(), [&](const Box& box) { return is_stop(box) || box.identity == last; }, stops);
+  const auto at = std::ranges::find(stops, last, &Box::identity);
+  if (at == stops.end() || at + 1 == stops.end()) return;
+  focus((*(at + 1))->identity, true);
+  reveal(focused_);
+}
+
 bool Scene::switch_tab(bool backwards) {
   const Box* focused = find(focused_);
   const Box* chosen = nullptr;
@@ -548,6 +562,8 @@ bool Scene::key(const KeyPress& press, Instant at) {
   if (toggles_list(press) && toggle_list()) return true;
   if (press.ctrl || press.alt || press.meta) return false;
   const Box* box = find(focused_);
+  if (box && box->node().role == Role::Tab && (press.key == Key::Enter || press.text == " "))
+    return enter_tab(*box), true;
   if (box && shows_focus_ring(*box) && (press.key == Key::Enter || press.text == " ")) return activate(*box), true;
   const bool on_closed_list = !menu_ && box && box->node().extras().menu && !box->node().is_disabled();
   if (on_closed_list && (is_letter(press) || press.key == Key::Home || press.key == Key::End || press.key == Key::Up ||
