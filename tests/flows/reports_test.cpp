@@ -126,6 +126,25 @@ TEST_F(Reports, ANewColumnSortsDownwardsButTheLabelsUpwards) {
   }
 }
 
+TEST_F(Reports, SpaceOnAColumnHeaderSortsByItAndSaysTheNewOrder) {
+  open();
+  const auto said = [&](const std::string& words) {
+    return std::ranges::any_of(ui().find_all(words), [&](const auto& seen) {
+      return seen.role == zr_gui::Role::Status && seen.name == words;
+    });
+  };
+  ui().press("sort-value");
+  ui().key("Shift+Tab");
+  ui().key("Tab");
+  ASSERT_EQ(ui().focused()->name, "Value");
+  for (const auto* order : {"reports.sorted.descending", "reports.sorted.ascending"}) {
+    ui().key("Space");
+    EXPECT_EQ(last_request()["sort"], "value");
+    EXPECT_TRUE(said(t("reports.sorted.by", {{"column", "Value"}, {"order", t(order)}}))) << ui().screen_text();
+    EXPECT_EQ(ui().focused()->name, "Value") << "the focus stays on the header";
+  }
+}
+
 TEST_F(Reports, GrowsByFiftyRowsToFiveHundredAndBuildsOnlyThoseInSight) {
   std::vector<Json> rows;
   for (int limit = 50; limit <= 500; limit += 50) {

@@ -219,6 +219,15 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
   return container(both).look(style::card).role(Role::Table);
 }
 
+/// The order that the rows are in, said as it changes: the arrow beside the sorted header shows it only to the eyes,
+/// and a screen reader on the header that was pressed would hear nothing of the rows that it sorted.
+Element order_told(const Table& table, Arrangement arrangement, const Translations& t) {
+  const auto sorted = std::ranges::find(value_columns, std::optional(arrangement.sort), &Column::sort);
+  const std::string name = sorted == value_columns.end() ? dimension_name(t, table.dimension) : t(sorted->title_key);
+  const std::string order = t(arrangement.descending ? "reports.sorted.descending" : "reports.sorted.ascending");
+  return space().role(Role::Status).label(t("reports.sorted.by", {{"column", name}, {"order", order}}));
+}
+
 }  // namespace
 
 std::string dimension_name(const Translations& t, ReportDimension dimension) {
@@ -226,14 +235,15 @@ std::string dimension_name(const Translations& t, ReportDimension dimension) {
 }
 
 Element table_view(const Table& table, Arrangement arrangement, const ViewContext& ctx, const Send<Message>& send) {
-  if (ctx.content_width < least_table_width) return narrow_table(table, arrangement, ctx, send);
+  const Element told = order_told(table, arrangement, ctx.t);
+  if (ctx.content_width < least_table_width) return column({told, narrow_table(table, arrangement, ctx, send)});
   const Element body =
       table.rows.empty()
           ? column({rule(color::border), muted(ctx.t("reports.empty")).width(fill).center_x().padding(48)})
           : column({sales_rows(table, ctx.t, send), totals_row(table, ctx.t)});
-  return container(column({header_row(table, arrangement, ctx.t, send), body}).width(fill))
-      .look(style::card)
-      .role(Role::Table);
+  return column({told, container(column({header_row(table, arrangement, ctx.t, send), body}).width(fill))
+                           .look(style::card)
+                           .role(Role::Table)});
 }
 
 }  // namespace zr_desktop::screens::reports
