@@ -60,6 +60,29 @@ TEST_F(CustomerForm, ErrorsShowFromTheFirstSaveOnAndThenFollowTheTyping) {
   EXPECT_TRUE(office.received("orders.syncPush").empty());
 }
 
+TEST_F(CustomerForm, RequiredFieldsSaySoFromTheStartAndAFieldInErrorSaysItsError) {
+  open_form();
+  const std::string required = form("errors.required");
+  const auto described = [&](const std::vector<const char*>& ids, const std::string& words) {
+    for (const auto* id : ids) EXPECT_EQ(ui().find(id).description, words) << id;
+  };
+  described({"taxId", "companyName", "phone", "email"}, required);
+  described({"tradeName"}, "");
+  ui().fill("companyName", "Floricultura");
+  described({"companyName"}, required);
+
+  ui().press(form("tabAddresses"));
+  described({"mainAddress.zipCode", "mainAddress.street", "mainAddress.number"}, required);
+  described({"mainAddress.complement"}, "");
+
+  ui().press(form("tabData"));
+  ui().fill("email", "nobody");
+  save();
+  described({"email"}, form("errors.invalid_email"));
+  described({"companyName"}, required);
+  described({"tradeName"}, "");
+}
+
 TEST_F(CustomerForm, TheButtonsStandAtOneHeightOnEveryTabAndStayWhenASaveFails) {
   const auto buttons = [&] { return std::pair{ui().find(form("save")).rect, ui().find(t("common.cancel")).rect}; };
   for (const float width : {1280.0f, 360.0f}) {

@@ -13,7 +13,10 @@ Element text_area(Text placeholder, Text value, float height) {
 Element labeled_field(Text label, Element field, const OptionalText& error) {
   // The error is the field's description, said with the field whenever it is reached and told as it changes; the form
   // says once that there are errors, rather than each of its lines at the same time.
-  return column({muted(label).medium().padding(0, 4), field.label(std::string(label)).description(error ? *error : ""),
+  field.label(std::string(label));
+  // An empty error keeps the line's place, and what the screen said of the field.
+  if (error && !error->empty()) field.description(*error);
+  return column({muted(label).medium().padding(0, 4), std::move(field),
                  error ? text(*error).size(12).medium().color(color::danger).padding(0, 4) : Element{}})
       .spacing(8);
 }

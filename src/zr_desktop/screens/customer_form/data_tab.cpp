@@ -24,7 +24,7 @@ Element tax_id_block(const Inputs& in) {
   // The error is the field's own, as a screen reader reads it with the field, and not only its line's with the button.
   const Element input = in.bare_field({Field::TaxId}, "taxIdPlaceholder")
                             .label(in.t("taxIdLabel"))
-                            .description(in.error_text("taxId").value_or(""))
+                            .description(in.described("taxId"))
                             .on_submit(in.send(TaxIdSubmitted{}));
   const Element line = row({input, lookup_button(in)}).spacing(8).center_y();
   const Element field = in.labeled("taxIdLabel", line, "taxId");

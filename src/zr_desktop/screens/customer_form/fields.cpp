@@ -108,6 +108,18 @@ std::string path_of(Target target) {
       [&](OfContact) { return fmt::format("contacts.{}.{}", target.contact, rule.key); });
 }
 
+std::vector<std::string> required_paths(const RegistrationForm& registration) {
+  RegistrationForm blank;
+  blank.state_registration_exempt = registration.state_registration_exempt;
+  blank.billing_same_as_main = registration.billing_same_as_main;
+  blank.contacts.resize(registration.contacts.size());
+  std::vector<std::string> paths;
+  const auto checked = zr_core::registration::validate(blank);
+  for (const auto& [path, code] : checked ? zr_core::registration::RegistrationErrors{} : checked.error())
+    if (code == "required" || code == "ie_required") paths.push_back(path);
+  return paths;
+}
+
 std::string address_path(bool billing, std::string_view key) {
   return fmt::format("{}.{}", billing ? "billingAddress" : "mainAddress", key);
 }

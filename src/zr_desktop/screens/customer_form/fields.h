@@ -12,6 +12,9 @@ const std::string& text_of(const RegistrationForm& registration, Target target);
 /// Cut to the field's length and, where the office wants it so, in upper case. A contact that is gone takes nothing.
 void type_into(RegistrationForm& registration, Target target, std::string_view text);
 
+/// The paths of what must be filled in: those that an empty form with the same choices is refused for lacking.
+std::vector<std::string> required_paths(const RegistrationForm& registration);
+
 /// The paths that validation names its errors by.
 std::string path_of(Target target);
 std::string address_path(bool billing, std::string_view key);

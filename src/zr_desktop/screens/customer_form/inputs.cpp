@@ -14,6 +14,12 @@ OptionalText Inputs::error_text(Text path) const {
   return std::string(ctx.t.lookup("customerForm.errors." + error->code).value_or(error->code));
 }
 
+std::string Inputs::described(Text path) const {
+  if (OptionalText error = error_text(path)) return std::move(*error);
+  // What must be filled in is said so before the first save refuses it, and not only by its error after it.
+  return std::ranges::find(required, path) != required.end() ? t("errors.required") : "";
+}
+
 Element Inputs::bare_field(Target target, Text placeholder_key) const {
   return text_field(t(placeholder_key), text_of(form.registration, target))
       .id(path_of(target))
@@ -28,6 +34,7 @@ Element Inputs::labeled(Text label_key, Element control, Text path) const {
   // From the first save on, errors come and go as the user types: each field keeps the place of its line, so that
   // the fields below it do not move.
   const OptionalText error = error_text(path);
+  control.description(described(path));
   return labeled_field(t(label_key), std::move(control), error || !form.save_attempted ? error : std::string());
 }
 
