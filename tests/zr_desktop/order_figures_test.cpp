@@ -1,5 +1,8 @@
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <mutex>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -216,55 +219,75 @@ TEST(OrderFigures, AreTheSameToTheCentFromTheReviewToTheOfficesDetail) {
     for (const auto& row : page->items) random.products.push_back(row.product.sankhya_product_code);
   }
 
-  int checked = 0;
-  for (int first = 0; first < orders; first += batch) {
-    std::vector<std::vector<ModelLine>> made;
-    std::vector<zr_desktop::screens::order_form::OrderForm> forms;
-    std::vector<zr_api::PushOperation> operations;
-    for (int i = first; i < first + batch; ++i) {
-      made.push_back(random.next());
-      std::shuffle(random.products.begin(), random.products.end(), random.random);
-      forms.push_back(form_of(fmt::format("figures-{}-{}", seed, i), made.back(), random.products));
-      const auto payload = zr_desktop::screens::order_form::payload_of(forms.back(), "2024-05-10T12:00:00.000Z");
-      operations.push_back({forms.back().order.id, "create_order", zr_base::FreeJson(zr_base::to_json(payload)),
-                            "2024-05-10T12:00:00.000Z"});
-    }
-    const auto pushed = zr_api::orders_sync_push(api, operations);
-    ASSERT_TRUE(pushed) << pushed.error().text;
-
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-      const auto& form = forms[i];
-      const Figures expected = modelled(made[i]);
-      const auto trace = testing::Message()
-                         << "seed " << seed << ", order " << form.order.id << " of " << made[i].size() << " lines";
-      SCOPED_TRACE(trace);
-      ASSERT_EQ(pushed->results.at(i).status, "accepted") << pushed->results.at(i).reason.value_or("");
-
-      EXPECT_EQ(of_review(form), expected);
-      const auto document = zr_desktop::screens::order_form::export_document(form, "Rep");
-      EXPECT_EQ(of_document(Json::parse(zr_base::to_json_text(document))), expected);
-      const auto email = zr_desktop::screens::orders::email::prefill_of(document);
-      EXPECT_EQ(of_document(std::get<zr_api::OrderDocument>(email.source)), expected);
-      const auto detail = zr_api::orders_get(api, form.order.id);
-      ASSERT_TRUE(detail) << detail.error().text;
-      EXPECT_EQ(of_detail(*detail), expected);
-
-      if ((first + static_cast<int>(i)) % emailed_every == 0) {
-        office.forget_received();
-        ASSERT_TRUE(zr_api::email::send_order_email(api, {email.source,
-                                                          {"compras@loja.example"},
-                                                          "Pedido",
-                                                          "",
-                                                          {zr_api::ExportFormat::Pdf},
-                                                          zr_core::Language::PtBr}));
-        const auto sent = office.received("/api/orders/email");
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(of_document(Json::parse(sent[0].body)["source"]["document"]), expected);
-      }
-      if (testing::Test::HasFailure()) return;
-      ++checked;
-    }
+  // Every order is drawn first, in one sequence from the seed, and then checked on several threads at once.
+  struct Drawn {
+    std::vector<ModelLine> lines;
+    zr_desktop::screens::order_form::OrderForm form;
+  };
+  std::vector<Drawn> drawn;
+  drawn.reserve(orders);
+  for (int i = 0; i < orders; ++i) {
+    auto lines = random.next();
+    std::shuffle(random.products.begin(), random.products.end(), random.random);
+    auto form = form_of(fmt::format("figures-{}-{}", seed, i), lines, random.products);
+    drawn.push_back({std::move(lines), std::move(form)});
   }
+
+  std::atomic<int> next_batch = 0, checked = 0;
+  std::mutex emailing;
+  const auto check_batches = [&] {
+    for (int first = next_batch.fetch_add(batch); first < orders && !testing::Test::HasFailure();
+         first = next_batch.fetch_add(batch)) {
+      std::vector<zr_api::PushOperation> operations;
+      for (int i = first; i < first + batch; ++i) {
+        const auto& form = drawn[i].form;
+        const auto payload = zr_desktop::screens::order_form::payload_of(form, "2024-05-10T12:00:00.000Z");
+        operations.push_back(
+            {form.order.id, "create_order", zr_base::FreeJson(zr_base::to_json(payload)), "2024-05-10T12:00:00.000Z"});
+      }
+      const auto pushed = zr_api::orders_sync_push(api, operations);
+      ASSERT_TRUE(pushed) << pushed.error().text;
+
+      for (int i = first; i < first + batch; ++i) {
+        const auto& [lines, form] = drawn[i];
+        const Figures expected = modelled(lines);
+        const auto trace = testing::Message()
+                           << "seed " << seed << ", order " << form.order.id << " of " << lines.size() << " lines";
+        SCOPED_TRACE(trace);
+        const auto& result = pushed->results.at(i - first);
+        ASSERT_EQ(result.status, "accepted") << result.reason.value_or("");
+
+        EXPECT_EQ(of_review(form), expected);
+        const auto document = zr_desktop::screens::order_form::export_document(form, "Rep");
+        EXPECT_EQ(of_document(Json::parse(zr_base::to_json_text(document))), expected);
+        const auto email = zr_desktop::screens::orders::email::prefill_of(document);
+        EXPECT_EQ(of_document(std::get<zr_api::OrderDocument>(email.source)), expected);
+        const auto detail = zr_api::orders_get(api, form.order.id);
+        ASSERT_TRUE(detail) << detail.error().text;
+        EXPECT_EQ(of_detail(*detail), expected);
+
+        if (i % emailed_every == 0) {
+          // What the office received is one list for every thread.
+          const std::lock_guard one_at_a_time(emailing);
+          office.forget_received();
+          ASSERT_TRUE(zr_api::email::send_order_email(api, {email.source,
+                                                            {"compras@loja.example"},
+                                                            "Pedido",
+                                                            "",
+                                                            {zr_api::ExportFormat::Pdf},
+                                                            zr_core::Language::PtBr}));
+          const auto sent = office.received("/api/orders/email");
+          ASSERT_EQ(sent.size(), 1u);
+          EXPECT_EQ(of_document(Json::parse(sent[0].body)["source"]["document"]), expected);
+        }
+        if (testing::Test::HasFailure()) return;
+        ++checked;
+      }
+    }
+  };
+  std::vector<std::future<void>> threads;
+  for (int thread = 0; thread < 4; ++thread) threads.push_back(std::async(std::launch::async, check_batches));
+  for (auto& thread : threads) thread.get();
   EXPECT_EQ(checked, orders);
 }
 

@@ -11,7 +11,11 @@ import { fail, field, found, mutation, query } from './trpc.mjs';
 
 export const visibleOrders = ({ db, user }) => [...db.orders.values()].filter((order) => sees(user, order));
 
-export const appOrder = (ctx, id) => visibleOrders(ctx).find((order) => order.id === id && !isImported(order));
+// The orders are kept by their id.
+export function appOrder({ db, user }, id) {
+  const order = db.orders.get(id);
+  return order && sees(user, order) && !isImported(order) ? order : undefined;
+}
 export const importedOrder = (ctx, nunota) => visibleOrders(ctx).find((order) => order.number === nunota && isImported(order));
 export const isCorrectable = (user, order) => owns(user, order) && order.status === REFUSED;
 
