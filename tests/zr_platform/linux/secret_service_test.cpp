@@ -101,17 +101,23 @@ TEST(SecretService, KeepsSecretsOfEveryLengthWhateverTheSessionsKey) {
 
 TEST(SecretService, ServesCallsFromSeveralThreadsAtOnce) {
   if (!beside_a_keyring()) return;
-  std::vector<std::future<bool>> calls;
+  // Each thread tells what went wrong first, or nothing.
+  std::vector<std::future<std::string>> calls;
   for (int i = 0; i < 8; ++i)
-    calls.push_back(std::async(std::launch::async, [i] {
+    calls.push_back(std::async(std::launch::async, [i]() -> std::string {
       const SecretName name{service, "thread-" + std::to_string(i)};
-      bool all = true;
-      for (int round = 0; round < 20; ++round)
-        all = all && write_secret(name, std::to_string(round)) &&
-              read_secret(name).value_or(std::nullopt) == std::to_string(round);
-      return all && remove_secret(name);
+      for (int round = 0; round < 20; ++round) {
+        const auto value = std::to_string(round);
+        if (const auto written = write_secret(name, value); !written)
+          return fmt::format("write {}: {}", round, written.error());
+        const auto read = read_secret(name);
+        if (!read) return fmt::format("read {}: {}", round, read.error());
+        if (*read != value) return fmt::format("read {}: {}", round, read->value_or("nothing"));
+      }
+      const auto removed = remove_secret(name);
+      return removed ? "" : "remove: " + removed.error();
     }));
-  for (auto& call : calls) EXPECT_TRUE(call.get());
+  for (auto& call : calls) EXPECT_EQ(call.get(), "");
 }
 
 TEST(SecretService, ALockedKeyringIsAFailureAndNeverAWait) {
