@@ -199,6 +199,7 @@ Stored<> KeptValues::commit(const Changes& batch) {
   }
   auto written = store_.run(write_batch, copy_mark_ ? marked : batch);
   if (written) {
+    told_failing_ = false;
     if (std::exchange(copy_mark_, std::nullopt)) room::remove_copy(store_.path());
     // The room given to a full disk is taken again once the disk has it to spare, at most once a minute.
     if (const auto now = std::chrono::steady_clock::now(); now >= next_room_check_) {
@@ -207,7 +208,10 @@ Stored<> KeptValues::commit(const Changes& batch) {
     }
     return written;
   }
-  zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
+  // The writer tries again every few seconds while the store refuses, as on a folder that cannot be written: once is
+  // enough for the log, and for the note beside the store, until a write goes through.
+  if (!std::exchange(told_failing_, true))
+    zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
   // Each attempt holds all that still waits, so the copy replaces the one before. The room goes to it: a program that
   // ends before the disk has room again still offers the order in progress at the next start.
   if (batch.values.empty()) return written;
@@ -224,8 +228,7 @@ Stored<> KeptValues::commit(const Changes& batch) {
     }
   }
   // Neither here nor beside: a program that ends now loses these changes, and the next start must not say otherwise.
-  room::mark_unwritten(store_.path());
-  noted_unwritten_ = true;
+  if (!std::exchange(noted_unwritten_, true)) room::mark_unwritten(store_.path());
   return written;
 }
 

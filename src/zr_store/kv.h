@@ -81,6 +81,8 @@ class KeptValues {
   /// opening must stay.
   bool noted_unwritten_;
   std::optional<std::uint64_t> forget_after_;
+  /// Whether the log has told of the writes failing since the last one that went through, on the writer's thread.
+  bool told_failing_ = false;
   std::thread writer_;
 };
 

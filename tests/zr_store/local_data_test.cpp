@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "support/full_disk.h"
+#include "support/log_capture.h"
 #include "support/orders.h"
 #include "support/store.h"
 #include "zr_base/record.h"
@@ -64,6 +65,24 @@ TEST_F(Kept, AFailedBatchIsWrittenWholeWithTheNext) {
   EXPECT_TRUE(kept->flush(30s));
   EXPECT_THAT(kept_rows(), ElementsAre("a=new", "b=2"));
   EXPECT_THAT(entries(), ElementsAre("x pending"));
+}
+
+// A store that refuses every write, as on a folder made read-only, is retried every few seconds: the log tells of it
+// once, and again only after a write has gone through.
+TEST_F(Kept, ARefusedWriteIsToldOnceUntilAWriteSucceeds) {
+  const auto kept = must(KeptValues::load(store));
+  LogCapture log(zr_base::log::Level::Warn);
+  for (int failure = 0; failure < 2; ++failure) {
+    break_writes(store, "insert on local_kv");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      kept->set("a", std::to_string(attempt));
+      EXPECT_FALSE(kept->flush(30s));
+    }
+    EXPECT_THAT(log.take(), ElementsAre("a kept value was not written")) << failure;
+    mend_writes(store);
+    EXPECT_TRUE(kept->flush(30s));
+  }
+  EXPECT_THAT(log.take(), IsEmpty());
 }
 
 TEST_F(Kept, AFailedCommitDoesNotLeaveItsTransactionOpen) {
