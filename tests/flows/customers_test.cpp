@@ -293,28 +293,36 @@ TEST_F(Customers, BillsStandAgainstTheServersTodayAndGiveTheirDatesDayFirst) {
   }
 }
 
-// A customer's page and its bills write their dates day first in every language (the test above).
+// A customer's page and its bills write their dates day first in every language (the test above); the orders, also
+// those on a customer's purchases tab, in the user's language.
 TEST_F(Customers, EveryOrdersDateOfALanguageIsWrittenInItsOneStyle) {
   const std::regex numeric_date("(^|[^\\d/])(\\d{1,2})/(\\d{1,2})/(\\d{4})(?![\\d/])");
   for (const char* language : {"pt-BR", "en", "es"}) {
     prefer([&](auto& preferences) { preferences.language = language; });
     open_list();
+    open_customer(jose);
+    open_tab("purchases");
+    const std::string purchases = ui().screen_text();
     ui().key("Ctrl+4");
-    std::string seen = ui().screen_text();
+    const std::string orders = ui().screen_text();
     ui().key("Ctrl+N");
-    seen += ui().screen_text();
+    const std::string new_order = ui().screen_text();
 
-    std::size_t dates = 0;
-    for (auto found = std::sregex_iterator(seen.begin(), seen.end(), numeric_date); found != std::sregex_iterator();
-         ++found, ++dates) {
-      const std::string shown = found->str().substr((*found)[1].length());
-      const int first = std::stoi((*found)[2]), second = std::stoi((*found)[3]), year = std::stoi((*found)[4]);
-      const bool month_first = language == std::string_view("en");
-      const zr_core::Date date{std::chrono::year(year), std::chrono::month(month_first ? first : second),
-                               std::chrono::day(month_first ? second : first)};
-      EXPECT_TRUE(date.ok() && zr_core::dates::format_date(date, t.language()) == shown) << shown << " in " << language;
+    for (const auto& [where, seen] :
+         {std::pair{"purchases", purchases}, {"orders", orders}, {"new order", new_order}}) {
+      std::size_t dates = 0;
+      for (auto found = std::sregex_iterator(seen.begin(), seen.end(), numeric_date); found != std::sregex_iterator();
+           ++found, ++dates) {
+        const std::string shown = found->str().substr((*found)[1].length());
+        const int first = std::stoi((*found)[2]), second = std::stoi((*found)[3]), year = std::stoi((*found)[4]);
+        const bool month_first = language == std::string_view("en");
+        const zr_core::Date date{std::chrono::year(year), std::chrono::month(month_first ? first : second),
+                                 std::chrono::day(month_first ? second : first)};
+        EXPECT_TRUE(date.ok() && zr_core::dates::format_date(date, t.language()) == shown)
+            << shown << " in " << language << " on " << where;
+      }
+      EXPECT_GT(dates, 5u) << language << " on " << where;
     }
-    EXPECT_GT(dates, 10u) << language;
   }
 }
 
