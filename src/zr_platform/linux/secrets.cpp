@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,8 @@ constexpr const char* schema = "org.freedesktop.Secret.Generic";
 constexpr const char* locked = "the keyring is locked";
 /// libdbus's own default for a call's answer.
 constexpr int call_timeout_ms = 25'000;
+/// How long a call that the service answered as unknown waits before it is asked again.
+constexpr auto unknown_object_pause = std::chrono::milliseconds(50);
 /// A prompt waits for a person to type the keyring's password.
 constexpr auto prompt_timeout = std::chrono::minutes(2);
 
@@ -204,9 +207,17 @@ class Bus {
 
   Result<Message, CallFailure> call(const Message& request, int timeout_ms = call_timeout_ms) const {
     if (!request) return tl::unexpected(CallFailure{"", "out of memory"});
-    BusError error;
-    Message answer(dbus_connection_send_with_reply_and_block(connection_, request.get(), timeout_ms, error.out()));
-    if (!answer) return tl::unexpected(CallFailure{error.out()->name ? error.out()->name : "", error.text()});
+    auto answer = send(request.get(), timeout_ms);
+    // The service makes its objects known to each new caller as it first hears from it, and on a busy machine a call
+    // can come before that: it then answers that the object or its method is unknown, which a moment later it knows.
+    // Asked once more, an object that is really missing is still missing.
+    if (!answer &&
+        (answer.error().name == DBUS_ERROR_UNKNOWN_METHOD || answer.error().name == DBUS_ERROR_UNKNOWN_OBJECT)) {
+      std::this_thread::sleep_for(unknown_object_pause);
+      const Message again(dbus_message_copy(request.get()));
+      if (!again) return tl::unexpected(CallFailure{"", "out of memory"});
+      answer = send(again.get(), timeout_ms);
+    }
     return answer;
   }
 
@@ -261,6 +272,13 @@ class Bus {
 
  private:
   explicit Bus(DBusConnection* connection) : connection_(connection) {}
+
+  Result<Message, CallFailure> send(DBusMessage* request, int timeout_ms) const {
+    BusError error;
+    Message answer(dbus_connection_send_with_reply_and_block(connection_, request, timeout_ms, error.out()));
+    if (!answer) return tl::unexpected(CallFailure{error.out()->name ? error.out()->name : "", error.text()});
+    return answer;
+  }
 
   DBusConnection* connection_;
 };
