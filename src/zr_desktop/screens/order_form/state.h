@@ -70,6 +70,8 @@ struct ReviewState {
   bool confirm_attempted = false;
 };
 
+struct Held;
+
 struct OrderForm {
   /// The order itself, as it is kept. Its id is also the one it is sent under, unless it corrects a refused order.
   zr_api::Draft order;
@@ -84,6 +86,10 @@ struct OrderForm {
   /// What the update under way has changed, to be kept as the order in progress once it returns.
   std::optional<zr_api::Draft> to_keep;
   bool leave_dialog = false;
+  /// The leave dialog's draft is being written. The form closes once it is; until then its dialog stays, and what
+  /// else comes for the form waits, to be taken should the draft be refused.
+  bool saving_draft = false;
+  std::vector<Held> held;
 
   customer_picker::CustomerPicker picker;
   /// Only of a customer that was picked here.
@@ -132,6 +138,12 @@ struct Back {};
 using StepMessage = std::variant<GoToStep, Next, Back>;
 
 enum class LeaveMessage { Leave, SaveDraft, Discard, Stay };
+/// Why a draft was not saved: no store at all, or a disk that did not take it.
+enum class DraftRefusal { NoStore, DiskFull, Refused };
+/// What became of the draft that the leave dialog saved.
+struct DraftSaved {
+  std::optional<DraftRefusal> refused;
+};
 
 struct Picker {
   customer_picker::Message message;
@@ -243,8 +255,13 @@ struct CalculatorKey {
 struct CloseCalculator {};
 using CalculatorMessage = std::variant<OpenCalculator, CalculatorKey, CloseCalculator>;
 
-using Message = std::variant<StepMessage, LeaveMessage, CustomerMessage, TermsMessage, ProductsMessage, ItemsMessage,
-                             ReviewMessage, Submitted, ExportMessage, CalculatorMessage, sheet::SheetMessage>;
+using Message =
+    std::variant<StepMessage, LeaveMessage, DraftSaved, CustomerMessage, TermsMessage, ProductsMessage, ItemsMessage,
+                 ReviewMessage, Submitted, ExportMessage, CalculatorMessage, sheet::SheetMessage>;
+/// A message that came while the form waited to know whether it closes.
+struct Held {
+  Message message;
+};
 using Outcome = OutcomeOf<Message>;
 
 /// Makes a message of the form of one of a dialog that it holds.

@@ -22,30 +22,61 @@ Outcome move_on(OrderForm& form, StepMessage message, const Env& env) {
       [&](Back) { return form.step == FormStep::Customer ? Outcome{} : enter_step(form, FormStep{place - 1}, env); });
 }
 
-/// Why a draft was not saved: no store at all, or a disk that did not take it.
-std::string_view draft_failure_key(const Backend& backend) {
+DraftRefusal refusal_of(const Backend& backend) {
   const auto failure = zr_offline::drafts::write_failure(backend);
-  if (!failure) return "orders.drafts.saveFailed";
-  return *failure == zr_offline::drafts::WriteFailure::DiskFull ? "desktop.disk.draftFull" : "desktop.disk.draftFailed";
+  if (!failure) return DraftRefusal::NoStore;
+  return *failure == zr_offline::drafts::WriteFailure::DiskFull ? DraftRefusal::DiskFull : DraftRefusal::Refused;
 }
 
+std::string_view refusal_key(DraftRefusal refusal) {
+  switch (refusal) {
+    case DraftRefusal::DiskFull: return "desktop.disk.draftFull";
+    case DraftRefusal::Refused: return "desktop.disk.draftFailed";
+    default: return "orders.drafts.saveFailed";
+  }
+}
+
+/// The order in progress goes with the form, so that the next start does not offer it back.
 Updated close(OrderForm& form, const Env& env) {
-  zr_offline::drafts::clear_in_progress(env.backend);
   form.dirty = false;
-  return {.ending = Ending::Closed};
+  return {zr_gui::Effect{[backend = env.backend](zr_gui::Runtime&) { zr_offline::drafts::clear_in_progress(backend); }},
+          Ending::Closed};
+}
+
+/// Whether the form closes is known once the draft is written, which is done in turn with every keeping, so that no
+/// keeping of the order in progress comes between the draft and the clearing of what it replaces.
+Outcome save_draft(OrderForm& form, const Env& env) {
+  form.saving_draft = true;
+  return Task<Message>::in_turn([backend = env.backend, draft = to_draft(form)] {
+    if (!zr_offline::drafts::save_draft(backend, draft)) return Message{DraftSaved{refusal_of(backend)}};
+    zr_offline::drafts::clear_in_progress(backend);
+    return Message{DraftSaved{}};
+  });
 }
 
 Updated leave(OrderForm& form, LeaveMessage message, const Env& env) {
-  if (form.submitting()) return {};
+  // A second press while the draft is written would save it twice, or discard what is being saved.
+  if (form.submitting() || form.saving_draft) return {};
+  if (message == LeaveMessage::SaveDraft) return {save_draft(form, env)};
   form.leave_dialog = false;
   switch (message) {
     case LeaveMessage::Leave: return intercept_navigation(form) == Leaving::Free ? close(form, env) : Updated{};
-    case LeaveMessage::SaveDraft:
-      if (zr_offline::drafts::save_draft(env.backend, to_draft(form))) return close(form, env);
-      return {ask::Toast{env.t(draft_failure_key(env.backend)), true}};
     case LeaveMessage::Discard: return close(form, env);
     default: return {};
   }
+}
+
+/// Saved, the form closes, and what waited for it goes with it; refused, the form stays as it was, and takes what
+/// waited.
+Updated take_saved(OrderForm& form, DraftSaved saved, const Env& env) {
+  if (!std::exchange(form.saving_draft, false)) return {};
+  form.leave_dialog = false;
+  if (!saved.refused) {
+    form.dirty = false;
+    form.held.clear();
+    return {.ending = Ending::Closed};
+  }
+  return {ask::Toast{env.t(refusal_key(*saved.refused)), true}};
 }
 
 Outcome update_sheet(OrderForm& form, sheet::SheetMessage message, const Env& env) {
@@ -116,6 +147,7 @@ Updated update_form(OrderForm& form, Message message, const Env& env) {
   return match(
       std::move(message), [&](StepMessage&& step) -> Updated { return {move_on(form, step, env)}; },
       [&](LeaveMessage&& choice) { return leave(form, choice, env); },
+      [&](DraftSaved&& saved) { return take_saved(form, saved, env); },
       [&](CustomerMessage&& customer) -> Updated { return {update_customer(form, std::move(customer), env)}; },
       [&](TermsMessage&& terms) -> Updated { return {update_terms(form, std::move(terms), env)}; },
       [&](ProductsMessage&& products) -> Updated { return {update_products(form, std::move(products), env)}; },
@@ -130,16 +162,41 @@ Updated update_form(OrderForm& form, Message message, const Env& env) {
       [&](sheet::SheetMessage&& file) -> Updated { return {update_sheet(form, std::move(file), env)}; });
 }
 
+/// While the draft is written, what comes waits: a form that is going away takes nothing, and one that stays loses
+/// nothing. A leave choice is not held, since the dialog's first choice was taken.
+bool holds(OrderForm& form, Message& message) {
+  if (!form.saving_draft || std::holds_alternative<DraftSaved>(message) ||
+      std::holds_alternative<LeaveMessage>(message))
+    return false;
+  form.held.push_back({std::move(message)});
+  return true;
+}
+
+Updated take_held(OrderForm& form, Updated updated, const Env& env) {
+  for (auto& waited : std::exchange(form.held, {})) {
+    auto next = update_form(form, std::move(waited.message), env);
+    updated.outcome += std::move(next.outcome);
+    if (next.ending != Ending::None) updated.ending = next.ending;
+  }
+  return updated;
+}
+
 }  // namespace
 
 Updated update(OrderForm& form, Message message, const Env& env) {
+  if (holds(form, message)) return {};
   auto updated = update_form(form, std::move(message), env);
-  updated.outcome = keep_in_progress(form, env) + std::move(updated.outcome);
+  if (!form.saving_draft && !form.held.empty()) updated = take_held(form, std::move(updated), env);
+  // The keeping waits with the rest while the draft is written: it would bring back the order in progress that the
+  // saved draft replaces.
+  if (!form.saving_draft) updated.outcome = keep_in_progress(form, env) + std::move(updated.outcome);
   return updated;
 }
 
 Leaving intercept_navigation(OrderForm& form) {
   if (form.submitting()) return Leaving::Refused;
+  // The dialog stays until its draft is written, and the navigation then goes as the dialog's would.
+  if (form.saving_draft) return Leaving::Asking;
   if (!has_unsaved_changes(form)) return Leaving::Free;
   form.leave_dialog = true;
   return Leaving::Asking;
