@@ -94,7 +94,7 @@ TEST_F(LeavingTheForm, ASavedDraftClosesTheFormAndThenGoesWhereTheUserAsked) {
   (void)update(form, NotesEdited{"never kept"}, env);
 
   const Command elsewhere = command::Navigate{Section::Customers};
-  EXPECT_TRUE(orders::holds_back(screen, elsewhere, env));
+  EXPECT_TRUE(orders::holds_back(screen, elsewhere, env).held);
   ASSERT_TRUE(std::holds_alternative<OrderForm>(screen.sub_screen));
 
   auto outcome = orders::update(screen, orders::ForForm{DraftSaved{}}, env);

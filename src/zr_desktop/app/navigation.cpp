@@ -27,8 +27,9 @@ AppTask then_in_sections(App& app, AppTask first, Step step) {
 
 AppTask start_new_order(App& app) {
   // Whatever the customer form holds is asked about first; after leaving it the order is started anew.
-  if (sections::holds_back(*app.signed_in->sections, command::Navigate{Section::Orders}, app.env())) return {};
-  return then_in_sections(app, navigate(app, Section::Orders), sections::new_order);
+  auto [held, going] = sections::holds_back(*app.signed_in->sections, command::Navigate{Section::Orders}, app.env());
+  if (held) return {};
+  return follow(app, std::move(going)) + then_in_sections(app, navigate(app, Section::Orders), sections::new_order);
 }
 
 bool is_order_sheet_file(const std::filesystem::path& file) {
@@ -50,8 +51,10 @@ AppTask navigate(App& app, Section section) {
 
 AppTask run_command(App& app, const Command& command) {
   app.signed_in->drawer_open = false;
-  if (sections::holds_back(*app.signed_in->sections, command, app.env())) return {};
-  return then_in_sections(app, navigate(app, section_of(command)),
+  auto [held, going] = sections::holds_back(*app.signed_in->sections, command, app.env());
+  if (held) return {};
+  return follow(app, std::move(going)) +
+         then_in_sections(app, navigate(app, section_of(command)),
                           [&](auto& all, const Env& env) { return sections::open(all, command, env); });
 }
 

@@ -34,9 +34,10 @@ bool holds_back_quit(Sections& sections) {
   return screens::customers::holds_back_exit(sections.customers, screens::customers::Exit::Quit);
 }
 
-bool holds_back(Sections& sections, const Command& command, const Env& env) {
-  return screens::customers::holds_back(sections.customers, command) ||
-         orders::holds_back(sections.orders, command, env);
+HeldBack holds_back(Sections& sections, const Command& command, const Env& env) {
+  if (screens::customers::holds_back(sections.customers, command)) return {.held = true};
+  auto [held, going] = orders::holds_back(sections.orders, command, env);
+  return {held, lift<&Sections::orders>(std::move(going))};
 }
 
 bool is_inside_order(const Sections& sections) {

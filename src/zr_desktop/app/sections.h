@@ -30,8 +30,13 @@ Outcome store_opened(Sections& sections, const Env& env);
 /// Each in its first state, loading nothing: what shows until they start.
 std::shared_ptr<Sections> not_started();
 
+struct HeldBack {
+  bool held = false;
+  /// What is done first when the user goes, before the section changes.
+  Outcome going;
+};
 /// Whether the order form holds the command back. It asks for it again if the user chooses to leave.
-bool holds_back(Sections& sections, const Command& command, const Env& env);
+HeldBack holds_back(Sections& sections, const Command& command, const Env& env);
 /// Whether a registration in progress asks first; leaving it then signs the user out.
 bool holds_back_sign_out(Sections& sections);
 /// Whether a registration in progress asks first; leaving it then ends the program.

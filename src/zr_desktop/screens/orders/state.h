@@ -67,6 +67,27 @@ struct RecoveryLooked {
   /// The disk refused its last changes before the program ended.
   bool unsure = false;
 };
+/// The order that was in progress when the program last ended, as the store keeps it.
+struct InProgressRead {
+  std::optional<zr_api::Draft> draft;
+  bool left = false;
+  bool unsure = false;
+};
+/// What became of an order that the server held already, once what was kept of it was saved or cleared.
+enum class Settled {
+  /// Its change could not be saved as a draft: it is offered back, to go the same way.
+  Unsaved,
+  /// Its change was saved as a draft of its own.
+  Received,
+  /// Saved as a draft of its own, though the server could not say whether it holds another version.
+  ReceivedUntold,
+  /// Nothing of it was left to save.
+  Sent
+};
+struct RecoverySettled {
+  RecoveryLooked looked;
+  Settled settled;
+};
 struct RedoLoaded : Reply<zr_api::RedoDraft> {};
 struct CloseSubScreen {};
 struct CloseDuplicatePicker {};
@@ -85,9 +106,9 @@ struct ForForm {
   order_form::Message message;
 };
 
-using Message =
-    std::variant<NewOrder, OpenOrder, OpenDraft, RecoverOrder, OpenRecovered, RecoveryLooked, RedoLoaded,
-                 CloseSubScreen, CloseDuplicatePicker, ForList, ForDetail, ForPicker, ForForm, CloseAll, CloseDialog>;
+using Message = std::variant<NewOrder, OpenOrder, OpenDraft, RecoverOrder, OpenRecovered, InProgressRead,
+                             RecoveryLooked, RecoverySettled, RedoLoaded, CloseSubScreen, CloseDuplicatePicker, ForList,
+                             ForDetail, ForPicker, ForForm, CloseAll, CloseDialog>;
 using Outcome = OutcomeOf<Message>;
 
 template <class Wrapper>

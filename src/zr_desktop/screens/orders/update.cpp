@@ -32,13 +32,15 @@ Outcome open_draft(OrdersScreen& screen, const std::string& id, const Env& env) 
   return found == drafts.end() ? Outcome{} : show_form(screen, order_form::from_draft(*found, true, env));
 }
 
+/// Of the order in progress, which the user left for good.
+zr_gui::Effect let_go(const Env& env) {
+  return {[backend = env.backend](zr_gui::Runtime&) { zr_offline::drafts::clear_in_progress(backend); }};
+}
+
 Outcome recover(OrdersScreen& screen, bool reopen, const Env& env) {
   auto draft = std::exchange(screen.recovery, std::nullopt);
   if (!draft) return {};
-  if (!reopen) {
-    zr_offline::drafts::clear_in_progress(env.backend);
-    return {};
-  }
+  if (!reopen) return let_go(env);
   // A turn later, since going to the section closes whatever is open in it.
   return Outcome(ask::Go{command::Navigate{Section::Orders}}) +
          Task<Message>::done(OpenRecovered{std::move(*draft), std::exchange(screen.recovery_unchecked, false)});
@@ -52,15 +54,12 @@ Outcome offer(OrdersScreen& screen, RecoveryLooked looked, bool unchecked) {
   return {};
 }
 
-Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const Env& env) {
-  if (looked.held != true) {
-    return offer(screen, std::move(looked), !looked.held);
-  }
-  // The program ended after the server took the order and before its answer came. Offered back and sent again, a
-  // change would be taken for a repeat and dropped. A change that the server refused as such a repeat, and that could
-  // not be saved as a draft then, is saved now, or else offered back once more, to go the same way.
-  const auto kept = zr_offline::drafts::read_in_progress(env.backend);
-  bool change_saved = zr_offline::drafts::save_unsaved_change(env.backend);
+/// The program ended after the server took the order and before its answer came. Offered back and sent again, a
+/// change would be taken for a repeat and dropped. A change that the server refused as such a repeat, and that could
+/// not be saved as a draft then, is saved now, or else offered back once more, to go the same way.
+Settled settle_held(const Backend& backend, const RecoveryLooked& looked) {
+  const auto kept = zr_offline::drafts::read_in_progress(backend);
+  bool change_saved = zr_offline::drafts::save_unsaved_change(backend);
   // What the office holds is another version, or it could not be told: the kept one is saved as a draft of its own,
   // never under the id that the office holds, and the toast says so as on the other routes. Untold, the toast asks
   // the user to look before sending it, since it may be the very order the office holds.
@@ -68,22 +67,51 @@ Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const En
   if (!change_saved && looked.changed != false) {
     zr_api::Draft apart = looked.draft;
     apart.id = zr_base::new_uuid();
-    if (!zr_offline::drafts::save_draft(env.backend, apart)) {
-      return offer(screen, std::move(looked), true);
-    }
+    if (!zr_offline::drafts::save_draft(backend, apart)) return Settled::Unsaved;
     change_saved = true;
     saved_untold = !looked.changed.has_value();
   }
-  if (!change_saved && zr_offline::drafts::has_unsaved_change(env.backend)) {
-    return offer(screen, std::move(looked), true);
-  }
-  if (kept && kept->id == looked.draft.id) zr_offline::drafts::clear_in_progress(env.backend);
-  Outcome told(ask::Toast{env.t(saved_untold   ? "orders.recovery.notLookedUp"
-                                : change_saved ? "orders.recovery.alreadyReceived"
-                                               : "orders.recovery.alreadySent")});
+  if (!change_saved && zr_offline::drafts::has_unsaved_change(backend)) return Settled::Unsaved;
+  if (kept && kept->id == looked.draft.id) zr_offline::drafts::clear_in_progress(backend);
+  return saved_untold ? Settled::ReceivedUntold : change_saved ? Settled::Received : Settled::Sent;
+}
+
+/// What is kept of an order that the server holds is saved or cleared in turn with every other keeping, so that none
+/// comes between the reading of the order in progress and its clearing.
+Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const Env& env) {
+  if (looked.held != true) return offer(screen, std::move(looked), !looked.held);
+  return Task<Message>::in_turn([backend = env.backend, looked = std::move(looked)] {
+    const Settled settled = settle_held(backend, looked);
+    return Message{RecoverySettled{looked, settled}};
+  });
+}
+
+Outcome tell_settled(OrdersScreen& screen, RecoverySettled settled, const Env& env) {
+  if (settled.settled == Settled::Unsaved) return offer(screen, std::move(settled.looked), true);
+  Outcome told(ask::Toast{env.t(settled.settled == Settled::ReceivedUntold ? "orders.recovery.notLookedUp"
+                                : settled.settled == Settled::Received     ? "orders.recovery.alreadyReceived"
+                                                                           : "orders.recovery.alreadySent")});
   if (!std::holds_alternative<std::monostate>(screen.sub_screen)) return told;
+  const auto& draft = settled.looked.draft;
   return std::move(told) + Outcome(ask::Go{command::Navigate{Section::Orders}}) +
-         Task<Message>::done(OpenOrder{looked.draft.editing.value_or(looked.draft.id)});
+         Task<Message>::done(OpenOrder{draft.editing.value_or(draft.id)});
+}
+
+/// Whether the server holds the order is asked on a worker.
+Outcome look_up_interrupted(InProgressRead read, const Env& env) {
+  if (!read.draft || !read.draft->customer) return {};
+  return Task<Message>::work([backend = env.backend, draft = std::move(*read.draft), left = read.left,
+                              unsure = read.unsure](std::stop_token stop) {
+    Backend stoppable = backend;
+    stoppable.api = backend.api.until(stop);
+    // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
+    auto held = draft.editing ? zr_offline::holds_correction(stoppable, *draft.editing)
+                              : zr_offline::holds_order(stoppable, draft.id);
+    // Changed after the first was sent, as when it was offered back and confirmed again before a kill.
+    const auto changed =
+        held == true && !draft.editing ? zr_offline::holds_another_version(stoppable, draft) : std::optional(false);
+    return Message{RecoveryLooked{draft, held, left, changed, unsure}};
+  });
 }
 
 Outcome request_redo(OrdersScreen& screen, zr_api::RedoRequest request, const Env& env) {
@@ -172,22 +200,15 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
 }  // namespace
 
 Outcome start(OrdersScreen& /*screen*/, const Env& env) {
-  auto interrupted = zr_offline::drafts::read_in_progress(env.backend);
-  if (!interrupted || !interrupted->customer) return {};
-  return Task<Message>::work(
-      [backend = env.backend, draft = std::move(*interrupted),
-       left = zr_offline::drafts::in_progress_was_left(env.backend),
-       unsure = zr_offline::drafts::in_progress_may_lack_changes(env.backend)](std::stop_token stop) {
-        Backend stoppable = backend;
-        stoppable.api = backend.api.until(stop);
-        // A correction goes under an id of its own, so the refused order tells whether one was taken in its place.
-        auto held = draft.editing ? zr_offline::holds_correction(stoppable, *draft.editing)
-                                  : zr_offline::holds_order(stoppable, draft.id);
-        // Changed after the first was sent, as when it was offered back and confirmed again before a kill.
-        const auto changed =
-            held == true && !draft.editing ? zr_offline::holds_another_version(stoppable, draft) : std::optional(false);
-        return Message{RecoveryLooked{draft, held, left, changed, unsure}};
-      });
+  // Read in turn, before any keeping of an order started since.
+  return Task<Message>::in_turn([backend = env.backend] {
+    InProgressRead read{zr_offline::drafts::read_in_progress(backend)};
+    if (read.draft && read.draft->customer) {
+      read.left = zr_offline::drafts::in_progress_was_left(backend);
+      read.unsure = zr_offline::drafts::in_progress_may_lack_changes(backend);
+    }
+    return Message{std::move(read)};
+  });
 }
 
 bool has_open_dialog(const OrdersScreen& screen) {
@@ -208,7 +229,9 @@ Outcome update(OrdersScreen& screen, Message message, const Env& env) {
         opened.form.may_be_at_server = order.unchecked;
         return show_form(screen, std::move(opened));
       },
+      [&](InProgressRead&& read) { return look_up_interrupted(std::move(read), env); },
       [&](RecoveryLooked&& looked) { return take_recovery_look(screen, std::move(looked), env); },
+      [&](RecoverySettled&& settled) { return tell_settled(screen, std::move(settled), env); },
       [&](RedoLoaded&& loaded) { return finish_redo(screen, std::move(loaded), env); },
       [&](CloseSubScreen&&) -> Outcome {
         close_all(screen);
@@ -253,13 +276,13 @@ Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env,
   return lift<ForDetail>(detail::load(std::get<detail::DetailScreen>(screen.sub_screen), env));
 }
 
-bool holds_back(OrdersScreen& screen, const Command& command, const Env& env) {
+HeldBack holds_back(OrdersScreen& screen, const Command& command, const Env& env) {
   auto* form = std::get_if<order_form::OrderForm>(&screen.sub_screen);
   const auto leaving = form ? order_form::intercept_navigation(*form) : order_form::Leaving::Free;
   if (leaving == order_form::Leaving::Asking) screen.pending_navigation = command;
+  if (leaving != order_form::Leaving::Free) return {.held = true};
   // A form left at once is left for good: the next start must not offer it again.
-  if (form && leaving == order_form::Leaving::Free) zr_offline::drafts::clear_in_progress(env.backend);
-  return leaving != order_form::Leaving::Free;
+  return {.going = form ? let_go(env) : Outcome{}};
 }
 
 void close_all(OrdersScreen& screen) {

@@ -20,9 +20,14 @@ Outcome after_sync(OrdersScreen& screen, const zr_offline::SyncReport& report, c
 Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env,
                     std::optional<std::int64_t> back_to_customer = {});
 
+struct HeldBack {
+  bool held = false;
+  /// What is done first when the user goes.
+  Outcome going;
+};
 /// Whether the form has something to lose. If the user then leaves it, the command is asked for again. A form with
-/// nothing to lose is left at once, and its order in progress with it.
-bool holds_back(OrdersScreen& screen, const Command& command, const Env& env);
+/// nothing to lose is left at once, and its order in progress with it as the user goes.
+HeldBack holds_back(OrdersScreen& screen, const Command& command, const Env& env);
 void close_all(OrdersScreen& screen);
 /// Whether what is on show has its first data.
 bool is_ready(const OrdersScreen& screen);
