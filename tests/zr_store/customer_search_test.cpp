@@ -259,6 +259,33 @@ TEST(CustomerSearch, FollowsChangesToTheCustomers) {
   EXPECT_EQ(found_by_search(store, {.search = "mudou acao", .limit = 5}).codes, (std::vector<std::int64_t>{12006}));
 }
 
+/// A text that names a state finds the state's customers and, once each, those whose texts hold it elsewhere or with no
+/// state at all; an inactive customer of the state is not counted, and a page goes on past the state's.
+TEST(CustomerSearch, AStateTypedFindsItsCustomersAndTheRestOnce) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  execute(store, R"sql(
+    insert into sk_customers (id, codigo_cliente, tipo, nome, end_logradouro, end_cidade, end_uf, ativo, created_at,
+                              updated_at)
+    values ('a', 1, 'J', 'Empório São Paulo', null, 'Campinas', null, null, 0, 0),
+           ('b', 2, 'J', 'Loja Bela', null, 'Santos', 'SP ', null, 0, 0),
+           ('c', 3, 'J', 'Loja Carioca', null, 'São Paulo', 'RJ', 1, 0, 0),
+           ('d', 4, 'J', 'Loja Desativada', null, 'Santos', 'SP', 0, 0, 0),
+           ('e', 5, 'J', 'Bar São Paulo', null, 'Santos', 'SP', 1, 0, 0),
+           ('f', 6, 'J', 'Loja Mineira', 'Rua São Paulo', 'Belo Horizonte', 'MG', 1, 0, 0),
+           ('g', 7, 'J', 'Loja Gaúcha', null, 'Porto Alegre', '', 1, 0, 0);
+  )sql");
+  for (const auto sort : zr_base::enum_values<CustomerSort>())
+    for (int asked = 0; asked < 2; ++asked) {
+      const zr_api::CustomersQuery query{.search = "São Paulo", .filters = {.sort = sort}, .limit = 4, .offset = 1};
+      const auto found = found_by_search(store, query);
+      EXPECT_EQ(found, found_by_search(store, query, &from_the_texts)) << zr_base::enum_name(sort);
+      EXPECT_EQ(found.total, 5u);
+      EXPECT_THAT(found.matched_by,
+                  UnorderedElementsAre(SearchMatch::Name, SearchMatch::Address, SearchMatch::City, SearchMatch::State));
+      EXPECT_EQ(found.codes.size(), 4u);
+    }
+}
+
 /// What the searches hold in memory answers only for the customers as they were when it was made: a write of any kind,
 /// alone, on the store's connection or on another of the same file, and one that comes between the making on a
 /// connection of its own and the keeping, leaves the search answering for the customers as they are after it.

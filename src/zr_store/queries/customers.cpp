@@ -82,6 +82,9 @@ std::optional<std::string> state_named(std::string_view key) {
 struct Alternatives {
   std::vector<SearchMatch> kinds;
   std::vector<std::string> conditions;
+  /// Where the texts are found through the index of their pieces and the text names a state: the placeholders of the
+  /// phrase that the index is asked for and of the state's code.
+  std::optional<std::string> phrase, state;
 
   void add(SearchMatch kind, std::string condition) {
     kinds.push_back(kind);
@@ -140,6 +143,7 @@ Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, 
   const auto as = typed_as(typed);
   const auto folded = placeholder(values, match.bound(as.key));
   Alternatives found;
+  if (match.through_indexes) found.phrase = folded;
   found.add(SearchMatch::Name, match.holds(CustomerTexts::Names, folded));
   if (as.code) {
     const auto code = placeholder(values, *as.code);
@@ -159,6 +163,7 @@ Alternatives match_text(std::string_view typed, const CustomerTextMatch& match, 
   found.add(SearchMatch::City, match.holds(CustomerTexts::City, folded));
   if (as.state) {
     const auto state = placeholder(values, *as.state);
+    if (match.through_indexes) found.state = state;
     found.add(SearchMatch::State, match.through_indexes
                                       ? fmt::format("rowid in (select rowid from sk_customers where {} and "
                                                     "trim(end_uf) = {})",
@@ -239,6 +244,49 @@ std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives
   return all_of(conditions);
 }
 
+/// The count of a text that names a state, with what each alternative found, where every match is found by row id and
+/// nothing is chosen. The state's customers are counted in the index of the places, and beside them those that the rest
+/// found outside the state, tested in that index too, so that no customer's row is read: the phrase is asked of the
+/// index of the pieces once for the three texts, and once more for each text only until an active customer holds it.
+/// Testing every active customer's row id in the sets of each text, each asked of the index apart, and reading the
+/// customers of those sets, cost 80–190 ms at ten times the large set, where the state's are a third of them.
+std::string count_with_state(const Alternatives& alternatives) {
+  const auto& state = *alternatives.state;
+  const auto in_places = fmt::format("sk_customers indexed by idx_sk_customers_by_place where {}", active_customer);
+  const auto asked = [&](std::string_view columns) {
+    return fmt::format("customer_words match '{{{}}} : ' || {}", columns, *alternatives.phrase);
+  };
+  std::vector<std::string> others{
+      fmt::format("rowid in (select rowid from customer_words where {})", asked("name_key address_key city_key"))};
+  std::vector<std::string> columns;
+  for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
+    const auto kind = alternatives.kinds[index];
+    const auto held_by = [&](std::string_view column) {
+      return fmt::format(
+          "exists(select 1 from customer_words w join sk_customers c on c.rowid = w.rowid where w.{} "
+          "and c.deleted_at is null and coalesce(c.ativo, 1) = 1)",
+          asked(column));
+    };
+    if (kind == SearchMatch::State) {
+      columns.push_back(fmt::format("exists(select 1 from {} and trim(end_uf) = {})", in_places, state));
+    } else if (kind == SearchMatch::Name) {
+      columns.push_back(held_by("name_key"));
+    } else if (kind == SearchMatch::Address) {
+      columns.push_back(held_by("address_key"));
+    } else if (kind == SearchMatch::City) {
+      columns.push_back(held_by("city_key"));
+    } else {
+      others.push_back(alternatives.conditions[index]);
+      columns.push_back(fmt::format("exists(select 1 from sk_customers where {} and {})", active_customer,
+                                    alternatives.conditions[index]));
+    }
+  }
+  return fmt::format(
+      "select (select count(*) from {0} and trim(end_uf) = {1}) + (select count(*) from {0} and trim(end_uf) is not "
+      "{1} and {2}), {3}",
+      in_places, state, any_of(others), text::join(columns, ", "));
+}
+
 /// How many customers match, and which of the alternatives any of them matched.
 Stored<> count_matches(Connection& connection, std::string_view where, const Values& values,
                        const Alternatives& alternatives, const zr_api::CustomersFilter& filter, bool by_ids,
@@ -254,11 +302,12 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
   // holds every active customer's row id and what tells it active: the matches are tested there as they come, and
   // no customer is read, where many found, as a state's, would be read out of the order of the rows.
   const bool by_row_ids = by_ids && where == all_of({std::string(active_customer), any_of(alternatives.conditions)});
-  const auto sql = fmt::format("select {} from sk_customers{} where {}", counts,
-                               by_row_ids  ? " indexed by idx_sk_customers_by_place"
-                               : by_places ? ""
-                                           : " not indexed",
-                               where);
+  const auto sql = by_row_ids && alternatives.state ? count_with_state(alternatives)
+                                                    : fmt::format("select {} from sk_customers{} where {}", counts,
+                                                                  by_row_ids  ? " indexed by idx_sk_customers_by_place"
+                                                                  : by_places ? ""
+                                                                              : " not indexed",
+                                                                  where);
   return connection.execute(sql, values, [&](Row& row) {
     int column = 0;
     page.total = page_total(row.integer(column++));
