@@ -223,15 +223,10 @@ Fetched<PushResult> send_unless_held(const Backend& backend, const std::string& 
   return unless_held(backend, local_id, order, draft);
 }
 
-std::vector<OutboxOrder> queued_orders(const Backend& backend) {
+zr_base::Result<std::vector<OutboxOrder>> queued_orders(const Backend& backend) {
   if (!backend.store) return {};
   auto rows = backend.store->database.run(outbox::pending);
-  if (!rows) {
-    // Read for the orders list alone, and told under its name.
-    zr_base::log::warn("zr_desktop::screens::orders::queued", "the outbox did not read",
-                       {{"error", rows.error().text}});
-    return {};
-  }
+  if (!rows) return zr_base::fail(rows.error().text);
   std::vector<OutboxOrder> orders;
   for (auto& row : *rows)
     if (row.operation == zr_base::enum_name(OutboxOperation::CreateOrder))

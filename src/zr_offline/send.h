@@ -53,7 +53,8 @@ struct OutboxOrder {
   bool may_be_at_server = false;
 };
 
-/// The pending "create_order" entries, oldest first; empty when the store cannot tell.
-std::vector<OutboxOrder> queued_orders(const Backend& backend);
+/// The pending "create_order" entries, oldest first; none without a store, and what the store said where it does not
+/// read.
+zr_base::Result<std::vector<OutboxOrder>> queued_orders(const Backend& backend);
 
 }  // namespace zr_offline

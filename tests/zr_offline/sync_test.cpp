@@ -75,7 +75,7 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
   office.go_down();
   EXPECT_TRUE(must(send(backend, "order")).is_queued());
   restart();
-  EXPECT_THAT(queued_orders(backend),
+  EXPECT_THAT(queued_orders(backend).value(),
               ElementsAre(AllOf(Field(&OutboxOrder::id, "order"), Field(&OutboxOrder::order_id, "order"),
                                 Field(&OutboxOrder::draft, testing::Ne(std::nullopt)),
                                 Field(&OutboxOrder::may_be_at_server, false))));
@@ -105,10 +105,10 @@ TEST_F(Offline, AQueuedOrderAndTheSavedDraftsAreReadWhileAnswersHoldAllTheirMemo
   {
     zr_base::MemoryClaim answers;
     ASSERT_TRUE(answers.hold(zr_base::most_outside_memory - (std::uint64_t{1} << 20)));
-    EXPECT_THAT(queued_orders(backend), ElementsAre(Field(&OutboxOrder::id, "order")));
+    EXPECT_THAT(queued_orders(backend).value(), ElementsAre(Field(&OutboxOrder::id, "order")));
     EXPECT_THAT(zr_offline::drafts::list_drafts(backend), Contains(Field(&zr_api::Draft::id, "kept")));
     EXPECT_THAT(sync_pass(backend), reports({.pending = 1, .offline = true}));
-    EXPECT_THAT(queued_orders(backend), ElementsAre(Field(&OutboxOrder::id, "order")));
+    EXPECT_THAT(queued_orders(backend).value(), ElementsAre(Field(&OutboxOrder::id, "order")));
   }
   EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "order")));
@@ -202,7 +202,7 @@ TEST_F(Offline, AnOrderConfirmedAgainWhileItWaitsInTheOutboxWaitsOnceAsLastConfi
   // The program ended before it could tell that the order was queued, and its user confirms it again, with a mug more.
   office.fail("orders.syncPush", 503);
   EXPECT_TRUE(must(send_or_queue(backend, "order", four_mugs(), draft_of_mugs("order"))).is_queued());
-  EXPECT_THAT(queued_orders(backend), SizeIs(1));
+  EXPECT_THAT(queued_orders(backend).value(), SizeIs(1));
 
   EXPECT_EQ(sync_pass(backend).sent, 1u);
   ASSERT_THAT(office.orders(), SizeIs(1));
@@ -215,7 +215,7 @@ TEST_F(Offline, AnOrderThatWaitsInTheOutboxGoesNoMoreOnceTheServerJudgedItSentAg
     queue("order");
     if (refused) office.refuse_next_push("customer_unavailable");
     EXPECT_EQ(must(send_or_queue(backend, "order", four_mugs(), draft_of_mugs("order"))).is_rejected(), refused);
-    EXPECT_THAT(queued_orders(backend), IsEmpty()) << refused;
+    EXPECT_THAT(queued_orders(backend).value(), IsEmpty()) << refused;
     EXPECT_EQ(sync_pass(backend).sent, 0u) << refused;
     EXPECT_THAT(office.orders(), SizeIs(refused ? 0 : 1)) << refused;
     EXPECT_THAT(zr_offline::drafts::list_drafts(backend), IsEmpty()) << refused;
@@ -281,8 +281,8 @@ TEST_F(Offline, AnOrderConfirmedAgainWhileAPassPushesItStaysForTheNextPass) {
   office.release();
 
   EXPECT_EQ(passing.get().sent, 0u);
-  ASSERT_THAT(queued_orders(backend), SizeIs(1));
-  EXPECT_EQ(queued_orders(backend)[0].payload->at("items").at(0).at("quantity"), 4);
+  ASSERT_THAT(queued_orders(backend).value(), SizeIs(1));
+  EXPECT_EQ(queued_orders(backend).value()[0].payload->at("items").at(0).at("quantity"), 4);
 }
 
 TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
@@ -293,8 +293,8 @@ TEST_F(Offline, AnOrderWhosePushHangsLandsOnlyInItsOwnersStore) {
   office.release();
 
   EXPECT_TRUE(must(sending.get()).is_queued());
-  EXPECT_THAT(queued_orders(backend), IsEmpty());
-  EXPECT_THAT(queued_orders(sign_in()), SizeIs(1));
+  EXPECT_THAT(queued_orders(backend).value(), IsEmpty());
+  EXPECT_THAT(queued_orders(sign_in()).value(), SizeIs(1));
 }
 
 TEST_F(Offline, ARefusedOrderComesBackAsADraftOnceAndCanBeQueuedAgain) {
@@ -337,7 +337,7 @@ TEST_F(Offline, APassReportsEachDistinctRefusalAlsoWhenALaterStepFails) {
   for (const auto id : {"a", "b", "c", "d"}) queue(id);
   office.fail("orders.syncPush", 503);
   ASSERT_TRUE(must(send_or_queue(backend, "e", zr_api::ProposalPayload{})).is_queued());
-  EXPECT_THAT(queued_orders(backend), SizeIs(4));
+  EXPECT_THAT(queued_orders(backend).value(), SizeIs(4));
   for (const auto code : {"first", "second", "first"}) office.refuse_next_push(code);
   office.fail("orders.syncPull", 401, always);
 

@@ -5,6 +5,7 @@
 
 #include "zr_api/types/drafts.h"
 #include "zr_base/clock.h"
+#include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_base/text.h"
 #include "zr_core/dates.h"
@@ -79,8 +80,13 @@ std::optional<QueuedOrder> outbox_row(const zr_offline::OutboxOrder& entry) {
 }  // namespace
 
 std::vector<QueuedOrder> load_outbox(const Backend& backend) {
+  const auto entries = zr_offline::queued_orders(backend);
+  if (!entries) {
+    zr_base::log::warn("zr_desktop::screens::orders::queued", "the outbox did not read", {{"error", entries.error()}});
+    return {};
+  }
   std::vector<QueuedOrder> orders;
-  for (const auto& entry : zr_offline::queued_orders(backend))
+  for (const auto& entry : *entries)
     if (auto order = outbox_row(entry)) orders.push_back(std::move(*order));
   return orders;
 }
