@@ -560,6 +560,38 @@ TEST_F(OrderFormOnAFullDisk, NeverSaysThatNothingWasLostOfChangesThatNoCopyHeldA
   EXPECT_EQ(quantity_of(mug), "5");
 }
 
+// Offered again with changes that the disk refused, and left once more: the user left it, and it may still lack them.
+TEST_F(OrderFormOnAFullDisk, AnOrderLeftWithChangesTheDiskRefusedIsOfferedAsLeftAndAsMayBeLackingThem) {
+  const auto store = user_store()->database.path();
+  const auto beside = [&](std::string_view suffix) { return std::filesystem::path(store) += suffix; };
+  office.go_down();
+  reach_items();
+  ASSERT_TRUE(written_within(10s,
+                             "select 1 from local_kv where key = 'desktop.order-in-progress' and value like "
+                             "'%\"quantity\":3%'"));
+  refuse(beside(".room"));
+  refuse(beside(".kept.partial"));
+  disk.fill();
+  ui().fill(control("quantity", mug), "4");
+  kill_and_start([&](const std::filesystem::path&) {
+    disk.empty();
+    std::filesystem::remove_all(beside(".kept.partial"));
+  });
+  ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
+
+  // The user closes the window over the offer.
+  ui().request_close();
+  ASSERT_TRUE(ui().ended());
+  start();
+  ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
+  const auto text = t.plural("orders.recovery.leftUnsure", 2, {{"customer", "\x01"}, {"total", "\x02"}});
+  const auto before_customer = text.substr(0, text.find('\x01')), after_total = text.substr(text.find('\x02') + 1);
+  EXPECT_TRUE(ui().shows(before_customer)) << ui().screen_text();
+  EXPECT_TRUE(ui().shows(after_total)) << ui().screen_text();
+  ui().press(t("orders.recovery.continue"));
+  EXPECT_EQ(quantity_of(mug), "3");
+}
+
 TEST_F(OrderFormOnAFullDisk, TellsAnOrderOrDraftThatCouldNotBeSavedAndKeepsItUntilThereIsRoom) {
   const std::string kept_order = "select value from local_kv where key = 'desktop.order-in-progress'";
   office.go_down();
@@ -730,6 +762,31 @@ TEST_F(OrderForm, AQueuedOrderOnALostPageOfTheOutboxComesBackAsADraftNamingItsCu
   ui().advance(10min);
   EXPECT_THAT(office.orders(), testing::IsEmpty());
   EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
+}
+
+TEST_F(OrderForm, OrdersOfOneCustomerBackFromALostPageOfTheOutboxNameTheCustomerOnce) {
+  office.go_down();
+  start();
+  for (int order = 0; order < 2; ++order) {
+    reach_items();
+    send_from_items();
+    ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  }
+  const auto copies = column(user_store()->database, "select value from local_kv where key like 'outbox.draft.%'");
+  ASSERT_THAT(copies, testing::SizeIs(2));
+  const auto customer =
+      zr_desktop::screens::customers::display_name(*must(zr_base::from_json_text<zr_api::Draft>(copies[0])).customer);
+  const auto file = user_store()->database.path();
+  const auto outbox_page =
+      std::stoull(column(user_store()->database, "select rootpage from sqlite_master where name = 'local_outbox'")[0]);
+  stop();
+
+  auto bytes = read_file(file);
+  for (std::size_t at = (outbox_page - 1) * 4096 + 1000, i = 0; i < 64; ++i) bytes[at + i] ^= 0x5a;
+  write_file(file, bytes);
+  start();
+  EXPECT_TRUE(ui().shows(t.plural("desktop.store.redrafted", 2, {{"customers", customer}}))) << ui().screen_text();
+  EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(2));
 }
 
 TEST_F(OrderForm, AStoreRefusedByItsFolderIsSaidAtTheStartNeverSetAsideAndUsedOnceTheCauseGoes) {
