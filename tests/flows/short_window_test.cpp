@@ -12,16 +12,24 @@ class ShortWindow : public OrderFormFlow {
  protected:
   void SetUp() override { screen_room = twice_the_scale; }
 
-  /// Tabs once round the page, or through its first hundred stops, and tells of each stop that is not wholly in sight.
+  /// Tabs once round the page, back to the stop it started from, and tells of each stop that is not wholly in sight.
+  /// Stops of one name are told apart by their order on the page.
   std::vector<std::string> stops_out_of_sight(const Size room) {
     std::vector<std::string> out;
-    std::optional<std::string> first;
-    for (int stop = 0; stop < 100; ++stop) {
+    std::optional<std::pair<std::string, std::size_t>> first;
+    for (int stop = 0;; ++stop) {
+      if (stop == 20000) {
+        out.push_back("no way round the page in 20000 stops");
+        break;
+      }
       ui().key("Tab");
       const auto focused = ui().focused();
       if (!focused) continue;
-      if (first == focused->name) break;
-      if (!first) first = focused->name;
+      const auto alike = ui().find_all(focused->name);
+      const auto place = std::ranges::find_if(alike, [](const auto& seen) { return seen.focused; }) - alike.begin();
+      const std::pair here{focused->name, static_cast<std::size_t>(place)};
+      if (first == here) break;
+      if (!first) first = here;
       if (!in_sight(*focused, room)) out.push_back(described(*focused));
     }
     return out;
@@ -61,6 +69,11 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
     }
     EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << section;
   }
+  // The customer form, down to the buttons at its foot.
+  ui().key("Ctrl+2");
+  ui().press(t("customerForm.newCustomer"));
+  EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the customer form";
+  ui().press("back");
   begin_order();
   choose_payment(cash);
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the order's terms";
