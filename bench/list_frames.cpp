@@ -55,8 +55,8 @@ Element order_row(std::size_t index, const Stage::Send& send) {
 void scroll_windowed_cards(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   Shown shown([count](const Stage::Send& send) {
-    const auto build_row = [send](std::size_t index) { return order_row(index, send); };
-    return scroll(windowed(count, row_height, build_row).spacing(row_gap).padding(24))
+    const auto build_row = [](const Stage::Send& send, std::size_t index) { return order_row(index, send); };
+    return scroll(windowed(count, row_height, {send, build_row}).spacing(row_gap).padding(24))
         .id("list")
         .height(fill)
         .on_scroll([send](Viewport) { send.now([] {}); });

@@ -201,18 +201,18 @@ Element scroll(Element content, Scrolls direction) {
   return Element(std::move(node));
 }
 
-Element responsive(std::function<Element(Size)> build) {
+Element responsive(Builder<Size> build) {
   auto node = make(Kind::Responsive);
-  extras(*node).build = std::move(build);
+  extras(*node).build = std::move(build).function();
   return Element(std::move(node)).width(fill);
 }
 
-Element windowed(std::size_t count, float row_height, std::function<Element(std::size_t)> build_row) {
+Element windowed(std::size_t count, float row_height, Builder<std::size_t> build_row) {
   auto node = make(Kind::Windowed);
   auto& more = extras(*node);
   more.row_count = count;
   more.row_height = row_height;
-  more.build_row = std::move(build_row);
+  more.build_row = std::move(build_row).function();
   return Element(std::move(node)).width(fill);
 }
 

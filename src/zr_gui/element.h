@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,13 +235,41 @@ Element canvas(std::function<void(Canvas&)> draw);
 Element scroll(Element content, Scrolls direction = Scrolls::Down);
 Element overlay_host(Element content);
 
-// The two builders below run after the view has returned. They may refer to the state, which stays as it is until the
-// next view, but must copy everything else: the context, the Send and local values.
+/// What `responsive` and `windowed` build with, after the view has returned. Its function captures nothing, so that a
+/// capture of a local, which would dangle by then, does not compile: what the function reads comes to it as arguments.
+/// The state that the view was given stays as it is until the next view, and is handed over by reference (never a
+/// temporary, nor a local of the view); everything else it needs, such as the context, the Send and local values, is
+/// copied into `extra` as the view is built.
+template <class Input>
+class Builder {
+ public:
+  template <std::convertible_to<Element (*)(Input)> Build>
+  Builder(Build build) : build_(static_cast<Element (*)(Input)>(build)) {}
+
+  template <class Extra>
+  Builder(Extra extra, std::type_identity_t<Element (*)(const Extra&, Input)> build)
+      : build_([extra = std::move(extra), build](Input input) { return build(extra, input); }) {}
+
+  template <class State, class Extra>
+  Builder(const State& state, Extra extra, std::type_identity_t<Element (*)(const State&, const Extra&, Input)> build)
+      : build_([state = &state, extra = std::move(extra), build](Input input) { return build(*state, extra, input); }) {
+  }
+  /// A temporary is gone before the builder runs.
+  template <class State, class Extra>
+  Builder(const State&& state, Extra extra,
+          std::type_identity_t<Element (*)(const State&, const Extra&, Input)> build) = delete;
+
+  Element operator()(Input input) const { return build_(input); }
+  std::function<Element(Input)> function() && { return std::move(build_); }
+
+ private:
+  std::function<Element(Input)> build_;
+};
 
 /// Built from the room it is given; the height is infinite inside a scroll area. Fills the width.
-Element responsive(std::function<Element(Size)> build);
+Element responsive(Builder<Size> build);
 /// `count` rows of one height, `spacing` apart, of which only those in sight are built. It does not scroll by itself:
 /// put it anywhere inside a `scroll`.
-Element windowed(std::size_t count, float row_height, std::function<Element(std::size_t)> build_row);
+Element windowed(std::size_t count, float row_height, Builder<std::size_t> build_row);
 
 }  // namespace zr_gui

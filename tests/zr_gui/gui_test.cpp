@@ -428,8 +428,11 @@ TEST_F(Gui, AButtonThatBringsTheNextStepHandsTheFocusToWhereItStartsAndATabKeeps
 TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   std::size_t built = 0, last_visible = 0;
   auto& ui = show([&](auto&) {
-    const auto build_row = [&](std::size_t index) { return ++built, text(fmt::format("row {}.", index)); };
-    return scroll(column({space(fill, 100), windowed(5000, 36, build_row).spacing(4).on_visible([&](auto, auto end) {
+    const auto build_row = [](std::size_t* const& built, std::size_t index) {
+      return ++*built, text(fmt::format("row {}.", index));
+    };
+    return scroll(column({space(fill, 100),
+                          windowed(5000, 36, {&built, build_row}).spacing(4).on_visible([&](auto, auto end) {
                             last_visible = end;
                           })}))
         .id("list");
@@ -441,6 +444,53 @@ TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   EXPECT_EQ(ui.find("row 4999.").rect.bottom(), 400);
   EXPECT_EQ(last_visible, 5000u);
   EXPECT_LT(built, 60u);
+}
+
+// A builder runs after the view has returned, so it can be made only of a function that captures nothing: a capture
+// of a local, which would dangle by then, does not compile. The state is held by reference, and never a temporary.
+template <class... Arguments>
+concept builds_rows = requires {
+  windowed(1, 10, {std::declval<Arguments>()...});
+};
+template <class... Arguments>
+concept builds_from_room = requires {
+  responsive({std::declval<Arguments>()...});
+};
+
+struct Shown {
+  std::string word;
+  mutable std::string seen;
+};
+const auto row_alone = [](std::size_t) { return Element{}; };
+const auto row_of_extra = [](const int&, std::size_t) { return Element{}; };
+const auto row_of_state = [](const Shown&, const int&, std::size_t) { return Element{}; };
+const auto from_room = [](const int&, Size) { return Element{}; };
+
+static_assert(builds_rows<decltype(row_alone)>);
+static_assert(builds_rows<int, decltype(row_of_extra)>);
+static_assert(builds_rows<const Shown&, int, decltype(row_of_state)>);
+static_assert(!builds_rows<Shown, int, decltype(row_of_state)>, "a temporary state");
+static_assert(builds_from_room<int, decltype(from_room)>);
+
+TEST(Builder, RefusesCapturesAndReadsTheStateAsItIsWhenItRuns) {
+  const int local = 1;
+  const auto capturing_row = [&local](std::size_t) { return text(std::to_string(local)); };
+  const auto copying_row = [local](const int&, std::size_t) { return text(std::to_string(local)); };
+  const auto capturing_room = [&local](const int&, Size) { return text(std::to_string(local)); };
+  static_assert(!builds_rows<decltype(capturing_row)>);
+  static_assert(!builds_rows<int, decltype(copying_row)>, "a copy is a capture too: it goes in the extra");
+  static_assert(!builds_from_room<int, decltype(capturing_room)>);
+
+  Shown state{"before", ""};
+  std::string extra = "as built";
+  const Builder<std::size_t> build{state, extra, [](const Shown& state, const std::string& extra, std::size_t index) {
+                                     state.seen = fmt::format("{} {} {}", state.word, extra, index);
+                                     return Element{};
+                                   }};
+  state.word = "after";
+  extra = "changed";
+  build(3);
+  EXPECT_EQ(state.seen, "after as built 3") << "the state by reference, the rest as it was copied";
 }
 
 TEST_F(Gui, ListedCardsKeepClearOfTheScrollbarAndKeepTheirWidthWhenItComes) {
@@ -751,12 +801,13 @@ TEST_F(Gui, PicturesDecodedWhileTheirListScrollsArePaintedWhereTheyHaveMovedTo) 
   const Picture red = large_red_picture();
   auto& ui = show([&](auto&) {
     return scroll(windowed(200, 80,
-                           [&](std::size_t index) {
-                             return row({picture(red).square(60).background(rgb(0x00ff00)),
-                                         text(fmt::format("row {}", index))})
-                                 .spacing(8)
-                                 .padding(10);
-                           }))
+                           {red,
+                            [](const Picture& red, std::size_t index) {
+                              return row({picture(red).square(60).background(rgb(0x00ff00)),
+                                          text(fmt::format("row {}", index))})
+                                  .spacing(8)
+                                  .padding(10);
+                            }}))
         .id("list")
         .height(fill);
   });

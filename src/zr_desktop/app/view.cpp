@@ -7,12 +7,12 @@ namespace {
 namespace components = zr_ui::components;
 
 Element page_view(const App& app, const Send<Message>& send) {
-  const auto build = [&app, send](Size room) -> Element {
+  const auto build = [](const App& app, const Send<Message>& send, Size room) -> Element {
     if (app.reading_session) return {};
     return app.signed_in ? page_layout(app, room.width, send)
                          : screens::auth::view(app.auth, app.t, room, send.to<screens::auth::Message>());
   };
-  return overlay_host(responsive(build).height(fill)).clip();
+  return overlay_host(responsive({app, send, build}).height(fill)).clip();
 }
 
 Look toast_look(const Toast& toast) {

@@ -109,17 +109,22 @@ Element point_stops(const TrendChart& chart) {
       name += fmt::format(", {} {}", *chart.previous_name, *point.previous_text);
     names.push_back(std::move(name));
   }
-  return responsive([chart, names = std::move(names)](Size room) {
-    const Plot plot(chart, room);
-    const std::size_t count = names.size();
+  struct Stops {
+    TrendChart chart;
+    std::vector<std::string> names;
+  };
+  const auto build = [](const Stops& shown, Size room) {
+    const Plot plot(shown.chart, room);
+    const std::size_t count = shown.names.size();
     const float step = count > 1 ? plot.x(1) - plot.x(0) : plot.area.width;
     Element stops = row().width(fill).height(fill).padding({.left = std::max(plot.x(0) - step / 2, 0.0f)});
     for (std::size_t index = 0; index < count; ++index) {
-      Element stop = space(step, fill).role(Role::Text).label(names[index]).focusable();
+      Element stop = space(step, fill).role(Role::Text).label(shown.names[index]).focusable();
       stops.push(index == 0 ? stop : stop.skip_focus());
     }
     return stops;
-  });
+  };
+  return responsive({Stops{chart, std::move(names)}, build});
 }
 
 Element trend_chart(TrendChart chart) {

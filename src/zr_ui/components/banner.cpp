@@ -22,11 +22,16 @@ Element close_button(const Banner& banner, Element mark) {
 
 /// As broad as it is given, and as high as its shape makes that.
 Element image_box(const Image& image, Radii radius) {
-  return responsive([image, radius](Size room) {
-    const float height = std::floor(room.width / (image.wide ? 3 : 2));
-    Element box = image.picture ? picture(*image.picture).fit(Fit::Cover) : space();
-    return box.width(fill).height(height).background(color::picture_backdrop, radius);
-  });
+  struct Box {
+    Image image;
+    Radii radius;
+  };
+  const auto build = [](const Box& box, Size room) {
+    const float height = std::floor(room.width / (box.image.wide ? 3 : 2));
+    Element shown = box.image.picture ? picture(*box.image.picture).fit(Fit::Cover) : space();
+    return shown.width(fill).height(height).background(color::picture_backdrop, box.radius);
+  };
+  return responsive({Box{image, radius}, build});
 }
 
 Element image_alone(const Banner& banner) {

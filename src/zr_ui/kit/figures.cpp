@@ -12,15 +12,20 @@ Element caption_of(const Figure& figure) { return figure.caption ? muted(*figure
 
 /// Written smaller where it would be cut short. Its line stays as tall, so that neighbours line up.
 Element value_of(const Figure& figure, float size) {
-  return responsive([value = figure.value, size](Size room) -> Element {
+  struct Value {
+    std::string text;
+    float size;
+  };
+  const auto build = [](const Value& value, Size room) -> Element {
     constexpr float character_width = 0.56f, least_size = 12;
     const float fitting =
-        std::floor(room.width / (character_width * std::max<float>(zr_base::text::char_count(value), 1)));
-    return heading(value, std::clamp(fitting, least_size, size))
+        std::floor(room.width / (character_width * std::max<float>(zr_base::text::char_count(value.text), 1)));
+    return heading(value.text, std::clamp(fitting, least_size, value.size))
         .one_line()
-        .min_height(std::round(size * Font{}.line_height))
+        .min_height(std::round(value.size * Font{}.line_height))
         .center_y();
-  });
+  };
+  return responsive({Value{figure.value, size}, build});
 }
 
 /// The value, reached by Tab and read with its label: otherwise only reading the screen line by line finds it.

@@ -77,15 +77,20 @@ Element city_results(const Inputs& in, const std::string& state, Text query) {
     if (found.size() < max_cities_shown && zr_base::text::contains(city.search_key, wanted)) found.push_back(&city);
   if (found.empty()) return muted(in.t("noCity"));
 
-  const auto city_row = [found, send = in.send](std::size_t index) {
-    return text(found[index]->name)
+  struct Shown {
+    std::vector<const zr_api::City*> found;
+    Send<Message> send;
+  };
+  const auto city_row = [](const Shown& shown, std::size_t index) {
+    return text(shown.found[index]->name)
         .one_line()
         .width(fill)
         .padding(10, 12)
         .style(style::list_row_button())
-        .on_press(send(CityPicked{*found[index]}));
+        .on_press(shown.send(CityPicked{*shown.found[index]}));
   };
-  return scroll(windowed(found.size(), city_row_height, city_row).spacing(2)).height(fill);
+  const std::size_t count = found.size();
+  return scroll(windowed(count, city_row_height, {Shown{std::move(found), in.send}, city_row}).spacing(2)).height(fill);
 }
 
 }  // namespace

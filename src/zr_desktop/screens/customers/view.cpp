@@ -101,15 +101,22 @@ Element footer(const PagedList<zr_api::CustomerPage>& list, const Translations& 
 
 Element rows(const PagedList<zr_api::CustomerPage>& list, const ViewContext& ctx, const Send<Message>& send) {
   const bool wide = table::fits(ctx);
-  const auto build_row = [&list, &t = ctx.t, wide, send](std::size_t index) {
-    const auto code = list[index].sankhya_customer_code;
-    return (wide ? table_row : compact_row)(list[index], t, send(OpenCustomer{code})).id(row_id(code));
+  struct Shown {
+    ViewContext ctx;
+    bool wide;
+    Send<Message> send;
   };
-  const Element built = windowed(list.size(), wide ? table::row_height : card_height, build_row)
-                            .spacing(wide ? 0 : 10)
-                            .on_visible(send.with<RowsShown>())
-                            .counted(list.total())
-                            .role(wide ? Role::None : Role::List);
+  const auto build_row = [](const PagedList<zr_api::CustomerPage>& list, const Shown& shown, std::size_t index) {
+    const auto code = list[index].sankhya_customer_code;
+    return (shown.wide ? table_row : compact_row)(list[index], shown.ctx.t, shown.send(OpenCustomer{code}))
+        .id(row_id(code));
+  };
+  const Element built =
+      windowed(list.size(), wide ? table::row_height : card_height, {list, Shown{ctx, wide, send}, build_row})
+          .spacing(wide ? 0 : 10)
+          .on_visible(send.with<RowsShown>())
+          .counted(list.total())
+          .role(wide ? Role::None : Role::List);
   return column({wide ? table::whole(columns, ctx.t, {built}) : built, footer(list, ctx.t)});
 }
 

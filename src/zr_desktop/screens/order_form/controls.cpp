@@ -37,12 +37,17 @@ Element confirm_dialog(const ViewContext& ctx, Question question) {
 }
 
 Element long_list(const LongList& list) {
+  struct Run {
+    Builder<std::size_t> build_row;
+    std::size_t first;
+  };
+  const auto build = [](const Run& run, std::size_t place) { return run.build_row(run.first + place); };
   Element runs = column().spacing(list.spacing).width(fill);
   std::size_t first = 0;
   for (std::size_t index = 0; index <= list.count; ++index) {
     if (index < list.count && !(list.may_be_taller && list.may_be_taller(index))) continue;
-    const auto build = [build_row = list.build_row, first](std::size_t place) { return build_row(first + place); };
-    if (index > first) runs.push(windowed(index - first, list.row_height, build).spacing(list.spacing));
+    if (index > first)
+      runs.push(windowed(index - first, list.row_height, {Run{list.build_row, first}, build}).spacing(list.spacing));
     if (index < list.count) runs.push(list.build_row(index));
     first = index + 1;
   }

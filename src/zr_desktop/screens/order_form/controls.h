@@ -27,9 +27,9 @@ struct LongList {
   std::size_t count = 0;
   float row_height = 0;
   float spacing = 0;
-  /// The few rows that may need more than that. These are always built.
+  /// The few rows that may need more than that. These are always built. Asked while the list is built, never later.
   std::function<bool(std::size_t)> may_be_taller;
-  std::function<Element(std::size_t)> build_row;
+  Builder<std::size_t> build_row;
 };
 Element long_list(const LongList& list);
 /// A row of such a list, with a line above all but the first.

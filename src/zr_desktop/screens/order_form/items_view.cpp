@@ -70,16 +70,22 @@ Element line_view(const OrderForm& form, const Line& line, Tiers tiers, const Vi
 }
 
 Element lines_view(const OrderForm& form, Tiers tiers, const ViewContext& ctx, const Send<Message>& send) {
-  const auto& lines = form.order.lines;
-  return long_list(
-      {.count = lines.size(),
-       .row_height = line_height(tiers),
-       .may_be_taller =
-           [&](std::size_t index) { return has_notes_under_quantity(form, lines[index].sankhya_product_code); },
-       .build_row =
-           [&form, tiers, ctx, send](std::size_t index) {
-             return divided_row(index, line_view(form, form.order.lines[index], tiers, ctx, send), line_height(tiers));
-           }});
+  struct Shown {
+    Tiers tiers;
+    ViewContext ctx;
+    Send<Message> send;
+  };
+  const auto build_row = [](const OrderForm& form, const Shown& shown, std::size_t index) {
+    return divided_row(index, line_view(form, form.order.lines[index], shown.tiers, shown.ctx, shown.send),
+                       line_height(shown.tiers));
+  };
+  return long_list({.count = form.order.lines.size(),
+                    .row_height = line_height(tiers),
+                    .may_be_taller =
+                        [&form](std::size_t index) {
+                          return has_notes_under_quantity(form, form.order.lines[index].sankhya_product_code);
+                        },
+                    .build_row = {form, Shown{tiers, ctx, send}, build_row}});
 }
 
 Element no_lines(const Translations& t, const Send<Message>& send) {

@@ -69,26 +69,35 @@ Element product_tile(const OrderForm& form, const ProductRow& item, const ViewCo
       ctx);
 }
 
+/// The products of one row of tiles.
+auto row_items(const PagedList<zr_api::ProductPage>& list, std::size_t columns, std::size_t index) {
+  const std::size_t first = index * columns;
+  return std::span(list.page->items).subspan(first, std::min(columns, list.size() - first));
+}
+
 Element tiles(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   const auto& list = form.products.list;
   const std::size_t columns = tile_columns(ctx);
-  const auto items_of = [&list, columns](std::size_t index) {
-    const std::size_t first = index * columns;
-    return std::span(list.page->items).subspan(first, std::min(columns, list.size() - first));
-  };
+  const auto items_of = [&list, columns](std::size_t index) { return row_items(list, columns, index); };
   const auto is_warned = [&form](const ProductRow& item) {
     return has_notes_under_quantity(form, item.product.sankhya_product_code);
+  };
+  struct Shown {
+    ViewContext ctx;
+    Send<Message> send;
+    std::size_t columns;
+  };
+  const auto build_row = [](const OrderForm& form, const Shown& shown, std::size_t index) {
+    Elements cells;
+    for (const auto& item : row_items(form.products.list, shown.columns, index))
+      cells.push_back(product_tile(form, item, shown.ctx, shown.send));
+    return grid(std::move(cells), shown.columns, tile_spacing);
   };
   return long_list({.count = (list.size() + columns - 1) / columns,
                     .row_height = tile_height(ctx),
                     .spacing = tile_spacing,
                     .may_be_taller = [=](std::size_t index) { return std::ranges::any_of(items_of(index), is_warned); },
-                    .build_row =
-                        [&form, ctx, send, items_of, columns](std::size_t index) {
-                          Elements cells;
-                          for (const auto& item : items_of(index)) cells.push_back(product_tile(form, item, ctx, send));
-                          return grid(std::move(cells), columns, tile_spacing);
-                        }});
+                    .build_row = {form, Shown{ctx, send, columns}, build_row}});
 }
 
 Element product_area(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {

@@ -57,11 +57,15 @@ Element line_view(const Line& line, const ViewContext& ctx) {
 Element items_card(const OrderForm& form, const ViewContext& ctx) {
   const auto& lines = form.order.lines;
   const float height = ctx.width_class == WidthClass::Phone ? 76 : 65;
-  const auto build = [&lines, ctx, height](std::size_t index) {
-    return divided_row(index, line_view(lines[index], ctx), height);
+  struct Shown {
+    ViewContext ctx;
+    float height;
+  };
+  const auto build = [](const std::vector<Line>& lines, const Shown& shown, std::size_t index) {
+    return divided_row(index, line_view(lines[index], shown.ctx), shown.height);
   };
   return section_card(ctx.t("orders.form.items", {{"count", std::ssize(lines)}}), {},
-                      windowed(lines.size(), height, build).role(Role::List))
+                      windowed(lines.size(), height, {lines, Shown{ctx, height}, build}).role(Role::List))
       .spacing(8);
 }
 

@@ -189,11 +189,16 @@ Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Sen
 
 Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
   const bool table = ctx.content_width >= narrowest_table;
-  const auto build = [table, builder = RowBuilder{list, ctx, send, exits.open_order}](std::size_t index) {
-    const OrderRow& order = builder.list.row(index);
-    return table ? builder.table_row(order) : builder.card_row(order);
+  struct Rows {
+    RowBuilder builder;
+    bool table;
   };
-  const Element lines = windowed(list.row_count(), table ? table_row_height : card_height(ctx), build)
+  const auto build = [](const Rows& rows, std::size_t index) {
+    const OrderRow& order = rows.builder.list.row(index);
+    return rows.table ? rows.builder.table_row(order) : rows.builder.card_row(order);
+  };
+  const Element lines = windowed(list.row_count(), table ? table_row_height : card_height(ctx),
+                                 {Rows{RowBuilder{list, ctx, send, exits.open_order}, table}, build})
                             .spacing(table ? 0 : card_gap)
                             .on_visible(send.with<RowsShown>())
                             .counted(list.queued.size() + list.rows.total())

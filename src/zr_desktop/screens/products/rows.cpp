@@ -118,7 +118,7 @@ struct Lines {
   }
 
   /// The id tells one layout's lines from another's, so that a change of layout reports what is then in sight.
-  Element window(std::string id, std::size_t columns, float height, std::function<Element(std::size_t)> build) const {
+  Element window(std::string id, std::size_t columns, float height, Builder<std::size_t> build) const {
     return windowed((list.size() + columns - 1) / columns, height, std::move(build))
         .counted((list.total() + columns - 1) / columns)
         .id(std::move(id))
@@ -170,6 +170,24 @@ Element grid_skeleton(Size room) {
   return column(Elements(2, row(Elements(shape.columns, card)).spacing(card_gap))).spacing(card_gap);
 }
 
+/// As many cards to a line as the room holds.
+Element card_lines(const Lines& lines, Size room) {
+  struct Cards {
+    Lines lines;
+    GridShape shape;
+  };
+  const auto build = [](const Cards& cards, std::size_t line) { return cards.lines.cards(line, cards.shape); };
+  const GridShape shape(room.width);
+  return lines
+      .window(fmt::format("product-cards-{}", shape.columns), shape.columns, shape.card_height,
+              {Cards{lines, shape}, build})
+      .spacing(card_gap)
+      .role(Role::List);
+}
+
+Element narrow_line(const Lines& lines, std::size_t index) { return lines.narrow(index); }
+Element wide_line(const Lines& lines, std::size_t index) { return lines.wide(index); }
+
 }  // namespace
 
 Element rows_view(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
@@ -177,19 +195,11 @@ Element rows_view(const ProductsSection& section, const ViewContext& ctx, const 
   const auto scrolling = [&](Element body) {
     return scroll(column({std::move(body), footer(section.list, ctx)})).height(fill).id(list_id).keep_offset();
   };
-  if (is_grid(ctx))
-    return scrolling(responsive([lines](Size room) {
-      const GridShape shape(room.width);
-      const auto build = [lines, shape](std::size_t line) { return lines.cards(line, shape); };
-      return lines.window(fmt::format("product-cards-{}", shape.columns), shape.columns, shape.card_height, build)
-          .spacing(card_gap)
-          .role(Role::List);
-    }));
+  if (is_grid(ctx)) return scrolling(responsive({lines, card_lines}));
   if (ctx.width_class < WidthClass::Large)
-    return scrolling(lines.window("product-rows", 1, narrow_row_height, std::bind_front(&Lines::narrow, lines))
-                         .spacing(10)
-                         .role(Role::List));
-  const Element table = lines.window("product-table", 1, wide_row_height, std::bind_front(&Lines::wide, lines));
+    return scrolling(
+        lines.window("product-rows", 1, narrow_row_height, {lines, narrow_line}).spacing(10).role(Role::List));
+  const Element table = lines.window("product-table", 1, wide_row_height, {lines, wide_line});
   return column({table_header(section, ctx), rule(color::border), scrolling(container(table).look(style::bottom_card))})
       .role(Role::Table);
 }

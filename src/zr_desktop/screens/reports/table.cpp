@@ -115,8 +115,14 @@ Element sales_row(const Table& table, const TableRow& line, const Translations& 
 
 Element sales_rows(const Table& table, const Translations& t, const Send<Message>& send) {
   const float height = std::ranges::any_of(table.rows, has_detail) ? detailed_row_height : plain_row_height;
+  struct Shown {
+    Translations t;
+    Send<Message> send;
+  };
   return windowed(table.rows.size(), height,
-                  [&table, t, send](std::size_t index) { return sales_row(table, table.rows[index], t, send); });
+                  {table, Shown{t, send}, [](const Table& table, const Shown& shown, std::size_t index) {
+                     return sales_row(table, table.rows[index], shown.t, shown.send);
+                   }});
 }
 
 Element totals_row(const Table& table, const Translations& t) {
@@ -162,7 +168,15 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
     figures.push(rule(color::border));
   } else {
     const float height = std::ranges::any_of(table.rows, has_detail) ? detailed_row_height : plain_row_height;
-    const auto half = [&table, t, send](std::size_t index, bool name) {
+    struct Half {
+      Translations t;
+      Send<Message> send;
+      /// The names' half, or the figures'.
+      bool name;
+    };
+    const auto half = [](const Table& table, const Half& shown, std::size_t index) {
+      const Translations& t = shown.t;
+      const bool name = shown.name;
       const TableRow& line = table.rows[index];
       Element cells;
       if (name) {
@@ -182,7 +196,7 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
         cells.height(fill).center_y().padding(0, 16);
       }
       if (const auto command = command_of(line, table.dimension)) {
-        cells.style(style::row_button(color::subtle.faded(0.5f), color::hover)).on_press(send(*command));
+        cells.style(style::row_button(color::subtle.faded(0.5f), color::hover)).on_press(shown.send(*command));
         // One stop for the keys and one name for a screen reader, as the row of the wide table has: the name's half
         // is read with the figures beside it, and Tab passes the figures' half by.
         if (name) {
@@ -197,8 +211,8 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
       }
       return column({rule(color::border), cells});
     };
-    names.push(windowed(table.rows.size(), height, [half](std::size_t index) { return half(index, true); }));
-    figures.push(windowed(table.rows.size(), height, [half](std::size_t index) { return half(index, false); }));
+    names.push(windowed(table.rows.size(), height, {table, Half{t, send, true}, half}));
+    figures.push(windowed(table.rows.size(), height, {table, Half{t, send, false}, half}));
     const Element total_label =
         row({heading(t("reports.builder.total"), 14), muted(counted(t, "reports.builder.rows", table.total_rows), 12)})
             .spacing(8)

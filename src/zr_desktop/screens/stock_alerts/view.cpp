@@ -59,10 +59,14 @@ Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Messag
   if (!state.loaded) return loading_rows(6, row_height).height(fill).clip();
   if (state.listed.empty())
     return card(empty_state(ctx.t("stockAlerts.emptyTitle"), ctx.t("stockAlerts.emptyDescription")));
-  const auto build = [&state, ctx, send](std::size_t index) {
-    return alert_row(state, state.listed[index], ctx, send);
+  struct Shown {
+    ViewContext ctx;
+    Send<Message> send;
   };
-  const Element rows = windowed(state.listed.size(), row_height, build)
+  const auto build = [](const StockAlerts& state, const Shown& shown, std::size_t index) {
+    return alert_row(state, state.listed[index], shown.ctx, shown.send);
+  };
+  const Element rows = windowed(state.listed.size(), row_height, {state, Shown{ctx, send}, build})
                            .spacing(8)
                            .on_visible(send.with<RowsShown>())
                            .label(ctx.t("stockAlerts.title"))

@@ -68,9 +68,14 @@ Element entry_list(const PlacesPicker& picker, const CustomersFilter& filter, co
   if (found.empty())
     return muted(ctx.t(picker.mode == Mode::State ? "customers.places.noState" : "customers.places.noCity"));
 
-  const auto entry_row = [found, &chosen = chosen_in(filter, picker.mode), send](std::size_t index) {
-    const Entry& entry = *found[index];
-    return row({checkbox(entry.label, std::ranges::count(chosen, entry.key) > 0, send(Toggle{entry.key})).width(fill),
+  struct Shown {
+    std::vector<const Entry*> found;
+    Send<Message> send;
+  };
+  const auto entry_row = [](const std::vector<std::string>& chosen, const Shown& shown, std::size_t index) {
+    const Entry& entry = *shown.found[index];
+    return row({checkbox(entry.label, std::ranges::count(chosen, entry.key) > 0, shown.send(Toggle{entry.key}))
+                    .width(fill),
                 muted(std::to_string(entry.count))})
         .spacing(12)
         .center_y()
@@ -79,7 +84,9 @@ Element entry_list(const PlacesPicker& picker, const CustomersFilter& filter, co
         .label(entry.label)
         .role(Role::ListItem);
   };
-  return scroll(windowed(found.size(), row_height, entry_row).role(Role::List)).height(fill);
+  return scroll(windowed(found.size(), row_height, {chosen_in(filter, picker.mode), Shown{found, send}, entry_row})
+                    .role(Role::List))
+      .height(fill);
 }
 
 Element sort_menu(const CustomersFilter& filter, const Translations& t, const Send<Message>& send) {
