@@ -117,6 +117,9 @@ struct OrderForm {
 
   ReviewState review;
   Request submission;
+  /// The server held the order as first sent, and what was sent now is being saved as a draft of its own: the form
+  /// is still sending until it is known whether it closes.
+  bool keeping_apart = false;
   /// Why the last submission did not go: stands above the buttons until the next one starts.
   std::optional<std::string> failure;
 
@@ -127,7 +130,7 @@ struct OrderForm {
   orders::email::EmailDialog email;
 
   bool bonus() const { return order.kind == zr_core::OrderKind::Bonus; }
-  bool submitting() const { return submission.pending(); }
+  bool submitting() const { return submission.pending() || keeping_apart; }
 };
 
 struct GoToStep {
@@ -233,6 +236,10 @@ struct CopyEmailTyped {
 struct Confirm {};
 using ReviewMessage = std::variant<SetHold, SetSendCopy, CopyEmailTyped, Confirm>;
 struct Submitted : Reply<zr_api::PushResult> {};
+/// Whether the change to an order that the server held was saved as a draft of its own.
+struct KeptApart {
+  bool saved;
+};
 
 struct Export {
   zr_api::ExportFormat format;
@@ -257,7 +264,7 @@ using CalculatorMessage = std::variant<OpenCalculator, CalculatorKey, CloseCalcu
 
 using Message =
     std::variant<StepMessage, LeaveMessage, DraftSaved, CustomerMessage, TermsMessage, ProductsMessage, ItemsMessage,
-                 ReviewMessage, Submitted, ExportMessage, CalculatorMessage, sheet::SheetMessage>;
+                 ReviewMessage, Submitted, KeptApart, ExportMessage, CalculatorMessage, sheet::SheetMessage>;
 /// A message that came while the form waited to know whether it closes.
 struct Held {
   Message message;

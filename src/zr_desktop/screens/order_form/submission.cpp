@@ -28,35 +28,39 @@ Outcome confirm(OrderForm& form, const Env& env) {
   form.failure.reset();
   freeze_lines(form);
   const zr_api::Draft draft = to_draft(form);
-  zr_offline::drafts::keep_in_progress(env.backend, draft);
+  // Kept before the sending starts, so that a program that ends while the order is on its way offers it back.
+  Outcome kept(zr_gui::Effect{
+      [backend = env.backend, draft](zr_gui::Runtime&) { zr_offline::drafts::keep_in_progress(backend, draft); }});
   // The server knows the refused order's id as a finished operation, so a correction is an operation of its own.
   const std::string operation_id = draft.editing ? zr_base::new_uuid() : draft.id;
   const bool ask_first = form.may_be_at_server && !draft.editing;
-  return fetch<Submitted>(
-      env, form.submission,
-      [operation_id, payload = payload_of(form, draft.updated_at), draft, ask_first](const Backend& backend) {
-        // Never abandoned halfway: that would look like a lost connection, and queue the order unseen.
-        const Backend whole{backend.api.until({}), backend.store};
-        return ask_first ? zr_offline::send_unless_held(whole, operation_id, payload, draft)
-                         : zr_offline::send_or_queue(whole, operation_id, payload, draft);
-      });
+  return std::move(kept) +
+         fetch<Submitted>(
+             env, form.submission,
+             [operation_id, payload = payload_of(form, draft.updated_at), draft, ask_first](const Backend& backend) {
+               // Never abandoned halfway: that would look like a lost connection, and queue the order unseen.
+               const Backend whole{backend.api.until({}), backend.store};
+               return ask_first ? zr_offline::send_unless_held(whole, operation_id, payload, draft)
+                                : zr_offline::send_or_queue(whole, operation_id, payload, draft);
+             });
 }
 
 /// The server holds the order as an earlier run sent it. What the representative sent now is kept as a draft of its
-/// own, so that nothing of it is lost and it never goes under the id that the server already holds.
-Updated keep_apart(OrderForm& form, const Env& env) {
+/// own, so that nothing of it is lost and it never goes under the id that the server already holds. Whether the form
+/// closes is known once that is written, in turn with every keeping.
+Outcome keep_apart(OrderForm& form, const Env& env) {
   zr_api::Draft changed = to_draft(form);
   changed.id = zr_base::new_uuid();
-  if (!zr_offline::drafts::save_change(env.backend, changed)) {
-    // The form holds the change now: it stays, and sending again tries the draft again. Kept beside the order in
-    // progress, it is saved by a later start should the program end first.
-    zr_offline::drafts::keep_unsaved_change(env.backend, changed);
-    form.failure = env.t("orders.recovery.alreadyReceivedUnsaved");
-    return {Outcome(ask::Toast{*form.failure, true})};
-  }
-  zr_offline::drafts::clear_in_progress(env.backend);
-  form.dirty = false;
-  return {Outcome(ask::Toast{env.t("orders.recovery.alreadyReceived")}), Ending::Sent};
+  form.keeping_apart = true;
+  return Task<Message>::in_turn([backend = env.backend, changed = std::move(changed)] {
+    if (zr_offline::drafts::save_change(backend, changed)) {
+      zr_offline::drafts::clear_in_progress(backend);
+      return Message{KeptApart{true}};
+    }
+    // Kept beside the order in progress, it is saved by a later start should the program end first.
+    zr_offline::drafts::keep_unsaved_change(backend, changed);
+    return Message{KeptApart{false}};
+  });
 }
 
 }  // namespace
@@ -128,16 +132,32 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
     return tell(form,
                 env.t(verdict->reason_code == "disk_full" ? "desktop.disk.orderFull" : "desktop.disk.orderFailed"));
 
-  if (verdict->is_known()) return keep_apart(form, env);
+  if (verdict->is_known()) return {keep_apart(form, env)};
 
-  zr_offline::drafts::clear_in_progress(env.backend);
-  // A draft that the disk refused while the form stayed open is written once there is room: it is this order, gone.
-  const auto saved = zr_offline::drafts::list_drafts(env.backend);
-  if (form.resumed_draft || std::ranges::find(saved, form.order.id, &zr_api::Draft::id) != saved.end())
-    zr_offline::drafts::delete_draft(env.backend, form.order.id);
   form.dirty = false;
-  if (verdict->is_queued()) return {ask::Queued{}, Ending::Queued};
-  return {ask::Toast{env.t("orders.form.sent")}, Ending::Sent};
+  // In turn, before the drafts are read again for the list that the form gives way to.
+  Outcome gone(
+      zr_gui::Effect{[backend = env.backend, id = form.order.id, resumed = form.resumed_draft](zr_gui::Runtime&) {
+        zr_offline::drafts::clear_in_progress(backend);
+        // A draft that the disk refused while the form stayed open is written once there is room: it is this order,
+        // gone.
+        const auto saved = zr_offline::drafts::list_drafts(backend);
+        if (resumed || std::ranges::find(saved, id, &zr_api::Draft::id) != saved.end())
+          zr_offline::drafts::delete_draft(backend, id);
+      }});
+  if (verdict->is_queued()) return {std::move(gone) + ask::Queued{}, Ending::Queued};
+  return {std::move(gone) + ask::Toast{env.t("orders.form.sent")}, Ending::Sent};
+}
+
+Updated take_kept_apart(OrderForm& form, KeptApart kept, const Env& env) {
+  if (!std::exchange(form.keeping_apart, false)) return {};
+  if (!kept.saved) {
+    // The form holds the change now: it stays, and sending again tries the draft again.
+    form.failure = env.t("orders.recovery.alreadyReceivedUnsaved");
+    return {Outcome(ask::Toast{*form.failure, true})};
+  }
+  form.dirty = false;
+  return {Outcome(ask::Toast{env.t("orders.recovery.alreadyReceived")}), Ending::Sent};
 }
 
 }  // namespace zr_desktop::screens::order_form

@@ -154,6 +154,7 @@ Updated update_form(OrderForm& form, Message message, const Env& env) {
       [&](ItemsMessage&& items) -> Updated { return {update_items(form, std::move(items), env)}; },
       [&](ReviewMessage&& review) -> Updated { return {update_review(form, std::move(review), env)}; },
       [&](Submitted&& answer) { return take_verdict(form, answer, env); },
+      [&](KeptApart&& kept) { return take_kept_apart(form, kept, env); },
       [&](ExportMessage&& exported) -> Updated { return {update_export(form, std::move(exported), env)}; },
       [&](CalculatorMessage&& key) -> Updated {
         update_calculator(form, key);

@@ -41,6 +41,7 @@ Outcome load_branch_stock(OrderForm& form, const Env& env);
 zr_api::OrderPayload payload_of(const OrderForm& form, std::string created_at);
 Outcome update_review(OrderForm& form, ReviewMessage message, const Env& env);
 Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env);
+Updated take_kept_apart(OrderForm& form, KeptApart kept, const Env& env);
 
 /// The unsent order as it is exported and e-mailed. Of a form that has a customer.
 zr_api::OrderDocument export_document(const OrderForm& form, const std::string& seller);

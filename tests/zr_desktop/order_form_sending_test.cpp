@@ -1,0 +1,78 @@
+#include <gmock/gmock.h>
+
+#include "support/in_turn.h"
+#include "zr_desktop/screens/order_form/update.h"
+#include "zr_session/preferences.h"
+
+// What the form does with the server's verdict on an order. What it writes of the order is done in turn by the shell;
+// without a store nothing is kept, and so a change that must be saved apart is refused.
+namespace zr_desktop::screens::order_form {
+namespace {
+
+struct SendingTheOrder : testing::Test {
+  const Translations t{zr_core::Language::En};
+  const zr_session::Preferences preferences{};
+  const zr_api::AuthUser user{};
+  const std::vector<zr_core::Branch> branches;
+  const Backend backend{zr_api::ApiClient::create(zr_api::Url::parse("http://127.0.0.1:9").value()).value(), nullptr};
+  const Env env{{t, preferences, user, nullptr, branches}, backend};
+  zr_test::InTurn shell;
+  OrderForm form{.order = {.id = "order-1", .customer = zr_api::Chosen{.code = 4}}, .dirty = true};
+
+  Updated answer(std::string status) {
+    const Token token = form.submission.start();
+    return update(form, Submitted{{token, zr_api::PushResult{.local_id = "order-1", .status = std::move(status)}}},
+                  env);
+  }
+
+  std::string toast_of(const Updated& updated) {
+    for (const auto& asked : updated.outcome.asks)
+      if (const auto* toast = std::get_if<ask::Toast>(&asked)) return toast->text;
+    return "";
+  }
+};
+
+// Taken or queued, the form ends on the verdict's turn, and what is kept of it goes in turn before the drafts are read
+// again.
+TEST_F(SendingTheOrder, ATakenOrQueuedOrderEndsTheFormAtOnce) {
+  const auto sent = answer("accepted");
+  EXPECT_EQ(sent.ending, Ending::Sent);
+  EXPECT_EQ(toast_of(sent), t("orders.form.sent"));
+  EXPECT_FALSE(sent.outcome.task.empty()) << "the order in progress is cleared";
+  EXPECT_TRUE(shell.run(sent.outcome.task).empty()) << "and nothing waits for it";
+
+  const auto queued = answer("queued");
+  EXPECT_EQ(queued.ending, Ending::Queued);
+  EXPECT_TRUE(std::holds_alternative<ask::Queued>(queued.outcome.asks.at(0)));
+  EXPECT_FALSE(form.dirty);
+}
+
+// An order that the server holds as first sent: its change is saved apart in turn, and until then the form is still
+// sending, so that nothing leaves it or sends it again. Refused, it stays with the reason; saved, it ends.
+TEST_F(SendingTheOrder, AChangeToAnOrderTheServerHoldsIsSavedApartBeforeTheFormEnds) {
+  const auto known = answer("known");
+  EXPECT_EQ(known.ending, Ending::None);
+  EXPECT_TRUE(known.outcome.asks.empty()) << "nothing is told before the change is saved";
+  EXPECT_TRUE(form.submitting());
+  EXPECT_EQ(intercept_navigation(form), Leaving::Refused);
+  EXPECT_EQ(update(form, LeaveMessage::Discard, env).ending, Ending::None);
+
+  const auto given = shell.run(known.outcome.task);
+  ASSERT_EQ(given.size(), 1u);
+  const auto refused = update(form, std::get<KeptApart>(given[0]), env);
+  EXPECT_EQ(refused.ending, Ending::None);
+  EXPECT_FALSE(form.submitting());
+  EXPECT_EQ(form.failure, t("orders.recovery.alreadyReceivedUnsaved"));
+  EXPECT_EQ(toast_of(refused), t("orders.recovery.alreadyReceivedUnsaved"));
+  EXPECT_TRUE(form.dirty) << "the form holds the change, and sending again tries the draft again";
+
+  (void)answer("known");
+  const auto saved = update(form, KeptApart{true}, env);
+  EXPECT_EQ(saved.ending, Ending::Sent);
+  EXPECT_EQ(toast_of(saved), t("orders.recovery.alreadyReceived"));
+  EXPECT_FALSE(form.dirty);
+  EXPECT_EQ(update(form, KeptApart{true}, env).ending, Ending::None) << "an answer counts once";
+}
+
+}  // namespace
+}  // namespace zr_desktop::screens::order_form
