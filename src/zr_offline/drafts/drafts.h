@@ -3,8 +3,9 @@
 #include "zr_api/types/drafts.h"
 #include "zr_offline/backend.h"
 
-/// The order in progress and the saved drafts. They are written in the background, so an update may call these.
-/// Without a store they keep nothing and find nothing.
+/// The order in progress and the saved drafts. They are written in the background, so the window's thread may call
+/// these, from the effects that the updates return; an update itself calls none. Without a store they keep nothing and
+/// find nothing.
 namespace zr_offline::drafts {
 
 using zr_api::Draft;
