@@ -130,14 +130,26 @@ std::vector<std::string> procedures_of(const std::vector<Call>& calls) {
   return procedures;
 }
 
+/// Of a body that gave no value.
+ApiError unread(int status, const zr_base::JsonFault& fault) {
+  switch (fault.kind) {
+    case zr_base::JsonFault::Kind::Refused: return ApiError::refused(status, fault.text);
+    case zr_base::JsonFault::Kind::Crowded: return ApiError::crowded(status, fault.text);
+    case zr_base::JsonFault::Kind::Broken: break;
+  }
+  return status >= 200 && status < 300 ? ApiError::not_whole(status) : ApiError::with_status(status);
+}
+
 Answer<std::vector<Answer<Json>>> answers_of(const zr_base::Result<HttpResponse, TransportError>& response,
-                                             zr_base::Result<Json> body, const std::vector<std::string>& procedures,
+                                             zr_base::Result<Json, zr_base::JsonFault> body,
+                                             const std::vector<std::string>& procedures,
                                              std::chrono::steady_clock::time_point start) {
+  // A body read as it came, refused by a bound, ended its request before the answer did.
+  if (!body && body.error().kind == zr_base::JsonFault::Kind::Refused)
+    return failed(procedures.front(), ApiError::refused(response ? response->status : 200, body.error().text));
   if (!response) return failed(procedures.front(), ApiError::unreachable(response.error()));
   // A procedure's error comes with a status of its own, so the body is read whatever the status is.
-  if (!body)
-    return failed(procedures.front(),
-                  response->ok() ? ApiError::not_whole(response->status) : ApiError::with_status(response->status));
+  if (!body) return failed(procedures.front(), unread(response->status, body.error()));
 
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   zr_base::log::debug(
@@ -157,8 +169,8 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   const auto start = std::chrono::steady_clock::now();
   const auto response = send(batch_request(kind, calls, most_body_bytes));
   // A pull held whole has bounds of its own.
-  auto body = !response                             ? zr_base::Result<Json>(Json())
-              : most_body_bytes > most_answer_bytes ? zr_base::parse_json(response->body, most_pull_memory)
+  auto body = !response                             ? zr_base::Result<Json, zr_base::JsonFault>(Json())
+              : most_body_bytes > most_answer_bytes ? zr_base::parse_answer_json(response->body, most_pull_memory)
                                                     : zr_base::parse_answer_json(response->body);
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);
   if (answers) transport_->note_answered();
@@ -173,7 +185,7 @@ Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const 
                                                            zr_base::JsonTaker& taker) const {
   if (calls.empty()) return {};
   const auto start = std::chrono::steady_clock::now();
-  zr_base::Result<Json> body = Json();
+  zr_base::Result<Json, zr_base::JsonFault> body = Json();
   const auto response = transport_->send_streamed(
       batch_request(kind, calls, most_body_bytes),
       [&](BodyPieces& pieces) {

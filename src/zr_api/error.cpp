@@ -36,7 +36,7 @@ ApiError ApiError::unreachable(std::string_view reason, bool passing) {
 }
 
 ApiError ApiError::unreachable(const TransportError& error) {
-  if (error.too_large) return {Kind::Unreachable, error.text, ApiErrorClass::Other, error.status};
+  if (error.too_large) return {Kind::Unreachable, error.text, ApiErrorClass::Unreadable, error.status};
   if (error.status == 0) return unreachable(error.text, error.passing);
   return {Kind::Unreachable, fmt::format("the answer of HTTP {} broke off: {}", error.status, error.text),
           error.passing ? ApiErrorClass::Unavailable : ApiErrorClass::Other};
@@ -45,6 +45,17 @@ ApiError ApiError::unreachable(const TransportError& error) {
 ApiError ApiError::not_whole(int status) {
   return {Kind::Status, fmt::format("the answer of HTTP {} is not whole JSON", status), ApiErrorClass::Unavailable,
           status};
+}
+
+ApiError ApiError::refused(int status, std::string_view reason) {
+  return {Kind::Status, fmt::format("the answer of HTTP {} was refused: {}", status, reason), ApiErrorClass::Unreadable,
+          status};
+}
+
+ApiError ApiError::crowded(int status, std::string_view reason) {
+  return {Kind::Status,
+          fmt::format("the answer of HTTP {} found no room beside the others being read: {}", status, reason),
+          ApiErrorClass::Unavailable, status};
 }
 
 ApiError ApiError::with_status(int status) {

@@ -7,8 +7,9 @@
 
 namespace zr_api {
 
-/// All that a caller acts on: sign out, go on offline, or show an error.
-enum class ApiErrorClass { Unauthorized, Unavailable, Other };
+/// All that a caller acts on: sign out, go on offline, or show an error. `Unreadable` is an answer that came but was
+/// not read, being longer, deeper or larger than any that the program reads: acted on as `Other`, and said as such.
+enum class ApiErrorClass { Unauthorized, Unavailable, Other, Unreadable };
 
 enum class TrpcCode {
   BadRequest,
@@ -31,6 +32,10 @@ struct ApiError {
   static ApiError unreachable(const TransportError& error);
   /// A 2xx whose body is not JSON: cut short, or not the server's own. The server may have acted on the request.
   static ApiError not_whole(int status);
+  /// An answer that `reason`, one of the bounds of what is read, refused as it was read.
+  static ApiError refused(int status, std::string_view reason);
+  /// An answer not read while the others being read held the memory that answers share: it may read later.
+  static ApiError crowded(int status, std::string_view reason);
   static ApiError with_status(int status);
   static ApiError trpc(std::string_view path, std::string_view code, std::string_view message, int status);
   static ApiError not_trpc(std::string_view reason);

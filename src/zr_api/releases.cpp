@@ -13,7 +13,9 @@ Answer<MonitoringConfig> get_monitoring(const ApiClient& api) {
   const auto response =
       ZR_TRY(api.fetch(call, {api.endpoint({"api", "monitoring"}).with_query("client", "desktop").text()}));
   auto answer = zr_base::parse_answer_json(response.body);
-  if (!answer) return failed(call, ApiError::decode(call, answer.error()));
+  if (!answer && answer.error().kind == zr_base::JsonFault::Kind::Refused)
+    return failed(call, ApiError::refused(response.status, answer.error().text));
+  if (!answer) return failed(call, ApiError::decode(call, answer.error().text));
   return read_monitoring_config(std::move(*answer));
 }
 

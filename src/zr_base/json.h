@@ -32,12 +32,28 @@ inline constexpr std::uint64_t most_json_memory = std::uint64_t{32} << 20;
 /// takes more than `most_json_memory`, fails the text.
 Result<Json> parse_json(std::string_view text);
 
+/// Why a text gave no value.
+struct JsonFault {
+  enum class Kind {
+    /// The text is not JSON, or not whole.
+    Broken,
+    /// A bound above refused it as it was read: what came of it may be sound, but is longer, deeper or larger than
+    /// any value that the program reads.
+    Refused,
+    /// What all answers share was held by the others: the same text may read once they are done.
+    Crowded,
+  };
+
+  Kind kind = Kind::Broken;
+  std::string text;
+};
+
 /// As `parse_json`, for an answer of the server: its tree also claims its memory from what all answers share, and
 /// fails when the others hold it. What the program reads of its own store and files never does.
-Result<Json> parse_answer_json(std::string_view text);
+Result<Json, JsonFault> parse_answer_json(std::string_view text);
 
-/// As `parse_json`, with a bound of its own on the tree's memory.
-Result<Json> parse_json(std::string_view text, std::uint64_t most_memory);
+/// As `parse_answer_json`, with a bound of its own on the tree's memory in place of what all answers share.
+Result<Json, JsonFault> parse_answer_json(std::string_view text, std::uint64_t most_memory);
 
 /// The memory that a value takes, near enough to bound it: its own slot, what it points to and its members'.
 std::uint64_t json_memory(const Json& value);

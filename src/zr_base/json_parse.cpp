@@ -293,10 +293,19 @@ class SaxEvents {
   bool too_deep(std::size_t open) {
     if (open < depth_limit) return false;
     failure_ = "recursion limit exceeded";
+    fault_kind_ = JsonFault::Kind::Refused;
     return true;
   }
 
+  /// Fails the text by one of its bounds; always false.
+  bool refuse(std::string why) {
+    failure_ = std::move(why);
+    fault_kind_ = JsonFault::Kind::Refused;
+    return false;
+  }
+
   std::string failure_;
+  JsonFault::Kind fault_kind_ = JsonFault::Kind::Broken;
 
  private:
   Builder& self() { return static_cast<Builder&>(*this); }
@@ -304,10 +313,11 @@ class SaxEvents {
 
 /// Claimed a sixteenth at a time, so that the shared count is not asked at every value.
 /// Without a claim, what the program reads of its own is bounded only by its own bounds: it never waits on answers.
-bool held_within(MemoryClaim* claim, std::uint64_t used, std::string& failure) {
+bool held_within(MemoryClaim* claim, std::uint64_t used, std::string& failure, JsonFault::Kind& kind) {
   constexpr std::uint64_t step = most_json_memory / 16;
   if (!claim || used <= claim->held() || claim->hold((used / step + 1) * step)) return true;
   failure = fmt::format("what is read from outside takes more than {} MB", most_outside_memory >> 20);
+  kind = JsonFault::Kind::Crowded;
   return false;
 }
 
@@ -319,7 +329,7 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
     if (shares_memory) claim_.emplace();
   }
 
-  Result<Json> build() {
+  Result<Json, JsonFault> build() {
     const char* const end_of_text = text_.data() + text_.size();
     mends_ = lone_surrogates(text_);
     mends_.push_back(end_of_text);
@@ -327,8 +337,9 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
         end{{}, end_of_text, &reached_};
     const bool parsed = Json::sax_parse(begin, end, this);
     // A refused token ends the text early, where what came before may still read as a whole value.
-    if (gauge_.refused()) return fail(*gauge_.refused() + position_suffix(text_, offset()));
-    if (!parsed) return fail(failure_ + position_suffix(text_, offset()));
+    if (gauge_.refused())
+      return fail(JsonFault{JsonFault::Kind::Refused, *gauge_.refused() + position_suffix(text_, offset())});
+    if (!parsed) return fail(JsonFault{fault_kind_, failure_ + position_suffix(text_, offset())});
     return std::move(root_);
   }
 
@@ -364,11 +375,8 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
 
   bool takes_memory(std::uint64_t bytes) {
     used_ += bytes;
-    if (used_ > most_memory_) {
-      failure_ = fmt::format("the value takes more than {} MB", most_memory_ >> 20);
-      return false;
-    }
-    return held_within(claim_ ? &*claim_ : nullptr, used_, failure_);
+    if (used_ > most_memory_) return refuse(fmt::format("the value takes more than {} MB", most_memory_ >> 20));
+    return held_within(claim_ ? &*claim_ : nullptr, used_, failure_, fault_kind_);
   }
 
   bool add(Json value) { return place(std::move(value)), takes_memory(0); }
@@ -492,13 +500,15 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
     if (bounds.shares_memory) claim_.emplace();
   }
 
-  Result<Json> build() {
+  Result<Json, JsonFault> build() {
     const PieceCursor begin{{}, &place_, false}, end{{}, &place_, true};
     const bool parsed = Json::sax_parse(begin, end, this);
     const auto& refused = place_.gauge.refused();
     if (!parsed || refused) {
-      if (taken_failure_) return fail(*taken_failure_);
-      return fail(fmt::format("{} at line {} column {}", refused ? *refused : failure_, place_.line, place_.column));
+      if (taken_failure_) return fail(JsonFault{JsonFault::Kind::Broken, *taken_failure_});
+      return fail(
+          JsonFault{refused ? JsonFault::Kind::Refused : fault_kind_,
+                    fmt::format("{} at line {} column {}", refused ? *refused : failure_, place_.line, place_.column)});
     }
     return std::move(root_);
   }
@@ -528,12 +538,10 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
   bool within_bounds() {
     if (taken_) {
       if (place_.offset - taken_from_ <= bounds_.most_taken_bytes) return true;
-      failure_ = fmt::format("a value is longer than {} bytes", bounds_.most_taken_bytes);
-      return false;
+      return refuse(fmt::format("a value is longer than {} bytes", bounds_.most_taken_bytes));
     }
     if (place_.offset - taken_bytes_ <= bounds_.most_kept_bytes) return true;
-    failure_ = fmt::format("the text is longer than {} bytes", bounds_.most_kept_bytes);
-    return false;
+    return refuse(fmt::format("the text is longer than {} bytes", bounds_.most_kept_bytes));
   }
 
   bool give(Json value) {
@@ -590,11 +598,9 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
 
   /// Of the tree and of the value being gathered to be handed over, which is held beside it until it is whole.
   bool within_memory() {
-    if (kept_used_ + taken_used_ > bounds_.most_tree_memory) {
-      failure_ = fmt::format("the value takes more than {} MB", bounds_.most_tree_memory >> 20);
-      return false;
-    }
-    return held_within(claim_ ? &*claim_ : nullptr, kept_used_ + taken_used_, failure_);
+    if (kept_used_ + taken_used_ > bounds_.most_tree_memory)
+      return refuse(fmt::format("the value takes more than {} MB", bounds_.most_tree_memory >> 20));
+    return held_within(claim_ ? &*claim_ : nullptr, kept_used_ + taken_used_, failure_, fault_kind_);
   }
 
   bool add(Json value) {
@@ -647,14 +653,19 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
 
 }  // namespace
 
-Result<Json> parse_json(std::string_view text) { return TreeBuilder(text, nullptr).build(); }
-Result<Json> parse_json(std::string_view text, JsonSource& source) { return TreeBuilder(text, &source).build(); }
-Result<Json> parse_answer_json(std::string_view text) { return TreeBuilder(text, nullptr, true).build(); }
-Result<Json> parse_json(std::string_view text, std::uint64_t most_memory) {
+Result<Json> parse_json(std::string_view text) {
+  return TreeBuilder(text, nullptr).build().map_error(&JsonFault::text);
+}
+Result<Json> parse_json(std::string_view text, JsonSource& source) {
+  return TreeBuilder(text, &source).build().map_error(&JsonFault::text);
+}
+Result<Json, JsonFault> parse_answer_json(std::string_view text) { return TreeBuilder(text, nullptr, true).build(); }
+Result<Json, JsonFault> parse_answer_json(std::string_view text, std::uint64_t most_memory) {
   return TreeBuilder(text, nullptr, false, most_memory).build();
 }
 
-Result<Json> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds) {
+Result<Json, JsonFault> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker,
+                                          PieceBounds bounds) {
   return PieceBuilder(next_piece, taker, bounds).build();
 }
 

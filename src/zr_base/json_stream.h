@@ -31,6 +31,7 @@ struct PieceBounds {
 
 /// Reads as `parse_json` does, from pieces that `next_piece` gives until it gives an empty one. Gives the tree without
 /// the values that were handed over: an array keeps none of those, an object not their keys.
-Result<Json> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds);
+Result<Json, JsonFault> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker,
+                                          PieceBounds bounds);
 
 }  // namespace zr_base

@@ -25,7 +25,8 @@ constexpr std::chrono::seconds synced_entries_kept = std::chrono::days(30);
 void take_push_failure(const zr_store::StoreError& error, SyncReport& report) {
   report.offline = error.error_class == ApiErrorClass::Unavailable;
   report.unauthorized = error.error_class == ApiErrorClass::Unauthorized;
-  if (error.error_class == ApiErrorClass::Other)
+  report.unreadable |= error.error_class == ApiErrorClass::Unreadable;
+  if (error.error_class == ApiErrorClass::Other || error.error_class == ApiErrorClass::Unreadable)
     zr_base::log::warn("zr_desktop::offline", "the outbox did not go", {{"error", error.text}});
 }
 
@@ -53,6 +54,7 @@ void pull(const Backend& backend, SyncReport& report) {
   const auto reports = zr_store::pull::pull_all(resources, backend.api, backend.store->database).reports;
   report.offline = std::ranges::all_of(reports, &PullReport::unavailable);
   report.unauthorized = std::ranges::any_of(reports, &PullReport::unauthorized);
+  report.unreadable |= std::ranges::any_of(reports, &PullReport::unreadable);
   // The answers of a first pull, parsed, take some hundreds of megabytes for a moment; nothing else frees as much.
   zr_platform::give_back_freed_memory();
 }

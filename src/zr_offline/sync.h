@@ -33,6 +33,8 @@ struct SyncReport {
   std::uint64_t drafts_changed = 0;
   bool offline = false;
   bool unauthorized = false;
+  /// An answer of the pass came but was not read, being longer, deeper or larger than any that the program reads.
+  bool unreadable = false;
 };
 
 /// Pushes the outbox, pulls what an order is made of, and exchanges drafts. It blocks, also while another pass runs

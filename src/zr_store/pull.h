@@ -18,6 +18,7 @@ struct PullReport {
   bool ok() const { return !error; }
   bool unauthorized() const { return error && error->error_class == zr_api::ApiErrorClass::Unauthorized; }
   bool unavailable() const { return error && error->error_class == zr_api::ApiErrorClass::Unavailable; }
+  bool unreadable() const { return error && error->error_class == zr_api::ApiErrorClass::Unreadable; }
 };
 
 struct PullSummary {

@@ -141,6 +141,8 @@ Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store
       std::ranges::count_if(batch, [](const OutboxRow& row) { return !outbox::is_draft_operation(row.operation); }));
 
   const auto answer = send(api, batch);
+  // An answer that was not read says nothing of what the server did with the batch: it stays pending, as after one
+  // that broke off, rather than being tried entry by entry and refused.
   if (!answer && answer.error().error_class != zr_api::ApiErrorClass::Other)
     return stopped(std::move(summary), StoreError::api(answer.error()));
   const auto recorded =

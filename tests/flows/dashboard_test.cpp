@@ -97,6 +97,48 @@ TEST_F(Dashboard, AFailedReportLeavesOnlyItsOwnPlaceholder) {
   EXPECT_SHOWS(t("reports.portfolio.title"));
 }
 
+/// An answer longer, deeper or larger than any that the program reads is refused: the window says so, in place of a
+/// word about the connection, keeps the figures it had, and goes on once the office answers again. The pass that
+/// pulls says so too, of a value refused as it arrives.
+TEST_F(Dashboard, SaysThatTheOfficesAnswerCouldNotBeReadAndGoesOn) {
+  const std::string wrapped = R"([{"result":{"data":{"json":{"range":")";
+  const Fault floods[] = {
+      {.status = 200, .flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true},
+      {.status = 200, .flood_bytes = 5 << 20, .flood_before = wrapped, .flood_piece = "a", .flood_after = R"("}}}}])"},
+      {.status = 200, .flood_bytes = 8 << 20, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"},
+  };
+  office.answer("reports.overview", overview(777), always);
+  start_signed_in();
+  const std::string unreadable = t("desktop.unreadable");
+  for (const auto& flood : floods) {
+    office.fault("reports.overview", flood);
+    ui().key("F5");
+    EXPECT_SHOWS(unreadable) << flood.flood_before;
+    EXPECT_NOT_SHOWS(t("login.errors.offline"));
+    EXPECT_SHOWS(format_money(777));
+    ui().advance(4s);
+    EXPECT_NOT_SHOWS(unreadable);
+  }
+  office.heal();
+  office.answer("reports.overview", overview(888), always);
+  ui().key("F5");
+  EXPECT_SHOWS(format_money(888));
+
+  office.fault("orders.syncPull",
+               {.status = 200,
+                .flood_bytes = std::uint64_t{1} << 30,
+                .flood_gzip = true,
+                .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":")",
+                .flood_piece = "a"},
+               always);
+  ui().advance(600s);
+  EXPECT_SHOWS(unreadable);
+  office.heal();
+  ui().advance(4s);
+  ui().advance(600s);
+  EXPECT_NOT_SHOWS(unreadable);
+}
+
 TEST_F(Dashboard, IsLoadedAgainOnComingBackOnlyAfterHalfAMinute) {
   start_signed_in();
   for (const char* procedure : procedures) EXPECT_EQ(office.received(procedure).size(), 1u) << procedure;

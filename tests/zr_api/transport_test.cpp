@@ -42,6 +42,23 @@ TEST_F(Wire, ClassesEveryWayOfFailing) {
       {{.status = 200, .body = R"([{"result":{"data":{"json":{}}}}])"},
        Other,
        "the answer to core.account does not fit its type: missing field `user`"},
+      // Sound as far as it was read, but past what the program reads of an answer: not read, and said so.
+      {{.status = 200, .flood_bytes = most_answer_bytes + 1, .flood_gzip = true},
+       Unreadable,
+       "the answer is longer than 32 MB"},
+      {{.status = 200,
+        .flood_bytes = 5 << 20,
+        .flood_before = R"([{"result":{"data":{"json":")",
+        .flood_piece = "a",
+        .flood_after = R"("}}}])"},
+       Unreadable,
+       "the answer of HTTP 200 was refused: a text is longer than 4194304 bytes"},
+      {{.status = 200, .flood_bytes = 8 << 20, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"},
+       Unreadable,
+       "the answer of HTTP 200 was refused: the value takes more than 32 MB"},
+      {{.status = 200, .body = std::string(200, '[') + std::string(200, ']')},
+       Unreadable,
+       "the answer of HTTP 200 was refused: recursion limit exceeded"},
   };
   for (const auto& [fault, error_class, text] : cases) {
     office.fault("core.account", fault);
@@ -106,10 +123,8 @@ TEST_F(Wire, RefusesAnAnswerLongerThanItsBound) {
     EXPECT_TRUE(answer.error().too_large);
     const ApiError error = ApiError::unreachable(answer.error());
     EXPECT_EQ(error.text, "the answer is longer than 1 MB");
-    EXPECT_EQ(error.error_class, Other);
+    EXPECT_EQ(error.error_class, Unreadable);
   }
-  office.fault("core.account", {.status = 200, .flood_bytes = most_answer_bytes + 1, .flood_gzip = true});
-  EXPECT_EQ(error_of(core_account(api)).text, "the answer is longer than 32 MB");
 }
 
 /// Whatever the first piece of the body that arrives, a string's own growth would double what it holds past the bound.

@@ -93,7 +93,8 @@ TEST(JsonBounds, RefusesAHugeTokenOrTreeAtItsBoundWithinTheBudget) {
       const auto peak = peak_mb();
       const auto how = fmt::format("{}, {}", shape.what, entries ? "its entries handed over" : "kept whole");
       ASSERT_FALSE(read) << how;
-      EXPECT_TRUE(text::contains(read.error(), shape.refused)) << how << ": " << read.error();
+      EXPECT_TRUE(text::contains(read.error().text, shape.refused)) << how << ": " << read.error().text;
+      EXPECT_EQ(read.error().kind, JsonFault::Kind::Refused) << how;
       EXPECT_LT(peak, budget_mb) << how;
     }
   }
@@ -145,7 +146,7 @@ TEST(JsonBounds, TakesWhatRealAnswersHoldAndMeasuresWhatTheyTake) {
           return piece;
         },
         taker, answer_bounds);
-    ASSERT_TRUE(pieced) << pieced.error();
+    ASSERT_TRUE(pieced) << pieced.error().text;
     EXPECT_EQ(*pieced, *whole);
   }
 }

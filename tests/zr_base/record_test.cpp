@@ -145,7 +145,8 @@ void read_every_way(std::string_view text, Check check, std::size_t longest = 5)
       return piece;
     };
     NothingTaken taker;
-    check(parse_json_pieces(next_piece, taker, {1 << 20, 1 << 20}), fmt::format("in pieces of {}", size));
+    check(parse_json_pieces(next_piece, taker, {1 << 20, 1 << 20}).map_error(&JsonFault::text),
+          fmt::format("in pieces of {}", size));
   }
 }
 

@@ -297,6 +297,28 @@ TEST_F(Pull, AWholeTableLongerThanAnAnswerHeldWholeIsTaken) {
   EXPECT_EQ(state().cursor, "c");
 }
 
+/// A value longer than any record holds is refused as soon as it is that long: the pull fails as an answer not read,
+/// with the bound that refused it, and what came before it is not kept.
+TEST_F(Pull, AnAnswerThatABoundRefusesIsNotRead) {
+  const std::string before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"c",)"
+                             R"("scope":"s","records":[{"id":"p","codigoProduto":)";
+  const std::pair<std::string, const char*> cases[] = {
+      {R"("a)", "was refused: a text is longer than 4194304 bytes"},
+      {"7", "was refused: a number is longer than 256 bytes"},
+  };
+  for (const auto& [piece, refusal] : cases) {
+    office.fault({"orders.syncPull", "products"}, {.flood_bytes = std::uint64_t{1} << 30,
+                                                   .flood_gzip = true,
+                                                   .flood_before = before + piece.substr(0, 1),
+                                                   .flood_piece = piece.substr(piece.size() - 1)});
+    const auto report = pull()[0];
+    ASSERT_FALSE(report.ok()) << piece;
+    EXPECT_THAT(report.error->text, HasSubstr(refusal));
+    EXPECT_EQ(report.error->error_class, zr_api::ApiErrorClass::Unreadable) << report.error->text;
+    EXPECT_THAT(column(store, "select id from sk_products"), IsEmpty());
+  }
+}
+
 /// What the office sends of a large catalogue has room, whatever the other answers hold: records that come before their
 /// table is named are held until it is, here more than an answer held whole, and the removed ids of a whole table of
 /// ten times the largest.

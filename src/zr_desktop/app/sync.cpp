@@ -27,7 +27,9 @@ AppTask tell_report(App& app, const zr_offline::SyncReport& report) {
   if (std::ranges::any_of(report.refusals, &zr_offline::Refusal::is_unknown))
     untaken.push_back(app.t("orders.recovery.notLookedUp"));
   if (report.held > 0) untaken.push_back(app.t("orders.recovery.alreadyReceived"));
-  if (!untaken.empty()) return show_toast(app, zr_base::text::join(untaken, " "), !report.refusals.empty());
+  if (report.unreadable) untaken.push_back(app.t("desktop.unreadable"));
+  if (!untaken.empty())
+    return show_toast(app, zr_base::text::join(untaken, " "), !report.refusals.empty() || report.unreadable);
   return report.sent > 0 ? show_toast(app, app.t.plural("desktop.offline.sent", static_cast<std::int64_t>(report.sent)))
                          : AppTask{};
 }

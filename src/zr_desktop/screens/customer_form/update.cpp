@@ -159,7 +159,9 @@ Updated receive_save(CustomerForm& form, const SaveAnswered& answer, const Trans
   if (!form.save.finish(answer.token)) return {};
   const auto& result = answer.result;
   if (is_signed_out(result)) return {ask::SignOut{}};
-  if (!result)
+  if (!result && result.error() == ApiErrorClass::Unreadable)
+    form.error_text = t("desktop.unreadable");
+  else if (!result)
     form.error_text = t(result.error() == ApiErrorClass::Unavailable ? "login.errors.offline" : server_error_key);
   else if (result->is_unsaved())
     form.error_text =

@@ -15,6 +15,17 @@ Outcome load_panel(Report<Record>& panel, const Env& env, const zr_api::ReportQu
                                [=](const Backend& backend) { return procedure(backend.api, query, size...); });
 }
 
+/// The panels show no failure of their own and keep their figures: an answer that came but could not be read is said
+/// all the same, or the older figures would stand as the office's latest without a word.
+template <class Record>
+Outcome take(Report<Record>& panel, Loaded<Record>& loaded) {
+  const bool current = panel.request.is(loaded.token);
+  Outcome outcome = receive<Message>(panel, loaded);
+  if (current && !loaded.result && loaded.result.error() == ApiErrorClass::Unreadable)
+    return std::move(outcome) + ask::Failed{ApiErrorClass::Unreadable};
+  return outcome;
+}
+
 }  // namespace
 
 Outcome load(DashboardSection& screen, const Env& env) {
@@ -34,13 +45,13 @@ Outcome enter(DashboardSection& screen, const Env& env) {
 
 Outcome update(DashboardSection& screen, Message message, const Env& env) {
   return match(
-      std::move(message), [&](Loaded<zr_api::Overview>&& loaded) { return receive<Message>(screen.overview, loaded); },
-      [&](Loaded<zr_api::OrderMarks>&& loaded) { return receive<Message>(screen.order_marks, loaded); },
-      [&](Loaded<zr_api::Rankings>&& loaded) { return receive<Message>(screen.rankings, loaded); },
-      [&](Loaded<zr_api::Regions>&& loaded) { return receive<Message>(screen.regions, loaded); },
-      [&](Loaded<Origins>&& loaded) { return receive<Message>(screen.origins, loaded); },
-      [&](Loaded<zr_api::Portfolio>&& loaded) { return receive<Message>(screen.portfolio, loaded); },
-      [&](Loaded<zr_api::LapsedCustomers>&& loaded) { return receive<Message>(screen.lapsed, loaded); },
+      std::move(message), [&](Loaded<zr_api::Overview>&& loaded) { return take(screen.overview, loaded); },
+      [&](Loaded<zr_api::OrderMarks>&& loaded) { return take(screen.order_marks, loaded); },
+      [&](Loaded<zr_api::Rankings>&& loaded) { return take(screen.rankings, loaded); },
+      [&](Loaded<zr_api::Regions>&& loaded) { return take(screen.regions, loaded); },
+      [&](Loaded<Origins>&& loaded) { return take(screen.origins, loaded); },
+      [&](Loaded<zr_api::Portfolio>&& loaded) { return take(screen.portfolio, loaded); },
+      [&](Loaded<zr_api::LapsedCustomers>&& loaded) { return take(screen.lapsed, loaded); },
       [&](filters::Message&& edit) {
         return filters::update(screen.filters, std::move(edit), env.language()) ? load(screen, env) : Outcome{};
       },

@@ -123,6 +123,7 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
   if (!form.submission.finish(answer.token)) return {};
   const auto& verdict = answer.result;
   if (is_signed_out(verdict)) return {ask::SignOut{}};
+  if (!verdict && verdict.error() == ApiErrorClass::Unreadable) return tell(form, env.t("desktop.unreadable"));
   if (!verdict)
     return tell(form,
                 env.t(verdict.error() == ApiErrorClass::Unavailable ? "login.errors.offline" : "orders.form.failed"));

@@ -71,7 +71,13 @@ Element tab_bar(const std::vector<Tab>& tabs, const std::string& id) {
 }
 
 std::string failure_text(const Translations& t, ApiErrorClass error) {
-  return t(error == ApiErrorClass::Unavailable ? "login.errors.offline" : "login.errors.server");
+  switch (error) {
+    case ApiErrorClass::Unavailable: return t("login.errors.offline");
+    case ApiErrorClass::Unreadable: return t("desktop.unreadable");
+    case ApiErrorClass::Unauthorized:
+    case ApiErrorClass::Other: break;
+  }
+  return t("login.errors.server");
 }
 
 Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry) {
