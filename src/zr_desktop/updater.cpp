@@ -91,8 +91,7 @@ zr_base::Result<> run_installer(const std::filesystem::path& installer) {
 }
 
 std::optional<Version> parse_version(std::string_view dotted) {
-  // Exactly: the version is also part of the installer's name, where white space has no place.
-  const auto numbers = text::split(dotted, '.');
+  const auto numbers = text::split(text::trim(dotted), '.');
   Version version{};
   if (numbers.size() != version.size()) return std::nullopt;
   for (std::size_t index = 0; index < version.size(); ++index)
@@ -107,7 +106,10 @@ bool is_newer(std::string_view version, std::string_view than) {
 
 bool verify_manifest(const Release& release, std::string_view key) {
   const auto manifest = fmt::format("zr-desktop-release\n{}\n{}\n{}", release.version, release.file, release.sha256);
-  return parse_version(release.version) && release.file == "VererivuVuvida_" + release.version + "_x64-setup.exe" &&
+  // Exactly a version, with nothing around it: it is also part of the installer's name, where white space has no
+  // place, and a line feed in it would make another manifest of the same lines.
+  const bool exact = text::trim(release.version) == release.version && parse_version(release.version);
+  return exact && release.file == "VererivuVuvida_" + release.version + "_x64-setup.exe" &&
          release.manifest_signature && verify_signature(manifest, *release.manifest_signature, key);
 }
 

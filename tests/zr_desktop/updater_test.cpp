@@ -85,11 +85,15 @@ TEST_F(Updater, AFlippedBitOrABrokenDownloadWritesNothing) {
   EXPECT_TRUE(is_empty(temp.path()));
 }
 
+/// White space around a version is no part of it when versions are compared; only a release's manifest, whose version
+/// is also in its installer's name, must hold the version exactly (above).
 TEST(Versions, AreComparedAsThreeNumbers) {
-  for (const char* newer : {"0.135.10", "0.136.0", "1.0.0"}) EXPECT_TRUE(is_newer(newer, "0.135.9")) << newer;
+  for (const char* newer : {"0.135.10", "0.136.0", "1.0.0", " 0.136.0 ", "9.9.9\n"})
+    EXPECT_TRUE(is_newer(newer, "0.135.9")) << newer;
   for (const char* other : {"0.135.9", "0.99.99", "1.0", "1.0.0.0", "1.0.0-beta", "v1.0.0", "1..0", "-1.0.0",
-                            "18446744073709551616.0.0", " 0.136.0 ", "9.9.9\n", "+1.0.0"})
+                            "18446744073709551616.0.0", "0. 136.0", " ", "+1.0.0"})
     EXPECT_FALSE(is_newer(other, "0.135.9")) << other;
+  EXPECT_EQ(parse_version("\t0.136.0 "), (Version{0, 136, 0}));
 }
 
 }  // namespace
