@@ -15,8 +15,18 @@ namespace zr_platform {
 zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::path& path);
 
 struct FileRefused {
-  /// Larger than it may be; otherwise it is no file or could not be read.
-  bool too_large = false;
+  enum class Why {
+    /// The system's text says why.
+    Unreadable,
+    /// The name leads to a folder.
+    Folder,
+    /// The name leads to what is no file: a device, a pipe, a socket.
+    NotAFile,
+    /// Larger than it may be.
+    TooLarge,
+  };
+
+  Why why = Why::Unreadable;
   std::string text;
 };
 

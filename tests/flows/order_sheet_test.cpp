@@ -107,22 +107,27 @@ TEST_F(OrderSheet, OnlyTheLatestFileCounts) {
   EXPECT_TRUE(ui().shows(t("orders.sheet.checkFailed")));
 }
 
-TEST_F(OrderSheet, WhatIsNoFileOrTooLargeIsRefusedAtOnce) {
+/// Refused with the reason, which a name that leads elsewhere than to a file would leave unsaid.
+TEST_F(OrderSheet, WhatIsNoFileOrTooLargeIsRefusedAtOnceWithTheReason) {
   begin_order();
   std::filesystem::create_directory(home / "pasta.xlsx");
   write_file(home / "grande.xlsx", "");
   std::filesystem::resize_file(home / "grande.xlsx", zr_core::order_sheet::max_file_size + 1);
-  std::vector<std::pair<std::string, std::string>> cases = {{"pasta.xlsx", "unreadable_file"},
-                                                            {"grande.xlsx", "file_too_large"}};
+  std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"pasta.xlsx", "unreadable_file", "orders.sheet.refused.folder"},
+      {"grande.xlsx", "file_too_large", ""},
+      {"sumiu.xlsx", "unreadable_file", ""}};
   // A name that leads to a device that never ends.
   if (std::filesystem::exists("/dev/zero")) {
     std::filesystem::create_symlink("/dev/zero", home / "zero.xlsx");
-    cases.emplace_back("zero.xlsx", "unreadable_file");
+    cases.emplace_back("zero.xlsx", "unreadable_file", "orders.sheet.refused.notFile");
   }
-  for (const auto& [name, issue] : cases) {
+  for (const auto& [name, issue, reason] : cases) {
     const auto started = std::chrono::steady_clock::now();
     ui().drag_file({zr_gui::FileDrag::Kind::Dropped, home / name});
     EXPECT_TRUE(ui().shows(t("orders.sheet.issues." + issue))) << name;
+    for (const char* other : {"orders.sheet.refused.folder", "orders.sheet.refused.notFile"})
+      EXPECT_EQ(ui().shows(t(other)), reason == other) << name << " " << other;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name;
   }
   EXPECT_TRUE(office.received("orders.checkImport").empty());

@@ -27,22 +27,24 @@ zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::pat
 
 zr_base::Result<std::string, FileRefused> read_picked_file(const std::filesystem::path& path,
                                                            std::uint64_t most_bytes) {
-  const auto refused = [](std::string text, bool too_large = false) {
-    return fail(FileRefused{.too_large = too_large, .text = std::move(text)});
+  using Why = FileRefused::Why;
+  const auto refused = [](std::string text, Why why = Why::Unreadable) {
+    return fail(FileRefused{.why = why, .text = std::move(text)});
   };
   // Not blocking, so that a named pipe opens at once rather than waiting for a writer; a file is read as ever.
   const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!file) return refused(error_text());
   struct stat status {};
   if (fstat(file.get(), &status) != 0) return refused(error_text());
-  if (!S_ISREG(status.st_mode)) return refused(S_ISDIR(status.st_mode) ? "a folder" : "not a file");
-  if (static_cast<std::uint64_t>(status.st_size) > most_bytes) return refused("too large", true);
+  if (S_ISDIR(status.st_mode)) return refused("a folder", Why::Folder);
+  if (!S_ISREG(status.st_mode)) return refused("not a file", Why::NotAFile);
+  if (static_cast<std::uint64_t>(status.st_size) > most_bytes) return refused("too large", Why::TooLarge);
 
   std::string bytes;
   std::array<char, 65536> block;
   while (const auto count = TEMP_FAILURE_RETRY(read(file.get(), block.data(), block.size()))) {
     if (count < 0) return refused(error_text());
-    if (bytes.size() + count > most_bytes) return refused("too large", true);
+    if (bytes.size() + count > most_bytes) return refused("too large", Why::TooLarge);
     bytes.append(block.data(), count);
   }
   return bytes;

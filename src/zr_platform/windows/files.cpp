@@ -25,25 +25,32 @@ zr_base::Result<std::optional<std::string>> read_file(const std::filesystem::pat
 
 zr_base::Result<std::string, FileRefused> read_picked_file(const std::filesystem::path& path,
                                                            std::uint64_t most_bytes) {
-  const auto refused = [](std::string text, bool too_large = false) {
-    return fail(FileRefused{.too_large = too_large, .text = std::move(text)});
+  using Why = FileRefused::Why;
+  const auto refused = [](std::string text, Why why = Why::Unreadable) {
+    return fail(FileRefused{.why = why, .text = std::move(text)});
   };
-  // Without backup semantics a folder does not open at all.
+  // Without backup semantics a folder does not open at all: its attributes, asked by its name, only tell why.
   const auto file = own(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file) return refused(error_text());
+  if (!file) {
+    auto text = error_text();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return refused("a folder", Why::Folder);
+    return refused(std::move(text));
+  }
   BY_HANDLE_FILE_INFORMATION information{};
-  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return refused("not a file");
+  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &information))
+    return refused("not a file", Why::NotAFile);
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return refused("a folder", Why::Folder);
   const auto size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
-  if (size > most_bytes) return refused("too large", true);
+  if (size > most_bytes) return refused("too large", Why::TooLarge);
 
   std::string bytes;
   std::array<char, 65536> block;
   for (DWORD count = 0; ReadFile(file.get(), block.data(), block.size(), &count, nullptr);) {
     if (count == 0) return bytes;
-    if (bytes.size() + count > most_bytes) return refused("too large", true);
+    if (bytes.size() + count > most_bytes) return refused("too large", Why::TooLarge);
     bytes.append(block.data(), count);
   }
   return refused(error_text());

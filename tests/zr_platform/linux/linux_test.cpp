@@ -167,9 +167,10 @@ TEST(Files, APickedFileIsReadOnlyWhenItIsAFileWithinItsBound) {
   ASSERT_TRUE(write_file(temp / "at-bound.xlsx", std::string(bound, 'x')));
   ASSERT_TRUE(write_file(temp / "over.xlsx", ""));
   std::filesystem::resize_file(temp / "over.xlsx", bound + 1);
-  const std::pair<const char*, int> cases[] = {
-      {"zero.xlsx", 0},    {"pipe.xlsx", 0}, {"folder.xlsx", 0},
-      {"missing.xlsx", 0}, {"over.xlsx", 1}, {"at-bound.xlsx", 2},
+  using Why = FileRefused::Why;
+  const std::pair<const char*, std::optional<Why>> cases[] = {
+      {"zero.xlsx", Why::NotAFile},      {"pipe.xlsx", Why::NotAFile}, {"folder.xlsx", Why::Folder},
+      {"missing.xlsx", Why::Unreadable}, {"over.xlsx", Why::TooLarge}, {"at-bound.xlsx", std::nullopt},
   };
   for (const auto& [name, outcome] : cases) {
     const auto started = std::chrono::steady_clock::now();
@@ -177,7 +178,7 @@ TEST(Files, APickedFileIsReadOnlyWhenItIsAFileWithinItsBound) {
     ASSERT_EQ(read.wait_for(std::chrono::seconds(1)), std::future_status::ready) << name;
     const auto bytes = read.get();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name;
-    EXPECT_EQ(bytes ? 2 : bytes.error().too_large, outcome) << name;
+    EXPECT_EQ(bytes ? std::nullopt : std::optional(bytes.error().why), outcome) << name;
     if (bytes) {
       EXPECT_EQ(bytes->size(), bound);
     }

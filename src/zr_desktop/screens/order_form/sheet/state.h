@@ -14,7 +14,16 @@ using zr_core::order_sheet::SheetError;
 
 struct Checking {};
 struct CheckFailed {};
-using SheetImport = std::variant<Checking, SheetError, CheckFailed, zr_api::CheckedSheet>;
+
+/// What the picked name led to, where that was not a file.
+enum class NotAFile { Unknown, Folder, Other };
+/// The file gave no sheet: the reader's reason, or the file's own.
+struct ReadFailed {
+  SheetError error;
+  NotAFile not_a_file = NotAFile::Unknown;
+};
+
+using SheetImport = std::variant<Checking, ReadFailed, CheckFailed, zr_api::CheckedSheet>;
 
 struct SheetDownload {
   std::optional<zr_core::Branch> branch;
@@ -40,7 +49,7 @@ struct FileGiven {
 };
 struct Read {
   Token token;
-  zr_base::Result<zr_core::order_sheet::OrderSheet, SheetError> result;
+  zr_base::Result<zr_core::order_sheet::OrderSheet, ReadFailed> result;
 };
 struct Checked : Reply<zr_api::CheckedSheet> {};
 struct Confirm {};

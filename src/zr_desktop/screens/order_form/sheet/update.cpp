@@ -11,10 +11,21 @@ namespace {
 using Outcome = OutcomeOf<SheetMessage>;
 namespace order_sheet = zr_core::order_sheet;
 
-zr_base::Result<order_sheet::OrderSheet, SheetError> read_file(const std::filesystem::path& path) {
+ReadFailed refusal(const zr_platform::FileRefused& refused) {
+  using Why = zr_platform::FileRefused::Why;
+  switch (refused.why) {
+    case Why::TooLarge: return {SheetError::FileTooLarge};
+    case Why::Folder: return {SheetError::UnreadableFile, NotAFile::Folder};
+    case Why::NotAFile: return {SheetError::UnreadableFile, NotAFile::Other};
+    case Why::Unreadable: break;
+  }
+  return {SheetError::UnreadableFile};
+}
+
+zr_base::Result<order_sheet::OrderSheet, ReadFailed> read_file(const std::filesystem::path& path) {
   const auto bytes = zr_platform::read_picked_file(path, order_sheet::max_file_size);
-  if (!bytes) return zr_base::fail(bytes.error().too_large ? SheetError::FileTooLarge : SheetError::UnreadableFile);
-  return order_sheet::read(*bytes);
+  if (!bytes) return zr_base::fail(refusal(bytes.error()));
+  return order_sheet::read(*bytes).map_error([](SheetError error) { return ReadFailed{error}; });
 }
 
 Outcome choose_file() {
@@ -29,7 +40,7 @@ Outcome start_reading(SheetState& state, const std::filesystem::path& path) {
         return Read{token, read_file(path)};
       },
       [token] {
-        return Read{token, zr_base::fail(SheetError::UnreadableFile)};
+        return Read{token, zr_base::fail(ReadFailed{SheetError::UnreadableFile})};
       });
 }
 

@@ -26,6 +26,17 @@ std::string branch_label(Branch branch) {
 
 std::string issue_key(std::string_view code) { return "orders.sheet.issues." + std::string(code); }
 
+/// With what the picked name led to, where that was no file: the user would look for a fault in the sheet.
+std::string failure_text(const ReadFailed& failed, const Translations& t) {
+  const std::string text = t(issue_key(zr_base::enum_name(failed.error)));
+  switch (failed.not_a_file) {
+    case NotAFile::Folder: return text + " " + t("orders.sheet.refused.folder");
+    case NotAFile::Other: return text + " " + t("orders.sheet.refused.notFile");
+    case NotAFile::Unknown: break;
+  }
+  return text;
+}
+
 bool is_plain_decimal(std::string_view value) {
   if (value.starts_with('-')) value.remove_prefix(1);
   const auto parts = zr_base::text::split(value, '.');
@@ -109,7 +120,7 @@ Element preview_view(const SheetImport& import, const zr_api::Draft& order, cons
   const Translations& t = ctx.t;
   const Element body = match(
       import, [&](Checking) { return muted(t("orders.sheet.reading")); },
-      [&](SheetError error) { return message_box(t(issue_key(zr_base::enum_name(error)))); },
+      [&](const ReadFailed& failed) { return message_box(failure_text(failed, t)); },
       [&](CheckFailed) { return message_box(t("orders.sheet.checkFailed")); },
       [&](const CheckedSheet& checked) { return checked_body(checked, order, t); });
   return dialog(ctx, {.title = t("orders.sheet.import"),
