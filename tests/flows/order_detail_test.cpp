@@ -223,6 +223,29 @@ TEST_F(OrderPage, AnEmailNeverGoesWithoutTheAddressBeingTyped) {
   EXPECT_EQ(to.back(), "ana@firma.com");
 }
 
+/// Typed key by key, a recipient with its name before its address in brackets is taken by its address, as one pasted
+/// is: a blank after a name is no end of an address, and the name is not said to be a wrong address while it is typed.
+/// A blank after an address ends it.
+TEST_F(OrderPage, ARecipientTypedWithItsNameIsTakenByItsAddress) {
+  compose_email();
+  const std::pair<const char*, const char*> typed_so_far[] = {
+      {R"("Ana Souza" <Ana@Loja.com>,)", ""},
+      {"Compras <compras@loja.com.br>;", ""},
+      {"x@y.com ", ""},
+      {R"("a b" )", R"("a b" )"},
+  };
+  for (const auto& [typed, left] : typed_so_far) {
+    ui().fill("email-recipient", typed);
+    EXPECT_NOT_SHOWS(t("orders.email.invalidAddress")) << typed;
+    EXPECT_EQ(ui().find("email-recipient").value, left) << typed;
+  }
+  ui().type("<z@y.com>");
+  ui().press("email-send");
+  EXPECT_EQ(last_input("/api/orders/email")["to"],
+            json::array({"compras@emporiosaojose.example", seeded::rep, "ana@loja.com", "compras@loja.com.br",
+                         "x@y.com", "z@y.com"}));
+}
+
 TEST_F(OrderPage, TheCustomersKnownAddressesAreSplitAndWhatIsNoAddressWaitsToBeMended) {
   office.set_customer_email(1001, "Compras@Loja.com.br; financeiro@loja.com.br nao tem");
   compose_email();

@@ -18,10 +18,13 @@ std::string clean_address(std::string_view typed) {
   return text::to_lower(order_email::address_of(typed));
 }
 
-/// Not inside a quoted part or brackets, so that "Ana Souza" <ana@loja.com> is typed whole.
+/// Not inside a quoted part or brackets, so that "Ana Souza" <ana@loja.com> is typed whole; and a blank only after an
+/// address, as one after a name is followed by the address in brackets.
 bool ends_an_address(std::string_view typed) {
-  return !text::is_blank(typed) && order_email::ends_an_address(text::decode(typed).back()) &&
-         !order_email::is_open(typed);
+  if (text::is_blank(typed) || order_email::is_open(typed)) return false;
+  const char32_t last = text::decode(typed).back();
+  if (!order_email::ends_an_address(last)) return false;
+  return last == ',' || last == ';' || order_email::is_email(clean_address(typed));
 }
 
 std::string subject_of(const EmailPrefill& prefill, const Translations& t) {
