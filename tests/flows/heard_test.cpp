@@ -83,6 +83,25 @@ TEST_F(Heard, TabReachesEachFigureOfTheReviewReadWithItsLabel) {
   EXPECT_THAT(reached, testing::IsSupersetOf({"Subtotal: " + format_money(55.50), "Total: " + format_money(52.95)}));
 }
 
+TEST_F(Heard, APageWhoseFocusLandsOnAFieldIsNamedByItsTitle) {
+  const auto focus_within = [&](const char* page, const std::string& title) {
+    const auto named = ui().find(page);
+    const auto focused = ui().focused();
+    EXPECT_EQ(named.role, Role::Form) << page;
+    EXPECT_EQ(named.name, title) << page;
+    EXPECT_TRUE(focused && named.rect.contains(focused->rect.center())) << page;
+  };
+  for (const auto& [keys, page, title] : {std::tuple{"Ctrl+2", "customers-list", "customers.title"},
+                                          {"Ctrl+3", "products-page", "products.title"},
+                                          {"Ctrl+4", "orders-page", "orders.title"}}) {
+    ui().key(keys);
+    focus_within(page, t(title));
+  }
+  ui().key("Ctrl+2");
+  ui().press(t("customerForm.newCustomer"));
+  focus_within("customer-form-page", t("customerForm.title"));
+}
+
 TEST_F(Heard, TabReachesEachLineOfTheReviewReadWithItsLabels) {
   reach_items();
   next();

@@ -110,8 +110,10 @@ Element view(const CustomerForm& form, const ViewContext& ctx, Send<Message> sen
   // The lines above the buttons grow upwards from the page's bottom edge, which the buttons keep to.
   const Element check_fields = form.errors.empty() ? Element{} : error_line(in.t("fixErrors"));
   const Element page = column({header, tabs(in), options_failure(in), tab_body(in)}).spacing(16);
-  Element shown = page_with_footer(ctx, "customer-form", page,
-                                   column({check_fields, error_line(form.error_text), footer(in)}).spacing(12));
+  Element shown =
+      titled_page(page_with_footer(ctx, "customer-form", page,
+                                   column({check_fields, error_line(form.error_text), footer(in)}).spacing(12)),
+                  "customer-form-page", in.t("title"));
   if (Element asking = leave_dialog(in)) return shown.overlay(std::move(asking));
   return shown.overlay(city_dialog(in));
 }

@@ -149,7 +149,9 @@ Element list_page(const CustomersSection& section, const ViewContext& ctx, const
     layer = legend_dialog(ctx, "legends.customersTitle", customers_legend(ctx.t), send(ShowLegend{false}));
   const Element page =
       column({header(finder, ctx, send), proposals_card(section, ctx.t), bar, content(finder, ctx, send)}).spacing(16);
-  return scrolling_page(ctx, finder::scroll_id, page).keep_offset().overlay(layer);
+  return titled_page(scrolling_page(ctx, finder::scroll_id, page).keep_offset(), finder::scroll_id,
+                     ctx.t("customers.title"))
+      .overlay(layer);
 }
 
 }  // namespace

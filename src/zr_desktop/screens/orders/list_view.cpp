@@ -73,7 +73,8 @@ Element view(const OrderList& list, const ViewContext& ctx, Send<Message> send, 
   Element page = list.drafts_shown
                      ? scrolling_page(ctx, "order-drafts", content.push(drafts_body(list, ctx, send, exits)))
                      : fixed_page(ctx, content.push(toolbar(list, ctx, send)).push(body(list, ctx, send, exits)));
-  return page.overlay(overlay(list, ctx, send));
+  return titled_page(std::move(page), list.drafts_shown ? "order-drafts" : "orders-page", ctx.t("orders.title"))
+      .overlay(overlay(list, ctx, send));
 }
 
 }  // namespace zr_desktop::screens::orders::list

@@ -77,8 +77,11 @@ Element legend_dialog(const ViewContext& ctx, const Send<Message>& send) {
 
 Element view(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
   if (section.detail) return detail::view(*section.detail, ctx, send.to<detail::Message>(), send(CloseDetail{}));
-  Element page = fixed_page(
-      ctx, column({header(section, ctx, send), controls(section, ctx, send), body(section, ctx, send)}).spacing(16));
+  Element page = titled_page(
+      fixed_page(
+          ctx,
+          column({header(section, ctx, send), controls(section, ctx, send), body(section, ctx, send)}).spacing(16)),
+      "products-page", ctx.t("products.title"));
   if (section.panel)
     return page.overlay(filters::view(*section.panel, section.options.value, ctx, send.to<filters::Message>()));
   if (section.legend_open) return page.overlay(legend_dialog(ctx, send));

@@ -28,6 +28,10 @@ Element page_with_footer(const ViewContext& ctx, std::string id, Element content
       .height(fill);
 }
 
+Element titled_page(Element page, std::string id, Text title) {
+  return page.id(std::move(id)).role(Role::Form).label(std::string(title));
+}
+
 Element page_header(const ViewContext& ctx, Text title, Text subtitle, Elements actions, float gap) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
   const Element titles = column({heading(title, narrow ? 24 : 30).role(Role::Heading),

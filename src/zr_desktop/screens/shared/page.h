@@ -25,6 +25,10 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content);
 /// The content scrolls above a footer that keeps to the page's bottom edge, so that the buttons in it stand at one
 /// height whatever the content, and what the footer gains above them pushes nothing from under the pointer.
 Element page_with_footer(const ViewContext& ctx, std::string id, Element content, Element footer);
+/// Names one of those by its title, which a screen reader says as the focus comes into the page from another: where
+/// the focus lands on a field, such as a list's search, the field alone does not say where the user is. The id keeps
+/// the page apart from the one that stood in its place, which a screen reader would take for the same.
+Element titled_page(Element page, std::string id, Text title);
 
 /// The actions stand at the right, or below the title in a narrow window.
 /// `gap`: between the titles and the actions beside them.
