@@ -524,6 +524,12 @@ def choose_a_tab():
     check_heard(said, "Títulos page tab", "the tab chosen by the arrows")
     pump(1)
     print("     heard after choosing the tab:", spoken[said:])
+    said, mark = said_mark(), len(events)
+    key("Return")
+    arrived = wait_for(lambda: focused_names(mark), 5)
+    check(bool(arrived) and focus_now("role") != "page tab" and bool(heard(said, focus_now()[:30], 5)),
+          f"Enter on the chosen tab goes on into what it shows, which is heard: {spoken[said:]}")
+    tab_to("Títulos", backwards=True)
 
 
 def focused_text():
@@ -556,6 +562,27 @@ def hear_an_empty_tab():
     key("Right")
     pump(3)
     print("     heard after choosing the purchases:", spoken[said:])
+
+
+def open_the_only_customer_found():
+    """Enter in the customers' search opens the only customer found as soon as the count says so: the count that the
+    page takes away with it is said with its words, or not at all, and never as a bare notification."""
+    page_change("going to the products", lambda: key("ctrl+3"))
+    page_change("going to the customers", lambda: key("ctrl+2"))
+    key("ctrl+f")
+    key("ctrl+a")
+    key("BackSpace")
+    pump(1.5)
+    said = said_mark()
+    type_text("Guanabara")
+    wait_for(lambda: [name for name in names(find_application(), "notification") if name.startswith("1 ")], 10)
+    key("Return")
+    check_heard(said, "Bazar Guanabara heading", "the only customer found, opened by Enter in the search")
+    pump(1)
+    said_mark()
+    bare = [line for line in spoken[said:] if line.strip(" .") == "notification"]
+    check(not bare, f"no notification is said without its words as the search's page goes: {spoken[said:]}")
+    page_change("going back to the customers", lambda: key("Escape"))
 
 
 def move_in_the_grid():
@@ -593,7 +620,10 @@ def register_without_fields():
     """Saving a new customer's empty form says so, and brings the focus to the first field to mend, heard with what is
     wrong with it."""
     page_change("going to the customers", lambda: key("ctrl+2"))
-    page_change("opening the registration", lambda: key("Return"), lambda: tab_to("Novo cliente", backwards=True))
+    said = page_change("opening the registration", lambda: key("Return"),
+                       lambda: tab_to("Novo cliente", backwards=True))
+    check_heard(said, "Novo cliente form", "the registration by its title as its first field takes the focus")
+    check_heard(said, "Obrigatório", "that the registration's first field must be filled in, before any save")
     check(tab_to("Salvar cliente"), "Tab reaches the registration's save button")
     said = said_mark()
     key("Return")
@@ -647,6 +677,7 @@ def hear_chosen_states():
 
     # Back from the customer's page, the focus may be on the row that was opened already.
     said = page_change("going to the customers", lambda: key("ctrl+2"))
+    check_heard(said, "Clientes form", "the customers' page by its title as its search takes the focus")
     counts = [node.name for _, node in walk(find_application()) if re.fullmatch(r"[\d.]+ clientes", node.name or "")]
     whole = counts[0].split()[0].replace(".", "") if counts else "?"
     check(tab_to_role("table row"), "Tab reaches a row of the customers' table")
@@ -678,6 +709,9 @@ def hear_chosen_states():
     said = said_mark()
     check(tab_to("Valor"), "Tab reaches the sorted column of the report")
     check_heard(said, "ordem decrescente", "the sorted column with its order")
+    said = said_mark()
+    key("space")
+    check_heard(said, "Ordenado por Valor, ordem crescente", "the new order of the rows after Space on their header")
 
     # F6 goes between the sidebar, the top bar and the page, and Shift+F6 back.
     said = said_mark()
@@ -760,6 +794,8 @@ def take_an_order(application, address):
     said = said_mark()
     check(tab_to("Total: R$"), "Tab reaches the review's total")
     check_heard(said, "Total: R$", "the review's total with its label, reached by Tab")
+    check_heard(said, "Caneca Aurora Azul Céu, Quantidade: 10, Preço unitário: R$",
+                "a line of the review with the labels of its figures, reached by Tab")
 
     # The office holds the order a while before it is found unreachable: the button pressed says that it is at work.
     control(address, "outage", {"fault": {"hold": True, "drop": "before"}})
@@ -802,6 +838,7 @@ def take_an_order(application, address):
     choose_a_tab()
     hear_chosen_states()
     hear_an_empty_tab()
+    open_the_only_customer_found()
     move_in_the_grid()
     page_change("going to the settings", lambda: key("ctrl+6"))
     tab_to("Idioma")

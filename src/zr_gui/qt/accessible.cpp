@@ -1,5 +1,6 @@
 #include "zr_gui/qt/accessible.h"
 
+#include <chrono>
 #include <map>
 #include <tuple>
 
@@ -136,7 +137,7 @@ class AccessibleElement final : public QAccessibleInterface,
   Identity identity() const { return identity_; }
 
   QString text(QAccessible::Text kind) const override {
-    if (!box()) return {};
+    if (!box()) return kind == QAccessible::Name ? told_words() : QString();
     switch (kind) {
       case QAccessible::Name: return to_qt(item().role == Role::TableRow ? row_name() : name_of(item()));
       case QAccessible::Description: return to_qt(box()->node().extras().description);
@@ -148,7 +149,7 @@ class AccessibleElement final : public QAccessibleInterface,
   QRect rect() const override { return box() ? on_screen(window_, to_qt(box()->rect)) : QRect(); }
 
   QAccessible::Role role() const override {
-    if (!box()) return QAccessible::NoRole;
+    if (!box()) return told_words().isNull() ? QAccessible::NoRole : QAccessible::Notification;
     // A button that is on or off, such as a chosen filter or section, is a toggle; Qt's bridge to AT-SPI has no toggle
     // button, and a push button's state is never read out, so it is the check box that it is nearest to.
     if (item().role == Role::Button && box()->node().checkable) return QAccessible::CheckBox;
@@ -326,6 +327,8 @@ class AccessibleElement final : public QAccessibleInterface,
 
  private:
   const engine::Box* box() const { return window_.scene().find(identity_); }
+  /// Of a notice that has gone since it was told: the words that it was told with. None of anything else.
+  QString told_words() const;
   /// An open pick list holds its menu, as the lists of the system do.
   std::vector<Item> children() const {
     const engine::Scene& scene = window_.scene();
@@ -532,10 +535,22 @@ class AccessibleWindow final : public PlacedWidget {
   /// The screen reader walks up from it too, through the parents that it has kept of it, and so they are kept with it.
   bool keeps(Identity identity) const {
     return identity && (std::ranges::find(held_, identity) != held_.end() ||
-                        std::ranges::find(departed_, identity) != departed_.end());
+                        std::ranges::find(departed_, identity) != departed_.end() || told_.contains(identity));
+  }
+
+  /// A notice told is read by a screen reader a moment later: one that the next key has taken away, such as the count
+  /// of a search that Enter leaves for the row that it found, still answers with its words for that moment, where it
+  /// would answer with none and be said as a bare notification.
+  const std::string* told_words(Identity identity) const {
+    const auto found = told_.find(identity);
+    return found == told_.end() ? nullptr : &found->second.words;
   }
 
   void announce() {
+    const auto at = std::chrono::steady_clock::now();
+    std::erase_if(told_, [&](const auto& entry) {
+      return window_.scene().find(entry.first) || at - entry.second.at > told_notice_answers;
+    });
     std::erase_if(known_, [&](const auto& entry) {
       return !window_.scene().find(entry.first) && !keeps(entry.first) &&
              (QAccessible::deleteAccessibleInterface(entry.second), true);
@@ -581,12 +596,15 @@ class AccessibleWindow final : public PlacedWidget {
       // Qt's bridge to AT-SPI passes no Alert event on: an alert that shows is what screen readers speak there.
       send(about, QAccessible::ObjectShow);
       send(about, QAccessible::Alert);
+      told_[identity] = {now.name, std::chrono::steady_clock::now()};
     }
     if (is_new) return;
     const Facts& was = before->second;
     // A count or total that changes beneath the field being typed in is said as it changes, as an alert that shows.
-    if (now.role == Role::Status && was.name != now.name && !zr_base::text::is_blank(now.name))
+    if (now.role == Role::Status && was.name != now.name && !zr_base::text::is_blank(now.name)) {
       send(about, QAccessible::ObjectShow);
+      told_[identity] = {now.name, std::chrono::steady_clock::now()};
+    }
     if (was.name != now.name) send(about, QAccessible::NameChanged);
     if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
     // One event for each state: Qt's bridge to AT-SPI passes on only the first that an event names. It has no word for
@@ -658,6 +676,12 @@ class AccessibleWindow final : public PlacedWidget {
   std::unordered_map<Identity, Facts> facts_;
   Identity announced_focus_ = 0;
   std::vector<Identity> held_, departed_;
+  struct Told {
+    std::string words;
+    std::chrono::steady_clock::time_point at;
+  };
+  static constexpr std::chrono::seconds told_notice_answers{3};
+  std::unordered_map<Identity, Told> told_;
   std::uint64_t pages_ = 0;
 };
 
@@ -677,6 +701,11 @@ QAccessibleInterface* UnbuiltCell::table() const {
 }
 
 // A control kept after it has gone answers as one that stands nowhere, with no name, role or state.
+QString AccessibleElement::told_words() const {
+  const std::string* words = accessible_window().told_words(identity_);
+  return words ? to_qt(*words) : QString();
+}
+
 bool AccessibleElement::isValid() const { return box() != nullptr || accessible_window().keeps(identity_); }
 
 QAccessibleInterface* AccessibleElement::element(const engine::Box* of) const {
