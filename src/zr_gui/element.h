@@ -237,9 +237,10 @@ Element overlay_host(Element content);
 
 /// What `responsive` and `windowed` build with, after the view has returned. Its function captures nothing, so that a
 /// capture of a local, which would dangle by then, does not compile: what the function reads comes to it as arguments.
-/// The state that the view was given stays as it is until the next view, and is handed over by reference (never a
-/// temporary, nor a local of the view); everything else it needs, such as the context, the Send and local values, is
-/// copied into `extra` as the view is built.
+/// The state that the view was given stays as it is until the next view, and is handed over by reference; everything
+/// else it needs, such as the context, the Send and local values, is copied into `extra` as the view is built. Only a
+/// temporary state is refused here: a local of the view passed as the state, or a pointer or reference to one in
+/// `extra`, still compiles and dangles, so those stay the caller's to avoid.
 template <class Input>
 class Builder {
  public:

@@ -210,7 +210,8 @@ Stored<> KeptValues::commit(const Changes& batch) {
   }
   // The writer tries again every few seconds while the store refuses, as on a folder that cannot be written: once is
   // enough for the log, and for the note beside the store, until a write goes through.
-  if (!std::exchange(told_failing_, true))
+  const bool first_failure = !std::exchange(told_failing_, true);
+  if (first_failure)
     zr_base::log::warn("zr_store::kv", "a kept value was not written", {{"error", written.error().text}});
   // Each attempt holds all that still waits, so the copy replaces the one before. The room goes to it: a program that
   // ends before the disk has room again still offers the order in progress at the next start.
@@ -228,7 +229,8 @@ Stored<> KeptValues::commit(const Changes& batch) {
     }
   }
   // Neither here nor beside: a program that ends now loses these changes, and the next start must not say otherwise.
-  if (!std::exchange(noted_unwritten_, true)) room::mark_unwritten(store_.path());
+  // A note that could not be written is tried again at the next failure.
+  if (!noted_unwritten_) noted_unwritten_ = room::mark_unwritten(store_.path(), first_failure);
   return written;
 }
 

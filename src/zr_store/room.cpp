@@ -191,10 +191,12 @@ std::optional<std::string> copy_mark(const Path& store) {
   return fmt::format("{:02x}", fmt::join(digest, ""));
 }
 
-void mark_unwritten(const Path& store) {
-  if (!is_on_disk(store) || is_marked_unwritten(store)) return;
-  if (const auto written = zr_platform::write_file(unwritten_file(store), {}, zr_platform::Readers::TheUser); !written)
+bool mark_unwritten(const Path& store, bool tell) {
+  if (!is_on_disk(store) || is_marked_unwritten(store)) return true;
+  const auto written = zr_platform::write_file(unwritten_file(store), {}, zr_platform::Readers::TheUser);
+  if (!written && tell)
     log::error(target, "that kept values were lost could not be noted beside the store", {{"error", written.error()}});
+  return written.has_value();
 }
 
 bool is_marked_unwritten(const Path& store) {

@@ -30,8 +30,9 @@ void remove_copy(const std::filesystem::path& store);
 std::optional<std::string> copy_mark(const std::filesystem::path& store);
 
 /// Notes beside the store that values it was asked to keep reached neither the store nor a copy: a program that ends
-/// before they do loses them. An empty file, which a disk with no room left still takes.
-void mark_unwritten(const std::filesystem::path& store);
+/// before they do loses them. An empty file, which a disk with no room left still takes. Whether the note stands; a
+/// failure is logged when `tell`.
+bool mark_unwritten(const std::filesystem::path& store, bool tell = true);
 bool is_marked_unwritten(const std::filesystem::path& store);
 void clear_unwritten(const std::filesystem::path& store);
 

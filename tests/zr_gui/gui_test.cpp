@@ -477,7 +477,11 @@ TEST(Builder, RefusesCapturesAndReadsTheStateAsItIsWhenItRuns) {
   const auto capturing_row = [&local](std::size_t) { return text(std::to_string(local)); };
   const auto copying_row = [local](const int&, std::size_t) { return text(std::to_string(local)); };
   const auto capturing_room = [&local](const int&, Size) { return text(std::to_string(local)); };
+  const auto capturing_state_row = [&local](const Shown&, const int&, std::size_t) {
+    return text(std::to_string(local));
+  };
   static_assert(!builds_rows<decltype(capturing_row)>);
+  static_assert(!builds_rows<const Shown&, int, decltype(capturing_state_row)>);
   static_assert(!builds_rows<int, decltype(copying_row)>, "a copy is a capture too: it goes in the extra");
   static_assert(!builds_from_room<int, decltype(capturing_room)>);
 
