@@ -512,6 +512,34 @@ class OrderFormOnAFullDisk : public OrderFormFlow {
     if (meanwhile) meanwhile(folder);
     start();
   }
+
+  /// The mug raised from 3 to 4 units where the disk takes neither the change nor a copy of it, the room beside the
+  /// store spent.
+  void change_that_the_disk_refuses() {
+    store_ = user_store()->database.path();
+    office.go_down();
+    reach_items();
+    ASSERT_TRUE(written_within(10s,
+                               "select 1 from local_kv where key = 'desktop.order-in-progress' and value like "
+                               "'%\"quantity\":3%'"));
+    refuse(beside(".room"));
+    refuse(beside(".kept.partial"));
+    disk.fill();
+    ui().fill(control("quantity", mug), "4");
+  }
+
+  /// Space comes back by the next start, all but the room, which the disk still refuses.
+  void kill_and_start_with_room_again() {
+    kill_and_start([&](const std::filesystem::path&) {
+      disk.empty();
+      std::filesystem::remove_all(beside(".kept.partial"));
+    });
+  }
+
+ private:
+  std::filesystem::path beside(std::string_view suffix) const { return std::filesystem::path(store_) += suffix; }
+
+  std::filesystem::path store_;
 };
 
 TEST_F(OrderFormOnAFullDisk, NeverSaysThatNothingWasLostOfChangesThatNoCopyHeldAndSaysEarlyThatTheDiskIsNearlyFull) {
@@ -519,26 +547,10 @@ TEST_F(OrderFormOnAFullDisk, NeverSaysThatNothingWasLostOfChangesThatNoCopyHeldA
     const auto text = t.plural(key, 2, {{"customer", ""}, {"total", "\x01"}});
     return text.substr(text.find('\x01') + 1);
   };
-  const auto store = user_store()->database.path();
-  const auto beside = [&](std::string_view suffix) { return std::filesystem::path(store) += suffix; };
-  office.go_down();
-  reach_items();
-  ASSERT_TRUE(written_within(10s,
-                             "select 1 from local_kv where key = 'desktop.order-in-progress' and value like "
-                             "'%\"quantity\":3%'"));
-  // The room is spent, and the disk takes not even a copy of what waits.
-  refuse(beside(".room"));
-  refuse(beside(".kept.partial"));
-  disk.fill();
-  ui().fill(control("quantity", mug), "4");
+  change_that_the_disk_refuses();
   send_from_items();
   ASSERT_TRUE(ui().shows(t("desktop.disk.orderFull"))) << ui().screen_text();
-
-  // Space comes back by the next start, all but the room, which the disk still refuses.
-  kill_and_start([&](const std::filesystem::path&) {
-    disk.empty();
-    std::filesystem::remove_all(beside(".kept.partial"));
-  });
+  kill_and_start_with_room_again();
   ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
   EXPECT_TRUE(ui().shows(closing_words("orders.recovery.unsure"))) << ui().screen_text();
   EXPECT_FALSE(ui().shows(closing_words("orders.recovery.description")));
@@ -562,21 +574,8 @@ TEST_F(OrderFormOnAFullDisk, NeverSaysThatNothingWasLostOfChangesThatNoCopyHeldA
 
 // Offered again with changes that the disk refused, and left once more: the user left it, and it may still lack them.
 TEST_F(OrderFormOnAFullDisk, AnOrderLeftWithChangesTheDiskRefusedIsOfferedAsLeftAndAsMayBeLackingThem) {
-  const auto store = user_store()->database.path();
-  const auto beside = [&](std::string_view suffix) { return std::filesystem::path(store) += suffix; };
-  office.go_down();
-  reach_items();
-  ASSERT_TRUE(written_within(10s,
-                             "select 1 from local_kv where key = 'desktop.order-in-progress' and value like "
-                             "'%\"quantity\":3%'"));
-  refuse(beside(".room"));
-  refuse(beside(".kept.partial"));
-  disk.fill();
-  ui().fill(control("quantity", mug), "4");
-  kill_and_start([&](const std::filesystem::path&) {
-    disk.empty();
-    std::filesystem::remove_all(beside(".kept.partial"));
-  });
+  change_that_the_disk_refuses();
+  kill_and_start_with_room_again();
   ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
 
   // The user closes the window over the offer.

@@ -1,21 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "support/in_turn.h"
+#include "support/screen_env.h"
 #include "zr_desktop/screens/orders/update.h"
-#include "zr_session/preferences.h"
 
 // Leaving the order form writes to the store, and whether the form closes waits for the answer. Without a store no
 // draft is kept, which is the refusal that these tests see; the others are given as the shell would give them.
 namespace zr_desktop::screens::order_form {
 namespace {
 
-struct LeavingTheForm : testing::Test {
-  const Translations t{zr_core::Language::En};
-  const zr_session::Preferences preferences{};
-  const zr_api::AuthUser user{};
-  const std::vector<zr_core::Branch> branches;
-  const Backend backend{zr_api::ApiClient::create(zr_api::Url::parse("http://127.0.0.1:9").value()).value(), nullptr};
-  const Env env{{t, preferences, user, nullptr, branches}, backend};
+struct LeavingTheForm : testing::Test, zr_test::ScreenEnv {
   zr_test::InTurn shell;
 
   static OrderForm asking() {

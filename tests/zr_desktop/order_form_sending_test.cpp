@@ -1,21 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "support/in_turn.h"
+#include "support/screen_env.h"
 #include "zr_desktop/screens/order_form/update.h"
-#include "zr_session/preferences.h"
 
 // What the form does with the server's verdict on an order. What it writes of the order is done in turn by the shell;
 // without a store nothing is kept, and so a change that must be saved apart is refused.
 namespace zr_desktop::screens::order_form {
 namespace {
 
-struct SendingTheOrder : testing::Test {
-  const Translations t{zr_core::Language::En};
-  const zr_session::Preferences preferences{};
-  const zr_api::AuthUser user{};
-  const std::vector<zr_core::Branch> branches;
-  const Backend backend{zr_api::ApiClient::create(zr_api::Url::parse("http://127.0.0.1:9").value()).value(), nullptr};
-  const Env env{{t, preferences, user, nullptr, branches}, backend};
+struct SendingTheOrder : testing::Test, zr_test::ScreenEnv {
   zr_test::InTurn shell;
   OrderForm form{.order = {.id = "order-1", .customer = zr_api::Chosen{.code = 4}}, .dirty = true};
 

@@ -1,21 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "support/in_turn.h"
+#include "support/screen_env.h"
 #include "zr_desktop/screens/orders/update.h"
-#include "zr_session/preferences.h"
 
 // What the orders section does with the order that was in progress when the program last ended. What it reads and
 // writes of it is done in turn by the shell, and comes back as a message; without a store nothing was kept.
 namespace zr_desktop::screens::orders {
 namespace {
 
-struct Recovery : testing::Test {
-  const Translations t{zr_core::Language::En};
-  const zr_session::Preferences preferences{};
-  const zr_api::AuthUser user{};
-  const std::vector<zr_core::Branch> branches;
-  const Backend backend{zr_api::ApiClient::create(zr_api::Url::parse("http://127.0.0.1:9").value()).value(), nullptr};
-  const Env env{{t, preferences, user, nullptr, branches}, backend};
+struct Recovery : testing::Test, zr_test::ScreenEnv {
   zr_test::InTurn shell;
   OrdersScreen screen;
 

@@ -1,23 +1,16 @@
 #include <gmock/gmock.h>
 
+#include "support/screen_env.h"
 #include "zr_desktop/screens/customers/update.h"
 #include "zr_desktop/screens/orders/update.h"
 #include "zr_desktop/screens/products/state.h"
-#include "zr_session/preferences.h"
 
 // What each screen closes when Escape is pressed, the section changes or the user signs out. Closing asks nothing of
-// the office, so the backend below points nowhere.
+// the office, so the backend points nowhere.
 namespace zr_desktop::screens {
 namespace {
 
-struct ScreensClose : testing::Test {
-  const Translations t{zr_core::Language::En};
-  const zr_session::Preferences preferences{};
-  const zr_api::AuthUser user{};
-  const std::vector<zr_core::Branch> branches;
-  const Backend backend{zr_api::ApiClient::create(zr_api::Url::parse("http://127.0.0.1:9").value()).value(), nullptr};
-  const Env env{{t, preferences, user, nullptr, branches}, backend};
-
+struct ScreensClose : testing::Test, zr_test::ScreenEnv {
   template <class State, class Message>
   void send(State& state, Message message) {
     const auto outcome = update(state, std::move(message), env);
