@@ -86,7 +86,9 @@ Stored<> push_one_by_one(const zr_api::ApiClient& api, const Store& store, const
 Stored<bool> may_go(const zr_api::ApiClient& api, const Store& store, const OutboxRow& row, PushSummary& summary) {
   if (!row.may_be_at_server) return true;
   const auto held = zr_api::holds_order(api, row.order_id.value_or(row.id));
-  if (!held && held.error().error_class != zr_api::ApiErrorClass::Other)
+  // An answer that could not be read tells no more than the server's error: both count as a look-up that failed.
+  using enum zr_api::ApiErrorClass;
+  if (!held && held.error().error_class != Other && held.error().error_class != Unreadable)
     return zr_base::fail(StoreError::api(held.error()));
   if (!held) {
     // It waits a few passes for the server to tell. Then it can neither go under its id, which the server may hold,

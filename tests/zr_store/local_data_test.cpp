@@ -235,6 +235,29 @@ TEST_F(Push, SendsTheFiftyOldestAndMarksNoOther) {
   EXPECT_THAT(entries(), Each(EndsWith("pending")));
 }
 
+// An order that an earlier run may have sent is looked up first. A look-up that fails, the server's error or an answer
+// that could not be read, holds back only that order, and only for a few passes: the others go meanwhile.
+TEST_F(Push, AnOrderThatCannotBeLookedUpHoldsBackNoOther) {
+  const std::vector<zr_test::Fault> failures{
+      {.status = 500},
+      {.status = 200, .flood_bytes = 8 << 20, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"}};
+  for (const auto& failure : failures) {
+    execute(store, "delete from local_outbox");
+    auto maybe =
+        outbox::new_entry("maybe", zr_api::OutboxOperation::CreateOrder, zr_base::to_json(order_of_mugs("maybe")));
+    maybe.may_be_at_server = true;
+    must(store.run(outbox::enqueue, maybe));
+    must(store.run(outbox::enqueue, outbox::new_entry("later", zr_api::OutboxOperation::CreateOrder,
+                                                      zr_base::to_json(order_of_mugs("later")))));
+    office.fault("orders.get", failure, always);
+    (void)push::push_outbox(api, store);
+    EXPECT_THAT(entries(), Contains(StartsWith("later synced"))) << failure.status;
+    for (int pass = 0; pass < 3; ++pass) (void)push::push_outbox(api, store);
+    EXPECT_THAT(entries(), Not(Contains(StartsWith("maybe pending")))) << failure.status;
+    office.heal();
+  }
+}
+
 TEST_F(Push, AnEntryThatFailsEveryPushIsMarkedAloneAndHoldsBackNoOther) {
   for (const auto id : {"order-a", "poisoned", "order-b"})
     must(store.run(outbox::enqueue,
