@@ -22,6 +22,19 @@ class OrderPage : public OrdersFlow {
   }
 };
 
+// An answer that the client could not read is no sign that the order is not there: the page says what happened and
+// can be tried again.
+TEST_F(OrderPage, AnOrderWhoseAnswerCouldNotBeReadSaysSoAndCanBeTriedAgain) {
+  office.fault("orders.get",
+               {.status = 200, .flood_bytes = 8 << 20, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"});
+  open_order("9001");
+  EXPECT_TRUE(ui().shows(t("desktop.unreadable"))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("orders.detail.notFound")));
+  ui().press(t("globalError.retry"));
+  EXPECT_FALSE(ui().shows(t("desktop.unreadable"))) << ui().screen_text();
+  EXPECT_TRUE(ui().shows(t("orders.email.menuItem")));
+}
+
 TEST_F(OrderPage, ShowsTheGrossSubtotalAndTheDiscount) {
   open_order("9001");
   for (const std::string& text :

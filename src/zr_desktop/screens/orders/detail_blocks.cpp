@@ -44,7 +44,7 @@ Element item_row(const ViewContext& ctx, const Item& item) {
 Element not_loaded(const DetailScreen& screen, const ViewContext& ctx, const Send<Message>& send) {
   const auto error = screen.order.error;
   if (!error) return column({panel(fill, 32), panel(fill, 240), panel(fill, 240)}).spacing(16);
-  if (error == ApiErrorClass::Unavailable) return failed_state(ctx, *error, send(Retry{})).look(style::card);
+  if (worth_retrying(*error)) return failed_state(ctx, *error, send(Retry{})).look(style::card);
   return empty_state(ctx.t("orders.detail.notFound"), ctx.t("orders.detail.notFoundDescription")).look(style::card);
 }
 

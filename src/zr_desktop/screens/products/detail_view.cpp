@@ -18,7 +18,7 @@ constexpr std::size_t short_description_chars = 240;
 constexpr std::size_t short_description_lines = 4;
 
 Element failure_card(const ViewContext& ctx, ApiErrorClass error, const Send<Message>& send) {
-  if (error != ApiErrorClass::Unavailable)
+  if (!worth_retrying(error))
     return card(empty_state(ctx.t("products.detail.notFound"), ctx.t("products.detail.notFoundDescription")));
   return card(failed_state(ctx, error, send(Retry{})));
 }

@@ -95,6 +95,10 @@ Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry) 
       .padding(32, 16);
 }
 
+bool worth_retrying(ApiErrorClass error) {
+  return error == ApiErrorClass::Unavailable || error == ApiErrorClass::Unreadable;
+}
+
 Element loading_rows(std::size_t count, float height, float radius) {
   return column(Elements(count, panel(fill, height, radius))).spacing(8);
 }

@@ -150,7 +150,7 @@ Element legend(DetailTab tab, const ViewContext& ctx, Action close) {
 }
 
 Element without_record(std::optional<ApiErrorClass> error, const ViewContext& ctx, const Send<Message>& send) {
-  if (error == ApiErrorClass::Unavailable) return failed_state(ctx, *error, send(Reload{}));
+  if (error && worth_retrying(*error)) return failed_state(ctx, *error, send(Reload{}));
   if (error) return empty_state(label(ctx.t, "notFound"), label(ctx.t, "notFoundDescription"));
   return column({panel(fill, 32), grid(Elements(4, panel(fill, 220)), ctx.width_class < WidthClass::Large ? 1 : 2, 16)})
       .spacing(16);
