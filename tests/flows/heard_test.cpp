@@ -115,7 +115,8 @@ TEST_F(Heard, TabReachesEachLineOfTheReviewReadWithItsLabels) {
   const auto said = [&](std::string_view quantity, double price, std::string_view discount, double total) {
     std::string words = fmt::format("{}: {}, {}: {}", t("orders.form.quantity"), quantity, t("orders.form.unitPrice"),
                                     format_money(price));
-    if (!discount.empty()) words += ", " + t("orders.review.lineDiscount", {{"percent", std::string(discount)}});
+    // Its label carries the percent sign already, and the value is read bare after it.
+    if (!discount.empty()) words += fmt::format(", {}: {}", t("orders.form.lineDiscount"), discount);
     return testing::HasSubstr(words + fmt::format(", {}: {}", t("orders.form.lineTotal"), format_money(total)));
   };
   EXPECT_THAT(lines, testing::UnorderedElementsAre(said("3", 10, "", 30), said("1", 25.50, "10", 22.95)));

@@ -43,7 +43,8 @@ Element line_view(const Line& line, const ViewContext& ctx) {
   // Reached by Tab, as the totals beside it are, and read with the label of each figure: the row shows them bare.
   std::string said = fmt::format("{}, {}: {}, {}: {}", line.name, t("orders.form.quantity"), quantity,
                                  t("orders.form.unitPrice"), price);
-  if (!discount.empty()) said += ", " + discount;
+  // The label carries the percent sign, and so the value is read bare after it.
+  if (percent) said += fmt::format(", {}: {}", t("orders.form.lineDiscount"), *percent);
   said += fmt::format(", {}: {}", t("orders.form.lineTotal"), total);
   return row({product_picture(ctx, picture_of(line), 44, 44),
               column({text(line.name).medium().one_line(), amounts}).spacing(2)})
