@@ -133,15 +133,20 @@ TEST_F(Reports, SpaceOnAColumnHeaderSortsByItAndSaysTheNewOrder) {
       return seen.role == zr_gui::Role::Status && seen.name == words;
     });
   };
+  const auto focused_on = [&](std::string_view name) { return ui().focused() && ui().focused()->name == name; };
   ui().press("sort-value");
   ui().key("Shift+Tab");
   ui().key("Tab");
-  ASSERT_EQ(ui().focused()->name, "Value");
+  ASSERT_TRUE(focused_on("Value"));
   for (const auto* order : {"reports.sorted.descending", "reports.sorted.ascending"}) {
-    ui().key("Space");
+    const std::string words = t("reports.sorted.by", {{"column", "Value"}, {"order", t(order)}});
+    // The rows shown are still in the former order until the server answers: the new one is said once they are in it.
+    while_held("reports.table", [&] { ui().key("Space"); });
     EXPECT_EQ(last_request()["sort"], "value");
-    EXPECT_TRUE(said(t("reports.sorted.by", {{"column", "Value"}, {"order", t(order)}}))) << ui().screen_text();
-    EXPECT_EQ(ui().focused()->name, "Value") << "the focus stays on the header";
+    EXPECT_FALSE(said(words)) << ui().screen_text();
+    release_and_settle();
+    EXPECT_TRUE(said(words)) << ui().screen_text();
+    EXPECT_TRUE(focused_on("Value")) << "the focus stays on the header";
   }
 }
 

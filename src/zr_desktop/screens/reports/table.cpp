@@ -234,12 +234,17 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
 }
 
 /// The order that the rows are in, said as it changes: the arrow beside the sorted header shows it only to the eyes,
-/// and a screen reader on the header that was pressed would hear nothing of the rows that it sorted.
-Element order_told(const Table& table, Arrangement arrangement, const Translations& t) {
-  const auto sorted = std::ranges::find(value_columns, std::optional(arrangement.sort), &Column::sort);
+/// and a screen reader on the header that was pressed would hear nothing of the rows that it sorted. It is the order
+/// of the rows shown, which the server's answer brings, and one of its own for each grouping: rows grouped anew are
+/// not said to be sorted anew.
+Element order_told(const Table& table, Arrangement answered, const Translations& t) {
+  const auto sorted = std::ranges::find(value_columns, std::optional(answered.sort), &Column::sort);
   const std::string name = sorted == value_columns.end() ? dimension_name(t, table.dimension) : t(sorted->title_key);
-  const std::string order = t(arrangement.descending ? "reports.sorted.descending" : "reports.sorted.ascending");
-  return space().role(Role::Status).label(t("reports.sorted.by", {{"column", name}, {"order", order}}));
+  const std::string order = t(answered.descending ? "reports.sorted.descending" : "reports.sorted.ascending");
+  return space()
+      .id(fmt::format("sorted-{}", zr_base::enum_name(table.dimension)))
+      .role(Role::Status)
+      .label(t("reports.sorted.by", {{"column", name}, {"order", order}}));
 }
 
 }  // namespace
@@ -248,8 +253,9 @@ std::string dimension_name(const Translations& t, ReportDimension dimension) {
   return t(fmt::format("reports.dimensions.{}", zr_base::enum_name(dimension)));
 }
 
-Element table_view(const Table& table, Arrangement arrangement, const ViewContext& ctx, const Send<Message>& send) {
-  const Element told = order_told(table, arrangement, ctx.t);
+Element table_view(const Table& table, Arrangement arrangement, Arrangement answered, const ViewContext& ctx,
+                   const Send<Message>& send) {
+  const Element told = order_told(table, answered, ctx.t);
   if (ctx.content_width < least_table_width) return column({told, narrow_table(table, arrangement, ctx, send)});
   const Element body =
       table.rows.empty()

@@ -53,7 +53,8 @@ Element freight_note(ReportDimension dimension, const Translations& t) {
 }
 
 Element body(const ReportsSection& screen, const ViewContext& ctx, const Send<Message>& send) {
-  if (screen.table.value) return table_view(*screen.table.value, screen.arrangement, ctx, send);
+  if (screen.table.value)
+    return table_view(*screen.table.value, screen.arrangement, screen.table.answered.second, ctx, send);
   return screen.table.error ? failed_state(ctx, *screen.table.error, send(Retry{})) : loading_rows(8, 44, 8);
 }
 
