@@ -2,7 +2,10 @@
 
 #include "support/in_turn.h"
 #include "support/screen_env.h"
+#include "support/store.h"
 #include "zr_desktop/screens/orders/update.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/store.h"
 
 // What the orders section does with the order that was in progress when the program last ended. What it reads and
 // writes of it is done in turn by the shell, and comes back as a message; without a store nothing was kept.
@@ -117,6 +120,63 @@ TEST_F(Recovery, AFormLeftAtOnceTakesItsOrderInProgressWithIt) {
   EXPECT_TRUE(asking.held);
   EXPECT_TRUE(asking.going.task.empty());
   EXPECT_TRUE(screen.pending_navigation);
+}
+
+// Reopening the recovered order while another, typed one is open: the typed form asks first, and the recovered one
+// opens only once the user has left it through that dialog. Staying keeps the offer.
+TEST_F(Recovery, ARecoveredOrderWaitsUntilTheTypedFormIsLeft) {
+  const Command to_orders = command::Navigate{Section::Orders};
+  for (auto answer : {order_form::LeaveMessage::Discard, order_form::LeaveMessage::Stay}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    screen = {};
+    screen.sub_screen = order_form::OrderForm{.order = {.id = "typed", .notes = "two crates"}, .dirty = true};
+    screen.recovery = interrupted();
+
+    auto reopening = update(screen, RecoverOrder{true}, env);
+    ASSERT_EQ(reopening.asks.size(), 1u);
+    EXPECT_TRUE(holds_back(screen, to_orders, env).held) << "the shell hands the navigation to the form first";
+    (void)update(screen, given_by(reopening), env);
+    const auto* typed = std::get_if<order_form::OrderForm>(&screen.sub_screen);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->order.id, "typed");
+    EXPECT_TRUE(typed->leave_dialog);
+    EXPECT_TRUE(screen.pending_navigation);
+
+    auto left = update(screen, ForForm{answer}, env);
+    if (answer == order_form::LeaveMessage::Stay) {
+      EXPECT_EQ(std::get<order_form::OrderForm>(screen.sub_screen).order.id, "typed");
+      ASSERT_TRUE(screen.recovery) << "the offer stays for later";
+      EXPECT_EQ(screen.recovery->id, "order-1");
+      continue;
+    }
+    EXPECT_FALSE(screen.recovery);
+    for (auto& given : shell.run(left.task)) (void)update(screen, std::move(given), env);
+    const auto* recovered = std::get_if<order_form::OrderForm>(&screen.sub_screen);
+    ASSERT_TRUE(recovered) << "the recovered order opens once the typed one is left";
+    EXPECT_EQ(recovered->order.id, "order-1");
+  }
+}
+
+/// As `Recovery`, with a store of its own, to see what is kept.
+struct KeptRecovery : Recovery {
+  zr_test::TempDir folder;
+  const zr_desktop::Backend kept{backend.api, zr_offline::open_store(folder / "rep", zr_test::store_key_digits)};
+  const zr_desktop::Env kept_env{{t, preferences, user, nullptr, branches}, kept};
+};
+
+// Discarding the offer clears the recovered order's kept copy, but not that of another order opened and typed since,
+// which took its place.
+TEST_F(KeptRecovery, DiscardingTheOfferClearsOnlyTheRecoveredOrder) {
+  const zr_api::Draft typed{.id = "typed", .customer = zr_api::Chosen{.code = 5}, .notes = "two crates"};
+  for (const auto& [in_progress, stays] : {std::pair{interrupted(), false}, {typed, true}}) {
+    SCOPED_TRACE(in_progress.id);
+    zr_offline::drafts::keep_in_progress(kept, in_progress);
+    screen.recovery = interrupted();
+    shell.run(update(screen, RecoverOrder{false}, kept_env).task);
+    EXPECT_FALSE(screen.recovery);
+    const auto left = zr_offline::drafts::read_in_progress(kept);
+    EXPECT_EQ(left ? left->id : "none", stays ? "typed" : "none");
+  }
 }
 
 }  // namespace

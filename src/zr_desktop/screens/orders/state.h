@@ -40,6 +40,10 @@ struct OrdersScreen {
   bool recovery_left = false;
   /// The disk refused its last changes, which may be missing from it.
   bool recovery_unsure = false;
+  /// The recovered order that the user chose to reopen while a form with typed work was open: it opens once that form
+  /// is left through its dialog, and is offered again should the user stay.
+  std::optional<zr_api::Draft> recovery_waiting;
+  bool recovery_waiting_unchecked = false;
 };
 
 struct NewOrder {};

@@ -15,10 +15,18 @@ Outcome lift(OutcomeOf<Child> outcome) {
   return std::move(outcome).template map<Message>(wrap_in<Wrapper>);
 }
 
+/// A recovered order that waited for a form to be left is offered again rather than lost.
+void offer_waiting(OrdersScreen& screen) {
+  if (!screen.recovery_waiting) return;
+  screen.recovery = std::exchange(screen.recovery_waiting, std::nullopt);
+  screen.recovery_unchecked = std::exchange(screen.recovery_waiting_unchecked, false);
+}
+
 void show(OrdersScreen& screen, SubScreen sub_screen) {
   screen.sub_screen = std::move(sub_screen);
   screen.duplicate_picker.reset();
   screen.pending_navigation.reset();
+  offer_waiting(screen);
 }
 
 Outcome show_form(OrdersScreen& screen, order_form::Opened opened) {
@@ -37,13 +45,37 @@ zr_gui::Effect let_go(const Env& env) {
   return {[backend = env.backend](zr_gui::Runtime&) { zr_offline::drafts::clear_in_progress(backend); }};
 }
 
+/// Of the recovered order, which the user discarded. By then a form opened since may keep its own order in progress in
+/// its place, which stays.
+zr_gui::Effect let_go_of(std::string id, const Env& env) {
+  return {[backend = env.backend, id = std::move(id)](zr_gui::Runtime&) {
+    const auto kept = zr_offline::drafts::read_in_progress(backend);
+    if (kept && kept->id == id) zr_offline::drafts::clear_in_progress(backend);
+  }};
+}
+
 Outcome recover(OrdersScreen& screen, bool reopen, const Env& env) {
   auto draft = std::exchange(screen.recovery, std::nullopt);
   if (!draft) return {};
-  if (!reopen) return let_go(env);
+  if (!reopen) return let_go_of(draft->id, env);
   // A turn later, since going to the section closes whatever is open in it.
   return Outcome(ask::Go{command::Navigate{Section::Orders}}) +
          Task<Message>::done(OpenRecovered{std::move(*draft), std::exchange(screen.recovery_unchecked, false)});
+}
+
+/// A form still open held the navigation back: the recovered order waits for the user to leave it through its dialog,
+/// or, when it cannot be left now, is offered again, so that neither the typed order nor the recovered one is lost.
+Outcome open_recovered(OrdersScreen& screen, OpenRecovered order, const Env& env) {
+  if (std::holds_alternative<order_form::OrderForm>(screen.sub_screen)) {
+    auto& draft = screen.pending_navigation ? screen.recovery_waiting : screen.recovery;
+    auto& unchecked = screen.pending_navigation ? screen.recovery_waiting_unchecked : screen.recovery_unchecked;
+    draft = std::move(order.draft);
+    unchecked = order.unchecked;
+    return {};
+  }
+  auto opened = order_form::from_draft(std::move(order.draft), false, env);
+  opened.form.may_be_at_server = order.unchecked;
+  return show_form(screen, std::move(opened));
 }
 
 Outcome offer(OrdersScreen& screen, RecoveryLooked looked, bool unchecked) {
@@ -178,12 +210,18 @@ Outcome update_picker(OrdersScreen& screen, customer_picker::Message message, co
 
 Outcome end_form(OrdersScreen& screen, std::string order_id, order_form::Ending ending, const Env& env) {
   const auto navigation = screen.pending_navigation;
+  std::optional<OpenRecovered> waiting;
+  if (ending == order_form::Ending::Closed && navigation && screen.recovery_waiting)
+    waiting = OpenRecovered{*std::exchange(screen.recovery_waiting, std::nullopt),
+                            std::exchange(screen.recovery_waiting_unchecked, false)};
   close_all(screen);
   Outcome drafts = lift<ForList>(list::reload_drafts(screen.list, env));
   if (ending == order_form::Ending::Sent)
     return std::move(drafts) + open_detail(screen, std::move(order_id), env) + reload_rows(screen, env);
-  return std::move(drafts) +
-         (ending == order_form::Ending::Closed && navigation ? Outcome(ask::Go{*navigation}) : Outcome{});
+  if (ending != order_form::Ending::Closed || !navigation) return drafts;
+  Outcome going = std::move(drafts) + Outcome(ask::Go{*navigation});
+  if (!waiting) return going;
+  return std::move(going) + Task<Message>::done(std::move(*waiting));
 }
 
 Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env& env) {
@@ -193,7 +231,10 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
   Outcome outcome = lift<ForForm>(std::move(inner));
   if (ending != order_form::Ending::None)
     return std::move(outcome) + end_form(screen, order_form::order_id(*form), ending, env);
-  if (!form->leave_dialog) screen.pending_navigation.reset();
+  if (!form->leave_dialog) {
+    screen.pending_navigation.reset();
+    offer_waiting(screen);
+  }
   return outcome;
 }
 
@@ -224,11 +265,7 @@ Outcome update(OrdersScreen& screen, Message message, const Env& env) {
       [&](OpenOrder&& order) { return open_detail(screen, std::move(order.source), env); },
       [&](OpenDraft&& draft) { return open_draft(screen, draft.id, env); },
       [&](RecoverOrder&& answer) { return recover(screen, answer.reopen, env); },
-      [&](OpenRecovered&& order) {
-        auto opened = order_form::from_draft(std::move(order.draft), false, env);
-        opened.form.may_be_at_server = order.unchecked;
-        return show_form(screen, std::move(opened));
-      },
+      [&](OpenRecovered&& order) { return open_recovered(screen, std::move(order), env); },
       [&](InProgressRead&& read) { return look_up_interrupted(std::move(read), env); },
       [&](RecoveryLooked&& looked) { return take_recovery_look(screen, std::move(looked), env); },
       [&](RecoverySettled&& settled) { return tell_settled(screen, std::move(settled), env); },
