@@ -83,6 +83,28 @@ TEST_F(CustomerForm, RequiredFieldsSaySoFromTheStartAndAFieldInErrorSaysItsError
   described({"tradeName"}, "");
 }
 
+TEST_F(CustomerForm, RequiredFieldsFollowTheExemptionAndASeparateBillingAddress) {
+  open_form();
+  struct Case {
+    const char* tab;
+    const char* choice;
+    std::vector<const char*> required, free;
+  };
+  for (const auto& [tab, choice, required, free] :
+       {Case{"tabData", nullptr, {"stateRegistration"}, {}}, Case{"tabData", "exemptLabel", {}, {"stateRegistration"}},
+        Case{"tabAddresses",
+             "billingSameAsMain",
+             {"billingAddress.zipCode", "billingAddress.street", "billingAddress.number"},
+             {"billingAddress.complement"}}}) {
+    ui().press(form(tab));
+    // Each choice is turned back before the next row, which starts from the form as it opened.
+    if (choice) ui().press(form(choice));
+    for (const auto* id : required) EXPECT_EQ(ui().find(id).description, form("errors.required")) << id;
+    for (const auto* id : free) EXPECT_EQ(ui().find(id).description, "") << id;
+    if (choice) ui().press(form(choice));
+  }
+}
+
 TEST_F(CustomerForm, TheButtonsStandAtOneHeightOnEveryTabAndStayWhenASaveFails) {
   const auto buttons = [&] { return std::pair{ui().find(form("save")).rect, ui().find(t("common.cancel")).rect}; };
   for (const float width : {1280.0f, 360.0f}) {
