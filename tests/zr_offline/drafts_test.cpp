@@ -56,6 +56,19 @@ TEST_F(Drafts, ASaveIsQueuedInTheServersForm) {
   EXPECT_EQ(zr_offline::pending_count(backend), 0u);
 }
 
+// An order taken or queued forgets its own draft, should one be saved here; it tells the server of no deletion when
+// there was none.
+TEST_F(Drafts, ADeletionOfASavedDraftOnlyIsQueuedOnlyWhenOneWasSaved) {
+  const auto deletions = "select payload from local_outbox where operation = 'delete_order_draft'";
+  save(draft_of_mugs("kept"));
+  delete_saved_draft(backend, "taken");
+  EXPECT_THAT(written(deletions), IsEmpty());
+  EXPECT_THAT(ids(), ElementsAre("kept"));
+  delete_saved_draft(backend, "kept");
+  EXPECT_THAT(written(deletions), ElementsAre(HasSubstr(R"("id":"kept")")));
+  EXPECT_THAT(ids(), IsEmpty());
+}
+
 TEST_F(Drafts, ASaveIsRefusedWithoutAStoreThatWrites) {
   EXPECT_FALSE(save_draft({backend.api, nullptr}, draft_of_mugs("a")));
   break_writes(database(), "insert on local_kv");

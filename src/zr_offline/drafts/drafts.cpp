@@ -111,13 +111,22 @@ bool save_draft(const Backend& backend, const Draft& draft) { return save(backen
 
 bool save_change(const Backend& backend, const Draft& change) { return save(backend, change, true); }
 
-void delete_draft(const Backend& backend, const std::string& id) {
+namespace {
+
+void delete_draft(const Backend& backend, const std::string& id, bool only_if_saved) {
   if (!kept_values(backend)) return;
   SavedDrafts saved(*backend.store);
+  if (only_if_saved && !saved.find(id)) return;
   saved.remove(id);
   saved.queue_deletion(id);
   saved.commit();
 }
+
+}  // namespace
+
+void delete_draft(const Backend& backend, const std::string& id) { delete_draft(backend, id, true); }
+
+void delete_saved_draft(const Backend& backend, const std::string& id) { delete_draft(backend, id, true); }
 
 std::optional<WriteFailure> write_failure(const Backend& backend) {
   const auto* kept = kept_values(backend);

@@ -3,9 +3,11 @@
 #include "zr_api/types/drafts.h"
 #include "zr_offline/backend.h"
 
-/// The order in progress and the saved drafts. They are written in the background, so the window's thread may call
-/// these, from the effects that the updates return; an update itself calls none. Without a store they keep nothing and
-/// find nothing.
+/// The order in progress and the saved drafts. An update itself calls none: the window's thread calls those that keep,
+/// read or clear the order in progress, and those that save or delete one draft, from the effects that the updates
+/// return, so that they come in turn with every keeping; these are written in the background. The saved drafts are
+/// held as one text, which saving or deleting one reads whole, and `list_drafts` is called on a worker. Without a store
+/// they keep nothing and find nothing.
 namespace zr_offline::drafts {
 
 using zr_api::Draft;
@@ -38,6 +40,8 @@ std::vector<Draft> list_drafts(const Backend& backend);
 /// As `save_draft`, for the change kept beside the order in progress, which it forgets in the same write.
 [[nodiscard]] bool save_change(const Backend& backend, const Draft& change);
 void delete_draft(const Backend& backend, const std::string& id);
+/// As `delete_draft`, when a draft of this id is saved here; else it does nothing, and tells the server nothing.
+void delete_saved_draft(const Backend& backend, const std::string& id);
 
 enum class WriteFailure { DiskFull, Refused };
 /// Why what this computer keeps is not being written, while it is not.

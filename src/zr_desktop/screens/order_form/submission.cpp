@@ -142,9 +142,10 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
         zr_offline::drafts::clear_in_progress(backend);
         // A draft that the disk refused while the form stayed open is written once there is room: it is this order,
         // gone.
-        const auto saved = zr_offline::drafts::list_drafts(backend);
-        if (resumed || std::ranges::find(saved, id, &zr_api::Draft::id) != saved.end())
+        if (resumed)
           zr_offline::drafts::delete_draft(backend, id);
+        else
+          zr_offline::drafts::delete_saved_draft(backend, id);
       }});
   if (verdict->is_queued()) return {std::move(gone) + ask::Queued{}, Ending::Queued};
   return {std::move(gone) + ask::Toast{env.t("orders.form.sent")}, Ending::Sent};
