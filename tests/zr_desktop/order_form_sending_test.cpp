@@ -2,7 +2,10 @@
 
 #include "support/in_turn.h"
 #include "support/screen_env.h"
+#include "support/store.h"
 #include "zr_desktop/screens/order_form/update.h"
+#include "zr_offline/drafts/drafts.h"
+#include "zr_offline/store.h"
 
 // What the form does with the server's verdict on an order. What it writes of the order is done in turn by the shell;
 // without a store nothing is kept, and so a change that must be saved apart is refused.
@@ -66,6 +69,29 @@ TEST_F(SendingTheOrder, AChangeToAnOrderTheServerHoldsIsSavedApartBeforeTheFormE
   EXPECT_EQ(toast_of(saved), t("orders.recovery.alreadyReceived"));
   EXPECT_FALSE(form.dirty);
   EXPECT_EQ(update(form, KeptApart{true}, env).ending, Ending::None) << "an answer counts once";
+}
+
+/// As `SendingTheOrder`, with a store of its own, to see what is kept.
+struct SendingAKeptOrder : SendingTheOrder {
+  zr_test::TempDir folder;
+  const zr_desktop::Backend kept{backend.api, zr_offline::open_store(folder / "rep", zr_test::store_key_digits)};
+  const zr_desktop::Env kept_env{{t, preferences, user, nullptr, branches}, kept};
+};
+
+// Taken, the order's kept copy and its own draft, saved while the form stayed open, go; another draft stays.
+TEST_F(SendingAKeptOrder, ATakenOrderLeavesNothingOfItselfKept) {
+  zr_offline::drafts::keep_in_progress(kept, form.order);
+  ASSERT_TRUE(zr_offline::drafts::save_draft(kept, form.order));
+  ASSERT_TRUE(zr_offline::drafts::save_draft(kept, {.id = "another", .notes = "later"}));
+  const Token token = form.submission.start();
+  const auto sent =
+      update(form, Submitted{{token, zr_api::PushResult{.local_id = "order-1", .status = "accepted"}}}, kept_env);
+  ASSERT_EQ(sent.ending, Ending::Sent);
+  EXPECT_TRUE(shell.run(sent.outcome.task).empty());
+  EXPECT_EQ(zr_offline::drafts::read_in_progress(kept), std::nullopt);
+  const auto saved = zr_offline::drafts::list_drafts(kept);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].id, "another");
 }
 
 }  // namespace
