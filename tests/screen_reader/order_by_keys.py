@@ -576,12 +576,16 @@ def open_the_only_customer_found():
     said = said_mark()
     type_text("Guanabara")
     wait_for(lambda: [name for name in names(find_application(), "notification") if name.startswith("1 ")], 10)
+    # A redraw of something else while the count still shows, as a row under the pointer, before the screen reader
+    # has read it: the count, taken away by the Enter that follows, still answers with its words.
+    subprocess.run(["xdotool", "mousemove", "640", "420", "sleep", "0.05", "mousemove", "700", "480"], check=True)
     key("Return")
     check_heard(said, "Bazar Guanabara heading", "the only customer found, opened by Enter in the search")
     pump(1)
     said_mark()
     bare = [line for line in spoken[said:] if line.strip(" .") == "notification"]
     check(not bare, f"no notification is said without its words as the search's page goes: {spoken[said:]}")
+    subprocess.run(["xdotool", "mousemove", "1279", "899"], check=True)
     page_change("going back to the customers", lambda: key("Escape"))
 
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include <QAccessibleWidget>
@@ -548,9 +549,15 @@ class AccessibleWindow final : public PlacedWidget {
 
   void announce() {
     const auto at = std::chrono::steady_clock::now();
-    std::erase_if(told_, [&](const auto& entry) {
-      return window_.scene().find(entry.first) || at - entry.second.at > told_notice_answers;
-    });
+    // The moment counts from the turn on which the notice went, however many turns it was shown for: a turn that only
+    // redraws something else while it shows must not end it.
+    for (auto& [identity, told] : told_)
+      if (window_.scene().find(identity))
+        told.gone.reset();
+      else if (!told.gone)
+        told.gone = at;
+    std::erase_if(
+        told_, [&](const auto& entry) { return entry.second.gone && at - *entry.second.gone > told_notice_answers; });
     std::erase_if(known_, [&](const auto& entry) {
       return !window_.scene().find(entry.first) && !keeps(entry.first) &&
              (QAccessible::deleteAccessibleInterface(entry.second), true);
@@ -596,14 +603,14 @@ class AccessibleWindow final : public PlacedWidget {
       // Qt's bridge to AT-SPI passes no Alert event on: an alert that shows is what screen readers speak there.
       send(about, QAccessible::ObjectShow);
       send(about, QAccessible::Alert);
-      told_[identity] = {now.name, std::chrono::steady_clock::now()};
+      told_[identity] = {now.name, std::nullopt};
     }
     if (is_new) return;
     const Facts& was = before->second;
     // A count or total that changes beneath the field being typed in is said as it changes, as an alert that shows.
     if (now.role == Role::Status && was.name != now.name && !zr_base::text::is_blank(now.name)) {
       send(about, QAccessible::ObjectShow);
-      told_[identity] = {now.name, std::chrono::steady_clock::now()};
+      told_[identity] = {now.name, std::nullopt};
     }
     if (was.name != now.name) send(about, QAccessible::NameChanged);
     if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
@@ -678,7 +685,8 @@ class AccessibleWindow final : public PlacedWidget {
   std::vector<Identity> held_, departed_;
   struct Told {
     std::string words;
-    std::chrono::steady_clock::time_point at;
+    /// The turn on which it was first found gone, and none while it still shows.
+    std::optional<std::chrono::steady_clock::time_point> gone;
   };
   static constexpr std::chrono::seconds told_notice_answers{3};
   std::unordered_map<Identity, Told> told_;
