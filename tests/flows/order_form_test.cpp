@@ -504,11 +504,13 @@ class OrderFormOnAFullDisk : public OrderFormFlow {
   /// A kill: the store's folder as it is now, whatever a closing window would still write. Then the next start.
   void kill_and_start(const std::function<void(const std::filesystem::path&)>& meanwhile = {}) {
     const auto folder = user_store()->database.path().parent_path();
+    // Into a folder not yet there: copying a folder's files over one that is there fails on Windows.
     const TempDir killed;
-    std::filesystem::copy(folder, killed.path(), std::filesystem::copy_options::recursive);
+    const auto copy = killed.path() / "stores";
+    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
     stop();
     std::filesystem::remove_all(folder);
-    std::filesystem::copy(killed.path(), folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(copy, folder, std::filesystem::copy_options::recursive);
     if (meanwhile) meanwhile(folder);
     start();
   }
