@@ -75,8 +75,9 @@ TEST(Window, WritesInTheFirstOfItsFontsThatIsInstalled) {
 TEST(WindowDeathTest, AtALargeScaleAsksForNoMoreThanTheScreensRoomAndFillsAtMostThat) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // A screen of 1280 by 820 device pixels: 640 by 410 at twice the scale, 853.3 by 546.7 at one and a half times.
-  // Qt reads the file's name as the system's encoding, which a folder of tests' odd letters may not be in.
-  const auto screen = std::filesystem::current_path() / "screen-at-a-large-scale.json";
+  // Qt reads the file's name as the system's encoding, which a folder of tests' odd letters may not be in; and by its
+  // name alone, since the platform's options are parted by colons, which a whole name on Windows holds.
+  const std::filesystem::path screen = "./screen-at-a-large-scale.json";
   zr_test::write_file(screen, R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 820,
                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
   const auto open_at = [&](const char* scale) {
