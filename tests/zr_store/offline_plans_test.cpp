@@ -1,6 +1,7 @@
 // The offline searches on stores of a representative's size and of ten and thirty times it: each answers what the
 // query that read every row answered, and reads what it answers through an index rather than every row of a table.
 #include <cstring>
+#include <future>
 #include <random>
 #include <regex>
 #include <set>
@@ -293,7 +294,8 @@ const std::pair<zr_api::CustomersFilter, const char*> customer_filters[] = {
 void expect_chosen_customers_as_by_reading(const Store& store, const std::string& after) {
   for (const auto& [filter, condition] : customer_filters)
     for (const char* typed : {"", "jose", "11222"})
-      for (const auto sort : {CustomerSort::Name, CustomerSort::Overdue})
+      for (const auto sort : {CustomerSort::Name, CustomerSort::Overdue}) {
+        const auto by_reading = customers_by_reading(store, typed, condition, sort);
         for (int asked = 0; asked < 2; ++asked) {
           auto chosen = filter;
           chosen.sort = sort;
@@ -305,10 +307,10 @@ void expect_chosen_customers_as_by_reading(const Store& store, const std::string
                                                     .offset = 5}));
           Found found{page.total, {}, page.matched_by.size()};
           for (const auto& customer : page.items) found.codes.push_back(std::to_string(customer.sankhya_customer_code));
-          EXPECT_EQ(found, customers_by_reading(store, typed, condition, sort))
-              << after << "; \"" << typed << "\" where " << condition << " by " << zr_base::enum_name(sort)
-              << ", asked " << asked + 1;
+          EXPECT_EQ(found, by_reading) << after << "; \"" << typed << "\" where " << condition << " by "
+                                       << zr_base::enum_name(sort) << ", asked " << asked + 1;
         }
+      }
 }
 
 /// The typed customer questions asked twice, after every write: counted and then kept, or found in memory where the
@@ -319,17 +321,19 @@ void expect_typed_customers_as_by_reading(const Store& store, const std::string&
                                              zr_base::enum_values<CustomerSort>().end());
   const std::vector<CustomerSort> two_sorts{CustomerSort::Name, CustomerSort::Oldest};
   for (std::size_t text = 0; text < std::size(customer_texts); ++text)
-    for (const auto sort : text < 4 ? every_sort : two_sorts)
+    for (const auto sort : text < 4 ? every_sort : two_sorts) {
+      const char* typed = customer_texts[text];
+      const auto by_reading = typed_customers_by_reading(store, typed, sort);
       for (int asked = 0; asked < 2; ++asked) {
-        const char* typed = customer_texts[text];
         const auto page = must(
             store.run(search_customers,
                       zr_api::CustomersQuery{.search = typed, .filters = {.sort = sort}, .limit = 20, .offset = 5}));
         Found found{page.total, {}, page.matched_by.size()};
         for (const auto& customer : page.items) found.codes.push_back(std::to_string(customer.sankhya_customer_code));
-        EXPECT_EQ(found, typed_customers_by_reading(store, typed, sort))
-            << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked " << asked + 1;
+        EXPECT_EQ(found, by_reading) << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << ", asked "
+                                     << asked + 1;
       }
+    }
 }
 
 /// The typed product questions asked twice after every write: counted and then kept, or found in memory where the
@@ -337,17 +341,18 @@ void expect_typed_customers_as_by_reading(const Store& store, const std::string&
 void expect_typed_products_as_by_reading(const Store& store, const std::string& after) {
   for (const char* typed : {"caneca", "prato", "fundo 3", "azul 300", "a"})
     for (const auto sort : zr_base::enum_values<ProductSort>())
-      for (const auto* chosen : {&anywhere, &launched_at_wmb})
+      for (const auto* chosen : {&anywhere, &launched_at_wmb}) {
+        const auto by_reading = typed_products_by_reading(store, typed, sort, *chosen);
         for (int asked = 0; asked < 2; ++asked) {
           const auto page = must(store.run(search_products,
                                            zr_api::ProductsQuery{{.marks = chosen->marks, .sort = sort}, typed, 20, 5},
                                            "1", chosen->branches));
           Found found{page.total};
           for (const auto& row : page.items) found.codes.push_back(std::to_string(row.product.sankhya_product_code));
-          EXPECT_EQ(found, typed_products_by_reading(store, typed, sort, *chosen))
-              << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << " where " << chosen->condition
-              << ", asked " << asked + 1;
+          EXPECT_EQ(found, by_reading) << after << "; \"" << typed << "\" by " << zr_base::enum_name(sort) << " where "
+                                       << chosen->condition << ", asked " << asked + 1;
         }
+      }
 }
 
 /// The typed questions asked twice, counted and then kept, after every write.
@@ -406,7 +411,8 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
        "update sk_products set descricao = 'Prato ' || descricao, ativo = 'S' where codigo_produto % 6 = 2"},
       {"inventory", "delete from sk_inventory where codigo_produto % 4 = 3"},
   };
-  for (const int size : sizes) {
+  // Each size on a store and a thread of its own, since none of them depends on another.
+  const auto check_size = [&](const int size) {
     const Store store = must(Store::open(":memory:", std::nullopt));
     fill(store, size, static_cast<std::uint32_t>(size) + 1, true);
     std::vector<std::pair<std::string, std::function<void()>>> steps;
@@ -464,7 +470,10 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
       expect_typed_customers_as_by_reading(store, fmt::format("{}: {}, held", size, write));
       expect_typed_products_as_by_reading(store, fmt::format("{}: {}, held", size, write));
     }
-  }
+  };
+  std::vector<std::future<void>> runs;
+  for (const int size : sizes) runs.push_back(std::async(std::launch::async, check_size, size));
+  for (auto& run : runs) run.get();
 }
 
 /// A store that cannot be written, as one opened read-only, still answers the searches whose kept counts a write
