@@ -317,8 +317,8 @@ void expect_chosen_customers_as_by_reading(const Store& store, const std::string
 /// customers are held as they are.
 void expect_typed_customers_as_by_reading(const Store& store, const std::string& after) {
   // The names in every sort, which each find in an order of its own; the rest in two.
-  const std::vector<CustomerSort> every_sort(zr_base::enum_values<CustomerSort>().begin(),
-                                             zr_base::enum_values<CustomerSort>().end());
+  const auto sorts = zr_base::enum_values<CustomerSort>();
+  const std::vector<CustomerSort> every_sort(sorts.begin(), sorts.end());
   const std::vector<CustomerSort> two_sorts{CustomerSort::Name, CustomerSort::Oldest};
   for (std::size_t text = 0; text < std::size(customer_texts); ++text)
     for (const auto sort : text < 4 ? every_sort : two_sorts) {
