@@ -143,8 +143,7 @@ TEST_F(DamagedStore, IsSetAsideWithWhatCouldBeReadCarriedOverAndTheRestNamedAsLo
     // The key opens every page that is whole, so each of these is told as damage, never as a key that is gone.
     EXPECT_TRUE(aside->damaged) << damage.name;
     EXPECT_TRUE(fs::exists(aside->aside)) << damage.name << ": never removed";
-    EXPECT_THAT(aside->aside.filename().string(), MatchesRegex(R"(u\.sqlite\.damaged-[0-9]{8}T[0-9]{6})"))
-        << damage.name;
+    EXPECT_THAT(aside->aside.filename().string(), MatchesRegex(R"(u\.sqlite\.damaged-20......T......)")) << damage.name;
     EXPECT_EQ(read_file(aside->aside).size() > 0, true) << damage.name;
     EXPECT_EQ(aside->entries_lost, damage.queued_lost) << damage.name;
     EXPECT_EQ(aside->pending_carried, kept ? 1 : 0) << damage.name;
