@@ -57,7 +57,8 @@ TEST_F(Drafts, ASaveIsQueuedInTheServersForm) {
 }
 
 // An order taken or queued forgets its own draft, should one be saved here; it tells the server of no deletion when
-// there was none.
+// there was none. An order taken from a draft that it resumed tells the server to delete it all the same, since the
+// server may hold it while this computer no longer does.
 TEST_F(Drafts, ADeletionOfASavedDraftOnlyIsQueuedOnlyWhenOneWasSaved) {
   const auto deletions = "select payload from local_outbox where operation = 'delete_order_draft'";
   save(draft_of_mugs("kept"));
@@ -67,6 +68,8 @@ TEST_F(Drafts, ADeletionOfASavedDraftOnlyIsQueuedOnlyWhenOneWasSaved) {
   delete_saved_draft(backend, "kept");
   EXPECT_THAT(written(deletions), ElementsAre(HasSubstr(R"("id":"kept")")));
   EXPECT_THAT(ids(), IsEmpty());
+  delete_draft(backend, "resumed");
+  EXPECT_THAT(written(deletions), ElementsAre(HasSubstr(R"("id":"kept")"), HasSubstr(R"("id":"resumed")")));
 }
 
 TEST_F(Drafts, ASaveIsRefusedWithoutAStoreThatWrites) {

@@ -124,7 +124,7 @@ void delete_draft(const Backend& backend, const std::string& id, bool only_if_sa
 
 }  // namespace
 
-void delete_draft(const Backend& backend, const std::string& id) { delete_draft(backend, id, true); }
+void delete_draft(const Backend& backend, const std::string& id) { delete_draft(backend, id, false); }
 
 void delete_saved_draft(const Backend& backend, const std::string& id) { delete_draft(backend, id, true); }
 
