@@ -53,6 +53,20 @@ TEST_F(OrderPage, TabReachesTheStatusAndTheTotalReadWithTheirLabels) {
   EXPECT_THAT(reached(), testing::Contains(testing::StartsWith(status)));
 }
 
+// Opened by keys, the page's reading starts at its title, the total, as every other page's does at its own: then Tab
+// goes on to the status and the buttons beside it, rather than the reading starting at the customer below them.
+TEST_F(OrderPage, OpenedByKeysItsReadingStartsAtItsTitle) {
+  ui().key("Ctrl+4");
+  search("9001");
+  while (ui().focused() && ui().focused()->role != zr_gui::Role::TableRow) ui().key("Tab");
+  ui().key("Return");
+  ASSERT_TRUE(ui().shows(t("orders.detail.orderData")));
+  ui().key("Tab");
+  const auto next = ui().focused();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->name, t("orders.columns.status") + ": " + t("legends.order.invoiced"));
+}
+
 TEST_F(OrderPage, ShowsTheGrossSubtotalAndTheDiscount) {
   open_order("9001");
   for (const std::string& text :
