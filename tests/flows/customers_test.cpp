@@ -295,6 +295,24 @@ TEST_F(Customers, BillsStandAgainstTheServersTodayAndGiveTheirDatesDayFirst) {
 
 // A customer's page and its bills write their dates day first in every language (the test above); the orders, also
 // those on a customer's purchases tab, in the user's language.
+// Each bill and each of the totals above them is a stop of its own, read with its labels.
+TEST_F(Customers, TabReachesEachBillAndTheTotalsAboveThem) {
+  open_list();
+  open_customer(jose);
+  open_tab("bills");
+  std::vector<std::pair<zr_gui::Role, std::string>> reached;
+  for (int presses = 0; presses < 40; ++presses) {
+    ui().key("Tab");
+    if (const auto now = ui().focused()) reached.emplace_back(now->role, now->name);
+  }
+  const auto totals = [&](const char* title) {
+    return testing::Pair(zr_gui::Role::Text, testing::StartsWith(t(std::string("customers.detail.bills.") + title)));
+  };
+  EXPECT_THAT(reached, testing::IsSupersetOf({totals("open"), totals("overdue"), totals("dueSoon")}));
+  // A row is read with the headers of its columns, which the bridge to a screen reader puts together.
+  EXPECT_THAT(reached, testing::Contains(testing::Pair(zr_gui::Role::TableRow, testing::_)));
+}
+
 TEST_F(Customers, EveryOrdersDateOfALanguageIsWrittenInItsOneStyle) {
   const std::regex numeric_date("(^|[^\\d/])(\\d{1,2})/(\\d{1,2})/(\\d{4})(?![\\d/])");
   for (const char* language : {"pt-BR", "en", "es"}) {

@@ -179,6 +179,19 @@ TEST_F(Dashboard, ShowsChangesAsFallingFlatRisingOrNew) {
   EXPECT_NOT_SHOWS("in the previous period");
 }
 
+TEST_F(Dashboard, TabReachesEachFigureReadWithItsLabel) {
+  office.answer("reports.overview", overview(777));
+  start_signed_in();
+  std::vector<std::string> reached;
+  for (int presses = 0; presses < 60; ++presses) {
+    ui().key("Tab");
+    if (const auto now = ui().focused(); now && now->role == zr_gui::Role::Text) reached.push_back(now->name);
+  }
+  const std::vector<std::string> figures{"Sales: " + format_money(777), t("reports.kpi.orders") + ": 3",
+                                         "Customers who bought: 1,234"};
+  EXPECT_THAT(reached, testing::IsSupersetOf(figures));
+}
+
 TEST_F(Dashboard, WritesEveryPercentageInTheOneFormOfItsLanguage) {
   // The shares and changes come from the number format, the ranking's hint from the texts.
   const std::pair<const char*, const char*> cases[] = {{"pt-BR", "%"}, {"en", "%"}, {"es", "\u00a0%"}};

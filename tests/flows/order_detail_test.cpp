@@ -35,6 +35,38 @@ TEST_F(OrderPage, AnOrderWhoseAnswerCouldNotBeReadSaysSoAndCanBeTriedAgain) {
   EXPECT_TRUE(ui().shows(t("orders.email.menuItem")));
 }
 
+// The status stands above where the page's reading starts, as the total does, and both are reached by Tab too.
+TEST_F(OrderPage, TabReachesTheStatusAndTheTotalReadWithTheirLabels) {
+  const auto reached = [&] {
+    std::vector<std::string> texts;
+    for (int presses = 0; presses < 60; ++presses) {
+      ui().key("Tab");
+      if (const auto now = ui().focused(); now && now->role == zr_gui::Role::Text) texts.push_back(now->name);
+    }
+    return texts;
+  };
+  const std::string status = t("orders.columns.status") + ": ";
+  open_order("9001");
+  EXPECT_THAT(reached(), testing::IsSupersetOf({status + t("legends.order.invoiced"), "Total: " + format_money(22.5)}));
+  ui().press("back");
+  open_imported("9007");
+  EXPECT_THAT(reached(), testing::Contains(testing::StartsWith(status)));
+}
+
+// Opened by keys, the page's reading starts at its title, the total, as every other page's does at its own: then Tab
+// goes on to the status and the buttons beside it, rather than the reading starting at the customer below them.
+TEST_F(OrderPage, OpenedByKeysItsReadingStartsAtItsTitle) {
+  ui().key("Ctrl+4");
+  search("9001");
+  while (ui().focused() && ui().focused()->role != zr_gui::Role::TableRow) ui().key("Tab");
+  ui().key("Return");
+  ASSERT_TRUE(ui().shows(t("orders.detail.orderData")));
+  ui().key("Tab");
+  const auto next = ui().focused();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->name, t("orders.columns.status") + ": " + t("legends.order.invoiced"));
+}
+
 TEST_F(OrderPage, ShowsTheGrossSubtotalAndTheDiscount) {
   open_order("9001");
   for (const std::string& text :

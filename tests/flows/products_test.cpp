@@ -2,6 +2,7 @@
 
 #include "flows/flow.h"
 #include "zr_base/path.h"
+#include "zr_core/format.h"
 #include "zr_session/json_file.h"
 #include "zr_ui/palette.h"
 
@@ -181,6 +182,28 @@ TEST_F(Products, TheDetailCopiesItsSummaryAndSavesThePicture) {
   // Nothing is told of a picture saved: it is where the user chose.
   EXPECT_NOT_SHOWS("cup.jpg");
   EXPECT_NOT_SHOWS(t("products.image.failed"));
+}
+
+TEST_F(Products, TabReachesEachPriceOfTheDetailReadWithItsTable) {
+  open_catalogue();
+  search("2002");
+  ui().press(cup);
+  std::vector<std::string> reached;
+  for (int presses = 0; presses < 40; ++presses) {
+    ui().key("Tab");
+    if (const auto now = ui().focused(); now && now->role == zr_gui::Role::Text) reached.push_back(now->name);
+  }
+  using zr_core::format::format_money;
+  const std::string dropped = t("products.droppedPrice", {{"before", format_money(12)}, {"price", format_money(8)}});
+  const auto table = [&](const char* name, const char* code) {
+    return fmt::format("{}, {}", name, t("products.detail.tableUnit", {{"code", code}, {"unit", "UN"}}));
+  };
+  EXPECT_THAT(reached,
+              testing::IsSupersetOf({
+                  fmt::format("{}, {}: {}", table("Varejo Sudeste", "1"), t("products.detail.defaultTable"), dropped),
+                  fmt::format("{}: {}", table("Varejo Sul", "2"), dropped),
+                  fmt::format("{}: {}", table("Atacado", "3"), dropped),
+              }));
 }
 
 TEST_F(Products, TheDetailTellsAMissingProductFromAMissingServerAndAsksAgain) {

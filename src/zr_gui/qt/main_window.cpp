@@ -126,7 +126,11 @@ MainWindow::MainWindow(const WindowSettings& settings, const MakeProgram& make_p
   QRect place(0, 0, qRound(settings.size.width), qRound(settings.size.height));
   if (clock == engine::Loop::Clock::Real) {
     place.setSize(place.size().boundedTo(room));
-    place.moveCenter(screen.availableGeometry().center());
+    // Centred within the room by whole logical pixels, rounded towards the top left: a centre rounded the other way
+    // put a window of all the room half a logical pixel down at one and a half times the scale, and its last row of
+    // device pixels below the screen.
+    const QSize spare = room - place.size();
+    place.moveTopLeft(screen.availableGeometry().topLeft() + QPoint(spare.width() / 2, spare.height() / 2));
   }
   setGeometry(place);
   timer_.setSingleShot(true);

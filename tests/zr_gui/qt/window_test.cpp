@@ -98,11 +98,12 @@ TEST(WindowDeathTest, AtALargeScaleAsksForNoMoreThanTheScreensRoomAndFillsAtMost
       return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
     };
     const QSize least = device(window.windowHandle()->minimumSize()), size = device(window.size());
-    fprintf(stderr, "at %s: least %dx%d, size %dx%d device pixels\n", scale, least.width(), least.height(),
-            size.width(), size.height());
-    const QSize screen_size(1280, 820);
+    // Qt places the window at its logical place times the scale, rounded, apart from its size.
+    const QPoint place(qRound(window.x() * ratio), qRound(window.y() * ratio));
+    fprintf(stderr, "at %s: least %dx%d, size %dx%d at %d,%d device pixels\n", scale, least.width(), least.height(),
+            size.width(), size.height(), place.x(), place.y());
     const bool fits = least.height() <= 820 && least.height() >= 818 && size.width() >= 1278 && size.height() >= 818 &&
-                      screen_size.expandedTo(size) == screen_size;
+                      QRect(0, 0, 1280, 820).contains(QRect(place, size));
     std::exit(fits ? 0 : 1);
   };
   for (const char* scale : {"2", "1.5"}) EXPECT_EXIT(open_at(scale), ::testing::ExitedWithCode(0), "") << scale;

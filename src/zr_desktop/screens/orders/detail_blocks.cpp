@@ -85,7 +85,10 @@ Element header(const ViewContext& ctx, double total, Text date, Elements actions
   // Beside the title the buttons have room for one line only in the widest windows; below them a line of their own
   // keeps a last button from standing alone on a second one.
   const bool stacked = ctx.width_class < WidthClass::Huge;
-  const Element title = column({heading(format_money(total), narrow ? 24 : 30), muted(date)}).spacing(2);
+  // The page's title, where its reading starts as every other page's does at its own: the first heading below it
+  // would be the customer's, past the status and the buttons.
+  const Element title =
+      column({heading(format_money(total), narrow ? 24 : 30).role(Role::Heading), muted(date)}).spacing(2);
   Element buttons = wrap(std::move(actions)).spacing(8).center_y().width(fill);
   return stacked ? column({title, buttons}).spacing(12)
                  : row({title, buttons.align_x(Align::End)}).spacing(16).center_y();

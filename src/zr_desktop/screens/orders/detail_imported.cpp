@@ -19,8 +19,7 @@ Elements actions(const DetailScreen& screen, const ImportedOrder& imported, cons
                                     imported.customer ? imported.customer->email : std::nullopt, is_bonus(imported)};
   Elements all = share_buttons(screen, prefill, !are_items_pending(imported), ctx, send);
   all.insert(all.begin(),
-             rows::legend_badge(ctx, zr_core::order_filters::status_legend("confirmed_by_sankhya", order.stage), {},
-                                {.large = true}));
+             rows::detail_status(ctx, zr_core::order_filters::status_legend("confirmed_by_sankhya", order.stage), {}));
   all.push_back(action_button(ctx, "orders.detail.redo", send(Event::Redo)));
   all.push_back(action_button(ctx, "orders.duplicate.menuItem", send(Event::Duplicate)));
   return all;

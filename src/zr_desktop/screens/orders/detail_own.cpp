@@ -31,7 +31,7 @@ Elements actions(const DetailScreen& screen, const OrderDetail& detail, const Vi
   const auto legend = zr_core::order_filters::status_legend(display_status(order.status), order.sankhya_stage);
   Elements all = share_buttons(
       screen, {order.id, order.sankhya_order_number, detail.context.customer.email, is_bonus(detail)}, true, ctx, send);
-  all.insert(all.begin(), rows::legend_badge(ctx, legend, order.price_review, {.large = true}));
+  all.insert(all.begin(), rows::detail_status(ctx, legend, order.price_review));
 
   const bool printing = screen.printing.pending();
   all.push_back(action_button(ctx, printing ? "orders.print.busy" : "orders.print.action",

@@ -94,17 +94,30 @@ Element table_line(const ProductDetail& detail, const TablePrice& price, const V
       .width(fill);
 }
 
+/// A table's price, reached by Tab and read with the table's name, its unit and whether it is the default, as the
+/// line under the price shows them.
+Element read_by_keys(const ProductDetail& detail, const TablePrice& price, const ViewContext& ctx, Element shown) {
+  std::string table = fmt::format("{}, {}", table_label(price.table, price.table_name),
+                                  ctx.t("products.detail.tableUnit", {{"code", price.table}, {"unit", price.unit}}));
+  if (price.table == detail.default_price_table) table += ", " + ctx.t("products.detail.defaultTable");
+  return std::move(shown)
+      .role(Role::Text)
+      .label(fmt::format("{}: {}", table, price_words(ctx, offered_price(price.price, price.previous_price))))
+      .focusable();
+}
+
 Element headline(const ProductDetail& detail, const TablePrice& price, const ViewContext& ctx) {
   const Element amount =
       heading(price.price > 0 ? zr_core::format::format_money(*price.price) : ctx.t("products.noPrice"), 30);
   const bool dropped = price.price && price.previous_price > price.price;
   Element prices =
       wrap({amount, dropped ? earlier_price(*price.previous_price, 14) : Element{}}).spacing(12).center_y();
-  return column({read_whole(ctx, offered_price(price.price, price.previous_price), std::move(prices)),
-                 table_line(detail, price, ctx)})
-      .spacing(8)
-      .padding(16)
-      .background(color::muted, 12);
+  const Element shown = column({read_whole(ctx, offered_price(price.price, price.previous_price), std::move(prices)),
+                                table_line(detail, price, ctx)})
+                            .spacing(8)
+                            .padding(16)
+                            .background(color::muted, 12);
+  return read_by_keys(detail, price, ctx, shown);
 }
 
 Element prices(const ProductDetail& detail, const ViewContext& ctx) {
@@ -114,11 +127,12 @@ Element prices(const ProductDetail& detail, const ViewContext& ctx) {
   Element rows = column({headline(detail, first, ctx)});
   for (const auto& price : detail.prices)
     if (&price != &first)
-      rows.push(
+      rows.push(read_by_keys(
+          detail, price, ctx,
           row({table_line(detail, price, ctx), price_block(ctx, offered_price(price.price, price.previous_price), 16)})
               .spacing(12)
               .center_y()
-              .padding(12, 4));
+              .padding(12, 4)));
   return rows;
 }
 

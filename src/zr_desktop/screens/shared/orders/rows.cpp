@@ -96,6 +96,16 @@ Element legend_badge(const ViewContext& ctx, OrderLegend legend, const std::opti
   return badge(ctx, order_filters::is_in_review(legend, price_review) ? in_review() : status_of(legend), form);
 }
 
+Element detail_status(const ViewContext& ctx, OrderLegend legend, const std::optional<std::string>& price_review) {
+  const Status status = order_filters::is_in_review(legend, price_review) ? in_review() : status_of(legend);
+  // It stands above where the page's reading starts: without a stop of its own only reading the screen line by line
+  // finds it.
+  return container(badge(ctx, status, {.large = true}))
+      .role(Role::Text)
+      .label(fmt::format("{}: {}", ctx.t("orders.columns.status"), ctx.t(status.key)))
+      .focusable();
+}
+
 Element status_badge(const ViewContext& ctx, const zr_api::OrderRow& order) {
   const auto legend = order_filters::status_legend(order.status, order.sankhya_stage);
   if (order.key.starts_with(queued_key_prefix) && !order_filters::is_in_review(legend, order.price_review))

@@ -31,6 +31,9 @@ std::string legend_key(zr_core::OrderLegend legend);
 Element legend_mark(const ViewContext& ctx, zr_core::OrderLegend legend);
 Element legend_badge(const ViewContext& ctx, zr_core::OrderLegend legend,
                      const std::optional<std::string>& price_review, BadgeForm form = {});
+/// The large badge of an order's page, reached by Tab and read with its label.
+Element detail_status(const ViewContext& ctx, zr_core::OrderLegend legend,
+                      const std::optional<std::string>& price_review);
 Element status_badge(const ViewContext& ctx, const zr_api::OrderRow& order);
 /// The line that names a bonus, the origin and the sub-representative; none when there is nothing to name.
 Element meta_text(const ViewContext& ctx, const zr_api::OrderRow& order, bool show_origin);

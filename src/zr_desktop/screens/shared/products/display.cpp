@@ -19,8 +19,14 @@ Elements price_texts(const ViewContext& ctx, ShownPrice shown, float size) {
 
 Element read_whole(const ViewContext& ctx, ShownPrice shown, Element prices) {
   if (!shown.price || !shown.previous) return prices;
-  return std::move(prices).label(ctx.t(
-      "products.droppedPrice", {{"before", format_money(*shown.previous)}, {"price", format_money(*shown.price)}}));
+  return std::move(prices).label(price_words(ctx, shown));
+}
+
+std::string price_words(const ViewContext& ctx, ShownPrice shown) {
+  if (!shown.price) return ctx.t("products.noPrice");
+  if (!shown.previous) return format_money(*shown.price);
+  return ctx.t("products.droppedPrice",
+               {{"before", format_money(*shown.previous)}, {"price", format_money(*shown.price)}});
 }
 
 Icon icon_of(ProductMark mark) { return mark == ProductMark::Launch ? Icon::Sparkles : Icon::Tag; }

@@ -18,6 +18,8 @@ Element mark_badges(const ViewContext& ctx, const Product& product, BadgeForm fo
 Element earlier_price(double amount, float size = 12);
 /// The prices, named for a screen reader by which is the earlier where the price has dropped: the eyes see it struck.
 Element read_whole(const ViewContext& ctx, ShownPrice shown, Element prices);
+/// The prices as a screen reader says them: the earlier one named as such, or the price alone, or that there is none.
+std::string price_words(const ViewContext& ctx, ShownPrice shown);
 /// The earlier price above the price.
 Element price_block(const ViewContext& ctx, ShownPrice shown, float size = 14);
 /// The earlier price before the price.
