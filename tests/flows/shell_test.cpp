@@ -1,5 +1,8 @@
 #include "flows/flow.h"
 #include "flows/order_acts.h"
+#include "support/log_capture.h"
+#include "zr_desktop/tray.h"
+#include "zr_gui/program.h"
 
 namespace zr_test {
 namespace {
@@ -27,6 +30,14 @@ TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
   EXPECT_SHOWS(seeded::rep);
   ui().fill("login-password", BackOffice::password() + "\n");
   EXPECT_SHOWS(t("chrome.signOut"));
+}
+
+TEST_F(Shell, SaysWhyNoTrayIconWasMadeWhereTheSystemTakesNone) {
+  start();
+  if (zr_gui::tray_available()) GTEST_SKIP() << "This system has a notification area";
+  LogCapture log(zr_base::log::Level::Warn);
+  EXPECT_FALSE(zr_desktop::tray::can_be_made());
+  EXPECT_THAT(log.take_with_targets(), testing::ElementsAre("zr_desktop::tray the tray icon was not made"));
 }
 
 TEST_F(Shell, TheKeyboardKeepsItsPlaceThroughAFailedSignInAndADialog) {
