@@ -93,6 +93,8 @@ TEST_F(Kit, ATallModalScrollsUnderItsHeaderAndClosesOnlyFromOutside) {
     return button(space(fill, fill)).on_press(send([&] { ++beneath; })).overlay(dialog);
   });
   const Rect title = ui.find("Title").rect;
+  // The close button follows the end of the title, some 40 wide, not the panel's edge.
+  EXPECT_LT(ui.find("Close").rect.x - title.x, 40 + 16 + 24);
   ui.wheel("body", 5000);
   EXPECT_EQ(ui.find("Title").rect, title);
   EXPECT_EQ(ui.find("end").rect.bottom(), 400 - 16 - 24);
