@@ -107,6 +107,15 @@ TEST_F(Kit, ATallModalScrollsUnderItsHeaderAndClosesOnlyFromOutside) {
   EXPECT_EQ(beneath, 0);
 }
 
+TEST_F(Kit, AChosenSegmentsLabelIsBolderThanTheOthers) {
+  auto& ui = show([](auto& send) {
+    return row({segment("Semanal", true, send([] {})), segment("Semanal", false, send([] {}))});
+  });
+  const auto shown = ui.find_all("Semanal");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_GT(shown[0].rect.width, shown[1].rect.width) << "A semibold label is wider than a regular one";
+}
+
 TEST_F(Kit, APickListIsChosenFromByMouseOrKeys) {
   std::optional<std::size_t> chosen;
   auto& ui = show([&](auto& send) {
