@@ -3,6 +3,7 @@
 #include "support/log_capture.h"
 #include "zr_desktop/tray.h"
 #include "zr_gui/program.h"
+#include "zr_ui/palette.h"
 
 namespace zr_test {
 namespace {
@@ -38,6 +39,16 @@ TEST_F(Shell, SaysWhyNoTrayIconWasMadeWhereTheSystemTakesNone) {
   LogCapture log(zr_base::log::Level::Warn);
   EXPECT_FALSE(zr_desktop::tray::can_be_made());
   EXPECT_THAT(log.take_with_targets(), testing::ElementsAre("zr_desktop::tray the tray icon was not made"));
+}
+
+TEST_F(Shell, TheWindowsCloseButtonTakesTheDangerFillOnlyUnderThePointer) {
+  start();
+  const auto danger = zr_ui::theme_of(zr_ui::Palette::Light).colors[zr_ui::color::danger.value];
+  const auto button = ui().find(t("desktop.window.closeWindow")).rect;
+  const zr_gui::Point corner{button.x + 2, button.y + 2};
+  EXPECT_NE(ui().pixel(corner), danger) << "At rest as the other window buttons";
+  ui().hover(t("desktop.window.closeWindow"));
+  EXPECT_EQ(ui().pixel(corner), danger);
 }
 
 TEST_F(Shell, TheKeyboardKeepsItsPlaceThroughAFailedSignInAndADialog) {
