@@ -197,6 +197,7 @@ TEST_F(Customers, TheFilterSheetCountsItsDraftAndOnlyApplyPutsItInForce) {
   EXPECT_NOT_SHOWS(t("customers.filters.button") + " (1)");
 
   choose_overdue();
+  EXPECT_EQ(ui().find(t.plural("customers.filters.apply", 7)).rect.height, 40) << "The customers' sheet's own height";
   ui().press(t.plural("customers.filters.apply", 7));
   EXPECT_EQ(last_input("customers.list")["limit"], 50);
   EXPECT_EQ(last_input("customers.list")["filters"]["bills"], Json::array({"overdue"}));
@@ -399,6 +400,7 @@ TEST_F(Customers, BillsAreFilteredByTheServerAndAFailedChangeLeavesNoOldOnes) {
   ui().press(t("orders.filters.button"));
   ui().press(t("customers.detail.bills.states.overdue"));
   office.fail("customers.receivables", 500);
+  EXPECT_EQ(ui().find(t.plural("customers.detail.bills.filters.apply", 1)).rect.height, 48);
   ui().press(t.plural("customers.detail.bills.filters.apply", 1));
   EXPECT_EQ(last_input("customers.receivables")["filters"]["states"], Json::array({"overdue"}));
   EXPECT_NOT_SHOWS(t("customers.detail.bills.dueToday"));

@@ -285,6 +285,7 @@ TEST_F(Dashboard, FiltersCountOnlyOnceApplied) {
   ui().fill(t("reports.filters.to"), "2/31/2025");
   for (const char* option : {"TWB", "WMB", "SADIK", "WMB", "My orders"}) ui().press(option);
   ui().press(t("orders.subRep.filterTeam"));
+  EXPECT_EQ(ui().find(t("reports.filters.apply")).rect.height, 48);
   ui().press(t("reports.filters.apply"));
   for (const char* procedure : procedures)
     EXPECT_EQ(last_input(procedure)["filters"], R"({"period":"custom","from":"2025-03-05","to":null,"origin":"orders",

@@ -176,6 +176,18 @@ TEST_F(OrderForm, ItsActionsTakeOneRowInAPhonesWidth) {
   EXPECT_EQ(rows.size(), 1u);
 }
 
+TEST_F(OrderForm, ItsTitleStandsBesideItsActionsOnlyWhereItStillReadsOnOneLine) {
+  begin_order();
+  // The six actions take some 920 of the content's width: beside them in less room the title read a letter to a line.
+  for (const auto& [width, beside] : {std::pair{1100.0f, false}, {1280.0f, false}, {1600.0f, true}}) {
+    ui().resize({width, 820});
+    const auto title = ui().find(t("orders.form.title")).rect;
+    const auto action = ui().find(t("orders.export.format.pdf")).rect;
+    EXPECT_LT(title.height, 2 * 30) << width;
+    EXPECT_EQ(action.y < title.y + title.height, beside) << width;
+  }
+}
+
 TEST_F(OrderForm, SendsABonusWithoutDiscountsOrTerms) {
   reach_items();
   go_to("terms");

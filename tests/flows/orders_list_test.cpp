@@ -86,6 +86,7 @@ TEST_F(OrdersList, TheFilterIsCountedAsItIsEditedAndHoldsOnlyOnceApplied) {
   EXPECT_EQ(counted["filters"]["minTotal"], 1234.5);
   EXPECT_EQ(counted["filters"]["origins"], json::array({"site"}));
 
+  EXPECT_EQ(ui().find(t.plural("orders.filters.apply", 7)).rect.height, 48);
   ui().press(t.plural("orders.filters.apply", 7));
   EXPECT_EQ(last_input("orders.rows")["filters"], counted["filters"]);
 

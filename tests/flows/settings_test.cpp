@@ -2,6 +2,7 @@
 
 #include "flows/flow.h"
 #include "zr_session/json_file.h"
+#include "zr_ui/palette.h"
 
 namespace zr_test {
 namespace {
@@ -38,6 +39,10 @@ TEST_F(Settings, TheChosenSectionIsTheOneThatIsOn) {
   ui().press(t("settings.sections.language"));
   EXPECT_TRUE(ui().find(t("settings.sections.language")).checked);
   EXPECT_FALSE(ui().find(t("settings.sections.appearance")).checked);
+  // The chosen entry stands on the muted fill, under the pointer too.
+  const auto chosen = ui().find(t("settings.sections.language")).rect;
+  EXPECT_EQ(ui().pixel({chosen.right() - 4, chosen.center().y}),
+            zr_ui::theme_of(zr_ui::Palette::Light).colors[zr_ui::color::muted.value]);
 }
 
 TEST_F(Settings, TheToolkitsOwnTextsFollowTheLanguage) {

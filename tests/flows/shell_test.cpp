@@ -1,5 +1,9 @@
 #include "flows/flow.h"
 #include "flows/order_acts.h"
+#include "support/log_capture.h"
+#include "zr_desktop/tray.h"
+#include "zr_gui/program.h"
+#include "zr_ui/palette.h"
 
 namespace zr_test {
 namespace {
@@ -27,6 +31,24 @@ TEST_F(Shell, KeepsTheSignInUntilTheUserSignsOut) {
   EXPECT_SHOWS(seeded::rep);
   ui().fill("login-password", BackOffice::password() + "\n");
   EXPECT_SHOWS(t("chrome.signOut"));
+}
+
+TEST_F(Shell, SaysWhyNoTrayIconWasMadeWhereTheSystemTakesNone) {
+  start();
+  if (zr_gui::tray_available()) GTEST_SKIP() << "This system has a notification area";
+  LogCapture log(zr_base::log::Level::Warn);
+  EXPECT_FALSE(zr_desktop::tray::can_be_made());
+  EXPECT_THAT(log.take_with_targets(), testing::ElementsAre("zr_desktop::tray the tray icon was not made"));
+}
+
+TEST_F(Shell, TheWindowsCloseButtonTakesTheDangerFillOnlyUnderThePointer) {
+  start();
+  const auto danger = zr_ui::theme_of(zr_ui::Palette::Light).colors[zr_ui::color::danger.value];
+  const auto button = ui().find(t("desktop.window.closeWindow")).rect;
+  const zr_gui::Point corner{button.x + 2, button.y + 2};
+  EXPECT_NE(ui().pixel(corner), danger) << "At rest as the other window buttons";
+  ui().hover(t("desktop.window.closeWindow"));
+  EXPECT_EQ(ui().pixel(corner), danger);
 }
 
 TEST_F(Shell, TheKeyboardKeepsItsPlaceThroughAFailedSignInAndADialog) {

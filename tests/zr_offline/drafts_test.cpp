@@ -1,5 +1,6 @@
 #include "zr_offline/drafts/drafts.h"
 
+#include "support/log_capture.h"
 #include "zr_offline/drafts/older_files.h"
 #include "zr_offline/offline_fixture.h"
 #include "zr_offline/sync.h"
@@ -84,7 +85,9 @@ TEST_F(Drafts, ASaveIsRefusedWithoutAStoreThatWrites) {
 TEST_F(Drafts, OneThatDoesNotReadCostsNoOtherAndItsTextIsKept) {
   const std::string damaged[] = {R"({"drafts":[{"id":"good"},{"kind":"sale"}]})", R"({"drafts":[{"id")"};
   backend.store->kept->set("desktop.order-drafts", damaged[0]);
+  LogCapture log(zr_base::log::Level::Warn);
   save(draft_of_mugs("next"));
+  EXPECT_THAT(log.take_with_targets(), ElementsAre("zr_desktop::screens::order_form::draft not all saved drafts read"));
   EXPECT_THAT(ids(), ElementsAre("next", "good"));
 
   backend.store->kept->set("desktop.order-drafts", damaged[1]);

@@ -93,6 +93,8 @@ TEST_F(Kit, ATallModalScrollsUnderItsHeaderAndClosesOnlyFromOutside) {
     return button(space(fill, fill)).on_press(send([&] { ++beneath; })).overlay(dialog);
   });
   const Rect title = ui.find("Title").rect;
+  // The close button follows the end of the title, some 40 wide, not the panel's edge.
+  EXPECT_LT(ui.find("Close").rect.x - title.x, 40 + 16 + 24);
   ui.wheel("body", 5000);
   EXPECT_EQ(ui.find("Title").rect, title);
   EXPECT_EQ(ui.find("end").rect.bottom(), 400 - 16 - 24);
@@ -103,6 +105,15 @@ TEST_F(Kit, ATallModalScrollsUnderItsHeaderAndClosesOnlyFromOutside) {
   ui.press("Close");
   EXPECT_EQ(closed, 2);
   EXPECT_EQ(beneath, 0);
+}
+
+TEST_F(Kit, AChosenSegmentsLabelIsBolderThanTheOthers) {
+  auto& ui = show([](auto& send) {
+    return row({segment("Semanal", true, send([] {})), segment("Semanal", false, send([] {}))});
+  });
+  const auto shown = ui.find_all("Semanal");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_GT(shown[0].rect.width, shown[1].rect.width) << "A semibold label is wider than a regular one";
 }
 
 TEST_F(Kit, APickListIsChosenFromByMouseOrKeys) {

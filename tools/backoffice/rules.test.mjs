@@ -2,7 +2,9 @@
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { runControl } from './controls.mjs';
 import { seed, touch } from './data/seed.mjs';
+import { Office } from './office.mjs';
 import { cents, sum } from './lists.mjs';
 import { pullPieces } from './procedures/pull.mjs';
 import { appRouter } from './procedures/router.mjs';
@@ -29,6 +31,16 @@ async function pushMugs(caller, localId, quantity, localOrderId = localId) {
   const { results } = await caller.orders.syncPush({ operations: [{ localId, operation: 'create_order', payload, createdAt }] });
   return results[0].reasonCode ?? results[0].status;
 }
+
+test('a reset brings back the seeded products, whatever a test changed of them', async () => {
+  const office = new Office({ data: 'small', today, password: 'any' });
+  const change = { code: 1234, price: 99, stock: { WMB: 2e6 } };
+  await runControl(office, 'changeProduct', { method: 'POST', headers: {}, body: true, input: change });
+  assert.equal(office.db.products.get(1234).stock.WMB, 2e6);
+  office.reset({});
+  assert.deepEqual(office.db.products.get(1234).stock, { SADIK: 500, WMB: 0, TWB: 500 });
+  assert.equal(office.db.products.get(1234).price, 25.5);
+});
 
 test('a refused order may come again under its id, and a taken one is stored once', async () => {
   const { db, rep } = office();

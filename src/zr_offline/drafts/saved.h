@@ -8,7 +8,7 @@ namespace zr_offline::drafts {
 
 using zr_api::Draft;
 
-inline constexpr std::string_view log_target = "zr_desktop::drafts";
+inline constexpr std::string_view log_target = "zr_desktop::screens::order_form::draft";
 
 /// One change to the saved drafts of a store that has kept values. No other change runs while it lives, and all that
 /// it does reaches the disk in one transaction, after `commit`.

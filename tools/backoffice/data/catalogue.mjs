@@ -91,9 +91,10 @@ function describePiece(code, kind, collection, glaze) {
 
 const perBranch = (amount) => Object.fromEntries(BRANCH_CODES.map((branch) => [branch, amount()]));
 
-function landmarkProduct({ shape, ...facts }, i) {
+function landmarkProduct({ shape, stock, ...facts }, i) {
   const piece = describePiece(facts.code, KINDS.find((kind) => kind.shape === shape), COLLECTIONS[4], GLAZES[i]);
-  return { ...piece, flatPrice: true, stock: perBranch(() => 500), reserved: perBranch(() => 0), ...facts };
+  // A stock of its own: a change that a test makes goes with the data at the next reset, not into the list above.
+  return { ...piece, flatPrice: true, stock: stock ? { ...stock } : perBranch(() => 500), reserved: perBranch(() => 0), ...facts };
 }
 
 // The three lists' lengths share no factor, so stepping through them together meets every combination once.
