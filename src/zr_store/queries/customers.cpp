@@ -499,9 +499,9 @@ constexpr std::size_t kept_from = 1000;
 
 /// What the last typed question of many found found among the held customers, in the order of its sort, for its next
 /// pages. It holds for as long as those are the held customers and the store keeps the count of the question, which
-/// every write to the customers empties.
+/// every write to the customers empties. It does not keep those customers in memory once the store has let them go.
 struct LastFound {
-  std::shared_ptr<const HeldCustomers> among;
+  std::weak_ptr<const HeldCustomers> among;
   std::string question;
   CustomerSort sort{};
   std::vector<HeldCustomers::Entry> in_order;
@@ -537,11 +537,16 @@ Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, 
     page = zr_api::CustomerPage{.limit = query.limit, .offset = query.offset};
     auto& kept_last = connection.held(last_found);
     const auto* last = std::any_cast<LastFound>(&kept_last);
+    // What was found among customers held no more is let go with them.
+    if (last && last->among.lock() != held) {
+      kept_last.reset();
+      last = nullptr;
+    }
     const auto kept = ZR_TRY(kept_found(connection, question));
     std::optional<std::vector<HeldCustomers::Entry>> entries;
     if (kept) {
       take_found(*page, *kept, alternatives);
-      if (last && last->among == held && last->question == question && last->sort == sort) {
+      if (last && last->question == question && last->sort == sort) {
         entries = slice(last->in_order, query.offset, query.limit);
       } else if (walks_held(kept->customers, held->size(), rows_of_page)) {
         const auto evenly = rows_of_page * held->size() / static_cast<std::uint64_t>(kept->customers);
