@@ -201,15 +201,18 @@ std::vector<HeldCustomers::Entry> HeldCustomers::in_order(zr_api::CustomerSort s
   std::vector<Entry> ordered;
   ordered.reserve(entries.size());
   const auto& order = orders_.at(static_cast<std::size_t>(sort));
-  // Many are sooner read off the whole order, marked, than sorted.
-  if (entries.size() * 16 > order.size()) {
-    std::vector<bool> marked(order.size());
-    for (const auto entry : entries) marked[entry] = true;
-    for (const auto entry : order)
-      if (marked[entry]) ordered.push_back(entry);
+  const auto& places = places_.at(static_cast<std::size_t>(sort));
+  // More than one in 64 are sooner marked at their places and read off a word of places at a time than sorted. Testing
+  // each entry of the whole order for a mark instead cost 0.5–1 ms at thirty times the large set, where a third of it
+  // is found: a branch for every customer held, which no prediction gets right.
+  if (entries.size() * 64 > order.size()) {
+    std::vector<std::uint64_t> marked((order.size() + 63) / 64);
+    for (const auto entry : entries) marked[places[entry] / 64] |= std::uint64_t{1} << (places[entry] % 64);
+    for (std::size_t word = 0; word < marked.size(); ++word)
+      for (auto bits = marked[word]; bits != 0; bits &= bits - 1)
+        ordered.push_back(order[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
     return ordered;
   }
-  const auto& places = places_.at(static_cast<std::size_t>(sort));
   std::vector<std::uint64_t> placed;
   placed.reserve(entries.size());
   for (const auto entry : entries) placed.push_back(std::uint64_t{places[entry]} << 32 | entry);
