@@ -456,5 +456,51 @@ TEST(CustomerSearch, KeysAreFilledFromWhatAnEarlierStoreHolds) {
               ElementsAre("0"));
 }
 
+// More than a thousand found among the held customers are kept in the order of the sort for the next pages: walked
+// to their end, in turn with another text and another sort, and after each kind of write, every page is what reading
+// every row gives, no customer twice and none left out.
+TEST(CustomerSearch, EveryPageOfManyFoundAmongTheHeldIsWhatReadingEveryRowGives) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, 4000, 3);
+  hold(store);
+  const auto walk = [&](const char* text, CustomerSort sort) {
+    std::vector<std::int64_t> seen;
+    std::uint32_t total = 0;
+    for (std::uint32_t offset = 0;; offset += 397) {
+      const zr_api::CustomersQuery query{.search = text, .filters = {.sort = sort}, .limit = 397, .offset = offset};
+      const auto found = found_by_search(store, query);
+      ASSERT_EQ(found, found_by_search(store, query, &from_the_texts))
+          << text << " " << zr_base::enum_name(sort) << " from " << offset;
+      total = found.total;
+      seen.insert(seen.end(), found.codes.begin(), found.codes.end());
+      if (found.codes.empty()) break;
+    }
+    EXPECT_EQ(std::set<std::int64_t>(seen.begin(), seen.end()).size(), seen.size()) << text;
+    EXPECT_EQ(seen.size(), total) << text;
+  };
+  const auto in_turn = [&] {
+    for (const char* text : {"a", "e", "a"})
+      for (const auto sort : {CustomerSort::Recent, CustomerSort::Name, CustomerSort::Recent})
+        expect_the_same(store, {{.search = text, .filters = {.sort = sort}, .limit = 50, .offset = 1200}});
+  };
+  const char* writes[] = {
+      "insert into sk_customers (id, codigo_cliente, tipo, nome, end_uf, created_at, updated_at) "
+      "values ('new', 5, 'J', 'Aaaa Nova', 'SP', 0, 0)",
+      "update sk_customers set ativo = 0 where codigo_cliente in "
+      "(select codigo_cliente from sk_customers where nome like '%a%' limit 40)",
+      "delete from sk_customers where codigo_cliente % 7 = 3"};
+  for (const char* write : writes) {
+    for (const char* text : {"a", "sp"})
+      for (const auto sort : zr_base::enum_values<CustomerSort>()) walk(text, sort);
+    in_turn();
+    execute(store, write);
+    // Asked before the customers are held again, and after.
+    expect_the_same(store, {{.search = "a", .filters = {.sort = CustomerSort::Name}, .limit = 50, .offset = 1200}});
+    hold(store);
+  }
+  for (const char* text : {"a", "sao paulo", "sp"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>()) walk(text, sort);
+}
+
 }  // namespace
 }  // namespace zr_store::queries

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <any>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -481,26 +483,96 @@ Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const
 constexpr std::string_view customers_table = "sk_customers";
 const std::string held_customers = "customers";
 
+/// Walking the held customers in the order of the sort tests about as many of them for each row of the page as are held
+/// for each one found, where finding them all reads every one found and sorts the page out of them.
+bool walks_held(std::int64_t found, std::size_t held, std::uint64_t rows_of_page) {
+  return found * found > static_cast<std::int64_t>(rows_of_page * held);
+}
+
+/// A walk that has tested this many times what it would where those found were spread evenly through the order gives
+/// way to finding them all.
+constexpr std::uint64_t walked_beyond_even = 4;
+
+/// Found among the held customers, more than this are counted once and kept: counting them again costs more than the
+/// keeping.
+constexpr std::size_t kept_from = 1000;
+
+/// What the last typed question of many found found among the held customers, in the order of its sort, for its next
+/// pages. It holds for as long as those are the held customers and the store keeps the count of the question, which
+/// every write to the customers empties. It does not keep those customers in memory once the store has let them go.
+struct LastFound {
+  std::weak_ptr<const HeldCustomers> among;
+  std::string question;
+  CustomerSort sort{};
+  std::vector<HeldCustomers::Entry> in_order;
+};
+
+const std::string last_found = "customers last found";
+
+/// The entries from `offset`, at most `limit` of them.
+std::vector<HeldCustomers::Entry> slice(std::span<const HeldCustomers::Entry> entries, std::uint32_t offset,
+                                        std::uint32_t limit) {
+  if (offset >= entries.size()) return {};
+  const auto rest = entries.subspan(offset);
+  return {rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(rest.size(), limit))};
+}
+
 /// A typed question with nothing chosen, answered from the customers held in memory. None where they are not held as
-/// they are now, or where its key is empty, which every customer's key holds.
+/// they are now, or where its key is empty, which every customer's key holds. Of a question whose count the store
+/// keeps, the page comes from what the last asking of it found, or from walking the sort's order until it is full;
+/// else every one found is counted, and where they are many, the count is kept and what was found is kept in order.
 Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, const zr_api::CustomersQuery& query,
-                                                        std::string_view typed) {
+                                                        std::string_view typed, const std::string& question,
+                                                        const Alternatives& alternatives) {
   const auto as = typed_as(typed);
   if (as.key.empty()) return std::nullopt;
+  const HeldCustomers::Sought sought{.key = as.key, .code = as.code, .document = as.document, .state = as.state};
+  const auto sort = query.filters.sort;
+  const auto rows_of_page = std::uint64_t{query.offset} + query.limit;
   std::optional<zr_api::CustomerPage> page;
+  std::optional<Found> to_keep;
   ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
     const auto held = ZR_TRY(current_held<HeldCustomers>(connection, customers_table, held_customers));
     if (!held || !held->whole()) return {};
-    const auto found = find_held(*held, as);
     page = zr_api::CustomerPage{.limit = query.limit, .offset = query.offset};
-    page->total = page_total(static_cast<std::int64_t>(found.entries.size()));
-    page->matched_by = found.kinds;
+    auto& kept_last = connection.held(last_found);
+    const auto* last = std::any_cast<LastFound>(&kept_last);
+    // What was found among customers held no more is let go with them.
+    if (last && last->among.lock() != held) {
+      kept_last.reset();
+      last = nullptr;
+    }
+    const auto kept = ZR_TRY(kept_found(connection, question));
+    std::optional<std::vector<HeldCustomers::Entry>> entries;
+    if (kept) {
+      take_found(*page, *kept, alternatives);
+      if (last && last->question == question && last->sort == sort) {
+        entries = slice(last->in_order, query.offset, query.limit);
+      } else if (walks_held(kept->customers, held->size(), rows_of_page)) {
+        const auto evenly = rows_of_page * held->size() / static_cast<std::uint64_t>(kept->customers);
+        entries = held->first_holding(sort, sought, rows_of_page, walked_beyond_even * evenly);
+        if (entries) *entries = slice(*entries, query.offset, query.limit);
+      }
+    }
+    if (!entries) {
+      const auto found = find_held(*held, as);
+      page->total = page_total(static_cast<std::int64_t>(found.entries.size()));
+      page->matched_by = found.kinds;
+      if (found.entries.size() > kept_from) {
+        auto ordered = held->in_order(sort, found.entries);
+        entries = slice(ordered, query.offset, query.limit);
+        kept_last = LastFound{held, question, sort, std::move(ordered)};
+        if (!kept) to_keep = found_of(*page, alternatives);
+      } else {
+        entries = page_entries(held->places(sort), found, query);
+      }
+    }
     std::vector<std::int64_t> rows;
-    for (const auto entry : page_entries(held->places(query.filters.sort), found, query))
-      rows.push_back(held->row(entry));
+    for (const auto entry : *entries) rows.push_back(held->row(entry));
     page->items = ZR_TRY(customers_at(connection, rows));
     return {};
   }));
+  if (to_keep) keep_found(connection, question, *to_keep);
   return page;
 }
 
@@ -520,17 +592,17 @@ Stored<bool> holds_customers(Connection& searcher) {
 
 Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_api::CustomersQuery& query) {
   const auto typed = search_text(query.search);
-  if (Values none; typed && where_clause(query, {}, none) == active_customer)
-    if (auto page = ZR_TRY(search_held(connection, query, *typed))) return std::move(*page);
-  const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
-  const auto& pieces = indexed ? in_key_words : in_folded_keys;
   // A question is counted once and kept under its conditions as the folded keys write them, whichever way the texts
   // are then matched.
   Values values;
   const auto alternatives = typed ? match_text(*typed, in_folded_keys, values) : Alternatives{};
   const auto where = where_clause(query, alternatives, values);
-  if (where == active_customer) return search_customers_matching(connection, query, pieces);
   const auto question = question_of(where, values);
+  if (Values none; typed && where_clause(query, {}, none) == active_customer)
+    if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives))) return std::move(*page);
+  const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
+  const auto& pieces = indexed ? in_key_words : in_folded_keys;
+  if (where == active_customer) return search_customers_matching(connection, query, pieces);
   const auto kept = ZR_TRY(kept_found(connection, question));
   if (!kept) {
     auto page = ZR_TRY(search_customers_matching(connection, query, pieces));

@@ -46,22 +46,31 @@ Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
   // Each sort's places, walked in the order of its index, which places customers of the same key by row id.
   for (const auto sort : zr_base::enum_values<zr_api::CustomerSort>()) {
     auto& places = held.places_.at(static_cast<std::size_t>(sort));
+    auto& order = held.orders_.at(static_cast<std::size_t>(sort));
     places.resize(held.rows_.size());
+    order.reserve(held.rows_.size());
     if (sort == zr_api::CustomerSort::Name) {
-      for (std::uint32_t place = 0; place < by_name.size(); ++place) places[*held.entry_of(by_name[place])] = place;
+      for (std::uint32_t place = 0; place < by_name.size(); ++place) {
+        const auto entry = *held.entry_of(by_name[place]);
+        places[entry] = place;
+        order.push_back(entry);
+      }
       continue;
     }
-    std::uint32_t place = 0;
     ZR_TRY(connection.execute(
         fmt::format("select rowid from sk_customers where {} order by {}", active_customer, customers_in_order(sort)),
         {}, [&](Row& row) {
-          if (const auto entry = held.entry_of(row.integer(0))) places[*entry] = place++;
+          if (const auto entry = held.entry_of(row.integer(0))) {
+            places[*entry] = static_cast<std::uint32_t>(order.size());
+            order.push_back(*entry);
+          }
         }));
   }
 
   // The keys, from the index of their pieces, which the triggers keep beside every customer's row.
   TextIndex::Builder names, addresses, cities;
   std::unordered_map<std::string, Entry> city_of;
+  held.city_of_.reserve(held.rows_.size());
   Entry next = 0;
   ZR_TRY(connection.execute(
       "select rowid, name_key, address_key, city_key from customer_words order by rowid", {}, [&](Row& row) {
@@ -75,6 +84,7 @@ Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
           held.city_entries_.emplace_back();
         }
         held.city_entries_[found->second].push_back(next);
+        held.city_of_.push_back(found->second);
         ++next;
       }));
   if (next != held.rows_.size()) {
@@ -107,6 +117,7 @@ Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
   held.tax_ids_ = std::move(tax_ids).build();
 
   // The states, from the index of the places, in its order: each state's customers come by row id.
+  held.state_of_.assign(held.rows_.size(), no_entry);
   ZR_TRY(connection.execute(fmt::format("select trim(end_uf), rowid from sk_customers indexed by "
                                         "idx_sk_customers_by_place where {} and trim(end_uf) is not null "
                                         "order by trim(end_uf), rowid",
@@ -118,6 +129,7 @@ Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
                               if (held.states_.empty() || held.states_.back().first != state)
                                 held.states_.emplace_back(std::move(state), std::vector<Entry>{});
                               held.states_.back().second.push_back(*entry);
+                              held.state_of_[*entry] = static_cast<Entry>(held.states_.size() - 1);
                             }));
   return held;
 }
@@ -155,6 +167,60 @@ std::vector<HeldCustomers::Entry> HeldCustomers::in_state(std::string_view state
   return found->second;
 }
 
+std::optional<std::vector<HeldCustomers::Entry>> HeldCustomers::first_holding(zr_api::CustomerSort sort,
+                                                                              const Sought& sought, std::size_t count,
+                                                                              std::size_t most_tested) const {
+  // The cities and the state are few, and looked up once; the texts of each customer are its own.
+  std::vector<bool> city_holds(city_entries_.size());
+  for (const auto city : cities_.holding(sought.key)) city_holds[city] = true;
+  auto state = no_entry;
+  if (sought.state) {
+    const auto found = std::ranges::lower_bound(states_, *sought.state, {},
+                                                [](const auto& held) { return std::string_view(held.first); });
+    if (found != states_.end() && found->first == *sought.state) state = static_cast<Entry>(found - states_.begin());
+  }
+  const auto coded_entry = sought.code ? coded(*sought.code) : std::nullopt;
+  const auto holds = [&](Entry entry) {
+    return names_.text(entry).find(sought.key) != std::string_view::npos || coded_entry == entry ||
+           (sought.document && tax_ids_.text(entry).find(*sought.document) != std::string_view::npos) ||
+           addresses_.text(entry).find(sought.key) != std::string_view::npos || city_holds[city_of_[entry]] ||
+           (state != no_entry && state_of_[entry] == state);
+  };
+  std::vector<Entry> found;
+  std::size_t tested = 0;
+  for (const auto entry : orders_.at(static_cast<std::size_t>(sort))) {
+    if (found.size() == count) break;
+    if (tested++ == most_tested) return std::nullopt;
+    if (holds(entry)) found.push_back(entry);
+  }
+  return found;
+}
+
+std::vector<HeldCustomers::Entry> HeldCustomers::in_order(zr_api::CustomerSort sort,
+                                                          const std::vector<Entry>& entries) const {
+  std::vector<Entry> ordered;
+  ordered.reserve(entries.size());
+  const auto& order = orders_.at(static_cast<std::size_t>(sort));
+  const auto& places = places_.at(static_cast<std::size_t>(sort));
+  // More than one in 64 are sooner marked at their places and read off a word of places at a time than sorted. Testing
+  // each entry of the whole order for a mark instead cost 0.5–1 ms at thirty times the large set, where a third of it
+  // is found: a branch for every customer held, which no prediction gets right.
+  if (entries.size() * 64 > order.size()) {
+    std::vector<std::uint64_t> marked((order.size() + 63) / 64);
+    for (const auto entry : entries) marked[places[entry] / 64] |= std::uint64_t{1} << (places[entry] % 64);
+    for (std::size_t word = 0; word < marked.size(); ++word)
+      for (auto bits = marked[word]; bits != 0; bits &= bits - 1)
+        ordered.push_back(order[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    return ordered;
+  }
+  std::vector<std::uint64_t> placed;
+  placed.reserve(entries.size());
+  for (const auto entry : entries) placed.push_back(std::uint64_t{places[entry]} << 32 | entry);
+  std::ranges::sort(placed);
+  for (const auto both : placed) ordered.push_back(static_cast<Entry>(both & 0xffffffffu));
+  return ordered;
+}
+
 std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) const {
   const auto found = std::ranges::lower_bound(codes_, code, {}, &std::pair<std::int64_t, Entry>::first);
   if (found == codes_.end() || found->first != code) return std::nullopt;
@@ -168,6 +234,8 @@ std::size_t HeldCustomers::bytes() const {
   for (const auto& entries : city_entries_) held += entries.capacity() * sizeof(Entry);
   for (const auto& [state, entries] : states_) held += state.capacity() + entries.capacity() * sizeof(Entry);
   for (const auto& place : places_) held += place.capacity() * sizeof(std::uint32_t);
+  for (const auto& order : orders_) held += order.capacity() * sizeof(Entry);
+  held += (city_of_.capacity() + state_of_.capacity()) * sizeof(Entry);
   return held;
 }
 

@@ -25,6 +25,15 @@ class HeldCustomers {
  public:
   using Entry = TextIndex::Entry;
 
+  /// What a typed text is looked for as: its folded key in the names, address and city, and where it may be one, a
+  /// code, the digits of a tax id and a state's code.
+  struct Sought {
+    std::string_view key;
+    std::optional<std::int64_t> code;
+    std::optional<std::string_view> document;
+    std::optional<std::string_view> state;
+  };
+
   /// Read on one state of the store, as `reading_at_once` gives it.
   static Stored<HeldCustomers> read(Connection& connection);
 
@@ -47,6 +56,13 @@ class HeldCustomers {
   const std::vector<std::uint32_t>& places(zr_api::CustomerSort sort) const {
     return places_.at(static_cast<std::size_t>(sort));
   }
+  /// The first `count` entries in the order of the sort that hold what is sought in any way, tested one by one as the
+  /// order gives them: where many hold it, the walk stops soon, at a cost that does not grow with what is held. None
+  /// where it tested `most_tested` entries before it found them, as where those found lie together late in the order.
+  std::optional<std::vector<Entry>> first_holding(zr_api::CustomerSort sort, const Sought& sought, std::size_t count,
+                                                  std::size_t most_tested) const;
+  /// These entries (ascending) in the order of the sort.
+  std::vector<Entry> in_order(zr_api::CustomerSort sort, const std::vector<Entry>& entries) const;
 
   /// What it holds in memory, in bytes.
   std::size_t bytes() const;
@@ -66,7 +82,11 @@ class HeldCustomers {
   std::vector<std::pair<std::string, std::vector<Entry>>> states_;
   /// The codes with their entries, by code.
   std::vector<std::pair<std::int64_t, Entry>> codes_;
+  /// Of each entry, its city among `cities_` and its state among `states_`, or none.
+  std::vector<Entry> city_of_, state_of_;
   std::array<std::vector<std::uint32_t>, 4> places_;
+  /// The entries in each sort's order: what `places_` gives, turned around.
+  std::array<std::vector<Entry>, 4> orders_;
   bool whole_ = true;
 
   std::optional<Entry> entry_of(std::int64_t row) const;
