@@ -156,7 +156,11 @@ void Editor::close_widget() {
   // back quietly.
   parentWidget()->setFocus(Qt::PopupFocusReason);
   closing->hide();
-  closing->deleteLater();
+  // A screen reader that is behind the program still reads the field after the focus has left it, such as its
+  // selection as it takes the selection's last change. Gone, it would read as a removed selection, which it says as
+  // "Text unselected."; it stays until the next one goes.
+  if (gone_) gone_->deleteLater();
+  gone_ = closing;
   hide();
 }
 
