@@ -72,6 +72,42 @@ TEST(Accessible, AFieldLeftByTabKeepsItsSelectionAsItGoes) {
   EXPECT_EQ(read->text(start, end), "more");
 }
 
+TEST(Accessible, AFieldWhoseTextTheProgramReplacesAfterTabKeepsItAllSelected) {
+  // A due date that answers from behind set once the user has already come to its field.
+  std::string first, due = "31/01/2026";
+  std::vector<std::string> answers{"28/02/2026", "01/03/2026"};
+  Stage::Script script;
+  script.view = [&](auto& send) {
+    return column({input("one", first).on_input(kept_in(first, send)), input("due", due).on_input(kept_in(due, send)),
+                   button(text("after")).on_press(send([] {}))});
+  };
+  script.subscriptions = [&](auto& send) {
+    const auto next = [&] { due = answers.front(), answers.erase(answers.begin()); };
+    return answers.empty() ? Subscriptions{} : Subscriptions{.timers = {{"answer", 1s, send(next)}}};
+  };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  ui.fill("one", "typed");
+  ui.key("Tab");
+  ASSERT_TRUE(ui.find("due").focused);
+  EXPECT_THAT(selections_told([&] { ui.advance(1s); }), Each(true)) << "the selection is never told gone";
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), "28/02/2026");
+  EXPECT_EQ(edit->selectedText(), edit->text()) << "what is typed replaces it, as it would have the text before";
+
+  // Reached by the mouse, it holds a caret, which keeps its distance from the end.
+  ui.press("due");
+  edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  edit->setCursorPosition(6);
+  ui.advance(1s);
+  edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), "01/03/2026");
+  EXPECT_FALSE(edit->hasSelectedText());
+  EXPECT_EQ(edit->cursorPosition(), 6);
+}
+
 /// The states of those of the role beneath, as a screen reader finds them.
 void states_of(QAccessibleInterface* node, QAccessible::Role role, std::vector<QAccessible::State>& found) {
   if (!node) return;
