@@ -770,7 +770,8 @@ class EditLine final : public PlacedWidget, public QAccessibleTextInterface {
   /// into, as it does for any other control.
   QAccessibleInterface* parent() const override {
     auto* window = dynamic_cast<MainWindow*>(widget()->window());
-    const engine::Identity field = window ? window->editor().field() : 0;
+    // The line edit of a field that the focus has left stays a while, and stands where it stood no longer.
+    const engine::Identity field = window && window->editor().widget() == widget() ? window->editor().field() : 0;
     auto* top = field ? dynamic_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(window)) : nullptr;
     return top && window->scene().find(field) ? top->element(field)->parent() : QAccessibleWidget::parent();
   }

@@ -51,6 +51,10 @@ QLineEdit::EchoMode echo_mode(const engine::Node& field) {
   return field.masked ? QLineEdit::Password : QLineEdit::Normal;
 }
 
+bool holds_all_selected(const QLineEdit& line) {
+  return line.hasSelectedText() && line.selectionLength() == line.text().size();
+}
+
 /// What is pasted from a spreadsheet or an e-mail brings line ends and tabs.
 QString on_one_line(const QString& text) {
   static const QRegularExpression breaks("[\r\n\t]");
@@ -78,11 +82,16 @@ void Editor::follow(const Theme& theme) {
   if (!box || !box->node().is_field()) return close_widget();
   const engine::Node& field = box->node();
 
+  // A line edit given another text drops its selection, and tells screen readers, which say "Text unselected." of a
+  // field reached by keys with all its text selected. The new text comes in an edit of its own, all selected as the
+  // old text was, so that what is typed still replaces it.
+  const bool replaced_whole =
+      line_ && box->identity == field_ && holds_all_selected(*line_) && line_->text() != to_qt(field.text);
   // A screen reader takes a focus event on the edit that it last read as no move, so the search of the next page,
   // which lies where the last page's did, must come in an edit of its own to be announced.
   const bool is_new = box->identity != field_ || scene_.pages_shown() != page_ ||
                       (field.kind == engine::Kind::Input) != bool(line_) ||
-                      (line_ && line_->echoMode() != echo_mode(field));
+                      (line_ && line_->echoMode() != echo_mode(field)) || replaced_whole;
   if (is_new) open(field);
   field_ = box->identity;
   page_ = scene_.pages_shown();
@@ -99,7 +108,7 @@ void Editor::follow(const Theme& theme) {
   show();
   widget()->show();
   widget()->setFocus();
-  if (line_ && scene_.focus_came_by_keyboard()) line_->selectAll();
+  if (line_ && (scene_.focus_came_by_keyboard() || replaced_whole)) line_->selectAll();
   if (lines_) lines_->moveCursor(QTextCursor::End);
   // A press must meet the lines that were painted, and those are the first.
   if (lines_ && !scene_.focus_came_by_keyboard()) lines_->verticalScrollBar()->setValue(0);
@@ -156,7 +165,11 @@ void Editor::close_widget() {
   // back quietly.
   parentWidget()->setFocus(Qt::PopupFocusReason);
   closing->hide();
-  closing->deleteLater();
+  // A screen reader that is behind the program still reads the field after the focus has left it, such as its
+  // selection as it takes the selection's last change. Gone, it would read as a removed selection, which it says as
+  // "Text unselected."; it stays until the next one goes.
+  if (gone_) gone_->deleteLater();
+  gone_ = closing;
   hide();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 
 #include "zr_gui/engine/scene.h"
@@ -49,6 +50,8 @@ class Editor final : public QWidget {
   std::uint64_t page_ = 0;
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* lines_ = nullptr;
+  /// The widget of the field that the focus last left, hidden, as it went.
+  QPointer<QWidget> gone_;
   QPalette menu_colors_;
 };
 

@@ -1,6 +1,10 @@
+#include <functional>
+
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWindow>
 
 #include <gmock/gmock.h>
@@ -11,20 +15,32 @@
 namespace zr_gui {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::Driver;
+using ::testing::Each;
+using ::testing::IsEmpty;
 using zr_test::kept_in;
 using zr_test::Stage;
 
-/// How often the line edit that has the focus changes its selection until the next keys are done: what the toolkit
-/// tells screen readers of, with the same change, and they say "unselected" of a field whose selection goes.
-int selection_changes_of_focused_edit(Driver& ui, std::string_view keys) {
+/// Whether any text is selected after each change of selection that the toolkit tells screen readers of, for the line
+/// edit that has the focus, while the act runs: they say "unselected" of a change that leaves none. The edit's inner
+/// control tells them, and is heard here also where the edit's own signal is blocked.
+std::vector<bool> selections_told(const std::function<void()>& act) {
   auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  if (!edit) return -1;
-  int changes = 0;
-  const auto watching = QObject::connect(edit, &QLineEdit::selectionChanged, [&] { ++changes; });
-  ui.key(keys);
-  QObject::disconnect(watching);
-  return changes;
+  QObject* control = nullptr;
+  for (QObject* child : edit ? edit->children() : QObjectList{})
+    if (child->inherits("QWidgetLineControl")) control = child;
+  if (!control) {
+    ADD_FAILURE() << "no line edit with its inner control has the focus";
+    return {};
+  }
+  std::vector<bool> told;
+  // The control's signal is known only by its name, and a relay gives it to a function.
+  QAction relay;
+  QObject::connect(control, SIGNAL(selectionChanged()), &relay, SLOT(trigger()));
+  QObject::connect(&relay, &QAction::triggered, [&] { told.push_back(edit->hasSelectedText()); });
+  act();
+  return told;
 }
 
 TEST(Accessible, AFieldLeftByTabKeepsItsSelectionAsItGoes) {
@@ -40,10 +56,56 @@ TEST(Accessible, AFieldLeftByTabKeepsItsSelectionAsItGoes) {
   // Reached by keys, a field holds its text selected.
   ui.key("Shift+Tab");
   ASSERT_TRUE(ui.find("one").focused);
-  EXPECT_EQ(selection_changes_of_focused_edit(ui, "Tab"), 0) << "from a field to a field";
+  EXPECT_THAT(selections_told([&] { ui.key("Tab"); }), IsEmpty()) << "from a field to a field";
   ASSERT_TRUE(ui.find("two").focused);
-  EXPECT_EQ(selection_changes_of_focused_edit(ui, "Tab"), 0) << "from a field to a button";
+  const QPointer<QLineEdit> left = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  EXPECT_THAT(selections_told([&] { ui.key("Tab"); }), IsEmpty()) << "from a field to a button";
   EXPECT_TRUE(ui.find("after").focused);
+
+  // A screen reader that is behind the program reads the field that it last heard of after the focus has left it,
+  // when what the toolkit lets go has gone.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QAccessibleTextInterface* read = left ? QAccessible::queryAccessibleInterface(left)->textInterface() : nullptr;
+  ASSERT_TRUE(read) << "the field left reads as no text, and its selection as removed";
+  int start = -1, end = -1;
+  read->selection(0, &start, &end);
+  EXPECT_EQ(read->text(start, end), "more");
+}
+
+TEST(Accessible, AFieldWhoseTextTheProgramReplacesAfterTabKeepsItAllSelected) {
+  // A due date that answers from behind set once the user has already come to its field.
+  std::string first, due = "31/01/2026";
+  std::vector<std::string> answers{"28/02/2026", "01/03/2026"};
+  Stage::Script script;
+  script.view = [&](auto& send) {
+    return column({input("one", first).on_input(kept_in(first, send)), input("due", due).on_input(kept_in(due, send)),
+                   button(text("after")).on_press(send([] {}))});
+  };
+  script.subscriptions = [&](auto& send) {
+    const auto next = [&] { due = answers.front(), answers.erase(answers.begin()); };
+    return answers.empty() ? Subscriptions{} : Subscriptions{.timers = {{"answer", 1s, send(next)}}};
+  };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  ui.fill("one", "typed");
+  ui.key("Tab");
+  ASSERT_TRUE(ui.find("due").focused);
+  EXPECT_THAT(selections_told([&] { ui.advance(1s); }), Each(true)) << "the selection is never told gone";
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), "28/02/2026");
+  EXPECT_EQ(edit->selectedText(), edit->text()) << "what is typed replaces it, as it would have the text before";
+
+  // Reached by the mouse, it holds a caret, which keeps its distance from the end.
+  ui.press("due");
+  edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  edit->setCursorPosition(6);
+  ui.advance(1s);
+  edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), "01/03/2026");
+  EXPECT_FALSE(edit->hasSelectedText());
+  EXPECT_EQ(edit->cursorPosition(), 6);
 }
 
 /// The states of those of the role beneath, as a screen reader finds them.
