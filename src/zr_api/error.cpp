@@ -36,6 +36,8 @@ ApiError ApiError::unreachable(std::string_view reason, bool passing) {
 }
 
 ApiError ApiError::unreachable(const TransportError& error) {
+  // A failure's status says what it is, whatever became of its body: a 401 still ends the session.
+  if ((error.too_large || error.crowded) && error.status >= 300) return with_status(error.status);
   if (error.too_large) return {Kind::Unreachable, error.text, ApiErrorClass::Unreadable, error.status};
   if (error.status == 0) return unreachable(error.text, error.passing);
   ApiError broken{Kind::Unreachable, fmt::format("the answer of HTTP {} broke off: {}", error.status, error.text),
