@@ -1,4 +1,4 @@
-#include "flows/flow.h"
+#include "flows/orders_flow.h"
 #include "zr_base/memory_claim.h"
 
 namespace zr_test {
@@ -28,6 +28,26 @@ TEST_F(HostileAnswers, AnAnswerThatFindsNoRoomIsSaidAsNotReadRatherThanAsALostCo
   ui().press(t("globalError.retry"));
   EXPECT_NOT_SHOWS(unreadable);
   EXPECT_SHOWS(t("orders.count", {{"total", ""}}));
+}
+
+class HostileOrderAnswers : public OrdersFlow {};
+
+/// An export or a redo whose answer is longer than any that is read says so, rather than blame the server or the order.
+TEST_F(HostileOrderAnswers, AnExportOrARedoWhoseAnswerCouldNotBeReadSaysSo) {
+  const Fault flood{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true};
+  const std::string unreadable = t("desktop.unreadable");
+  search("9001");
+  office.fault("/api/orders/order-invoiced/export", flood);
+  ui().press(t("orders.export.pdfLabel", {{"number", 9001}}));
+  EXPECT_SHOWS(unreadable);
+  EXPECT_NOT_SHOWS(t("orders.export.failed.server"));
+
+  ui().advance(10s);
+  open_order("9001");
+  office.fault("orders.redo", flood);
+  ui().press(t("orders.detail.redo"));
+  EXPECT_SHOWS(unreadable);
+  EXPECT_NOT_SHOWS(t("orders.redo.notEditable"));
 }
 
 }  // namespace
