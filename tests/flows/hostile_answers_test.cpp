@@ -30,6 +30,18 @@ TEST_F(HostileAnswers, AnAnswerThatFindsNoRoomIsSaidAsNotReadRatherThanAsALostCo
   EXPECT_SHOWS(t("orders.count", {{"total", ""}}));
 }
 
+/// Every call, the sign-in among them, answered with a body longer than any answer.
+TEST_F(HostileAnswers, ASignInWhoseAnswerCouldNotBeReadSaysSo) {
+  start();
+  office.fault("*", {.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, always);
+  sign_in();
+  EXPECT_SHOWS(t("desktop.unreadable"));
+  EXPECT_NOT_SHOWS(t("login.errors.server"));
+  office.heal();
+  sign_in();
+  EXPECT_SHOWS(t("chrome.signOut"));
+}
+
 class HostileOrderAnswers : public OrdersFlow {};
 
 /// An export or a redo whose answer is longer than any that is read says so, rather than blame the server or the order.
