@@ -16,12 +16,15 @@ using zr_base::fail;
 using zr_base::Json;
 using zr_base::json_text;
 
-/// None when no answer began. One whose body broke off has its status and an empty body.
+/// None when no answer began. One whose body broke off has its status and an empty body; `unread` tells one whose body
+/// was longer than any answer, or found no room beside the others being read.
 std::optional<HttpResponse> exchange(const ApiClient& api, std::vector<std::string> segments,
-                                     std::optional<std::string> body, ReadBody read_body = ReadBody::Always) {
+                                     std::optional<std::string> body, ReadBody read_body = ReadBody::Always,
+                                     bool* unread = nullptr) {
   segments.insert(segments.begin(), {"api", "auth"});
   auto response = api.send({.url = api.endpoint(segments).text(), .body = std::move(body), .read_body = read_body});
   if (response) return std::move(*response);
+  if (unread) *unread = response.error().too_large || response.error().crowded;
   return response.error().status ? std::optional(HttpResponse{response.error().status}) : std::nullopt;
 }
 
@@ -49,7 +52,7 @@ constexpr auto offline_text = "the server could not be reached", server_text = "
 
 std::string error_text(SignInError error) {
   return std::array{"the credentials were refused", "the account is the office's", offline_text, server_text,
-                    "the sign-in failed"}[static_cast<int>(error)];
+                    "the sign-in failed",           "the answer could not be read"}[static_cast<int>(error)];
 }
 
 std::string error_text(InviteError error) {
@@ -71,10 +74,17 @@ std::string error_text(ResetError error) {
 zr_base::Result<Session, SignInError> sign_in(const ApiClient& api, std::string_view email, std::string_view password) {
   const auto body = fmt::format(R"({{"email":{},"password":{},"client":"desktop"}})", json_text(text::trim(email)),
                                 json_text(password));
-  const auto response = exchange(api, {"login"}, body, ReadBody::OnSuccess);
+  bool unread = false;
+  const auto response = exchange(api, {"login"}, body, ReadBody::OnSuccess, &unread);
   if (!response) return fail(SignInError::Offline);
-  if (response->ok())
-    return zr_base::from_json_text<Session>(response->body).map_error([](auto&&) { return SignInError::Server; });
+  if (unread && response->ok()) return fail(SignInError::Unreadable);
+  if (response->ok()) {
+    auto answer = zr_base::parse_answer_json(response->body);
+    if (!answer && answer.error().kind != zr_base::JsonFault::Kind::Broken) return fail(SignInError::Unreadable);
+    return zr_base::from_json<Session>(std::move(answer).value_or(Json())).map_error([](auto&&) {
+      return SignInError::Server;
+    });
+  }
   if (response->status == 400 || response->status == 401) return fail(SignInError::InvalidCredentials);
   if (response->status == 403) return fail(SignInError::OfficeAccount);
   return fail(response->status >= 500 ? SignInError::Server : SignInError::Unknown);

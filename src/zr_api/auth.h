@@ -7,9 +7,10 @@
 /// The requests that come before a session, and so carry no token. An error's name ends its text's key.
 namespace zr_api::auth {
 
-enum class SignInError { InvalidCredentials, OfficeAccount, Offline, Server, Unknown };
+/// `Unreadable`: the answer came, but was longer, or took more memory to read, than any that the program reads.
+enum class SignInError { InvalidCredentials, OfficeAccount, Offline, Server, Unknown, Unreadable };
 constexpr auto describe(Tag<SignInError>) {
-  return enumeration("invalid_credentials", "office_account", "offline", "server", "unknown");
+  return enumeration("invalid_credentials", "office_account", "offline", "server", "unknown", "unreadable");
 }
 
 enum class InviteError { Invalid, Expired, Used, Revoked, EmailInUse, InvalidPassword, Offline, Server };

@@ -130,14 +130,15 @@ std::vector<std::string> procedures_of(const std::vector<Call>& calls) {
   return procedures;
 }
 
-/// Of a body that gave no value.
+/// Of a body that gave no value. A failure's status says what it is, whatever became of its body.
 ApiError unread(int status, const zr_base::JsonFault& fault) {
+  if (status >= 300) return ApiError::with_status(status);
   switch (fault.kind) {
     case zr_base::JsonFault::Kind::Refused: return ApiError::refused(status, fault.text);
     case zr_base::JsonFault::Kind::Crowded: return ApiError::crowded(status, fault.text);
     case zr_base::JsonFault::Kind::Broken: break;
   }
-  return status >= 200 && status < 300 ? ApiError::not_whole(status) : ApiError::with_status(status);
+  return status >= 200 ? ApiError::not_whole(status) : ApiError::with_status(status);
 }
 
 Answer<std::vector<Answer<Json>>> answers_of(const zr_base::Result<HttpResponse, TransportError>& response,
@@ -146,7 +147,8 @@ Answer<std::vector<Answer<Json>>> answers_of(const zr_base::Result<HttpResponse,
                                              std::chrono::steady_clock::time_point start) {
   // A body read as it came, refused by a bound, ended its request before the answer did.
   if (!body && body.error().kind == zr_base::JsonFault::Kind::Refused)
-    return failed(procedures.front(), ApiError::refused(response ? response->status : 200, body.error().text));
+    return failed(procedures.front(),
+                  unread(response ? response->status : std::max(response.error().status, 200), body.error()));
   if (!response) return failed(procedures.front(), ApiError::unreachable(response.error()));
   // A procedure's error comes with a status of its own, so the body is read whatever the status is.
   if (!body) return failed(procedures.front(), unread(response->status, body.error()));

@@ -36,10 +36,14 @@ ApiError ApiError::unreachable(std::string_view reason, bool passing) {
 }
 
 ApiError ApiError::unreachable(const TransportError& error) {
+  // A failure's status says what it is, whatever became of its body: a 401 still ends the session.
+  if ((error.too_large || error.crowded) && error.status >= 300) return with_status(error.status);
   if (error.too_large) return {Kind::Unreachable, error.text, ApiErrorClass::Unreadable, error.status};
   if (error.status == 0) return unreachable(error.text, error.passing);
-  return {Kind::Unreachable, fmt::format("the answer of HTTP {} broke off: {}", error.status, error.text),
-          error.passing ? ApiErrorClass::Unavailable : ApiErrorClass::Other};
+  ApiError broken{Kind::Unreachable, fmt::format("the answer of HTTP {} broke off: {}", error.status, error.text),
+                  error.passing ? ApiErrorClass::Unavailable : ApiErrorClass::Other};
+  broken.unread = error.crowded;
+  return broken;
 }
 
 ApiError ApiError::not_whole(int status) {
@@ -53,9 +57,11 @@ ApiError ApiError::refused(int status, std::string_view reason) {
 }
 
 ApiError ApiError::crowded(int status, std::string_view reason) {
-  return {Kind::Status,
-          fmt::format("the answer of HTTP {} found no room beside the others being read: {}", status, reason),
-          ApiErrorClass::Unavailable, status};
+  ApiError error{Kind::Status,
+                 fmt::format("the answer of HTTP {} found no room beside the others being read: {}", status, reason),
+                 ApiErrorClass::Unavailable, status};
+  error.unread = true;
+  return error;
 }
 
 ApiError ApiError::with_status(int status) {

@@ -50,6 +50,10 @@ struct ApiError {
   TrpcCode code = TrpcCode::Other;
   /// The procedure, or the pattern of the endpoint's path, that failed: what logs and reports name.
   std::string call;
+  /// The answer came but was not read, for want of the memory that the answers being read share. It is acted on by its
+  /// class, as one that broke off, since it may be read later and the server may have acted; but it is told as one
+  /// that could not be read, since the server did answer.
+  bool unread = false;
 };
 
 template <class T = void>

@@ -142,7 +142,8 @@ class Transfer : public BodyPieces {
     if (is_crowded_) {
       return fail(TransportError{.text = "the answer found no room beside the others being read",
                                  .passing = true,
-                                 .status = response_.status});
+                                 .status = response_.status,
+                                 .crowded = true});
     }
     if (is_too_large_ || code == CURLE_FILESIZE_EXCEEDED) {
       return fail(TransportError{.text = fmt::format("the answer is longer than {} MB", most_body_bytes_ >> 20),

@@ -77,6 +77,8 @@ struct TransportError {
   int status = 0;
   /// The answer was longer than the request's bound.
   bool too_large = false;
+  /// The body found no room in the memory that answers share while others were read: nothing is known of this one.
+  bool crowded = false;
 };
 
 struct TransportSettings {

@@ -10,7 +10,7 @@ ApiErrorClass call_failed(const zr_api::ApiError& error) {
     zr_base::log::error(target, "a call failed", {{"path", error.call}, {"error", error.text}});
   else
     zr_base::log::info(target, "a call did not go through", {{"path", error.call}, {"error", error.text}});
-  return error.error_class;
+  return error.unread ? ApiErrorClass::Unreadable : error.error_class;
 }
 
 }  // namespace zr_offline

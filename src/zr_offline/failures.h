@@ -10,7 +10,8 @@ using zr_api::ApiErrorClass;
 template <class T = void>
 using Fetched = zr_base::Result<T, ApiErrorClass>;
 
-/// Logs it; one of the class `Other` thereby also becomes a monitoring report.
+/// Logs it; one of the class `Other` thereby also becomes a monitoring report. What the screen gets is what it tells:
+/// an answer not read for want of room is `Unreadable`, though what is done of it here goes by its own class.
 ApiErrorClass call_failed(const zr_api::ApiError& error);
 
 template <class T>

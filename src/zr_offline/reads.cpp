@@ -18,7 +18,7 @@ template <class T, class... Question>
 Fetched<T> or_from_store(const Backend& backend, zr_api::Answer<T> answer, const Question&... question) {
   if (answer) return std::move(*answer);
   const auto error_class = call_failed(answer.error());
-  if (error_class != ApiErrorClass::Unavailable || !backend.store) return zr_base::fail(error_class);
+  if (answer.error().error_class != ApiErrorClass::Unavailable || !backend.store) return zr_base::fail(error_class);
   return backend.store->database.run(question...).map_error([&](const zr_store::StoreError& error) {
     zr_base::log::warn("zr_desktop::offline", "the local store could not answer",
                        {{"error", error.text}, {"path", answer.error().call}});

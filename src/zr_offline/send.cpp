@@ -76,14 +76,17 @@ Fetched<PushResult> queue(const Backend& backend, const outbox::NewEntry& entry)
 
 Fetched<PushResult> send_or_queue(const Backend& backend, const outbox::NewEntry& entry,
                                   const std::string& created_at) {
-  const auto sent = checked(send(backend.api, entry, created_at));
+  auto answer = send(backend.api, entry, created_at);
+  // Queued also when its answer found no room to be read: the server may have taken it, as when an answer breaks off.
+  const bool passing = !answer && answer.error().error_class == ApiErrorClass::Unavailable;
+  const auto sent = checked(std::move(answer));
   if (sent && backend.store) {
     // A run that ended before it could tell may have queued it: that copy must not go after the server's verdict.
     if (const auto dropped = backend.store->database.run(outbox::drop_pending, entry.id); !dropped)
       zr_base::log::warn("zr_desktop::offline", "a queued copy of a sent order was not dropped",
                          {{"error", dropped.error().text}});
   }
-  if (sent || sent.error() != ApiErrorClass::Unavailable || !backend.store) return sent;
+  if (sent || !passing || !backend.store) return sent;
   return queue(backend, entry);
 }
 

@@ -23,9 +23,9 @@ constexpr std::chrono::seconds longest_wait_for_drafts(10);
 constexpr std::chrono::seconds synced_entries_kept = std::chrono::days(30);
 
 void take_push_failure(const zr_store::StoreError& error, SyncReport& report) {
-  report.offline = error.error_class == ApiErrorClass::Unavailable;
+  report.offline = error.is_unavailable();
   report.unauthorized = error.error_class == ApiErrorClass::Unauthorized;
-  report.unreadable |= error.error_class == ApiErrorClass::Unreadable;
+  report.unreadable |= error.is_unreadable();
   if (error.error_class == ApiErrorClass::Other || error.error_class == ApiErrorClass::Unreadable)
     zr_base::log::warn("zr_desktop::offline", "the outbox did not go", {{"error", error.text}});
 }

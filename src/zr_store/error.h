@@ -14,7 +14,9 @@ struct StoreError {
   static StoreError sqlite(int code, std::string text) { return {Kind::Sqlite, std::move(text), code}; }
   static StoreError no_rows() { return {Kind::Sqlite, "Query returned no rows"}; }
   static StoreError json(std::string text) { return {Kind::Json, std::move(text)}; }
-  static StoreError api(const zr_api::ApiError& error) { return {Kind::Api, error.text, 0, error.error_class}; }
+  static StoreError api(const zr_api::ApiError& error) {
+    return {Kind::Api, error.text, 0, error.error_class, error.unread};
+  }
   static StoreError no_table(std::string_view resource) {
     return {Kind::NoTable, "no table for " + std::string(resource)};
   }
@@ -42,6 +44,12 @@ struct StoreError {
   int sqlite_code = 0;
   /// `Other` for every kind but `Api`.
   zr_api::ApiErrorClass error_class = zr_api::ApiErrorClass::Other;
+  /// Of `Api`: as `zr_api::ApiError::unread`.
+  bool unread = false;
+
+  /// What the user is told of it: an answer that came but was not read is not a lost connection.
+  bool is_unavailable() const { return error_class == zr_api::ApiErrorClass::Unavailable && !unread; }
+  bool is_unreadable() const { return error_class == zr_api::ApiErrorClass::Unreadable || unread; }
 };
 
 template <class T = void>

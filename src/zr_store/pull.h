@@ -17,8 +17,8 @@ struct PullReport {
 
   bool ok() const { return !error; }
   bool unauthorized() const { return error && error->error_class == zr_api::ApiErrorClass::Unauthorized; }
-  bool unavailable() const { return error && error->error_class == zr_api::ApiErrorClass::Unavailable; }
-  bool unreadable() const { return error && error->error_class == zr_api::ApiErrorClass::Unreadable; }
+  bool unavailable() const { return error && error->is_unavailable(); }
+  bool unreadable() const { return error && error->is_unreadable(); }
 };
 
 struct PullSummary {

@@ -34,11 +34,16 @@ TEST_F(Endpoints, SignsInWithTheTrimmedAddress) {
   EXPECT_EQ(error_of(auth::sign_in(api, seeded::rep, office.password() + " ")), SignInError::InvalidCredentials);
   EXPECT_EQ(error_of(auth::sign_in(api, seeded::office_account, office.password())), SignInError::OfficeAccount);
 
-  for (const auto& [fault, error] : {std::pair<Fault, SignInError>{{.status = 429}, SignInError::Unknown},
-                                     {{.status = 503}, SignInError::Server},
-                                     {{.status = 200, .body = R"({"token":"t"})"}, SignInError::Server},
-                                     {{.drop = Drop::Midway}, SignInError::Server},
-                                     {{.drop = Drop::BeforeTaking}, SignInError::Offline}}) {
+  for (const auto& [fault, error] :
+       {std::pair<Fault, SignInError>{{.status = 429}, SignInError::Unknown},
+        {{.status = 503}, SignInError::Server},
+        {{.status = 200, .body = R"({"token":"t"})"}, SignInError::Server},
+        {{.drop = Drop::Midway}, SignInError::Server},
+        {{.drop = Drop::BeforeTaking}, SignInError::Offline},
+        // Longer than any answer, or taking more memory to read than one may.
+        {{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, SignInError::Unreadable},
+        {{.flood_bytes = 8 << 20, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"},
+         SignInError::Unreadable}}) {
     office.fault("/api/auth/login", fault);
     EXPECT_EQ(error_of(auth::sign_in(api, seeded::rep, office.password())), error) << fault.status;
   }

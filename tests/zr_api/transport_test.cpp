@@ -101,6 +101,40 @@ TEST_F(Wire, AnswersReadAtOnceShareOneBudget) {
   EXPECT_TRUE(core_account(api));
 }
 
+/// A failure's body is bounded as any answer's is, but what became of it says nothing: its status says what it is, so
+/// that a 401 still ends the session and a 503 leaves the program working offline.
+TEST_F(Wire, AFailuresStatusDecidesWhateverItsBodyIs) {
+  const auto gigabyte = [](int status) {
+    return Fault{.status = status, .flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true};
+  };
+  const auto zeros = [](int status) {
+    return Fault{
+        .status = status, .flood_bytes = 8 << 20, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"};
+  };
+  const std::tuple<Fault, ApiErrorClass, bool> cases[] = {
+      {gigabyte(401), Unauthorized, false},
+      {gigabyte(503), Unavailable, false},
+      {gigabyte(500), Other, false},
+      {zeros(401), Unauthorized, false},
+      {zeros(503), Unavailable, false},
+      // While the answers being read hold all the memory they share, the body finds no room at all.
+      {{.status = 401}, Unauthorized, true},
+      {{.status = 503}, Unavailable, true},
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  for (const auto& [fault, error_class, crowded] : cases) {
+    office.fault("core.account", fault);
+    zr_base::MemoryClaim others;
+    if (crowded) {
+      ASSERT_TRUE(others.hold(zr_base::most_outside_memory));
+    }
+    const ApiError error = error_of(core_account(api));
+    EXPECT_EQ(error.error_class, error_class) << error.text;
+    EXPECT_EQ(error.text, fmt::format("the server answered HTTP {}", fault.status));
+  }
+  EXPECT_LT(peak_mb(), 150);
+}
+
 /// Bounded before inflating, as the bytes come and by a declared length, and once inflated: a small compressed answer
 /// may stand for any length.
 TEST_F(Wire, RefusesAnAnswerLongerThanItsBound) {

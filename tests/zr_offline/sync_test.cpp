@@ -39,6 +39,7 @@ class Offline : public OfflineFixture {
     std::uint64_t drafts_changed = 0;
     bool offline = false;
     bool unauthorized = false;
+    bool unreadable = false;
   };
 
   Matcher<const SyncReport&> reports(const Figures& figures) {
@@ -47,7 +48,8 @@ class Offline : public OfflineFixture {
         Field("held", &SyncReport::held, figures.held), Field("pending", &SyncReport::pending, figures.pending),
         Field("drafts_changed", &SyncReport::drafts_changed, figures.drafts_changed),
         Field("offline", &SyncReport::offline, figures.offline),
-        Field("unauthorized", &SyncReport::unauthorized, figures.unauthorized));
+        Field("unauthorized", &SyncReport::unauthorized, figures.unauthorized),
+        Field("unreadable", &SyncReport::unreadable, figures.unreadable));
   }
 
   /// The order of "order" with a mug more.
@@ -97,7 +99,8 @@ TEST_F(Offline, AQueuedOrderSurvivesARestartAndArrivesOnceUnderItsId) {
 }
 
 /// What answers hold of the memory they share is theirs alone: the program's own store is read whatever they hold, and
-/// an answer that finds no room is one not read, which leaves the order waiting.
+/// an answer that finds no room is one not read, which leaves the order waiting, and the pass says so rather than that
+/// the server could not be reached.
 TEST_F(Offline, AQueuedOrderAndTheSavedDraftsAreReadWhileAnswersHoldAllTheirMemory) {
   queue("order");
   ASSERT_TRUE(zr_offline::drafts::save_draft(backend, draft_of_mugs("kept")));
@@ -107,7 +110,7 @@ TEST_F(Offline, AQueuedOrderAndTheSavedDraftsAreReadWhileAnswersHoldAllTheirMemo
     ASSERT_TRUE(answers.hold(zr_base::most_outside_memory - (std::uint64_t{1} << 20)));
     EXPECT_THAT(queued_orders(backend).value(), ElementsAre(Field(&OutboxOrder::id, "order")));
     EXPECT_THAT(zr_offline::drafts::list_drafts(backend), Contains(Field(&zr_api::Draft::id, "kept")));
-    EXPECT_THAT(sync_pass(backend), reports({.pending = 1, .offline = true}));
+    EXPECT_THAT(sync_pass(backend), reports({.pending = 1, .unreadable = true}));
     EXPECT_THAT(queued_orders(backend).value(), ElementsAre(Field(&OutboxOrder::id, "order")));
   }
   EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
@@ -124,7 +127,7 @@ TEST_F(Offline, AnOrderWhoseAnswerFindsNoRoomWaitsInTheOutboxAndArrivesOnce) {
     EXPECT_TRUE(must(send(backend, "order")).is_queued());
     queue("other");
     office.come_back();
-    EXPECT_THAT(sync_pass(backend), reports({.pending = 2, .offline = true}));
+    EXPECT_THAT(sync_pass(backend), reports({.pending = 2, .unreadable = true}));
   }
   EXPECT_THAT(sync_pass(backend), reports({.sent = 2}));
   EXPECT_THAT(office.orders(), UnorderedElementsAre(Field(&TakenOrder::id, "order"), Field(&TakenOrder::id, "other")));

@@ -136,7 +136,8 @@ Updated finish_sign_in(AuthScreens& screens, LoginFinished& answer) {
   if (!screens.request.finish(answer.token)) return {};
   if (answer.result) return {.signed_in = std::move(*answer.result)};
   screens.error = answer.result.error();
-  if (screens.error == SignInError::Server || screens.error == SignInError::Unknown)
+  if (screens.error == SignInError::Server || screens.error == SignInError::Unknown ||
+      screens.error == SignInError::Unreadable)
     log_failure("login", "the sign-in failed", *screens.error);
   return {};
 }

@@ -19,6 +19,11 @@ std::string error_key(std::string_view family, Error error) {
   return fmt::format("{}.errors.{}", family, zr_base::enum_name(error));
 }
 
+/// An answer that could not be read is said in the words that every screen says it in.
+std::string login_error_key(SignInError error) {
+  return error == SignInError::Unreadable ? "desktop.unreadable" : error_key("login", error);
+}
+
 OptionalText shown_if(bool wrong, std::string message) {
   return wrong ? OptionalText(std::move(message)) : std::nullopt;
 }
@@ -82,7 +87,7 @@ Element login_view(const AuthScreens& screens, const Translations& t, const Send
       column({form({screens.remembered ? Element{} : email, password,
                     row({spacer(), link_button(t("forgot.action"), send(OpenForgot{t.language()}))})},
                    t(busy ? "login.signingIn" : "login.signIn"), when(!busy, send(Submit{}))),
-              container(screens.error ? message_box(t(error_key("login", *screens.error))) : Element{})
+              container(screens.error ? message_box(t(login_error_key(*screens.error))) : Element{})
                   .width(fill)
                   .min_height(error_line)})
           .spacing(16);

@@ -66,8 +66,11 @@ Outcome take_file(OrderForm& form, Exported answer, const Env& env) {
         });
   form.exporting.reset();
   if (is_signed_out(answer.result)) return ask::SignOut{};
-  const bool offline = answer.result.error() == ApiErrorClass::Unavailable;
-  return ask::Toast{env.t(offline ? "orders.export.failed.offline" : "orders.export.failed.server"), true};
+  switch (answer.result.error()) {
+    case ApiErrorClass::Unavailable: return ask::Toast{env.t("orders.export.failed.offline"), true};
+    case ApiErrorClass::Unreadable: return ask::Toast{env.t("desktop.unreadable"), true};
+    default: return ask::Toast{env.t("orders.export.failed.server"), true};
+  }
 }
 
 Outcome update_email(OrderForm& form, orders::email::Message message, const Env& env) {

@@ -155,8 +155,10 @@ Outcome request_redo(OrdersScreen& screen, zr_api::RedoRequest request, const En
 }
 
 FormFailed redo_failure(ApiErrorClass error) {
-  // Under the one title for every failure; away from the server, the text says so rather than blame the order.
+  // Under the one title for every failure; away from the server, or with an answer that could not be read, the text
+  // says so rather than blame the order.
   if (error == ApiErrorClass::Unavailable) return {"orders.redo.notEditableTitle", "login.errors.offline"};
+  if (error == ApiErrorClass::Unreadable) return {"orders.redo.notEditableTitle", "desktop.unreadable"};
   return {"orders.redo.notEditableTitle", "orders.redo.notEditable"};
 }
 

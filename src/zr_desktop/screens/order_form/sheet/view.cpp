@@ -145,8 +145,9 @@ Element download_view(const SheetDownload& download, const ViewContext& ctx, con
       column({checkbox(t("orders.sheet.withPhotos"), download.with_photos, send(PhotosToggled{!download.with_photos})),
               muted(t("orders.sheet.withPhotosDescription"), 12).padding({.left = 30})})
           .spacing(2);
-  const auto error_key = download.error == ApiErrorClass::Unavailable ? "orders.sheet.downloadFailed.offline"
-                                                                      : "orders.sheet.downloadFailed.server";
+  const auto error_key = download.error == ApiErrorClass::Unavailable  ? "orders.sheet.downloadFailed.offline"
+                         : download.error == ApiErrorClass::Unreadable ? "desktop.unreadable"
+                                                                       : "orders.sheet.downloadFailed.server";
   const Element body = column({muted(t("orders.sheet.downloadDescription")), branch_field(branch, ctx, send), photos,
                                download.error ? message_box(t(error_key)) : Element{}})
                            .spacing(16);

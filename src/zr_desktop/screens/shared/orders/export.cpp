@@ -13,6 +13,7 @@ ExportFailure failure_of(const zr_api::ApiError& error) {
   switch (call_failed(error)) {
     case ApiErrorClass::Unauthorized: return ExportFailure::SignedOut;
     case ApiErrorClass::Unavailable: return ExportFailure::Offline;
+    case ApiErrorClass::Unreadable: return ExportFailure::Unreadable;
     default: return ExportFailure::Server;
   }
 }
@@ -42,6 +43,7 @@ Outcome report(ExportFailure failure, const Translations& t) {
     case ExportFailure::SignedOut: return ask::SignOut{};
     case ExportFailure::Offline: return ask::Toast{t("orders.export.failed.offline"), true};
     case ExportFailure::ItemsPending: return ask::Toast{t("orders.export.failed.items_pending"), true};
+    case ExportFailure::Unreadable: return ask::Toast{t("desktop.unreadable"), true};
     default: return ask::Toast{t("orders.export.failed.server"), true};
   }
 }

@@ -34,7 +34,7 @@ struct ExportState {
   Request request;
 };
 
-enum class ExportFailure { SignedOut, Offline, Server, ItemsPending };
+enum class ExportFailure { SignedOut, Offline, Server, ItemsPending, Unreadable };
 
 struct Downloaded {
   Token token;
