@@ -97,6 +97,19 @@ class OrderForm : public OrderFormFlow {
     return text.substr(0, text.find('\x01'));
   }
 
+  /// Ends the program, loses the outbox's page alone, as a damaged disk may, and starts it again: the orders' copies
+  /// among the kept values stay whole.
+  void restart_with_the_outbox_page_lost() {
+    const auto file = user_store()->database.path();
+    const auto outbox_page = std::stoull(
+        column(user_store()->database, "select rootpage from sqlite_master where name = 'local_outbox'")[0]);
+    stop();
+    auto bytes = read_file(file);
+    for (std::size_t at = (outbox_page - 1) * 4096 + 1000, i = 0; i < 64; ++i) bytes[at + i] ^= 0x5a;
+    write_file(file, bytes);
+    start();
+  }
+
   /// The server still holds the first three mugs; the change to five is the one draft, under an id of its own.
   void expect_the_change_apart_from(const std::string& id) {
     EXPECT_EQ(only_order()["items"][0]["quantity"], 3);
@@ -752,16 +765,7 @@ TEST_F(OrderForm, AQueuedOrderOnALostPageOfTheOutboxComesBackAsADraftNamingItsCu
   const auto copies = column(user_store()->database, "select value from local_kv where key like 'outbox.draft.%'");
   ASSERT_THAT(copies, testing::SizeIs(1));
   const auto queued = must(zr_base::from_json_text<zr_api::Draft>(copies[0]));
-  const auto file = user_store()->database.path();
-  const auto outbox_page =
-      std::stoull(column(user_store()->database, "select rootpage from sqlite_master where name = 'local_outbox'")[0]);
-  stop();
-
-  // The outbox's page alone is lost: the order's copy among the kept values is whole.
-  auto bytes = read_file(file);
-  for (std::size_t at = (outbox_page - 1) * 4096 + 1000, i = 0; i < 64; ++i) bytes[at + i] ^= 0x5a;
-  write_file(file, bytes);
-  start();
+  restart_with_the_outbox_page_lost();
   const auto& customer = zr_desktop::screens::customers::display_name(*queued.customer);
   EXPECT_TRUE(ui().shows(t.plural("desktop.store.redrafted", 1, {{"customers", customer}}))) << ui().screen_text();
   EXPECT_FALSE(ui().shows(t.plural("desktop.store.lost", 1)));
@@ -789,15 +793,7 @@ TEST_F(OrderForm, OrdersOfOneCustomerBackFromALostPageOfTheOutboxNameTheCustomer
   ASSERT_THAT(copies, testing::SizeIs(2));
   const auto customer =
       zr_desktop::screens::customers::display_name(*must(zr_base::from_json_text<zr_api::Draft>(copies[0])).customer);
-  const auto file = user_store()->database.path();
-  const auto outbox_page =
-      std::stoull(column(user_store()->database, "select rootpage from sqlite_master where name = 'local_outbox'")[0]);
-  stop();
-
-  auto bytes = read_file(file);
-  for (std::size_t at = (outbox_page - 1) * 4096 + 1000, i = 0; i < 64; ++i) bytes[at + i] ^= 0x5a;
-  write_file(file, bytes);
-  start();
+  restart_with_the_outbox_page_lost();
   EXPECT_TRUE(ui().shows(t.plural("desktop.store.redrafted", 2, {{"customers", customer}}))) << ui().screen_text();
   EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(2));
 }

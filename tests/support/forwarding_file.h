@@ -4,6 +4,18 @@
 
 namespace zr_test {
 
+/// A copy of the engine's way to the files, named so, whose files are opened through `open`, each with `extra` bytes
+/// of the shim's own before the real file's.
+inline sqlite3_vfs shim_of(const sqlite3_vfs& real, const char* name, int extra,
+                           int (*open)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*)) {
+  sqlite3_vfs shim = real;
+  shim.szOsFile = extra + real.szOsFile;
+  shim.zName = name;
+  shim.pAppData = nullptr;
+  shim.xOpen = open;
+  return shim;
+}
+
 /// The methods of a file that hands every call on to the file that `real_of` finds behind it, for a layer that changes
 /// only some of them.
 template <sqlite3_file* (*real_of)(sqlite3_file*)>

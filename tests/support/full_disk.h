@@ -16,13 +16,8 @@ class FullDisk {
  public:
   FullDisk() {
     static const bool registered = [] {
-      auto& shim = vfs();
-      shim = *sqlite3_vfs_find(nullptr);
       real() = sqlite3_vfs_find(nullptr);
-      shim.szOsFile = static_cast<int>(sizeof(File)) + real()->szOsFile;
-      shim.zName = "full-disk";
-      shim.pAppData = nullptr;
-      shim.xOpen = open;
+      vfs() = shim_of(*real(), "full-disk", static_cast<int>(sizeof(File)), open);
       return true;
     }();
     (void)registered;

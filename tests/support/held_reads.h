@@ -16,13 +16,8 @@ class HeldReads {
  public:
   HeldReads() {
     static const bool registered = [] {
-      auto& shim = vfs();
-      shim = *sqlite3_vfs_find(nullptr);
       real() = sqlite3_vfs_find(nullptr);
-      shim.szOsFile = static_cast<int>(sizeof(File)) + real()->szOsFile;
-      shim.zName = "held-reads";
-      shim.pAppData = nullptr;
-      shim.xOpen = open;
+      vfs() = shim_of(*real(), "held-reads", static_cast<int>(sizeof(File)), open);
       return true;
     }();
     (void)registered;

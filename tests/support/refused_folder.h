@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "support/forwarding_file.h"
+
 namespace zr_test {
 
 /// A folder whose rights the system takes from the program, as one of another user or one that is read-only, as the
@@ -16,11 +18,7 @@ class RefusedFolder {
   RefusedFolder() {
     static const bool registered = [] {
       real() = sqlite3_vfs_find(nullptr);
-      auto& shim = vfs();
-      shim = *real();
-      shim.zName = "refused-folder";
-      shim.pAppData = nullptr;
-      shim.xOpen = open;
+      vfs() = shim_of(*real(), "refused-folder", 0, open);
       return true;
     }();
     (void)registered;
