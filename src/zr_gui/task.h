@@ -98,6 +98,20 @@ class [[nodiscard]] Task {
     });
   }
 
+  /// Blocking code on the lane's worker, after all that was queued there before it; its message comes after theirs.
+  /// It must own all it uses. Should it throw, the error is logged, and the task answers with what `failed` makes, or
+  /// with nothing.
+  static Task in_lane(Lane lane, std::function<Message()> act, std::function<Message()> failed = {}) {
+    return Task([lane, act = std::move(act), failed = std::move(failed)](Runtime& runtime, const Send<Message>& send,
+                                                                         std::stop_token stop) {
+      runtime.queue(lane, stop, [act, failed, send](std::stop_token token) -> Action {
+        auto answer = answer_of([&act](std::stop_token) { return act(); }, failed, token);
+        if (!answer) return {};
+        return [send, answer = std::move(*answer)]() mutable { send.now(std::move(answer)); };
+      });
+    });
+  }
+
   /// For a parent whose messages ours convert to, or are wrapped into by `wrap`.
   template <class Parent, class Wrap = std::identity>
   Task<Parent> map(Wrap wrap = {}) && {
@@ -157,6 +171,8 @@ class [[nodiscard]] Task {
 
 /// Blocking code on a worker, with no answer.
 Effect in_background(std::function<void(std::stop_token)> work);
+/// Blocking code on the lane's worker, after all that was queued there before it, with no answer.
+Effect in_lane(Lane lane, std::function<void()> work);
 
 Effect focus(std::string id);
 Effect focus_and_select(std::string id);

@@ -7,8 +7,8 @@
 
 namespace zr_test {
 
-/// Runs what a task does in turn, as the shell would, and collects the messages that it gives. Work for a worker is
-/// only counted: the updates under test hand the shell no work that answers on the window's thread.
+/// Runs what a task does in turn, as the shell would, and what it queues on a lane, and collects the messages that they
+/// give. Other work for a worker is only counted.
 class InTurn final : public zr_gui::Runtime {
  public:
   template <class Message>
@@ -21,6 +21,10 @@ class InTurn final : public zr_gui::Runtime {
   int spawned = 0;
 
   void spawn(std::stop_token, std::function<zr_gui::Action(std::stop_token)>) override { ++spawned; }
+  /// At once, as the lane's one worker would do it in the order given.
+  void queue(zr_gui::Lane, std::stop_token, std::function<zr_gui::Action(std::stop_token)> work) override {
+    if (auto answer = work({})) answer();
+  }
   void after(zr_gui::Duration, zr_gui::Action) override {}
   void enqueue(zr_gui::Action update) override { update(); }
   void keep_view() override {}
