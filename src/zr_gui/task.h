@@ -64,12 +64,6 @@ class [[nodiscard]] Task {
         [message = std::move(message)](Runtime&, const Send<Message>& send, std::stop_token) { send.now(message); });
   }
 
-  /// Work that must not be taken out of turn, done on the window's thread as an effect is, in the order the updates
-  /// returned it; its message comes on the next turn.
-  static Task in_turn(std::function<Message()> act) {
-    return Task([act = std::move(act)](Runtime&, const Send<Message>& send, std::stop_token) { send.now(act()); });
-  }
-
   /// The message once the window has shown its first frame, before which no worker starts: for what the first frame
   /// need not wait for.
   static Task after_first_frame(Message message) {
