@@ -6,6 +6,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zr_gui/geometry.h"
@@ -62,11 +63,21 @@ class Window {
   ~Window() = default;
 };
 
+/// Work that must be done one piece after another, off the window's thread: what is queued on one lane runs on its
+/// worker in the order queued, each piece once the one before it has ended, and answers in that order. Lanes of one
+/// name are one lane.
+struct Lane {
+  std::string_view name;
+};
+
 /// What tasks run on.
 class Runtime {
  public:
   /// Runs `work` on a worker, then the action it returns on the GUI thread, unless `stop` was requested by then.
   virtual void spawn(std::stop_token stop, std::function<Action(std::stop_token)> work) = 0;
+  /// Runs `work` on the lane's worker once all that was queued there before it is done, then the action it returns on
+  /// the GUI thread, after those of the work before it, unless `stop` was requested by then.
+  virtual void queue(Lane lane, std::stop_token stop, std::function<Action(std::stop_token)> work) = 0;
   virtual void after(Duration delay, Action action) = 0;
   /// Runs an update of the state in its turn; the view is rebuilt after it.
   virtual void enqueue(Action update) = 0;

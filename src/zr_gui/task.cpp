@@ -60,6 +60,15 @@ Effect in_background(std::function<void(std::stop_token)> work) {
   }};
 }
 
+Effect in_lane(Lane lane, std::function<void()> work) {
+  return {[lane, work](Runtime& runtime) {
+    runtime.queue(lane, {}, [work](std::stop_token) {
+      run_logging_failure("work in a lane", work);
+      return Action{};
+    });
+  }};
+}
+
 Effect on_window(std::function<void(Window&)> act) {
   return {[act](Runtime& runtime) { runtime.when_shown([act, &runtime] { act(runtime.window()); }); }};
 }

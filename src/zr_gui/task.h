@@ -64,12 +64,6 @@ class [[nodiscard]] Task {
         [message = std::move(message)](Runtime&, const Send<Message>& send, std::stop_token) { send.now(message); });
   }
 
-  /// Work that must not be taken out of turn, done on the window's thread as an effect is, in the order the updates
-  /// returned it; its message comes on the next turn.
-  static Task in_turn(std::function<Message()> act) {
-    return Task([act = std::move(act)](Runtime&, const Send<Message>& send, std::stop_token) { send.now(act()); });
-  }
-
   /// The message once the window has shown its first frame, before which no worker starts: for what the first frame
   /// need not wait for.
   static Task after_first_frame(Message message) {
@@ -92,6 +86,20 @@ class [[nodiscard]] Task {
                                                                      std::stop_token stop) {
       runtime.spawn(stop, [work, failed, send](std::stop_token token) -> Action {
         auto answer = answer_of(work, failed, token);
+        if (!answer) return {};
+        return [send, answer = std::move(*answer)]() mutable { send.now(std::move(answer)); };
+      });
+    });
+  }
+
+  /// Blocking code on the lane's worker, after all that was queued there before it; its message comes after theirs.
+  /// It must own all it uses. Should it throw, the error is logged, and the task answers with what `failed` makes, or
+  /// with nothing.
+  static Task in_lane(Lane lane, std::function<Message()> act, std::function<Message()> failed = {}) {
+    return Task([lane, act = std::move(act), failed = std::move(failed)](Runtime& runtime, const Send<Message>& send,
+                                                                         std::stop_token stop) {
+      runtime.queue(lane, stop, [act, failed, send](std::stop_token token) -> Action {
+        auto answer = answer_of([&act](std::stop_token) { return act(); }, failed, token);
         if (!answer) return {};
         return [send, answer = std::move(*answer)]() mutable { send.now(std::move(answer)); };
       });
@@ -157,6 +165,8 @@ class [[nodiscard]] Task {
 
 /// Blocking code on a worker, with no answer.
 Effect in_background(std::function<void(std::stop_token)> work);
+/// Blocking code on the lane's worker, after all that was queued there before it, with no answer.
+Effect in_lane(Lane lane, std::function<void()> work);
 
 Effect focus(std::string id);
 Effect focus_and_select(std::string id);

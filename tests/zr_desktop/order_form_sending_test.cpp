@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "support/in_turn.h"
+#include "support/orders.h"
 #include "support/screen_env.h"
 #include "support/store.h"
 #include "zr_desktop/screens/order_form/update.h"
@@ -77,6 +78,27 @@ struct SendingAKeptOrder : SendingTheOrder {
   const zr_desktop::Backend kept{backend.api, zr_offline::open_store(folder / "rep", zr_test::store_key_digits)};
   const zr_desktop::Env kept_env{{t, preferences, user, nullptr, branches}, kept};
 };
+
+// The order leaves only once what was confirmed is kept, however long the work queued before the keeping takes: the
+// sending's worker writes what is kept to the disk before the order goes, and would write an older order in progress.
+TEST_F(SendingAKeptOrder, TheOrderLeavesOnlyOnceWhatWasConfirmedIsKept) {
+  form.order = zr_test::draft_of_mugs("order-1");
+  form.order.kind = zr_core::OrderKind::Bonus;
+  form.order.due_date = "2024-05-17";
+  form.step = FormStep::Review;
+  shell.lane_waits = true;
+  const auto confirmed = update(form, ReviewMessage{Confirm{}}, kept_env);
+  ASSERT_TRUE(form.submitting());
+  confirmed.outcome.task.start(shell, zr_gui::Send<Message>([](Message) {}));
+  EXPECT_EQ(shell.spawned, 0) << "nothing leaves before the keeping";
+  EXPECT_EQ(zr_offline::drafts::read_in_progress(kept), std::nullopt);
+
+  shell.run_lane();
+  EXPECT_EQ(shell.spawned, 1);
+  const auto kept_order = zr_offline::drafts::read_in_progress(kept);
+  ASSERT_TRUE(kept_order);
+  EXPECT_EQ(kept_order->notes, "By Friday");
+}
 
 // Taken, the order's kept copy and its own draft, saved while the form stayed open, go; another draft stays.
 TEST_F(SendingAKeptOrder, ATakenOrderLeavesNothingOfItselfKept) {

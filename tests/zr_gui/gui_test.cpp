@@ -3,6 +3,7 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -869,6 +870,41 @@ TEST_F(Gui, AnAbortedTaskIsStoppedAndDeliversNothing) {
   ui.settle();
   ui.advance(2s);
   EXPECT_THAT(events, ElementsAre("new"));
+}
+
+TEST_F(Gui, WorkOnOneLaneRunsOnePieceAfterAnotherInTheOrderGivenAndAnswersInThatOrder) {
+  std::mutex mutex;
+  std::vector<std::string> ran;
+  int running = 0, most_at_once = 0;
+  const auto piece = [&](std::string name, std::chrono::milliseconds takes) {
+    return [&, name, takes] {
+      {
+        const std::lock_guard lock(mutex);
+        most_at_once = std::max(most_at_once, ++running);
+      }
+      std::this_thread::sleep_for(takes);
+      const std::lock_guard lock(mutex);
+      --running;
+      ran.push_back(name);
+      return noting(name);
+    };
+  };
+  const Lane lane{"test"};
+  auto& ui = show([&](auto& send) { return button(text("go")).on_press(send([] {})); });
+  ui.auto_settle = false;
+  // The first takes longest: on workers of their own, those after it would end and answer first.
+  script.next_task =
+      Stage::Task::in_lane(lane, piece("first", 60ms)) + Stage::Task::in_lane(lane, piece("second", 20ms));
+  ui.press("go");
+  script.next_task = Stage::Task::in_lane(lane, piece("third", 0ms)) + Stage::Task(in_lane(lane, [&] {
+                       const std::lock_guard lock(mutex);
+                       ran.push_back("effect");
+                     }));
+  ui.press("go");
+  ui.settle();
+  EXPECT_THAT(ran, ElementsAre("first", "second", "third", "effect"));
+  EXPECT_THAT(events, ElementsAre("first", "second", "third"));
+  EXPECT_EQ(most_at_once, 1);
 }
 
 TEST_F(Gui, ATaskThatThrowsIsLoggedAndGivesItsFailureInPlaceOfItsAnswer) {

@@ -4,6 +4,7 @@
 #include "zr_base/log.h"
 #include "zr_base/text.h"
 #include "zr_desktop/app/shell.h"
+#include "zr_desktop/drafts_lane.h"
 #include "zr_desktop/monitoring.h"
 #include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_offline/drafts/drafts.h"
@@ -288,7 +289,9 @@ bool waits_for_the_store(const App& app, const Message& message) {
 
 AppTask sign_out(App& app, bool ended_at_office) {
   if (!app.signed_in) return {};
-  zr_offline::drafts::mark_in_progress_left(app.signed_in->backend);
+  // After what the screens still keep or clear of the order in progress, which a keeping would otherwise unmark.
+  AppTask left(zr_gui::in_lane(
+      drafts_lane, [backend = app.signed_in->backend] { zr_offline::drafts::mark_in_progress_left(backend); }));
   // What waits goes only once the same account signs in again: the user is to know that it is not lost.
   app.auth.ended_with_waiting = ended_at_office ? std::optional(app.signed_in->offline.pending) : std::nullopt;
   app.signed_in.reset();
@@ -296,7 +299,7 @@ AppTask sign_out(App& app, bool ended_at_office) {
   app.lasting_toast.reset();
   app.drop_hover = DropHover::Nothing;
   monitoring::set_user(std::nullopt);
-  return answer_of(app, app.session_keeper->forget(), false) + focus_login(app);
+  return std::move(left) + answer_of(app, app.session_keeper->forget(), false) + focus_login(app);
 }
 
 AppTask session_changed(App& app, SessionChanged changed) {

@@ -28,6 +28,13 @@ struct Loop::Mailbox : std::enable_shared_from_this<Mailbox> {
   /// Threads asked for while they are held, each to be started when they are let go.
   std::optional<std::vector<std::function<void()>>> held;
 
+  struct Queued {
+    std::stop_token stop;
+    std::function<Action(std::stop_token)> work;
+  };
+  /// What waits on each lane whose worker runs, in the order queued.
+  std::map<std::string, std::deque<Queued>> lanes;
+
   void post(std::stop_token stop, Action action) {
     if (!action) return;
     const std::lock_guard lock(mutex);
@@ -55,6 +62,32 @@ struct Loop::Mailbox : std::enable_shared_from_this<Mailbox> {
     };
     // Streams, such as the instance channel's listener, are not held.
     held&& count == &Mailbox::workers ? held->push_back(std::move(start)) : start();
+  }
+
+  /// A lane's worker runs until its lane is empty; work queued meanwhile waits for it.
+  void queue(const std::string& lane, Queued queued) {
+    std::unique_lock lock(mutex);
+    auto [waiting, idle] = lanes.try_emplace(lane);
+    waiting->second.push_back(std::move(queued));
+    lock.unlock();
+    if (idle)
+      start_thread(&Mailbox::workers, {},
+                   [self = shared_from_this(), lane](std::stop_token closing) { self->drain(lane, closing); });
+  }
+
+  /// Each piece runs even once the loop closes, since what waits on a lane is mostly writing; only its answer is lost.
+  void drain(const std::string& lane, std::stop_token closing) {
+    std::unique_lock lock(mutex);
+    for (auto& waiting = lanes.at(lane); !waiting.empty(); lock.lock()) {
+      auto next = std::move(waiting.front());
+      waiting.pop_front();
+      lock.unlock();
+      std::stop_source either;
+      const auto pass_on = [&] { either.request_stop(); };
+      const std::stop_callback aborted(next.stop, pass_on), closed(closing, pass_on);
+      post(next.stop, next.work(either.get_token()));
+    }
+    lanes.erase(lane);
   }
 
   void release() {
@@ -101,6 +134,10 @@ void Loop::spawn(std::stop_token stop, std::function<Action(std::stop_token)> wo
   mailbox_->start_thread(
       &Mailbox::workers, stop,
       [mailbox = mailbox_.get(), stop, work = std::move(work)](auto either) { mailbox->post(stop, work(either)); });
+}
+
+void Loop::queue(Lane lane, std::stop_token stop, std::function<Action(std::stop_token)> work) {
+  mailbox_->queue(std::string(lane.name), {stop, std::move(work)});
 }
 
 void Loop::hold_threads() {

@@ -44,6 +44,7 @@ class Loop final : public Runtime {
   const Subscriptions& subscriptions() const { return subscriptions_; }
 
   void spawn(std::stop_token stop, std::function<Action(std::stop_token)> work) override;
+  void queue(Lane lane, std::stop_token stop, std::function<Action(std::stop_token)> work) override;
   void after(Duration delay, Action action) override;
   void enqueue(Action update) override { updates_.push_back(std::move(update)); }
   void keep_view() override { view_kept_ = true; }

@@ -3,11 +3,11 @@
 #include "zr_api/types/drafts.h"
 #include "zr_offline/backend.h"
 
-/// The order in progress and the saved drafts. An update itself calls none: the window's thread calls those that keep,
-/// read or clear the order in progress, and those that save or delete one draft, from the effects that the updates
-/// return, so that they come in turn with every keeping; these are written in the background. The saved drafts are
-/// held as one text, which saving or deleting one reads whole, and `list_drafts` is called on a worker. Without a store
-/// they keep nothing and find nothing.
+/// The order in progress and the saved drafts. An update itself calls none: the effects that the updates return call
+/// them one after another on one worker, in the order returned, so that each comes in turn with every keeping; what
+/// they keep is written in the background. The saved drafts are held as one text, which saving, deleting or listing one
+/// reads whole, and saving may wait for the disk. The window's thread calls only `mark_in_progress_left`, as the window
+/// closes. Without a store they keep nothing and find nothing.
 namespace zr_offline::drafts {
 
 using zr_api::Draft;

@@ -1,6 +1,7 @@
 #include "zr_base/random.h"
 #include "zr_base/text.h"
 #include "zr_core/order_email.h"
+#include "zr_desktop/drafts_lane.h"
 #include "zr_desktop/screens/order_form/rejection.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
@@ -28,31 +29,38 @@ Outcome confirm(OrderForm& form, const Env& env) {
   form.failure.reset();
   freeze_lines(form);
   const zr_api::Draft draft = to_draft(form);
-  // Kept before the sending starts, so that a program that ends while the order is on its way offers it back.
-  Outcome kept(zr_gui::Effect{
-      [backend = env.backend, draft](zr_gui::Runtime&) { zr_offline::drafts::keep_in_progress(backend, draft); }});
   // The server knows the refused order's id as a finished operation, so a correction is an operation of its own.
   const std::string operation_id = draft.editing ? zr_base::new_uuid() : draft.id;
   const bool ask_first = form.may_be_at_server && !draft.editing;
-  return std::move(kept) +
-         fetch<Submitted>(
-             env, form.submission,
-             [operation_id, payload = payload_of(form, draft.updated_at), draft, ask_first](const Backend& backend) {
-               // Never abandoned halfway: that would look like a lost connection, and queue the order unseen.
-               const Backend whole{backend.api.until({}), backend.store};
-               return ask_first ? zr_offline::send_unless_held(whole, operation_id, payload, draft)
-                                : zr_offline::send_or_queue(whole, operation_id, payload, draft);
-             });
+  auto sending = fetch<Submitted>(
+      env, form.submission,
+      [operation_id, payload = payload_of(form, draft.updated_at), draft, ask_first](const Backend& backend) {
+        // Never abandoned halfway: that would look like a lost connection, and queue the order unseen.
+        const Backend whole{backend.api.until({}), backend.store};
+        return ask_first ? zr_offline::send_unless_held(whole, operation_id, payload, draft)
+                         : zr_offline::send_or_queue(whole, operation_id, payload, draft);
+      });
+  // Kept before the sending starts, after every keeping before it, so that a program that ends while the order is on
+  // its way offers it back: the sending's worker, which writes what is kept to the disk before the order leaves,
+  // starts only once the drafts' lane has kept it, or failed to, when the order goes all the same.
+  auto kept = Task<std::monostate>::in_lane(
+      drafts_lane,
+      [backend = env.backend, draft] {
+        zr_offline::drafts::keep_in_progress(backend, draft);
+        return std::monostate{};
+      },
+      [] { return std::monostate{}; });
+  return std::move(kept).then([sending = std::move(sending)](std::monostate) { return sending; });
 }
 
 /// The server holds the order as an earlier run sent it. What the representative sent now is kept as a draft of its
 /// own, so that nothing of it is lost and it never goes under the id that the server already holds. Whether the form
-/// closes is known once that is written, in turn with every keeping.
+/// closes is known once that is written, in the drafts' lane with every keeping.
 Outcome keep_apart(OrderForm& form, const Env& env) {
   zr_api::Draft changed = to_draft(form);
   changed.id = zr_base::new_uuid();
   form.keeping_apart = true;
-  return Task<Message>::in_turn([backend = env.backend, changed = std::move(changed)] {
+  return Task<Message>::in_lane(drafts_lane, [backend = env.backend, changed = std::move(changed)] {
     if (zr_offline::drafts::save_change(backend, changed)) {
       zr_offline::drafts::clear_in_progress(backend);
       return Message{KeptApart{true}};
@@ -136,17 +144,16 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
   if (verdict->is_known()) return {keep_apart(form, env)};
 
   form.dirty = false;
-  // In turn, before the drafts are read again for the list that the form gives way to.
-  Outcome gone(
-      zr_gui::Effect{[backend = env.backend, id = form.order.id, resumed = form.resumed_draft](zr_gui::Runtime&) {
-        zr_offline::drafts::clear_in_progress(backend);
-        // A draft that the disk refused while the form stayed open is written once there is room: it is this order,
-        // gone.
-        if (resumed)
-          zr_offline::drafts::delete_draft(backend, id);
-        else
-          zr_offline::drafts::delete_saved_draft(backend, id);
-      }});
+  // In the drafts' lane, before the drafts are read again for the list that the form gives way to.
+  Outcome gone(zr_gui::in_lane(drafts_lane, [backend = env.backend, id = form.order.id, resumed = form.resumed_draft] {
+    zr_offline::drafts::clear_in_progress(backend);
+    // A draft that the disk refused while the form stayed open is written once there is room: it is this order,
+    // gone.
+    if (resumed)
+      zr_offline::drafts::delete_draft(backend, id);
+    else
+      zr_offline::drafts::delete_saved_draft(backend, id);
+  }));
   if (verdict->is_queued()) return {std::move(gone) + ask::Queued{}, Ending::Queued};
   return {std::move(gone) + ask::Toast{env.t("orders.form.sent")}, Ending::Sent};
 }

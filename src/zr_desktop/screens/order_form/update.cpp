@@ -1,6 +1,7 @@
 #include "zr_desktop/screens/order_form/update.h"
 
 #include "zr_base/clock.h"
+#include "zr_desktop/drafts_lane.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/sheet/update.h"
 #include "zr_offline/drafts/drafts.h"
@@ -39,15 +40,15 @@ std::string_view refusal_key(DraftRefusal refusal) {
 /// The order in progress goes with the form, so that the next start does not offer it back.
 Updated close(OrderForm& form, const Env& env) {
   form.dirty = false;
-  return {zr_gui::Effect{[backend = env.backend](zr_gui::Runtime&) { zr_offline::drafts::clear_in_progress(backend); }},
+  return {zr_gui::in_lane(drafts_lane, [backend = env.backend] { zr_offline::drafts::clear_in_progress(backend); }),
           Ending::Closed};
 }
 
-/// Whether the form closes is known once the draft is written, which is done in turn with every keeping, so that no
-/// keeping of the order in progress comes between the draft and the clearing of what it replaces.
+/// Whether the form closes is known once the draft is written, which is done in the drafts' lane with every keeping, so
+/// that no keeping of the order in progress comes between the draft and the clearing of what it replaces.
 Outcome save_draft(OrderForm& form, const Env& env) {
   form.saving_draft = true;
-  return Task<Message>::in_turn([backend = env.backend, draft = to_draft(form)] {
+  return Task<Message>::in_lane(drafts_lane, [backend = env.backend, draft = to_draft(form)] {
     if (!zr_offline::drafts::save_draft(backend, draft)) return Message{DraftSaved{refusal_of(backend)}};
     zr_offline::drafts::clear_in_progress(backend);
     return Message{DraftSaved{}};
@@ -133,14 +134,14 @@ Outcome resume(OrderForm& form, const Env& env) {
 
 namespace {
 
-/// The shell keeps it in turn with every other keeping, and before any task returned after it starts, so that what a
-/// kill leaves behind is never older than what was typed before.
+/// Kept in the drafts' lane with every other keeping, in the order returned, so that what a kill leaves behind is never
+/// older than what was typed before.
 Outcome keep_in_progress(OrderForm& form, const Env& env) {
   auto draft = std::exchange(form.to_keep, std::nullopt);
   if (!draft) return {};
-  return zr_gui::Effect{[backend = env.backend, draft = std::move(*draft)](zr_gui::Runtime&) {
+  return zr_gui::in_lane(drafts_lane, [backend = env.backend, draft = std::move(*draft)] {
     zr_offline::drafts::keep_in_progress(backend, draft);
-  }};
+  });
 }
 
 Updated update_form(OrderForm& form, Message message, const Env& env) {

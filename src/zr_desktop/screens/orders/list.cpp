@@ -3,6 +3,7 @@
 
 #include "zr_api/procedures.h"
 #include "zr_core/dates.h"
+#include "zr_desktop/drafts_lane.h"
 #include "zr_offline/drafts/drafts.h"
 
 namespace zr_desktop::screens::orders::list {
@@ -60,19 +61,18 @@ Outcome update_filters(OrderList& list, filters::Message message, const Env& env
   }
 }
 
-/// The reading goes on a worker, since every saved draft is parsed.
+/// The reading goes in the drafts' lane, since every saved draft is parsed, after what was saved or deleted before it.
 Outcome read_drafts(OrderList& list, const Env& env, bool show) {
-  return Task<Message>::work([backend = env.backend, token = list.drafts_request.start(), show](std::stop_token) {
-    return DraftsLoaded{token, zr_offline::drafts::list_drafts(backend), show};
+  return Task<Message>::in_lane(drafts_lane, [backend = env.backend, token = list.drafts_request.start(), show] {
+    return Message{DraftsLoaded{token, zr_offline::drafts::list_drafts(backend), show}};
   });
 }
 
-/// A deletion is done by the shell in turn, as the keeping of the order in progress is, so that no reading started
-/// after it can list the draft: the workers may take two tasks in either order.
+/// A deletion goes in the drafts' lane, as the keeping of the order in progress does, so that no reading asked for
+/// after it can list the draft.
 Outcome delete_draft(OrderList& list, std::string id, const Env& env) {
-  Outcome deleted(zr_gui::Effect{[backend = env.backend, id = std::move(id)](zr_gui::Runtime&) {
-    zr_offline::drafts::delete_draft(backend, id);
-  }});
+  Outcome deleted(zr_gui::in_lane(
+      drafts_lane, [backend = env.backend, id = std::move(id)] { zr_offline::drafts::delete_draft(backend, id); }));
   return std::move(deleted) + read_drafts(list, env, list.drafts_shown);
 }
 

@@ -4,6 +4,7 @@
 
 #include "zr_api/procedures.h"
 #include "zr_base/random.h"
+#include "zr_desktop/drafts_lane.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_offline/send.h"
 
@@ -42,16 +43,16 @@ Outcome open_draft(OrdersScreen& screen, const std::string& id, const Env& env) 
 
 /// Of the order in progress, which the user left for good.
 zr_gui::Effect let_go(const Env& env) {
-  return {[backend = env.backend](zr_gui::Runtime&) { zr_offline::drafts::clear_in_progress(backend); }};
+  return zr_gui::in_lane(drafts_lane, [backend = env.backend] { zr_offline::drafts::clear_in_progress(backend); });
 }
 
 /// Of the recovered order, which the user discarded. By then a form opened since may keep its own order in progress in
 /// its place, which stays.
 zr_gui::Effect let_go_of(std::string id, const Env& env) {
-  return {[backend = env.backend, id = std::move(id)](zr_gui::Runtime&) {
+  return zr_gui::in_lane(drafts_lane, [backend = env.backend, id = std::move(id)] {
     const auto kept = zr_offline::drafts::read_in_progress(backend);
     if (kept && kept->id == id) zr_offline::drafts::clear_in_progress(backend);
-  }};
+  });
 }
 
 Outcome recover(OrdersScreen& screen, bool reopen, const Env& env) {
@@ -108,11 +109,11 @@ Settled settle_held(const Backend& backend, const RecoveryLooked& looked) {
   return saved_untold ? Settled::ReceivedUntold : change_saved ? Settled::Received : Settled::Sent;
 }
 
-/// What is kept of an order that the server holds is saved or cleared in turn with every other keeping, so that none
-/// comes between the reading of the order in progress and its clearing.
+/// What is kept of an order that the server holds is saved or cleared in the drafts' lane with every other keeping, so
+/// that none comes between the reading of the order in progress and its clearing.
 Outcome take_recovery_look(OrdersScreen& screen, RecoveryLooked looked, const Env& env) {
   if (looked.held != true) return offer(screen, std::move(looked), !looked.held);
-  return Task<Message>::in_turn([backend = env.backend, looked = std::move(looked)] {
+  return Task<Message>::in_lane(drafts_lane, [backend = env.backend, looked = std::move(looked)] {
     const Settled settled = settle_held(backend, looked);
     return Message{RecoverySettled{looked, settled}};
   });
@@ -243,8 +244,8 @@ Outcome update_form(OrdersScreen& screen, order_form::Message message, const Env
 }  // namespace
 
 Outcome start(OrdersScreen& /*screen*/, const Env& env) {
-  // Read in turn, before any keeping of an order started since.
-  return Task<Message>::in_turn([backend = env.backend] {
+  // Read in the drafts' lane, before any keeping of an order started since.
+  return Task<Message>::in_lane(drafts_lane, [backend = env.backend] {
     InProgressRead read{zr_offline::drafts::read_in_progress(backend)};
     if (read.draft && read.draft->customer) {
       read.left = zr_offline::drafts::in_progress_was_left(backend);
