@@ -164,6 +164,8 @@ void Editor::close_widget() {
   // which say "unselected" before the control that comes. It is going with its selection; the window takes the focus
   // back quietly.
   parentWidget()->setFocus(Qt::PopupFocusReason);
+  // A field's menu acts on the field that has the focus, which this one no longer is.
+  for (auto* menu : closing->findChildren<QMenu*>()) menu->close();
   closing->hide();
   // A screen reader that is behind the program still reads the field after the focus has left it, such as its
   // selection as it takes the selection's last change. Gone, it would read as a removed selection, which it says as
@@ -227,12 +229,18 @@ void Editor::show_menu(const QPoint& at) {
   const auto add = [&](const char* words, bool enabled, auto run) {
     menu->addAction(QCoreApplication::translate("QLineEdit", words), this, run)->setEnabled(enabled);
   };
-  add("Cu&t", selected && !hidden && writable, [this] { line_ ? line_->cut() : lines_->cut(); });
-  add("&Copy", selected && !hidden, [this] { line_ ? line_->copy() : lines_->copy(); });
+  add("Cu&t", selected && !hidden && writable, [this] {
+    if (line_) line_->cut();
+    if (lines_) lines_->cut();
+  });
+  add("&Copy", selected && !hidden, [this] {
+    if (line_) line_->copy();
+    if (lines_) lines_->copy();
+  });
   add("&Paste", writable && !QGuiApplication::clipboard()->text().isEmpty(), [this] {
     // As the keys paste: on one line in a one-line field.
     if (line_) return line_->insert(on_one_line(QGuiApplication::clipboard()->text()));
-    lines_->paste();
+    if (lines_) lines_->paste();
   });
   menu->addSeparator();
   add("Select All", true, [this] { select_all(); });

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QWindow>
 
@@ -70,6 +71,27 @@ TEST(Accessible, AFieldLeftByTabKeepsItsSelectionAsItGoes) {
   int start = -1, end = -1;
   read->selection(0, &start, &end);
   EXPECT_EQ(read->text(start, end), "more");
+}
+
+TEST(Accessible, AFieldsMenuGoesWithTheFieldThatTheFocusLeaves) {
+  std::string typed;
+  Stage::Script script;
+  script.view = [&](auto& send) {
+    return column({input("one", typed).on_input(kept_in(typed, send)), button(text("after")).on_press(send([] {}))});
+  };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  ui.fill("one", "typed");
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  emit edit->customContextMenuRequested({1, 1});
+  const QPointer<QMenu> menu = edit->findChild<QMenu*>();
+  ASSERT_TRUE(menu && menu->isVisible());
+  // The focus leaves while the menu is open, as a page that an answer changes takes it: a choice left open would act
+  // on no field, or on the next one.
+  ui.key("Tab");
+  ASSERT_TRUE(ui.find("after").focused);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(!menu || !menu->isVisible());
 }
 
 TEST(Accessible, AFieldWhoseTextTheProgramReplacesAfterTabKeepsItAllSelected) {
