@@ -1,5 +1,6 @@
 #include "zr_gui/gui.h"
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -905,6 +906,21 @@ TEST_F(Gui, WorkOnOneLaneRunsOnePieceAfterAnotherInTheOrderGivenAndAnswersInThat
   EXPECT_THAT(ran, ElementsAre("first", "second", "third", "effect"));
   EXPECT_THAT(events, ElementsAre("first", "second", "third"));
   EXPECT_EQ(most_at_once, 1);
+}
+
+TEST_F(Gui, AClosingWindowWaitsForWhatALaneStillHasToWrite) {
+  std::atomic<int> written = 0;
+  auto& ui = show([&](auto& send) { return button(text("go")).on_press(send([] {})); });
+  ui.auto_settle = false;
+  // Longer than the other workers are waited for, as a few saves on a slow disk take.
+  const auto slow_write = [&] {
+    std::this_thread::sleep_for(1300ms);
+    ++written;
+  };
+  script.next_task = Stage::Task(in_lane(Lane{"test"}, slow_write)) + Stage::Task(in_lane(Lane{"test"}, slow_write));
+  ui.press("go");
+  this->ui.reset();
+  EXPECT_EQ(written, 2) << "the user's work still on its way to the disk when the window closed";
 }
 
 TEST_F(Gui, ATaskThatThrowsIsLoggedAndGivesItsFailureInPlaceOfItsAnswer) {

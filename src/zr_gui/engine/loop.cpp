@@ -112,6 +112,9 @@ Loop::Loop(Host& host, std::unique_ptr<Program> program, Clock clock)
 
 Loop::~Loop() {
   constexpr std::chrono::seconds patience{2};
+  // What waits on a lane is mostly the user's work on its way to the disk, such as a few saves on a slow one: it is
+  // waited for longer, before the program that it writes for is let go.
+  constexpr std::chrono::seconds patience_for_lanes{15};
   // Those still held start, find the loop closed, and end at once.
   mailbox_->release();
   std::unique_lock lock(mailbox_->mutex);
@@ -120,6 +123,7 @@ Loop::~Loop() {
   lock.unlock();
   mailbox_->closing.request_stop();
   lock.lock();
+  mailbox_->thread_ended.wait_for(lock, patience_for_lanes, [&] { return mailbox_->lanes.empty(); });
   mailbox_->thread_ended.wait_for(lock, patience, [&] { return mailbox_->workers + mailbox_->streams == 0; });
 }
 
