@@ -167,6 +167,10 @@ class Element {
   /// Draws the bar over the content's edge, for content that keeps a margin of its own there. Otherwise the content
   /// is laid out clear of the bar while the bar shows.
   Element& scrollbar_over_content();
+  /// Gives content that fills down at least the area's height, as content that fills across is given its width: a
+  /// space that fills then keeps what follows it at the bottom while everything fits, and scrolls away once it does
+  /// not.
+  Element& stretch_content();
 
   /// Of a `windowed` list: told the rows from `first` to before `end` whenever they, or the count of rows, change.
   Element& on_visible(std::function<void(std::size_t first, std::size_t end)> changed);

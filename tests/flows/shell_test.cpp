@@ -219,6 +219,9 @@ TEST_F(Shell, ANarrowWindowNavigatesThroughTheDrawer) {
   ui().resize({360, 700});
   EXPECT_NOT_SHOWS(t("chrome.signOut"));
   ui().press(t("chrome.openMenu"));
+  // Taller than what it holds, the menu keeps the account at its foot.
+  const auto sign_out = ui().find(t("chrome.signOut")).rect;
+  EXPECT_GT(sign_out.y + sign_out.height, 700 - 80) << sign_out.y;
   ui().press(t("nav.settings"));
   EXPECT_SHOWS(t("settings.subtitle"));
   EXPECT_NOT_SHOWS(t("chrome.signOut"));

@@ -69,6 +69,11 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
     }
     EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << section;
   }
+  // The menu of a narrow window, down to the sign-out at its foot.
+  ui().press(t("chrome.openMenu"));
+  EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the menu";
+  EXPECT_TRUE(ui().shows(t("chrome.signOut")));
+  ui().key("Escape");
   // The customer form, down to the buttons at its foot.
   ui().key("Ctrl+2");
   ui().press(t("customerForm.newCustomer"));

@@ -79,9 +79,11 @@ Element sidebar(const SignedIn& window, const ViewContext& ctx, const Send<Messa
 Element drawer(const SignedIn& window, const ViewContext& ctx, const Send<Message>& send) {
   if (!window.drawer_open || ctx.width_class >= WidthClass::Medium) return {};
   const float width = std::round(ctx.width_class == WidthClass::Small ? 384 : 0.75f * ctx.window_width);
-  const Element panel = navigation(window, false, ctx, send)
+  // A short window, as at twice the scale, scrolls it down to the account at its foot.
+  const Element panel = scroll(navigation(window, false, ctx, send).padding(24))
+                            .stretch_content()
                             .width(width)
-                            .padding(24)
+                            .height(fill)
                             .look(style::floating(color::surface, {0, 24, 24, 0}));
   return on_backdrop(panel, send(NavDrawer{false})).padding(0).align_x(Align::Start);
 }

@@ -106,6 +106,9 @@ class Arranger {
       Box inner = child(0, {node_.x.scrolls ? unbounded : width}, down);
       if (node_.x.scrolls && inner.node().x.fills() && std::isfinite(width))
         inner = child(0, {std::max(inner.rect.width, width), true}, down);
+      if (node_.stretches_content && node_.y.scrolls && inner.node().y.fills() && std::isfinite(height))
+        inner = child(0, {node_.x.scrolls ? std::max(inner.rect.width, width) : width, node_.x.scrolls},
+                      {std::max(inner.rect.height, height), true});
       return inner;
     };
     // A bar lies over the edge of the area, so what it would cover moves clear of it, unless the area's own padding

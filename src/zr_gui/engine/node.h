@@ -106,6 +106,7 @@ struct Node {
   bool keeps_offset = false;
   bool is_region = false;
   bool bar_over_content = false;
+  bool stretches_content = false;
   /// A text that fills in a row, but leaves its siblings only the room it does not need on one line.
   bool keeps_line = false;
   /// It holds a scroll area, so it can give up height to its siblings.
