@@ -324,6 +324,28 @@ TEST_F(Kit, TheFocusIsMarkedAtTwoPixelsAndThreeToOneOnAFieldAndOnAPagesHeading) 
   }
 }
 
+TEST_F(Kit, AFocusRingCutByWhatScrollsLeavesTheTextItMarksUncovered) {
+  // A link at the top of a page that scrolls, as the way back above a form: no room for the ring above it.
+  auto& ui = show([&](auto& send) {
+    return scroll(column({row({text("Pedidos").one_line()})
+                              .style(style::text_button(color::muted_text, color::text))
+                              .role(Role::Link)
+                              .on_press(send([] {})),
+                          space(fill, 2000)})
+                      .padding({.left = 20}));
+  });
+  ui.key("Tab");
+  ui.paint();
+  const Rect link = ui.find("Pedidos").rect;
+  const zr_gui::Theme theme = theme_of(Palette::Light);
+  const std::uint32_t ring = theme.colors[theme.focus_ring.value];
+  const float middle = link.center().y;
+  // Where there is room, the ring stands outside the words; where there is none, it stands at the edge, not over them.
+  EXPECT_EQ(ui.pixel({link.x - 2.5f, middle}), ring);
+  EXPECT_EQ(ui.pixel({link.right() + 1.5f, middle}), ring);
+  for (const float x : {link.x + 0.5f, link.x + 1.5f, link.right() - 0.5f, link.right() - 1.5f})
+    EXPECT_NE(ui.pixel({x, middle}), ring) << "over the words at " << x;
+}
 TEST(Palette, ContrastRatiosAreThoseOfTheGuidelines) {
   const std::tuple<std::uint32_t, std::uint32_t, double> cases[] = {
       {0x000000, 0xffffff, 21}, {0xffffff, 0xffffff, 1}, {0x777777, 0xffffff, 4.48}, {0x3bbe72, 0xffffff, 2.39}};

@@ -107,13 +107,16 @@ class SceneReading {
            (box.identity && box.identity == scene_.marked_heading());
   }
 
-  /// Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside: so a row
-  /// scrolled to the edge of its list has its ring drawn anew.
+  /// Where a ring around it would be cut off, as around a row as wide as its list or a link at the top of a page that
+  /// scrolls, it runs along the edge of what shows on that side only, and still around the box on the others: inside
+  /// the box all round, it would cover the first and last letters of a box as wide as its words. So a row scrolled to
+  /// the edge of its list has its ring drawn anew.
   static Ring focus_ring_of(const Box& box, Radii radii) {
     const Rect around = box.rect.grown(3);
     const float radius = std::max(radii.top_left, 3.0f);
-    if (around.within(box.clip) == around) return {around, radius + 3};
-    return {box.rect, radius};
+    const Rect shown = around.within(box.clip);
+    if (shown == around) return {around, radius + 3};
+    return {shown.empty() ? box.rect : shown, radius};
   }
 
  protected:
