@@ -318,7 +318,9 @@ TEST_F(Kit, TheFocusIsMarkedAtTwoPixelsAndThreeToOneOnAFieldAndOnAPagesHeading) 
     ui.key("Return");
     ASSERT_TRUE(opened);
     ui.paint();
-    const auto [heading_outer, heading_inner, inside, page] = around(ui.find("Opened").rect);
+    // Around words, the ring stands 3 pixels farther out at the sides.
+    const Rect heading = ui.find("Opened").rect;
+    const auto [heading_outer, heading_inner, inside, page] = around({heading.x - 3, heading.y, 0, heading.height});
     for (const std::uint32_t mark : {heading_outer, heading_inner})
       EXPECT_GE(contrast_ratio(mark, page), 3) << shade << ": against the page, " << std::hex << mark;
   }
@@ -346,6 +348,33 @@ TEST_F(Kit, AFocusRingCutByWhatScrollsLeavesTheTextItMarksUncovered) {
   for (const float x : {link.x + 0.5f, link.x + 1.5f, link.right() - 0.5f, link.right() - 1.5f})
     EXPECT_NE(ui.pixel({x, middle}), ring) << "over the words at " << x;
 }
+TEST_F(Kit, TheRingOfAFocusedHeadingLeavesRoomBesideItsLettersAndTouchesNoLineBelow) {
+  bool opened = false;
+  auto& ui = show([&](auto& send) {
+    if (opened)
+      return column({text("Resumen").size(30).semibold().role(Role::Heading), text("Este mes: 1/12/2026").id("below")})
+          .spacing(2)
+          .page("opened")
+          .padding(40);
+    return column({button(ButtonVariant::Outline, "Open").on_press(send([&] { opened = true; }))}).page("start");
+  });
+  ui.key("Tab");
+  ui.key("Return");
+  ASSERT_TRUE(opened);
+  ui.paint();
+  const Rect heading = ui.find("Resumen").rect, below = ui.find("below").rect;
+  const zr_gui::Theme theme = theme_of(Palette::Light);
+  const std::uint32_t ring = theme.colors[theme.focus_ring.value], page = theme.colors[color::background.value];
+  const float middle = heading.center().y;
+  EXPECT_EQ(ui.pixel({heading.x - 5.75f, middle}), ring);
+  EXPECT_EQ(ui.pixel({heading.right() + 4.25f, middle}), ring);
+  // Between the ring and the letters at each side, the page shows.
+  for (const float x : {heading.x - 2.75f, heading.x - 1.75f, heading.right() + 0.25f, heading.right() + 1.25f})
+    EXPECT_EQ(ui.pixel({x, middle}), page) << "at " << x;
+  for (float x = below.x; x < below.right(); x += 4)
+    EXPECT_NE(ui.pixel({x, below.y + 0.25f}), ring) << "over the line below at " << x;
+}
+
 TEST(Palette, ContrastRatiosAreThoseOfTheGuidelines) {
   const std::tuple<std::uint32_t, std::uint32_t, double> cases[] = {
       {0x000000, 0xffffff, 21}, {0xffffff, 0xffffff, 1}, {0x777777, 0xffffff, 4.48}, {0x3bbe72, 0xffffff, 2.39}};

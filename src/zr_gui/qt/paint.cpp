@@ -111,8 +111,13 @@ class SceneReading {
   /// scrolls, it runs along the edge of what shows on that side only, and still around the box on the others: inside
   /// the box all round, it would cover the first and last letters of a box as wide as its words. So a row scrolled to
   /// the edge of its list has its ring drawn anew.
+  ///
+  /// Around bare words, as a page's heading, it stands farther out at the sides, where the letters run to the box's
+  /// edges, and nearer above and below, where the line's own spacing leaves room and the line under it stands close.
   static Ring focus_ring_of(const Box& box, Radii radii) {
-    const Rect around = box.rect.grown(3);
+    const Rect& rect = box.rect;
+    const Rect around =
+        box.node().kind == Kind::Text ? Rect{rect.x - 6, rect.y - 1, rect.width + 12, rect.height + 2} : rect.grown(3);
     const float radius = std::max(radii.top_left, 3.0f);
     const Rect shown = around.within(box.clip);
     if (shown == around) return {around, radius + 3};
