@@ -16,6 +16,7 @@
 #include "zr_base/log.h"
 #include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
+#include "zr_gui/engine/scene.h"
 
 namespace zr_gui {
 namespace {
@@ -958,5 +959,25 @@ TEST_F(Gui, ATimerKeepsItsRhythmAcrossUpdatesAndEndsWithItsSubscription) {
   EXPECT_EQ(events.size(), 2u);
 }
 
+TEST(Tooltip, WithNoRoomOnItsSideStandsOnTheOtherRatherThanOverWhatItNames) {
+  const Size room{600, 400}, tip{200, 30};
+  struct Case {
+    const char* where;
+    Rect around;
+    Side side;
+    Point at;
+  };
+  const Case cases[] = {
+      {"room below", {100, 100, 80, 40}, Side::Bottom, {40, 140}},
+      {"none below", {100, 350, 80, 40}, Side::Bottom, {40, 320}},
+      {"none above", {100, 10, 80, 40}, Side::Top, {40, 50}},
+      {"none to the right", {450, 100, 80, 40}, Side::Right, {250, 105}},
+      {"none to the left", {10, 100, 80, 40}, Side::Left, {90, 105}},
+      {"wider than the room beside it", {500, 100, 80, 40}, Side::Bottom, {400, 140}},
+      {"no room either way", {0, 0, 600, 380}, Side::Bottom, {200, 370}},
+  };
+  for (const auto& [where, around, side, at] : cases)
+    EXPECT_EQ(engine::tooltip_place(around, tip, side, room), at) << where;
+}
 }  // namespace
 }  // namespace zr_gui

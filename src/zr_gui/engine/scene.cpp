@@ -283,16 +283,31 @@ void Scene::place_tooltip(const Trail& hits) {
   const Extras& extras = (*owner)->node().extras();
   Box tip = lay_out(extras.tooltip, {std::min(widest_tooltip, size_.width)}, {}, 0, 1);
   const Rect around = (*owner)->rect.grown(extras.tooltip_gap);
-  Point at{std::round(around.center().x - tip.rect.width / 2), std::round(around.center().y - tip.rect.height / 2)};
-  switch (extras.tooltip_side) {
-    case Side::Top: at.y = around.y - tip.rect.height; break;
+  place(tip, tooltip_place(around, {tip.rect.width, tip.rect.height}, extras.tooltip_side, size_), root_.rect);
+  tooltip_ = std::move(tip);
+}
+
+Point tooltip_place(Rect around, Size tip, Side side, Size room) {
+  const auto fits = [&](Side on) {
+    switch (on) {
+      case Side::Top: return around.y >= tip.height;
+      case Side::Bottom: return around.bottom() + tip.height <= room.height;
+      case Side::Left: return around.x >= tip.width;
+      case Side::Right: return around.right() + tip.width <= room.width;
+    }
+    return true;
+  };
+  // Slid back into the window on its own side, it would lie over what it names, and over the words the user reads.
+  const Side opposite = static_cast<Side>((static_cast<int>(side) + 2) % 4);
+  if (!fits(side) && fits(opposite)) side = opposite;
+  Point at{std::round(around.center().x - tip.width / 2), std::round(around.center().y - tip.height / 2)};
+  switch (side) {
+    case Side::Top: at.y = around.y - tip.height; break;
     case Side::Bottom: at.y = around.bottom(); break;
-    case Side::Left: at.x = around.x - tip.rect.width; break;
+    case Side::Left: at.x = around.x - tip.width; break;
     case Side::Right: at.x = around.right(); break;
   }
-  place(tip, {kept_inside(at.x, tip.rect.width, size_.width), kept_inside(at.y, tip.rect.height, size_.height)},
-        root_.rect);
-  tooltip_ = std::move(tip);
+  return {kept_inside(at.x, tip.width, room.width), kept_inside(at.y, tip.height, room.height)};
 }
 
 const Box& Scene::active_layer() const { return menu_ ? *menu_ : page_layer(); }

@@ -18,6 +18,9 @@ struct Scrollbar {
 
 enum class Button { Left, Right };
 
+/// Where a tooltip of the given size stands on its side of what it names (`around` holds the gap), within the room.
+Point tooltip_place(Rect around, Size tip, Side side, Size room);
+
 /// The laid-out view with all that outlives one view: scroll offsets, hover, focus and the open menu.
 /// It runs the actions of what is pressed, but they only queue updates: the boxes stay as they are until `show`.
 class Scene {
