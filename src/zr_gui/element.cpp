@@ -101,6 +101,9 @@ Element& Element::mouse(MouseEvents events) { return edit([&](Node& n) { extras(
 Element& Element::cursor(Cursor cursor) { return edit([&](Node& n) { n.cursor = cursor; }); }
 Element& Element::opaque() { return edit([&](Node& n) { n.is_opaque = true; }); }
 Element& Element::skip_focus() { return edit([&](Node& n) { n.skips_focus = true; }); }
+Element& Element::hovers_with(std::string group) {
+  return edit([&](Node& n) { extras(n).hovered_with = std::move(group); });
+}
 Element& Element::counted(std::size_t in_all) { return edit([&](Node& n) { extras(n).rows_in_all = in_all; }); }
 Element& Element::region() { return edit([&](Node& n) { n.is_region = true; }); }
 Element& Element::hands_focus_on() { return edit([&](Node& n) { n.hands_focus_on = true; }); }

@@ -143,6 +143,9 @@ class Element {
   Element& opaque();
   /// Tab passes it by.
   Element& skip_focus();
+  /// Shaded under the pointer together with every box of the same group: the halves of a row whose figures scroll
+  /// apart from its name are one row to the eye.
+  Element& hovers_with(std::string group);
   /// A press that renames it has brought another step or view, as "Continuar" does: the focus goes on to where that
   /// starts, since a screen reader would hear the new name of the button under the focus late or not at all.
   Element& hands_focus_on();

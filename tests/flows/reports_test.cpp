@@ -103,6 +103,26 @@ TEST_F(Reports, WhereTheColumnsDoNotFitTheNamesStayWhileTheFiguresScroll) {
   }
 }
 
+TEST_F(Reports, WhereTheNamesStayARowIsShadedWholeUnderThePointer) {
+  office.answer("reports.table", table("customer", {row("1001", "CASA DO JOSÉ", 23'600.55)}));
+  open();
+  ui().resize({360, 820});
+  const zr_gui::Rect name = ui().find("CASA DO JOSÉ").rect, figure = ui().find(format_money(23'600.55)).rect;
+  // Beside the words of each half, where the row's own shade shows.
+  const zr_gui::Point name_half{name.x - 8, name.center().y}, figures_half{figure.x - 8, figure.center().y};
+  ui().hover_at({180, 810});
+  ui().paint();
+  const std::uint32_t name_at_rest = ui().pixel(name_half), figures_at_rest = ui().pixel(figures_half);
+  for (const auto& [over, other, at_rest] :
+       {std::tuple{figures_half, name_half, name_at_rest}, std::tuple{name_half, figures_half, figures_at_rest}}) {
+    ui().hover_at(over);
+    ui().paint();
+    EXPECT_NE(ui().pixel(other), at_rest) << "the other half of the row is left unshaded";
+    EXPECT_EQ(ui().pixel(other), ui().pixel(over));
+    EXPECT_EQ(ui().stale_pixels(), 0u) << "what is kept of the last frame";
+  }
+}
+
 TEST_F(Reports, OfTwoDimensionsAnsweredInReverseTheLaterStays) {
   open();
   office.hold({"reports.table", "product"});

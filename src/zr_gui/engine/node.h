@@ -42,6 +42,7 @@ struct Extras {
   Element tooltip;
   Side tooltip_side = Side::Top;
   float tooltip_gap = 0;
+  std::string hovered_with;
   Elements overlays;
   std::shared_ptr<const MouseEvents> mouse;
 

@@ -83,6 +83,17 @@ void Scene::update_hover() {
     const bool has_scrollbars = node.kind == Kind::Scroll;
     if (node.own_extras || has_scrollbars) hovered.push_back(box->identity);
     changed_ |= box->follows_pointer;
+    if (node.own_extras && !node.extras().hovered_with.empty()) {
+      Trail together;
+      collect_boxes(
+          root_,
+          [&](const Box& other) {
+            return other.node().own_extras && other.node().extras().hovered_with == node.extras().hovered_with;
+          },
+          together);
+      for (const Box* other : together)
+        if (std::ranges::find(hovered, other->identity) == hovered.end()) hovered.push_back(other->identity);
+    }
   }
   const auto before = std::exchange(hovered_, hovered);
   const auto tell = [&](const auto& these, const auto& but_not, bool is_over) {

@@ -196,7 +196,9 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
         cells.height(fill).center_y().padding(0, 16);
       }
       if (const auto command = command_of(line, table.dimension)) {
-        cells.style(style::row_button(color::subtle.faded(0.5f), color::hover)).on_press(shown.send(*command));
+        cells.style(style::row_button(color::subtle.faded(0.5f), color::hover))
+            .hovers_with("report row " + std::to_string(index))
+            .on_press(shown.send(*command));
         // One stop for the keys and one name for a screen reader, as the row of the wide table has: the name's half
         // is read with the figures beside it, and Tab passes the figures' half by.
         if (name) {
