@@ -74,6 +74,15 @@ TEST_F(Products, ScrollingThatLoadsNoPageStillShowsTheSyncPassThatItStarts) {
   EXPECT_FALSE(ui().shows(t("desktop.offline.noConnection")));
 }
 
+TEST_F(Products, TheTablesHeaderStandsOverItsColumns) {
+  open_catalogue();
+  search("2002");
+  // The room beside the rows is the scroll bar's, which lies over their edge: the header keeps none.
+  const zr_gui::Rect code = ui().find("2002").rect, title = ui().find(t("products.columns.code")).rect;
+  EXPECT_EQ(title.x, code.x);
+  EXPECT_EQ(ui().find(t("products.columns.unit")).rect.x, ui().find("UN").rect.x);
+}
+
 TEST_F(Products, KeepsTheChosenLayoutAndLoadsItsLargerPictures) {
   open_catalogue();
   office.forget_received();

@@ -200,7 +200,10 @@ Element rows_view(const ProductsSection& section, const ViewContext& ctx, const 
     return scrolling(
         lines.window("product-rows", 1, narrow_row_height, {lines, narrow_line}).spacing(10).role(Role::List));
   const Element table = lines.window("product-table", 1, wide_row_height, {lines, wide_line});
-  return column({table_header(section, ctx), rule(color::border), scrolling(container(table).look(style::bottom_card))})
+  // The bar lies over the rows' right padding, as no words stand there, so that the columns line up under the header
+  // that stays above them rather than 10 px to the left of it.
+  return column({table_header(section, ctx), rule(color::border),
+                 scrolling(container(table).look(style::bottom_card)).scrollbar_over_content()})
       .role(Role::Table);
 }
 
