@@ -375,6 +375,21 @@ TEST_F(Kit, TheRingOfAFocusedHeadingLeavesRoomBesideItsLettersAndTouchesNoLineBe
     EXPECT_NE(ui.pixel({x, below.y + 0.25f}), ring) << "over the line below at " << x;
 }
 
+TEST_F(Kit, ADialogWithoutAFieldMarksWhereItsReadingStartsHoweverItCameUp) {
+  bool shown = false;
+  auto& ui = show([&](auto& send) {
+    Element page = button(ButtonVariant::Outline, "Open").on_press(send([&] { shown = true; }));
+    if (!shown) return page;
+    return page.overlay(modal({"Continue the order?", column({button(ButtonVariant::Strong, "Continue order")}),
+                               send([&] { shown = false; }), "Close"}));
+  });
+  ui.press("Open");
+  ui.paint();
+  const zr_gui::Theme theme = theme_of(Palette::Light);
+  const Rect title = ui.find("Continue the order?").rect;
+  EXPECT_EQ(ui.pixel({title.x - 5.75f, title.center().y}), theme.colors[theme.focus_ring.value]);
+}
+
 TEST(Palette, ContrastRatiosAreThoseOfTheGuidelines) {
   const std::tuple<std::uint32_t, std::uint32_t, double> cases[] = {
       {0x000000, 0xffffff, 21}, {0xffffff, 0xffffff, 1}, {0x777777, 0xffffff, 4.48}, {0x3bbe72, 0xffffff, 2.39}};

@@ -174,7 +174,10 @@ void Scene::land_in(const Box& area, const Box* heading) {
     return;
   }
   focus(0, false);
-  heading_by_keyboard_ = keys_last_;
+  // A dialog shows at once where its reading starts and Tab goes on from, whatever brought it: with no field, nothing
+  // else in it would be marked, and one that comes up by itself, as the order offered back at the start, would show
+  // no focus at all.
+  heading_by_keyboard_ = keys_last_ || topmost_overlay(root_);
   // Not where the page comes back scrolled to the place where the user left it.
   const Trail trail = heading ? trail_to(heading->identity) : Trail{};
   follows_landed_ = heading && std::ranges::none_of(trail, [&](const Box* box) {
