@@ -35,6 +35,30 @@ class Customers : public Flow {
   Json last_input(const char* procedure) { return *office.received(procedure).back().input; }
 };
 
+TEST_F(Customers, ALegendBadgeTellsItsKindBelowItAndLeavesTheRowAboveInSight) {
+  open_list();
+  std::vector<zr_gui::testing::Seen> badges;
+  for (const char* kind : {"today", "month", "quarter", "semester", "year", "none"})
+    if (badges = ui().find_all(t(std::string("legends.customer.") + kind)); !badges.empty()) break;
+  ASSERT_FALSE(badges.empty());
+  const zr_gui::Rect badge = badges.front().rect;
+  // Beside the badge the row is shaded as it is over the badge, without the tip.
+  const auto band = [&](float top) {
+    std::vector<std::uint32_t> shown;
+    for (float y = top; y < top + 24; y += 2)
+      for (float x = badge.center().x - 30; x < badge.center().x + 30; x += 2) shown.push_back(ui().pixel({x, y}));
+    return shown;
+  };
+  const float above = badge.y - 38, below = badge.bottom() + 12;
+  ui().hover_at({badge.x - 3, badge.center().y});
+  ui().paint();
+  const auto above_before = band(above), below_before = band(below);
+  ui().hover_at(badge.center());
+  ui().paint();
+  EXPECT_NE(band(below), below_before) << "no tip below the badge";
+  EXPECT_EQ(band(above), above_before) << "the tip lies over the row above";
+}
+
 TEST_F(Customers, OfflineTheCountSaysThatItCountsOnlyTheActiveCustomers) {
   // The office lists the inactive customers too, and this computer searches only the active ones.
   open_list();

@@ -41,7 +41,10 @@ std::string legend_title(CustomerLegend kind, const Translations& t) { return t(
 
 Element legend_badge(CustomerLegend kind, const Translations& t, BadgeForm form) {
   const auto [letters, tone] = marks[static_cast<std::size_t>(kind)];
-  return status_badge(tone, std::string(letters), legend_title(kind, t), form);
+  Element badge = status_badge(tone, std::string(letters), legend_title(kind, t), form);
+  // Below the badge: above it, the tip lay over the name of the customer in the row above.
+  if (!form.labelled) badge.tooltip(tip(legend_title(kind, t)).medium(), Side::Bottom, 11);
+  return badge;
 }
 
 Element legend_badges(const zr_api::Customer& customer, const Translations& t, BadgeForm form) {
