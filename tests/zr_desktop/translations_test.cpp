@@ -67,6 +67,18 @@ TEST(Translations, FillsEveryPlaceholderThatHasAnArgument) {
   EXPECT_EQ(t.plural("box.bare", 1200, {{"name", "{{name}}"}}), "1,200 of 1,200 for {{name}}");
 }
 
+TEST(Translations, SetsAValueWrittenFromRightToLeftApartFromTheSentenceAroundIt) {
+  const auto t = sample(Language::En);
+  // A name can neither reorder the sentence nor, by a mark of its own, open or close the isolate that holds it.
+  for (auto [name, filled] : {std::pair{"\u05e9\u05dc\u05d5\u05dd 12", "\u2068\u05e9\u05dc\u05d5\u05dd 12\u2069"},
+                              {"\u0645\u062a\u062c\u0631\u2069 (2)", "\u2068\u0645\u062a\u062c\u0631 (2)\u2069"},
+                              {"\u2067\u05d0\u2069 b", "\u2068\u2067\u05d0\u2069 b\u2069"},
+                              {"Caneca\u202e azul", "Caneca azul"},
+                              {"Caneca\u2066 azul", "Caneca azul"},
+                              {"José", "José"}})
+    EXPECT_EQ(t("box.bare", {{"count", 3}, {"name", name}}), std::string("3 of 3 for ") + filled) << name;
+}
+
 TEST(Translations, ZeroIsSingularOnlyInPortugueseAndCountsAreGrouped) {
   using enum Language;
   for (auto [language, count, text] : {std::tuple{PtBr, 0, "0 box"},
