@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_base/json.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::i18n {
 namespace {
@@ -77,6 +78,13 @@ TEST(Translations, SetsAValueWrittenFromRightToLeftApartFromTheSentenceAroundIt)
                               {"Caneca\u2066 azul", "Caneca azul"},
                               {"José", "José"}})
     EXPECT_EQ(t("box.bare", {{"count", 3}, {"name", name}}), std::string("3 of 3 for ") + filled) << name;
+}
+
+TEST(Words, EachPieceOfALineStandsApartFromTheOthers) {
+  // The tax id after a name written from right to left would be drawn to its other side, and read as part of it.
+  EXPECT_EQ(joined({"\u05e9\u05dc\u05d5\u05dd 7", "", "11.222.333/0001-81"}),
+            "\u2068\u05e9\u05dc\u05d5\u05dd 7\u2069 \u00b7 11.222.333/0001-81");
+  EXPECT_EQ(joined({"Empório", "SP"}), "Empório · SP");
 }
 
 TEST(Translations, ZeroIsSingularOnlyInPortugueseAndCountsAreGrouped) {
