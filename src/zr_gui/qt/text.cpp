@@ -73,8 +73,11 @@ Shaped shape(const Request& request) {
   const QFont font = font_of(request.font);
   // A text often holds a name from outside beside others, and a name's override would turn all that follows it
   // backwards: overrides, embeddings and isolates left open go, so that each part takes only the direction of its own
-  // letters, in a line that always runs left to right. A value set apart in an isolate stays apart.
-  QString text = to_qt(zr_base::text::contained_directions(request.text)).replace('\n', QChar::LineSeparator);
+  // letters, in a line that always runs left to right. A value set apart in an isolate stays apart; and the whole text
+  // is one too, so that a name alone reads in the direction of its first letter, as it does within a sentence.
+  QString text = QChar(0x2068) +
+                 to_qt(zr_base::text::contained_directions(request.text)).replace('\n', QChar::LineSeparator) +
+                 QChar(0x2069);
   text.removeIf(is_left_out);
   QTextLayout layout(text, font);
   QTextOption option;

@@ -253,6 +253,10 @@ TEST(Text, AnIsolatedNameKeepsWhatStandsBesideItInItsOrder) {
     EXPECT_TRUE(isolated == drawn("Cliente " + name + "\u200e" + after)) << name;
     EXPECT_FALSE(isolated == drawn("Cliente " + name + after)) << name;
   }
+  // A name alone takes the direction of its first letter, as it does in an isolate within a sentence: its mark ends it
+  // on the side where its reading ends, as a mark of right-to-left after it would.
+  EXPECT_TRUE(drawn("\u05e9\u05dc\u05d5\u05dd!") == drawn("\u05e9\u05dc\u05d5\u05dd!\u200f"));
+  EXPECT_TRUE(drawn("Caneca! \u05e9") == drawn("Caneca!\u200e \u05e9"));
   // An isolate that the text opens but never closes, or closes without opening, is left out.
   EXPECT_TRUE(drawn("Cliente \u2069\u05e9\u05dc\u05d5\u05dd 3") == drawn("Cliente \u05e9\u05dc\u05d5\u05dd 3"));
 }
