@@ -102,6 +102,67 @@ bool is_format(char32_t c) { return utf8proc_category(c) == UTF8PROC_CATEGORY_CF
 
 namespace {
 
+constexpr char32_t first_isolate = 0x2066, first_strong_isolate = 0x2068, pop_isolate = 0x2069;
+
+bool is_embedding_or_override(char32_t c) { return c >= 0x202A && c <= 0x202E; }
+bool is_isolate_mark(char32_t c) { return c >= first_isolate && c <= pop_isolate; }
+
+bool is_right_to_left(char32_t c) {
+  const auto bidi = utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->bidi_class;
+  return bidi == UTF8PROC_BIDI_CLASS_R || bidi == UTF8PROC_BIDI_CLASS_AL || bidi == UTF8PROC_BIDI_CLASS_AN;
+}
+
+bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::u32string contained(std::string_view text) {
+  std::u32string characters = decode(text);
+  std::vector<std::size_t> open;
+  std::vector<bool> left_out(characters.size());
+  for (std::size_t at = 0; at < characters.size(); ++at) {
+    const char32_t c = characters[at];
+    if (is_embedding_or_override(c)) {
+      left_out[at] = true;
+    } else if (c >= first_isolate && c <= first_strong_isolate) {
+      open.push_back(at);
+    } else if (c == pop_isolate) {
+      if (open.empty())
+        left_out[at] = true;
+      else
+        open.pop_back();
+    }
+  }
+  for (const std::size_t at : open) left_out[at] = true;
+  std::u32string kept;
+  for (std::size_t at = 0; at < characters.size(); ++at)
+    if (!left_out[at]) kept.push_back(characters[at]);
+  return kept;
+}
+
+}  // namespace
+
+std::string contained_directions(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
+  return encode(contained(text));
+}
+
+std::string isolated(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
+  std::u32string characters = contained(text);
+  if (std::ranges::none_of(characters, is_right_to_left)) return encode(characters);
+  return encode(std::u32string(1, first_strong_isolate) + characters + pop_isolate);
+}
+
+std::string without_isolates(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
+  std::u32string characters = decode(text);
+  std::erase_if(characters, is_isolate_mark);
+  return encode(characters);
+}
+
+namespace {
+
 constexpr char32_t capital_sigma = 0x3A3;
 
 bool is_cased(char32_t c) { return in_categories(c, UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LT); }

@@ -26,6 +26,15 @@ bool is_numeric(char32_t character);
 bool is_control(char32_t character);
 /// Of the characters that are not seen but change how others show: bidirectional marks, joiners, the soft hyphen.
 bool is_format(char32_t character);
+/// Of a text from outside that goes inside one of ours: without its own embeddings and overrides, or the isolates it
+/// leaves open or closes without opening; and, when it holds letters or digits written from right to left, set apart
+/// in an isolate of its own (U+2068 to U+2069), so that it cannot reorder what stands beside it, nor take its order.
+std::string isolated(std::string_view text);
+/// Embeddings and overrides left out, and only the isolates that are closed kept: each part of the text then takes the
+/// direction of its own letters, and no part that of the rest.
+std::string contained_directions(std::string_view text);
+/// Without the isolates' marks: what a screen reader reads, and what is found by its words.
+std::string without_isolates(std::string_view text);
 constexpr bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -263,6 +263,22 @@ TEST_F(Products, SharingCopiesNothingWhileThePriceTablesAreMissing) {
   EXPECT_SHOWS(t("products.share.pickTitle"));
 }
 
+TEST_F(Products, SharingSaysWhyThePricesCouldNotBeRead) {
+  open_catalogue();
+  share("2002");
+  const std::pair<Fault, const char*> cases[] = {
+      {{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, "desktop.unreadable"},
+      {{.status = 500}, "products.share.failed"},
+  };
+  for (const auto& [fault, shown] : cases) {
+    office.fault("products.detail", fault);
+    ui().press(t("products.copy"));
+    EXPECT_SHOWS(t(shown));
+    EXPECT_NOT_SHOWS(t("products.share.pickTitle"));
+    ui().advance(10s);
+  }
+}
+
 TEST_F(Products, ListsFiltersAndSharesFromTheStoreWhileTheServerIsDown) {
   start_signed_in();
   office.go_down();

@@ -234,6 +234,25 @@ TEST_F(Reports, TheExportIsTheWholeReportWithoutPaging) {
   EXPECT_NOT_SHOWS(t("reports.export.failed"));
 }
 
+TEST_F(Reports, AFailedExportSaysWhy) {
+  open();
+  const std::pair<Fault, const char*> cases[] = {
+      {{.drop = Drop::BeforeTaking}, "orders.export.failed.offline"},
+      {{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, "desktop.unreadable"},
+      {{.status = 500}, "reports.export.failed"},
+  };
+  for (const auto& [fault, shown] : cases) {
+    office.fault("/api/reports/export", fault);
+    ui().press(t("reports.export.pdf"));
+    EXPECT_SHOWS(t(shown));
+    for (const auto& [_, other] : cases) {
+      if (other != shown) {
+        EXPECT_NOT_SHOWS(t(other));
+      }
+    }
+  }
+}
+
 TEST_F(Reports, OnlyAnAccountWithATeamGroupsBySeller) {
   open();
   EXPECT_SHOWS("\nSeller\n");

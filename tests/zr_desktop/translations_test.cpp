@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zr_base/json.h"
+#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::i18n {
 namespace {
@@ -65,6 +66,25 @@ TEST(Translations, FillsEveryPlaceholderThatHasAnArgument) {
   EXPECT_EQ(t("box.bare", {{"count", 0}, {"name", "João"}}), "0 of 0 for João");
   EXPECT_EQ(t("box.bare", {{"count", "3"}, {"unused", "x"}}), "3 of 3 for {{name}}");
   EXPECT_EQ(t.plural("box.bare", 1200, {{"name", "{{name}}"}}), "1,200 of 1,200 for {{name}}");
+}
+
+TEST(Translations, SetsAValueWrittenFromRightToLeftApartFromTheSentenceAroundIt) {
+  const auto t = sample(Language::En);
+  // A name can neither reorder the sentence nor, by a mark of its own, open or close the isolate that holds it.
+  for (auto [name, filled] : {std::pair{"\u05e9\u05dc\u05d5\u05dd 12", "\u2068\u05e9\u05dc\u05d5\u05dd 12\u2069"},
+                              {"\u0645\u062a\u062c\u0631\u2069 (2)", "\u2068\u0645\u062a\u062c\u0631 (2)\u2069"},
+                              {"\u2067\u05d0\u2069 b", "\u2068\u2067\u05d0\u2069 b\u2069"},
+                              {"Caneca\u202e azul", "Caneca azul"},
+                              {"Caneca\u2066 azul", "Caneca azul"},
+                              {"José", "José"}})
+    EXPECT_EQ(t("box.bare", {{"count", 3}, {"name", name}}), std::string("3 of 3 for ") + filled) << name;
+}
+
+TEST(Words, EachPieceOfALineStandsApartFromTheOthers) {
+  // The tax id after a name written from right to left would be drawn to its other side, and read as part of it.
+  EXPECT_EQ(joined({"\u05e9\u05dc\u05d5\u05dd 7", "", "11.222.333/0001-81"}),
+            "\u2068\u05e9\u05dc\u05d5\u05dd 7\u2069 \u00b7 11.222.333/0001-81");
+  EXPECT_EQ(joined({"Empório", "SP"}), "Empório · SP");
 }
 
 TEST(Translations, ZeroIsSingularOnlyInPortugueseAndCountsAreGrouped) {

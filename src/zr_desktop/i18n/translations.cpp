@@ -71,7 +71,9 @@ class Translations::Index {
 
 std::string interpolate(std::string_view text, const Arguments& arguments) {
   std::string result(text);
-  for (const auto& [name, value] : arguments) result = zr_base::text::replace_all(result, "{{" + name + "}}", value);
+  // What fills a place is often the office's or the user's, and is set apart so that it cannot reorder the sentence.
+  for (const auto& [name, value] : arguments)
+    result = zr_base::text::replace_all(result, "{{" + name + "}}", zr_base::text::isolated(value));
   return result;
 }
 

@@ -137,7 +137,15 @@ class AccessibleElement final : public QAccessibleInterface,
   void setText(QAccessible::Text, const QString&) override {}
   Identity identity() const { return identity_; }
 
+  /// Without the marks that set a value from outside apart in a sentence: a screen reader reads the words in their
+  /// logical order, and some spell such marks out.
   QString text(QAccessible::Text kind) const override {
+    QString words = told(kind);
+    words.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+    return words;
+  }
+
+  QString told(QAccessible::Text kind) const {
     if (!box()) return kind == QAccessible::Name ? told_words() : QString();
     switch (kind) {
       case QAccessible::Name: return to_qt(item().role == Role::TableRow ? row_name() : name_of(item()));

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QTextLayout>
 
+#include "zr_base/text.h"
 #include "zr_gui/engine/layout.h"
 #include "zr_gui/qt/cache.h"
 #include "zr_gui/qt/convert.h"
@@ -62,19 +63,21 @@ ShapedLine elided_line(QString rest, const QFont& font, float width) {
   return shaped_line(line);
 }
 
-/// Whether a character is left out of what is drawn: a control, which would show as a box, or one that sets the
-/// direction of what follows. A text often holds a name from outside beside others, and a name's override would turn
-/// all that follows it backwards; without them each part takes only the direction of its own letters, in a line that
-/// always runs left to right.
+/// Whether a character is left out of what is drawn: a control, which would show as a box.
 bool is_left_out(QChar character) {
   const auto code = character.unicode();
-  return (code < 0x20 && code != '\t') || (code >= 0x7f && code <= 0x9f) || (code >= 0x202a && code <= 0x202e) ||
-         (code >= 0x2066 && code <= 0x2069);
+  return (code < 0x20 && code != '\t') || (code >= 0x7f && code <= 0x9f);
 }
 
 Shaped shape(const Request& request) {
   const QFont font = font_of(request.font);
-  QString text = to_qt(request.text).replace('\n', QChar::LineSeparator);
+  // A text often holds a name from outside beside others, and a name's override would turn all that follows it
+  // backwards: overrides, embeddings and isolates left open go, so that each part takes only the direction of its own
+  // letters, in a line that always runs left to right. A value set apart in an isolate stays apart; and the whole text
+  // is one too, so that a name alone reads in the direction of its first letter, as it does within a sentence.
+  QString text = QChar(0x2068) +
+                 to_qt(zr_base::text::contained_directions(request.text)).replace('\n', QChar::LineSeparator) +
+                 QChar(0x2069);
   text.removeIf(is_left_out);
   QTextLayout layout(text, font);
   QTextOption option;

@@ -213,5 +213,23 @@ TEST(AccessibleDeathTest, AtTwiceTheScalePlacesAreGivenInTheScreensPixels) {
   EXPECT_EXIT(read_at_twice_the_scale(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST(Accessible, AScreenReaderHearsATextWithoutItsIsolates) {
+  Stage::Script script;
+  script.view = [](auto&) { return text("Pedido de \u2068\u05e9\u05dc\u05d5\u05dd\u2069 enviado"); };
+  const Driver ui(zr_test::small_window, Stage::playing(script));
+  QWidget* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) window = widget;
+  ASSERT_TRUE(window);
+  std::vector<QString> names;
+  const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+    if (!node) return;
+    names.push_back(node->text(QAccessible::Name));
+    for (int index = 0; index < node->childCount(); ++index) walk(node->child(index));
+  };
+  walk(QAccessible::queryAccessibleInterface(window));
+  EXPECT_THAT(names, ::testing::Contains(QString::fromUtf8("Pedido de \u05e9\u05dc\u05d5\u05dd enviado")));
+}
+
 }  // namespace
 }  // namespace zr_gui

@@ -240,5 +240,26 @@ TEST(Text, ANameTurnsNothingBesideItAndNoControlIsDrawn) {
   EXPECT_FALSE(drawn("\u05e9\u05dc\u05d5\u05dd · 42") == drawn("\u05dd\u05d5\u05dc\u05e9 · 42"));
 }
 
+TEST(Text, AnIsolatedNameKeepsWhatStandsBesideItInItsOrder) {
+  Stage::Script script;
+  script.view = [](auto&) { return text("shown"); };
+  const Driver ui(zr_test::small_window, Stage::playing(script));
+  // The count after a name written from right to left is ours: isolated, the name leaves it where the sentence has it,
+  // as a mark of left-to-right after the name would; without the isolate, the name draws the count to its other side.
+  const std::pair<std::string, std::string> names[] = {{"\u05e9\u05dc\u05d5\u05dd", " 3 pedidos"},
+                                                       {"\u0645\u062a\u062c\u0631 24", " (3)"}};
+  for (const auto& [name, after] : names) {
+    const QImage isolated = drawn("Cliente \u2068" + name + "\u2069" + after);
+    EXPECT_TRUE(isolated == drawn("Cliente " + name + "\u200e" + after)) << name;
+    EXPECT_FALSE(isolated == drawn("Cliente " + name + after)) << name;
+  }
+  // A name alone takes the direction of its first letter, as it does in an isolate within a sentence: its mark ends it
+  // on the side where its reading ends, as a mark of right-to-left after it would.
+  EXPECT_TRUE(drawn("\u05e9\u05dc\u05d5\u05dd!") == drawn("\u05e9\u05dc\u05d5\u05dd!\u200f"));
+  EXPECT_TRUE(drawn("Caneca! \u05e9") == drawn("Caneca!\u200e \u05e9"));
+  // An isolate that the text opens but never closes, or closes without opening, is left out.
+  EXPECT_TRUE(drawn("Cliente \u2069\u05e9\u05dc\u05d5\u05dd 3") == drawn("Cliente \u05e9\u05dc\u05d5\u05dd 3"));
+}
+
 }  // namespace
 }  // namespace zr_gui

@@ -1,5 +1,6 @@
 #include "zr_desktop/screens/customers/view.h"
 
+#include "zr_base/text.h"
 #include "zr_core/document.h"
 #include "zr_core/format.h"
 #include "zr_desktop/screens/customer_form/customer_form.h"
@@ -42,7 +43,8 @@ Element header(const finder::Finder& finder, const ViewContext& ctx, const Send<
 Element proposal_row(const zr_api::Proposal& proposal, const Translations& t) {
   const bool refused = proposal.status == "refused";
   const auto refusal = refused ? proposal_refusal_text(t, proposal) : std::nullopt;
-  const std::string name = proposal.company_name + (proposal.seller ? " · " + proposal.seller->code : "");
+  const std::string name =
+      zr_base::text::isolated(proposal.company_name) + (proposal.seller ? " · " + proposal.seller->code : "");
   const TagTone tone = refused                              ? TagTone::Danger
                        : proposal.status == "awaiting_send" ? TagTone::Outline
                                                             : TagTone::Neutral;

@@ -27,7 +27,15 @@ Outcome copy_text(const Product& product, ShownPrice price, const Env& env) {
   return text.empty() ? Outcome{} : ask::Copy{std::move(text)};
 }
 
-Outcome prices_failed(const Env& env) { return ask::Toast{env.t("products.share.failed"), true}; }
+/// As an order's export says it: away from the server, with nothing kept here, or with an answer that could not be
+/// read, the toast says so.
+Outcome prices_failed(const Env& env, ApiErrorClass failure = ApiErrorClass::Other) {
+  switch (failure) {
+    case ApiErrorClass::Unavailable: return ask::Toast{env.t("orders.export.failed.offline"), true};
+    case ApiErrorClass::Unreadable: return ask::Toast{env.t("desktop.unreadable"), true};
+    default: return ask::Toast{env.t("products.share.failed"), true};
+  }
+}
 
 Outcome start_copy(ShareDialog& dialog, const Env& env, const FilterOptions* options) {
   if (dialog.prices_request.pending() || dialog.pick) return {};
@@ -56,7 +64,7 @@ TablePick pick_among(const FilterOptions& options, const ProductDetail& detail) 
 Outcome take_prices(ShareDialog& dialog, const PricesLoaded& reply, const Env& env, const FilterOptions* options) {
   if (!dialog.prices_request.finish(reply.token)) return {};
   if (is_signed_out(reply.result)) return ask::SignOut{};
-  if (!reply.result) return prices_failed(env);
+  if (!reply.result) return prices_failed(env, reply.result.error());
 
   const auto [kind, table] = settle_table(env, options);
   if (kind != ShareTable::Kind::Ask)

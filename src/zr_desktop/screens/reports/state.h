@@ -29,7 +29,8 @@ struct ReportsSection {
 
   std::optional<ExportFormat> exporting;
   Request export_request;
-  bool export_failed = false;
+  /// Of the last export, until the next starts.
+  std::optional<ApiErrorClass> export_failure;
 };
 
 struct TableLoaded : Reply<zr_api::Table> {};

@@ -1,5 +1,6 @@
 #include "zr_desktop/screens/shared/filter_groups.h"
 
+#include "zr_base/text.h"
 #include "zr_desktop/screens/shared/page.h"
 
 namespace zr_desktop::filter_groups {
@@ -45,7 +46,7 @@ Element sellers(const ViewContext& ctx, Text chosen, const std::function<void(st
   Elements options{option(ctx.t("orders.subRep.filterAll"), "all"), option(ctx.t("orders.subRep.filterMine"), "mine"),
                    option(ctx.t("orders.subRep.filterTeam"), "team")};
   for (const auto& member : ctx.account->team)
-    options.push_back(option(member.code + " · " + member.name, "sub:" + member.id));
+    options.push_back(option(member.code + " · " + zr_base::text::isolated(member.name), "sub:" + member.id));
   return filter_group(ctx.t("orders.subRep.filterTitle"), std::move(options));
 }
 

@@ -10,9 +10,11 @@ namespace zr_desktop {
 
 inline constexpr std::string_view middle_dot = " · ";
 
-/// Those that are not empty.
+/// Those that are not empty, each apart from the others: one written from right to left cannot draw its neighbour
+/// to its other side.
 inline std::string joined(std::vector<std::string> pieces, std::string_view separator = middle_dot) {
   std::erase(pieces, "");
+  for (auto& piece : pieces) piece = zr_base::text::isolated(piece);
   return zr_base::text::join(pieces, separator);
 }
 

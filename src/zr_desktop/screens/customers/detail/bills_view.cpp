@@ -1,3 +1,4 @@
+#include "zr_base/text.h"
 #include "zr_core/format.h"
 
 #include <fmt/format.h>
@@ -87,7 +88,7 @@ Element table_row(const Bill& bill, Text today, const Translations& t) {
 
 Element bill_card(const Bill& bill, Text today, const Translations& t) {
   std::string line = t(key("bill"), {{"number", number_text(bill, t)}}) + " · " + due_date_text(bill, t);
-  if (bill.tipo_titulo_descricao) line += " · " + *bill.tipo_titulo_descricao;
+  if (bill.tipo_titulo_descricao) line += " · " + zr_base::text::isolated(*bill.tipo_titulo_descricao);
   return compact_row(note_text(bill, t), line, bill.valor, state_cell(bill, today, t).align_x(Align::End))
       .background(color::surface, 16)
       .role(Role::ListItem)
