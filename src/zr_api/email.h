@@ -18,17 +18,7 @@ struct EmailRequest {
   zr_core::Language language;
 };
 
-/// A failed send, with what the office's answer said of it.
-struct EmailError : ApiError {
-  /// The office's own code and words for the failure, as the body of its answer gives them.
-  std::optional<std::string> reason_code;
-  std::optional<std::string> reason;
-  /// The answer's body was longer than any reason.
-  bool unreadable = false;
-};
-
-/// Here 503 means that the office has not set e-mail up, and 429 that the user has sent too many. An answer of 2xx is
-/// a success whatever its body.
-zr_base::Result<void, EmailError> send_order_email(const ApiClient& api, const EmailRequest& request);
+/// Here 503 means that the office has not set e-mail up, and 429 that the user has sent too many.
+Answer<> send_order_email(const ApiClient& api, const EmailRequest& request);
 
 }  // namespace zr_api::email

@@ -256,24 +256,6 @@ TEST_F(OrderPage, AFailedEmailKeepsItsTextAndGoesAtTheNextTry) {
   EXPECT_NOT_SHOWS(t("orders.email.attachments"));
 }
 
-/// The office's reason for a failure is shown in its words; an answer too long to be a reason could not be read.
-TEST_F(OrderPage, AFailedEmailSaysTheOfficesReason) {
-  compose_email();
-  const std::string reason = "O servidor de e-mail recusou o destinatário.";
-  const std::pair<Fault, std::string> cases[] = {
-      {{.status = 422, .body = R"({"code":"recipient_refused","message":")" + reason + R"("})"},
-       t("common.officeWords", {{"text", reason}})},
-      {{.status = 500, .flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, t("desktop.unreadable")},
-      {{.status = 500, .body = R"({"code":"too_many"})"}, t("orders.email.failed.too_many")},
-      {{.status = 500, .body = "[1]"}, t("orders.email.failed.server")},
-  };
-  for (const auto& [fault, shown] : cases) {
-    office.fault("/api/orders/email", fault);
-    ui().press("email-send");
-    EXPECT_SHOWS(shown);
-  }
-}
-
 TEST_F(OrderPage, AnEmailNeverGoesWithoutTheAddressBeingTyped) {
   compose_email();
   ui().fill("email-recipient", "ana@firma.,");

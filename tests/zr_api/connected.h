@@ -13,8 +13,8 @@ inline ApiClient client_of(std::string_view address, TransportSettings settings 
 }
 
 /// Throws the error's text, which fails the test with it.
-template <class T, class Error>
-T ok(zr_base::Result<T, Error> answer) {
+template <class T>
+T ok(Answer<T> answer) {
   if (!answer) throw std::runtime_error(answer.error().text);
   return zr_base::take_value(std::move(answer));
 }

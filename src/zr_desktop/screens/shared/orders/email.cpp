@@ -5,7 +5,6 @@
 #include "zr_base/clock.h"
 #include "zr_base/text.h"
 #include "zr_core/order_email.h"
-#include "zr_desktop/screens/shared/words.h"
 
 namespace zr_desktop::screens::orders::email {
 namespace {
@@ -50,17 +49,15 @@ EmailCompose start_composing(const EmailPrefill& prefill, bool also_me, const En
           .invalid = !defaults.not_addresses.empty()};
 }
 
-EmailFailure failure_of(const zr_api::email::EmailError& error) {
+EmailFailure failure_of(const zr_api::ApiError& error) {
+  if (error.kind == zr_api::ApiError::Kind::Unreachable) return EmailFailure::Offline;
   switch (error.status) {
     case 401: return EmailFailure::SignedOut;
     case 429: return EmailFailure::TooMany;
     case 503: return EmailFailure::NotConfigured;
     default: break;
   }
-  if (error.kind == zr_api::ApiError::Kind::Unreachable) return EmailFailure::Offline;
-  const ApiErrorClass error_class = call_failed(error);
-  if (error.unreadable) return EmailFailure::Unreadable;
-  switch (error_class) {
+  switch (call_failed(error)) {
     case ApiErrorClass::Unauthorized: return EmailFailure::SignedOut;
     case ApiErrorClass::Unavailable: return EmailFailure::Offline;
     default: return EmailFailure::Server;
@@ -72,21 +69,8 @@ const char* failure_key(EmailFailure failure) {
     case EmailFailure::Offline: return "orders.email.failed.offline";
     case EmailFailure::TooMany: return "orders.email.failed.too_many";
     case EmailFailure::NotConfigured: return "orders.email.failed.not_configured";
-    case EmailFailure::Unreadable: return "desktop.unreadable";
     default: return "orders.email.failed.server";
   }
-}
-
-/// As an order that the office refused says it: the text that the program has for the office's code, else the
-/// office's own words, else the failure's.
-std::string failure_text(const Sent& sent, const Translations& t) {
-  if (*sent.failure == EmailFailure::Server) {
-    if (sent.reason_code)
-      if (const auto known = t.lookup("orders.email.failed." + *sent.reason_code); known && !known->empty())
-        return std::string(*known);
-    if (sent.reason) return office_words(t, *sent.reason);
-  }
-  return t(failure_key(*sent.failure));
 }
 
 Outcome submit(EmailDialog& dialog, const Env& env) {
@@ -101,9 +85,8 @@ Outcome submit(EmailDialog& dialog, const Env& env) {
   return Task<Message>::work(
       [api = env.backend.api, request, token](std::stop_token stop) {
         const auto answer = zr_api::email::send_order_email(api.until(stop), request);
-        if (answer) return Sent{token, text::join(request.to, ", "), std::nullopt};
-        return Sent{token, text::join(request.to, ", "), failure_of(answer.error()), answer.error().reason_code,
-                    answer.error().reason};
+        return Sent{token, text::join(request.to, ", "),
+                    answer ? std::nullopt : std::optional(failure_of(answer.error()))};
       },
       [token, recipients = text::join(request.to, ", ")] {
         return Sent{token, recipients, EmailFailure::Server};
@@ -114,7 +97,7 @@ Outcome finish(EmailDialog& dialog, const Sent& sent, const Env& env) {
   if (!dialog.compose || !dialog.compose->sending.finish(sent.token)) return {};
   if (sent.failure == EmailFailure::SignedOut) return ask::SignOut{};
   if (sent.failure) {
-    dialog.compose->error = failure_text(sent, env.t);
+    dialog.compose->error = failure_key(*sent.failure);
     return {};
   }
   dialog = {};

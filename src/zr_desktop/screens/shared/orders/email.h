@@ -29,7 +29,7 @@ struct EmailCompose {
   std::string subject;
   std::string message;
   std::vector<zr_api::ExportFormat> attachments{zr_api::ExportFormat::Pdf, zr_api::ExportFormat::Xlsx};
-  /// What the dialog says of the last failure to send.
+  /// The text key of the last failure to send.
   std::optional<std::string> error;
   bool invalid = false;
   Request sending;
@@ -46,7 +46,7 @@ struct EmailDialog {
   std::optional<EmailCompose> compose;
 };
 
-enum class EmailFailure { SignedOut, Offline, TooMany, NotConfigured, Server, Unreadable };
+enum class EmailFailure { SignedOut, Offline, TooMany, NotConfigured, Server };
 
 struct Open {
   EmailPrefill prefill;
@@ -79,9 +79,6 @@ struct Sent {
   Token token;
   std::string recipients;
   std::optional<EmailFailure> failure;
-  /// The office's own code and words for a failure, when it gave them.
-  std::optional<std::string> reason_code;
-  std::optional<std::string> reason;
 };
 
 using Message = std::variant<Open, Close, Choose, InputChanged, AddRecipient, EditRecipient, RemoveRecipient,

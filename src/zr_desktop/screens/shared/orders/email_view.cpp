@@ -91,7 +91,7 @@ Element footer(const EmailCompose& compose, const ViewContext& ctx, const Send<M
                                 sending ? Icon::Spinner : Icon::Send)
                              .id("email-send")
                              .on_press(when(compose.can_send(), send(Submit{})));
-  return column({compose.error ? message_box(*compose.error) : Element{},
+  return column({compose.error ? message_box(ctx.t(*compose.error)) : Element{},
                  wrap({cancel, submit}).spacing(8).width(fill).align_x(Align::End)})
       .spacing(16);
 }
