@@ -448,6 +448,27 @@ TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   EXPECT_LT(built, 60u);
 }
 
+TEST_F(Gui, TabEntersAWindowedListAtItsFirstRowOrFromBelowAtItsLastThoughNeitherIsInSight) {
+  // The list starts far below the window, and so its rows are not built when the button above it has the focus.
+  auto& ui = show([&](auto&) {
+    const auto build_row = [](std::size_t index) { return button(text(fmt::format("row {}", index))).on_press([] {}); };
+    return scroll(column({button(text("above")).on_press([] {}), space(fill, 900), windowed(50, 40, build_row),
+                          space(fill, 900), button(text("below")).on_press([] {})}))
+        .id("page");
+  });
+  ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "above");
+  ui.key("Tab");
+  EXPECT_EQ(ui.focused()->name, "row 0");
+  ui.key("Tab");
+  EXPECT_EQ(ui.focused()->name, "row 1");
+  for (int tabs = 0; tabs < 60 && ui.focused()->name != "below"; ++tabs) ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "below");
+  ui.key("Home");
+  ui.key("Shift+Tab");
+  EXPECT_EQ(ui.focused()->name, "row 49");
+}
+
 // A builder runs after the view has returned, so it can be made only of a function that captures nothing: a capture
 // of a local, which would dangle by then, does not compile. The state is held by reference, and never a temporary.
 template <class... Arguments>

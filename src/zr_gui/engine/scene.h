@@ -54,6 +54,8 @@ class Scene {
   void give_focus(Identity identity, bool by_keyboard);
   void scroll_to(Identity area, Point offset);
   void reveal(Identity identity);
+  /// Scrolls what holds it so that a part of it comes into sight, as a row of a windowed list not yet built.
+  void reveal_part(Identity identity, Rect part);
   void activate(const Box& button);
 
   Identity focused() const { return focused_; }

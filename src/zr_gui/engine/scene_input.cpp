@@ -200,20 +200,72 @@ void Scene::focus(Identity identity, bool by_keyboard) {
   changed_ = true;
 }
 
+namespace {
+
+/// A control that Tab can reach, and the innermost windowed list that it stands in.
+struct Stop {
+  const Box* box;
+  const Box* list;
+};
+
+template <class Wanted>
+void collect_stops(const Box& box, const Box* list, Wanted wanted, std::vector<Stop>& found) {
+  const bool windowed = box.node().kind == Kind::Windowed;
+  // A list stands for the rows of it that are not built.
+  if (wanted(box) || (windowed && box.node().extras().row_count > 0)) found.push_back({&box, windowed ? &box : list});
+  for (const auto& child : box.children) collect_stops(child, windowed ? &box : list, wanted, found);
+}
+
+/// Whether the row by which the focus comes into the list is built.
+bool has_entry_row(const Box& list, bool backwards) {
+  if (list.children.empty()) return false;
+  return backwards ? list.first_row + list.children.size() >= list.node().extras().row_count : list.first_row == 0;
+}
+
+}  // namespace
+
 void Scene::move_focus(bool backwards) {
   // Where it goes on from may be no stop of its own, such as the heading of a page.
   const Identity from = focused_ ? focused_ : tab_from_;
   const auto is_stop = [](const Box* box) { return box->node().takes_focus() && !box->node().skips_focus; };
-  Trail stops;
-  collect_boxes(
-      active_layer(), [&](const Box& box) { return is_stop(&box) || (from && box.identity == from); }, stops);
-  if (backwards) std::ranges::reverse(stops);
-  const auto at = std::ranges::find(stops, from, &Box::identity);
-  auto next = at == stops.end() ? at : std::find_if(at + 1, stops.end(), is_stop);
-  if (next == stops.end()) next = std::ranges::find_if(stops, is_stop);
-  if (next == stops.end()) return;
-  focus((*next)->identity, true);
-  reveal(focused_);
+  // A windowed list builds only the rows near sight, and Tab would pass by one whose rows lie further off: the focus
+  // that comes into it first brings the row it comes in by into sight, its first going on or its last going back.
+  std::vector<Identity> brought;
+  for (;;) {
+    std::vector<Stop> stops;
+    collect_stops(
+        active_layer(), nullptr, [&](const Box& box) { return is_stop(&box) || (from && box.identity == from); },
+        stops);
+    if (backwards) std::ranges::reverse(stops);
+    const auto at = std::ranges::find(stops, from, [](const Stop& stop) { return stop.box->identity; });
+    const Box* in = at == stops.end() ? nullptr : at->list;
+    auto next = stops.end();
+    bool built = false;
+    for (auto stop = at == stops.end() ? at : at + 1; stop != stops.end(); ++stop) {
+      if (stop->list && stop->list != in && std::ranges::find(brought, stop->list->identity) == brought.end() &&
+          !has_entry_row(*stop->list, backwards)) {
+        const Box& list = *stop->list;
+        const Rect rows = list.content_rect();
+        const float pitch = list.node().extras().row_height + list.node().spacing;
+        const auto row = backwards ? list.node().extras().row_count - 1 : 0;
+        brought.push_back(list.identity);
+        reveal_part(list.identity,
+                    {rows.x, rows.y + static_cast<float>(row) * pitch, rows.width, list.node().extras().row_height});
+        built = true;
+        break;
+      }
+      if (is_stop(stop->box)) {
+        next = stop;
+        break;
+      }
+    }
+    if (built) continue;
+    if (next == stops.end()) next = std::ranges::find_if(stops, [&](const Stop& stop) { return is_stop(stop.box); });
+    if (next == stops.end()) return;
+    focus(next->box->identity, true);
+    reveal(focused_);
+    return;
+  }
 }
 
 bool Scene::dismiss_layer() {
