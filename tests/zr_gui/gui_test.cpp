@@ -167,7 +167,8 @@ TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
   auto& ui = show([&](auto& send) {
     return container(
                column({button(space(fill, 40)).label("row").on_press(send(noting("row"))),
-                       container(button(space(100, 40)).label("free").on_press(send(noting("free")))).padding(10)})
+                       container(button(space(100, 40)).label("free").on_press(send(noting("free")))).padding(10),
+                       container(button(space(100, 40)).label("edge").on_press(send(noting("edge")))).padding(10, 0)})
                    .width(fill))
         .padding(20, 0)
         .clip();
@@ -179,6 +180,13 @@ TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
   const Rect free = ui.find("free").rect;
   EXPECT_EQ(ui.pixel({free.x - 2, free.center().y}), 0xff0000u);
   EXPECT_EQ(ui.pixel({free.x + 1, free.center().y}), 0xffffffu);
+  // Flush with the edge on one side only, as a link at the start of a panel: inside there, and around it elsewhere.
+  ui.key("Tab");
+  const Rect edge = ui.find("edge").rect;
+  EXPECT_EQ(ui.pixel({edge.x + 1, edge.center().y}), 0xff0000u);
+  EXPECT_EQ(ui.pixel({edge.center().x, edge.y - 2}), 0xff0000u);
+  EXPECT_EQ(ui.pixel({edge.center().x, edge.y + 1}), 0xffffffu);
+  EXPECT_EQ(ui.pixel({edge.right() - 1, edge.center().y}), 0xffffffu);
 }
 
 TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {

@@ -107,13 +107,18 @@ class SceneReading {
            (box.identity && box.identity == scene_.marked_heading());
   }
 
-  /// Where a ring around it would be cut off, as around a row as wide as its list, it runs just inside: so a row
-  /// scrolled to the edge of its list has its ring drawn anew.
+  /// On a side where a ring around it would be cut off, as beside a row as wide as its list, it runs just inside, and
+  /// around it on the others, so that a link at the start of a panel keeps clear of its words: so a row scrolled to
+  /// the edge of its list has its ring drawn anew.
   static Ring focus_ring_of(const Box& box, Radii radii) {
     const Rect around = box.rect.grown(3);
     const float radius = std::max(radii.top_left, 3.0f);
-    if (around.within(box.clip) == around) return {around, radius + 3};
-    return {box.rect, radius};
+    const Rect room = around.within(box.clip);
+    if (room == around) return {around, radius + 3};
+    const Rect& own = box.rect;
+    if (room.x <= own.x && room.y <= own.y && room.right() >= own.right() && room.bottom() >= own.bottom())
+      return {room, radius};
+    return {own, radius};
   }
 
  protected:
