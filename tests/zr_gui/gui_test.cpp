@@ -477,6 +477,24 @@ TEST_F(Gui, TabEntersAWindowedListAtItsFirstRowOrFromBelowAtItsLastThoughNeither
   EXPECT_EQ(ui.focused()->name, "row 49");
 }
 
+TEST_F(Gui, TabGoesOnPastRowsOfAWindowedListThatHoldNoControlToTheNextThatDoes) {
+  // Rows 2 to 29 are words alone, as products without a price whose buttons are off, and reach past what is built.
+  auto& ui = show([&](auto&) {
+    const auto build_row = [](std::size_t index) {
+      const std::string name = fmt::format("row {}", index);
+      return index >= 2 && index < 30 ? text(name) : button(text(name)).on_press([] {});
+    };
+    return scroll(column({windowed(40, 40, build_row), button(text("after")).on_press([] {})})).id("page");
+  });
+  ui.key("Tab");
+  ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "row 1");
+  ui.key("Tab");
+  EXPECT_EQ(ui.focused()->name, "row 30");
+  ui.key("Shift+Tab");
+  EXPECT_EQ(ui.focused()->name, "row 1");
+}
+
 // A builder runs after the view has returned, so it can be made only of a function that captures nothing: a capture
 // of a local, which would dangle by then, does not compile. The state is held by reference, and never a temporary.
 template <class... Arguments>

@@ -119,6 +119,11 @@ class Scene {
   void open_menu(Identity owner);
   void close_menu();
   void move_focus(bool backwards);
+  /// Of a windowed list: brings a row into sight, and so builds it.
+  void reveal_row(Identity list, std::size_t row);
+  /// Of a windowed list that Tab goes on in past the rows it has built, as past a row that holds no control: the first
+  /// control in the rows beyond, which is brought into sight; none when none of them holds one.
+  Identity reach_beyond_built(Identity list, bool backwards);
   /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again.
   void restore_focus();
   /// When another page has come, puts the focus on its first field, or on its heading.

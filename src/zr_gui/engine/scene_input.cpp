@@ -245,12 +245,8 @@ void Scene::move_focus(bool backwards) {
       if (stop->list && stop->list != in && std::ranges::find(brought, stop->list->identity) == brought.end() &&
           !has_entry_row(*stop->list, backwards)) {
         const Box& list = *stop->list;
-        const Rect rows = list.content_rect();
-        const float pitch = list.node().extras().row_height + list.node().spacing;
-        const auto row = backwards ? list.node().extras().row_count - 1 : 0;
         brought.push_back(list.identity);
-        reveal_part(list.identity,
-                    {rows.x, rows.y + static_cast<float>(row) * pitch, rows.width, list.node().extras().row_height});
+        reveal_row(list.identity, backwards ? list.node().extras().row_count - 1 : 0);
         built = true;
         break;
       }
@@ -260,12 +256,57 @@ void Scene::move_focus(bool backwards) {
       }
     }
     if (built) continue;
+    if (in && (next == stops.end() || next->list != in) && std::ranges::find(brought, in->identity) == brought.end()) {
+      brought.push_back(in->identity);
+      if (const Identity beyond = reach_beyond_built(in->identity, backwards)) {
+        focus(beyond, true);
+        reveal(focused_);
+        return;
+      }
+      continue;
+    }
     if (next == stops.end()) next = std::ranges::find_if(stops, [&](const Stop& stop) { return is_stop(stop.box); });
     if (next == stops.end()) return;
     focus(next->box->identity, true);
     reveal(focused_);
     return;
   }
+}
+
+void Scene::reveal_row(Identity identity, std::size_t row) {
+  const Box* list = find(identity);
+  if (!list) return;
+  const Rect rows = list->content_rect();
+  const Extras& extras = list->node().extras();
+  const float pitch = extras.row_height + list->node().spacing;
+  reveal_part(identity, {rows.x, rows.y + static_cast<float>(row) * pitch, rows.width, extras.row_height});
+}
+
+Identity Scene::reach_beyond_built(Identity identity, bool backwards) {
+  // The scene owns its boxes; the rows built here for the search go again as the window is placed anew.
+  auto* list = const_cast<Box*>(find(identity));
+  if (!list) return 0;
+  const std::size_t count = list->node().extras().row_count, chunk = 16;
+  const auto is_stop = [](const Box& box) { return box.node().takes_focus() && !box.node().skips_focus; };
+  std::size_t first = list->first_row, end = first + list->children.size();
+  while (backwards ? first > 0 : end < count) {
+    const std::size_t from = backwards ? first - std::min(first, chunk) : end,
+                      to = backwards ? first : std::min(end + chunk, count);
+    show_rows(*list, std::min(from, list->first_row), std::max(to, list->first_row + list->children.size()));
+    for (std::size_t step = 0; step < to - from; ++step) {
+      const std::size_t row = backwards ? to - 1 - step : from + step;
+      Trail found;
+      collect_boxes(list->children[row - list->first_row], is_stop, found);
+      if (found.empty()) continue;
+      const Identity stop = (backwards ? found.back() : found.front())->identity;
+      reveal_row(identity, row);
+      return find(stop) ? stop : 0;
+    }
+    first = from;
+    end = to;
+  }
+  place_all();
+  return 0;
 }
 
 bool Scene::dismiss_layer() {
