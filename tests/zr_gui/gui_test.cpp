@@ -168,7 +168,8 @@ TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
   auto& ui = show([&](auto& send) {
     return container(
                column({button(space(fill, 40)).label("row").on_press(send(noting("row"))),
-                       container(button(space(100, 40)).label("free").on_press(send(noting("free")))).padding(10)})
+                       container(button(space(100, 40)).label("free").on_press(send(noting("free")))).padding(10),
+                       container(button(space(100, 40)).label("edge").on_press(send(noting("edge")))).padding(10, 0)})
                    .width(fill))
         .padding(20, 0)
         .clip();
@@ -180,6 +181,13 @@ TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
   const Rect free = ui.find("free").rect;
   EXPECT_EQ(ui.pixel({free.x - 2, free.center().y}), 0xff0000u);
   EXPECT_EQ(ui.pixel({free.x + 1, free.center().y}), 0xffffffu);
+  // Flush with the edge on one side only, as a link at the start of a panel: inside there, and around it elsewhere.
+  ui.key("Tab");
+  const Rect edge = ui.find("edge").rect;
+  EXPECT_EQ(ui.pixel({edge.x + 1, edge.center().y}), 0xff0000u);
+  EXPECT_EQ(ui.pixel({edge.center().x, edge.y - 2}), 0xff0000u);
+  EXPECT_EQ(ui.pixel({edge.center().x, edge.y + 1}), 0xffffffu);
+  EXPECT_EQ(ui.pixel({edge.right() - 1, edge.center().y}), 0xffffffu);
 }
 
 TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {
@@ -447,6 +455,45 @@ TEST_F(Gui, AWindowedListBuildsOnlyWhatIsInSight) {
   EXPECT_EQ(ui.find("row 4999.").rect.bottom(), 400);
   EXPECT_EQ(last_visible, 5000u);
   EXPECT_LT(built, 60u);
+}
+
+TEST_F(Gui, TabEntersAWindowedListAtItsFirstRowOrFromBelowAtItsLastThoughNeitherIsInSight) {
+  // The list starts far below the window, and so its rows are not built when the button above it has the focus.
+  auto& ui = show([&](auto&) {
+    const auto build_row = [](std::size_t index) { return button(text(fmt::format("row {}", index))).on_press([] {}); };
+    return scroll(column({button(text("above")).on_press([] {}), space(fill, 900), windowed(50, 40, build_row),
+                          space(fill, 900), button(text("below")).on_press([] {})}))
+        .id("page");
+  });
+  ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "above");
+  ui.key("Tab");
+  EXPECT_EQ(ui.focused()->name, "row 0");
+  ui.key("Tab");
+  EXPECT_EQ(ui.focused()->name, "row 1");
+  for (int tabs = 0; tabs < 60 && ui.focused()->name != "below"; ++tabs) ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "below");
+  ui.key("Home");
+  ui.key("Shift+Tab");
+  EXPECT_EQ(ui.focused()->name, "row 49");
+}
+
+TEST_F(Gui, TabGoesOnPastRowsOfAWindowedListThatHoldNoControlToTheNextThatDoes) {
+  // Rows 2 to 29 are words alone, as products without a price whose buttons are off, and reach past what is built.
+  auto& ui = show([&](auto&) {
+    const auto build_row = [](std::size_t index) {
+      const std::string name = fmt::format("row {}", index);
+      return index >= 2 && index < 30 ? text(name) : button(text(name)).on_press([] {});
+    };
+    return scroll(column({windowed(40, 40, build_row), button(text("after")).on_press([] {})})).id("page");
+  });
+  ui.key("Tab");
+  ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "row 1");
+  ui.key("Tab");
+  EXPECT_EQ(ui.focused()->name, "row 30");
+  ui.key("Shift+Tab");
+  EXPECT_EQ(ui.focused()->name, "row 1");
 }
 
 // A builder runs after the view has returned, so it can be made only of a function that captures nothing: a capture

@@ -344,8 +344,12 @@ void Scene::scroll_to(Identity area, Point offset) {
 
 void Scene::reveal(Identity identity) {
   const Trail trail = trail_to(identity);
+  if (!trail.empty()) reveal_part(identity, trail.back()->rect);
+}
+
+void Scene::reveal_part(Identity identity, Rect wanted) {
+  const Trail trail = trail_to(identity);
   if (trail.empty()) return;
-  Rect wanted = trail.back()->rect;
   for (auto outer = trail.rbegin() + 1; outer != trail.rend(); ++outer) {
     const Box& area = **outer;
     if (area.node().kind != Kind::Scroll) continue;

@@ -57,6 +57,8 @@ class Scene {
   void give_focus(Identity identity, bool by_keyboard);
   void scroll_to(Identity area, Point offset);
   void reveal(Identity identity);
+  /// Scrolls what holds it so that a part of it comes into sight, as a row of a windowed list not yet built.
+  void reveal_part(Identity identity, Rect part);
   void activate(const Box& button);
 
   Identity focused() const { return focused_; }
@@ -120,6 +122,11 @@ class Scene {
   void open_menu(Identity owner);
   void close_menu();
   void move_focus(bool backwards);
+  /// Of a windowed list: brings a row into sight, and so builds it.
+  void reveal_row(Identity list, std::size_t row);
+  /// Of a windowed list that Tab goes on in past the rows it has built, as past a row that holds no control: the first
+  /// control in the rows beyond, which is brought into sight; none when none of them holds one.
+  Identity reach_beyond_built(Identity list, bool backwards);
   /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again.
   void restore_focus();
   /// When another page has come, puts the focus on its first field, or on its heading.

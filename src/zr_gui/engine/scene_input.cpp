@@ -211,20 +211,113 @@ void Scene::focus(Identity identity, bool by_keyboard) {
   changed_ = true;
 }
 
+namespace {
+
+/// A control that Tab can reach, and the innermost windowed list that it stands in.
+struct Stop {
+  const Box* box;
+  const Box* list;
+};
+
+template <class Wanted>
+void collect_stops(const Box& box, const Box* list, Wanted wanted, std::vector<Stop>& found) {
+  const bool windowed = box.node().kind == Kind::Windowed;
+  // A list stands for the rows of it that are not built.
+  if (wanted(box) || (windowed && box.node().extras().row_count > 0)) found.push_back({&box, windowed ? &box : list});
+  for (const auto& child : box.children) collect_stops(child, windowed ? &box : list, wanted, found);
+}
+
+/// Whether the row by which the focus comes into the list is built.
+bool has_entry_row(const Box& list, bool backwards) {
+  if (list.children.empty()) return false;
+  return backwards ? list.first_row + list.children.size() >= list.node().extras().row_count : list.first_row == 0;
+}
+
+}  // namespace
+
 void Scene::move_focus(bool backwards) {
   // Where it goes on from may be no stop of its own, such as the heading of a page.
   const Identity from = focused_ ? focused_ : tab_from_;
   const auto is_stop = [](const Box* box) { return box->node().takes_focus() && !box->node().skips_focus; };
-  Trail stops;
-  collect_boxes(
-      active_layer(), [&](const Box& box) { return is_stop(&box) || (from && box.identity == from); }, stops);
-  if (backwards) std::ranges::reverse(stops);
-  const auto at = std::ranges::find(stops, from, &Box::identity);
-  auto next = at == stops.end() ? at : std::find_if(at + 1, stops.end(), is_stop);
-  if (next == stops.end()) next = std::ranges::find_if(stops, is_stop);
-  if (next == stops.end()) return;
-  focus((*next)->identity, true);
-  reveal(focused_);
+  // A windowed list builds only the rows near sight, and Tab would pass by one whose rows lie further off: the focus
+  // that comes into it first brings the row it comes in by into sight, its first going on or its last going back.
+  std::vector<Identity> brought;
+  for (;;) {
+    std::vector<Stop> stops;
+    collect_stops(
+        active_layer(), nullptr, [&](const Box& box) { return is_stop(&box) || (from && box.identity == from); },
+        stops);
+    if (backwards) std::ranges::reverse(stops);
+    const auto at = std::ranges::find(stops, from, [](const Stop& stop) { return stop.box->identity; });
+    const Box* in = at == stops.end() ? nullptr : at->list;
+    auto next = stops.end();
+    bool built = false;
+    for (auto stop = at == stops.end() ? at : at + 1; stop != stops.end(); ++stop) {
+      if (stop->list && stop->list != in && std::ranges::find(brought, stop->list->identity) == brought.end() &&
+          !has_entry_row(*stop->list, backwards)) {
+        const Box& list = *stop->list;
+        brought.push_back(list.identity);
+        reveal_row(list.identity, backwards ? list.node().extras().row_count - 1 : 0);
+        built = true;
+        break;
+      }
+      if (is_stop(stop->box)) {
+        next = stop;
+        break;
+      }
+    }
+    if (built) continue;
+    if (in && (next == stops.end() || next->list != in) && std::ranges::find(brought, in->identity) == brought.end()) {
+      brought.push_back(in->identity);
+      if (const Identity beyond = reach_beyond_built(in->identity, backwards)) {
+        focus(beyond, true);
+        reveal(focused_);
+        return;
+      }
+      continue;
+    }
+    if (next == stops.end()) next = std::ranges::find_if(stops, [&](const Stop& stop) { return is_stop(stop.box); });
+    if (next == stops.end()) return;
+    focus(next->box->identity, true);
+    reveal(focused_);
+    return;
+  }
+}
+
+void Scene::reveal_row(Identity identity, std::size_t row) {
+  const Box* list = find(identity);
+  if (!list) return;
+  const Rect rows = list->content_rect();
+  const Extras& extras = list->node().extras();
+  const float pitch = extras.row_height + list->node().spacing;
+  reveal_part(identity, {rows.x, rows.y + static_cast<float>(row) * pitch, rows.width, extras.row_height});
+}
+
+Identity Scene::reach_beyond_built(Identity identity, bool backwards) {
+  // The scene owns its boxes; the rows built here for the search go again as the window is placed anew.
+  auto* list = const_cast<Box*>(find(identity));
+  if (!list) return 0;
+  const std::size_t count = list->node().extras().row_count, chunk = 16;
+  const auto is_stop = [](const Box& box) { return box.node().takes_focus() && !box.node().skips_focus; };
+  std::size_t first = list->first_row, end = first + list->children.size();
+  while (backwards ? first > 0 : end < count) {
+    const std::size_t from = backwards ? first - std::min(first, chunk) : end,
+                      to = backwards ? first : std::min(end + chunk, count);
+    show_rows(*list, std::min(from, list->first_row), std::max(to, list->first_row + list->children.size()));
+    for (std::size_t step = 0; step < to - from; ++step) {
+      const std::size_t row = backwards ? to - 1 - step : from + step;
+      Trail found;
+      collect_boxes(list->children[row - list->first_row], is_stop, found);
+      if (found.empty()) continue;
+      const Identity stop = (backwards ? found.back() : found.front())->identity;
+      reveal_row(identity, row);
+      return find(stop) ? stop : 0;
+    }
+    first = from;
+    end = to;
+  }
+  place_all();
+  return 0;
 }
 
 bool Scene::dismiss_layer() {
