@@ -244,20 +244,27 @@ std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives
   return all_of(conditions);
 }
 
-/// The count of a text that names a state, with what each alternative found, where every match is found by row id and
-/// nothing is chosen. The state's customers are counted in the index of the places, and beside them those that the rest
-/// found outside the state, tested in that index too, so that no customer's row is read: the phrase is asked of the
-/// index of the pieces once for the three texts, and once more for each text only until an active customer holds it.
-/// Testing every active customer's row id in the sets of each text, each asked of the index apart, and reading the
-/// customers of those sets, cost 80–190 ms at ten times the large set, where the state's are a third of them.
-std::string count_with_state(const Alternatives& alternatives) {
-  const auto& state = *alternatives.state;
+/// The phrase asked of the index of the pieces in these texts.
+std::string asked_of_words(std::string_view columns, std::string_view phrase) {
+  return fmt::format("customer_words match '{{{}}} : ' || {}", columns, phrase);
+}
+
+/// The customers whose names, address or city hold the phrase, as the index of the pieces finds them in one asking.
+std::string in_any_text(std::string_view phrase) {
+  return fmt::format("rowid in (select rowid from customer_words where {})",
+                     asked_of_words("name_key address_key city_key", phrase));
+}
+
+/// The count of a text whose every match is found by row id, with nothing chosen, with what each alternative found.
+/// The customers are counted in the index of the places, which holds every active customer's row id and what tells it
+/// active, so that no customer's row is read; the phrase is asked of the index of the pieces once for the three texts,
+/// and once more for each text only until an active customer holds it. A state's customers are counted in that index
+/// alone, and beside them those that the rest found outside the state. Each text asked of the index apart, as a set of
+/// its own for every customer counted, cost a third more at ten times the large set; testing every active customer's
+/// row id in those sets and reading the customers of a state, 80–190 ms, where the state's are a third of them.
+std::string count_by_row_ids(const Alternatives& alternatives) {
   const auto in_places = fmt::format("sk_customers indexed by idx_sk_customers_by_place where {}", active_customer);
-  const auto asked = [&](std::string_view columns) {
-    return fmt::format("customer_words match '{{{}}} : ' || {}", columns, *alternatives.phrase);
-  };
-  std::vector<std::string> others{
-      fmt::format("rowid in (select rowid from customer_words where {})", asked("name_key address_key city_key"))};
+  std::vector<std::string> others{in_any_text(*alternatives.phrase)};
   std::vector<std::string> columns;
   for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
     const auto kind = alternatives.kinds[index];
@@ -265,10 +272,10 @@ std::string count_with_state(const Alternatives& alternatives) {
       return fmt::format(
           "exists(select 1 from customer_words w join sk_customers c on c.rowid = w.rowid where w.{} "
           "and c.deleted_at is null and coalesce(c.ativo, 1) = 1)",
-          asked(column));
+          asked_of_words(column, *alternatives.phrase));
     };
     if (kind == SearchMatch::State) {
-      columns.push_back(fmt::format("exists(select 1 from {} and trim(end_uf) = {})", in_places, state));
+      columns.push_back(fmt::format("exists(select 1 from {} and trim(end_uf) = {})", in_places, *alternatives.state));
     } else if (kind == SearchMatch::Name) {
       columns.push_back(held_by("name_key"));
     } else if (kind == SearchMatch::Address) {
@@ -281,10 +288,27 @@ std::string count_with_state(const Alternatives& alternatives) {
                                     alternatives.conditions[index]));
     }
   }
+  if (!alternatives.state)
+    return fmt::format("select (select count(*) from {} and {}), {}", in_places, any_of(others),
+                       text::join(columns, ", "));
   return fmt::format(
       "select (select count(*) from {0} and trim(end_uf) = {1}) + (select count(*) from {0} and trim(end_uf) is not "
       "{1} and {2}), {3}",
-      in_places, state, any_of(others), text::join(columns, ", "));
+      in_places, *alternatives.state, any_of(others), text::join(columns, ", "));
+}
+
+/// The alternatives as a page asks them, where what any of them found is all it needs: the names, address and city
+/// that the index of the pieces finds are found in one asking.
+Alternatives for_a_page(Alternatives alternatives) {
+  if (!alternatives.phrase) return alternatives;
+  Alternatives page;
+  page.add(SearchMatch::Name, in_any_text(*alternatives.phrase));
+  for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
+    const auto kind = alternatives.kinds[index];
+    if (kind != SearchMatch::Name && kind != SearchMatch::Address && kind != SearchMatch::City)
+      page.add(kind, std::move(alternatives.conditions[index]));
+  }
+  return page;
 }
 
 /// How many customers match, and which of the alternatives any of them matched.
@@ -302,12 +326,9 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
   // holds every active customer's row id and what tells it active: the matches are tested there as they come, and
   // no customer is read, where many found, as a state's, would be read out of the order of the rows.
   const bool by_row_ids = by_ids && where == all_of({std::string(active_customer), any_of(alternatives.conditions)});
-  const auto sql = by_row_ids && alternatives.state ? count_with_state(alternatives)
-                                                    : fmt::format("select {} from sk_customers{} where {}", counts,
-                                                                  by_row_ids  ? " indexed by idx_sk_customers_by_place"
-                                                                  : by_places ? ""
-                                                                              : " not indexed",
-                                                                  where);
+  const auto sql = by_row_ids ? count_by_row_ids(alternatives)
+                              : fmt::format("select {} from sk_customers{} where {}", counts,
+                                            by_places ? "" : " not indexed", where);
   return connection.execute(sql, values, [&](Row& row) {
     int column = 0;
     page.total = page_total(row.integer(column++));
@@ -389,7 +410,11 @@ Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_a
                                               const CustomerTextMatch& match, Places places) {
   Values values;
   const auto typed = search_text(query.search);
-  const auto where = where_clause(query, typed ? match_text(*typed, match, values) : Alternatives{}, values, places);
+  // A page needs no kind apart: the index of the pieces is asked once for the three texts. Tested in each customer
+  // that a walk reads instead, the texts cost every customer passed where those found lie together late in the order,
+  // as names that begin alike do: 0.9 s at thirty times the large set, where a set of row ids is tested in the index.
+  const auto where =
+      where_clause(query, typed ? for_a_page(match_text(*typed, match, values)) : Alternatives{}, values, places);
   // Walked, the row ids that the indexes of the keys, tax ids and states find are tested in the sort's index as they
   // come, and only a customer that one of them names is read: the matches may lie together in the order, as names
   // that begin alike do, and the walk then passes over many that match nothing.
