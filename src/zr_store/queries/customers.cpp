@@ -375,6 +375,58 @@ void take_found(zr_api::CustomerPage& page, const Found& found, const Alternativ
     if ((found.matched >> index & 1) != 0) page.matched_by.push_back(alternatives.kinds[index]);
 }
 
+/// The count of a text too short for the index of the pieces, with nothing chosen, found by nothing but the customers'
+/// texts and a state, with what each alternative found. The texts' keys are read where the index of the pieces keeps
+/// them, without the rest of the customers' rows, and the active customers and their states from the index of the
+/// places. None where the text is looked for as more than that, as a code. Reading every customer's row for its keys
+/// cost 130 ms for "sp" on a store just opened at ten times the large set.
+Stored<std::optional<Found>> count_short_text(Connection& connection, const Typed& as,
+                                              const Alternatives& alternatives) {
+  constexpr std::uint8_t in_names = 1, in_address = 2, in_city = 4;
+  for (const auto kind : alternatives.kinds)
+    if (kind != SearchMatch::Name && kind != SearchMatch::Address && kind != SearchMatch::City &&
+        kind != SearchMatch::State)
+      return std::nullopt;
+  // The keys that hold the text, by row id, and in which of the three texts.
+  std::vector<std::pair<std::int64_t, std::uint8_t>> holding;
+  ZR_TRY(connection.execute(
+      "select id, (instr(c0, ?1) > 0) + 2 * (instr(c1, ?1) > 0) + 4 * (instr(c2, ?1) > 0) from "
+      "customer_words_content where instr(c0, ?1) > 0 or instr(c1, ?1) > 0 or instr(c2, ?1) > 0 order by id",
+      {as.key}, [&](Row& row) {
+        holding.emplace_back(row.integer(0), static_cast<std::uint8_t>(row.optional_integer(1).value_or(0)));
+      }));
+  Found found;
+  std::uint8_t texts = 0;
+  bool in_state = false;
+  const auto counted = [&](std::int64_t customer, bool of_state) {
+    if (of_state) {
+      in_state = true;
+    } else {
+      const auto held = std::ranges::lower_bound(holding, std::pair(customer, std::uint8_t{0}));
+      if (held == holding.end() || held->first != customer) return;
+      texts |= held->second;
+    }
+    ++found.customers;
+  };
+  const auto in_places = fmt::format("sk_customers indexed by idx_sk_customers_by_place where {}", active_customer);
+  if (as.state) {
+    ZR_TRY(connection.execute(fmt::format("select rowid, trim(end_uf) is ?1 from {}", in_places), {*as.state},
+                              [&](Row& row) { counted(row.integer(0), row.integer(1) != 0); }));
+  } else {
+    ZR_TRY(connection.execute(fmt::format("select rowid from {}", in_places), {},
+                              [&](Row& row) { counted(row.integer(0), false); }));
+  }
+  for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
+    const auto kind = alternatives.kinds[index];
+    const bool matched = kind == SearchMatch::State     ? in_state
+                         : kind == SearchMatch::Name    ? (texts & in_names) != 0
+                         : kind == SearchMatch::Address ? (texts & in_address) != 0
+                                                        : (texts & in_city) != 0;
+    if (matched) found.matched |= std::int64_t{1} << index;
+  }
+  return std::optional(found);
+}
+
 /// Looking a customer up by its row id costs about as much as reading five customers in a row.
 constexpr std::int64_t lookup_in_reads = 5;
 
@@ -628,7 +680,11 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
   const auto& pieces = indexed ? in_key_words : in_folded_keys;
   if (where == active_customer) return search_customers_matching(connection, query, pieces);
-  const auto kept = ZR_TRY(kept_found(connection, question));
+  auto kept = ZR_TRY(kept_found(connection, question));
+  if (!kept && !indexed && where == all_of({std::string(active_customer), any_of(alternatives.conditions)})) {
+    kept = ZR_TRY(count_short_text(connection, typed_as(*typed), alternatives));
+    if (kept) keep_found(connection, question, *kept);
+  }
   if (!kept) {
     auto page = ZR_TRY(search_customers_matching(connection, query, pieces));
     keep_found(connection, question, found_of(page, alternatives));
