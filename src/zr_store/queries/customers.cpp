@@ -387,7 +387,8 @@ Stored<std::optional<Found>> count_short_text(Connection& connection, const Type
     if (kind != SearchMatch::Name && kind != SearchMatch::Address && kind != SearchMatch::City &&
         kind != SearchMatch::State)
       return std::nullopt;
-  // The keys that hold the text, by row id, and in which of the three texts.
+  // The keys that hold the text, by row id, and in which of the three texts, from the table where the index of the
+  // pieces keeps them.
   std::vector<std::pair<std::int64_t, std::uint8_t>> holding;
   ZR_TRY(connection.execute(
       "select id, (instr(c0, ?1) > 0) + 2 * (instr(c1, ?1) > 0) + 4 * (instr(c2, ?1) > 0) from "
@@ -395,26 +396,25 @@ Stored<std::optional<Found>> count_short_text(Connection& connection, const Type
       {as.key}, [&](Row& row) {
         holding.emplace_back(row.integer(0), static_cast<std::uint8_t>(row.optional_integer(1).value_or(0)));
       }));
+  // The state's customers are counted in that index, and only the others are looked up among those that the keys
+  // found: reading every active customer's row id and state cost a third more.
+  const auto in_places = fmt::format("sk_customers indexed by idx_sk_customers_by_place where {}", active_customer);
   Found found;
+  if (as.state)
+    found.customers = ZR_TRY(
+        connection.integer(fmt::format("select count(*) from {} and trim(end_uf) = ?1", in_places), {*as.state}));
+  const bool in_state = found.customers > 0;
   std::uint8_t texts = 0;
-  bool in_state = false;
-  const auto counted = [&](std::int64_t customer, bool of_state) {
-    if (of_state) {
-      in_state = true;
-    } else {
-      const auto held = std::ranges::lower_bound(holding, std::pair(customer, std::uint8_t{0}));
-      if (held == holding.end() || held->first != customer) return;
-      texts |= held->second;
-    }
+  const auto others = [&](Row& row) {
+    const auto held = std::ranges::lower_bound(holding, std::pair(row.integer(0), std::uint8_t{0}));
+    if (held == holding.end() || held->first != row.integer(0)) return;
+    texts |= held->second;
     ++found.customers;
   };
-  const auto in_places = fmt::format("sk_customers indexed by idx_sk_customers_by_place where {}", active_customer);
-  if (as.state) {
-    ZR_TRY(connection.execute(fmt::format("select rowid, trim(end_uf) is ?1 from {}", in_places), {*as.state},
-                              [&](Row& row) { counted(row.integer(0), row.integer(1) != 0); }));
-  } else {
-    ZR_TRY(connection.execute(fmt::format("select rowid from {}", in_places), {},
-                              [&](Row& row) { counted(row.integer(0), false); }));
+  if (!holding.empty()) {
+    const auto outside = as.state ? fmt::format("select rowid from {} and trim(end_uf) is not ?1", in_places)
+                                  : fmt::format("select rowid from {}", in_places);
+    ZR_TRY(connection.execute(outside, as.state ? Values{*as.state} : Values{}, others));
   }
   for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
     const auto kind = alternatives.kinds[index];
