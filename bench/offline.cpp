@@ -659,20 +659,30 @@ BENCHMARK_CAPTURE(customers_at_sizes, by_name, "jose", Counts::Kept)->Apply(at_s
 BENCHMARK_CAPTURE(customers_at_sizes, by_name_counted_anew, "jose", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, all, "", Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_trade_name, "emporio", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_trade_name_counted_anew, "emporio", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_tax_id, "11.222.333", Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_tax_id_counted_anew, "11.222.333", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_whole_tax_id, "11222333000181", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_whole_tax_id_counted_anew, "11222333000181", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_part_of_a_tax_id, "333000", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_part_of_a_tax_id_counted_anew, "333000", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_city, "campinas", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_city_counted_anew, "campinas", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_state_name, "bahia", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_state_name_of_none_counted_anew, "bahia", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_state_name_of_many, "sao paulo", Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_state_name_counted_anew, "sao paulo", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(customers_at_sizes, by_state_code, "sp", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_state_code_counted_anew, "sp", Counts::Anew)->Apply(at_sizes);
 BENCHMARK_CAPTURE(chosen_customers_at_sizes, state, "the state SP", in_sao_paulo, Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(chosen_customers_at_sizes, state_counted_anew, "the state SP", in_sao_paulo, Counts::Anew)
     ->Apply(at_sizes);
 BENCHMARK_CAPTURE(chosen_customers_at_sizes, city, "the city Campinas", in_campinas, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, city_counted_anew, "the city Campinas", in_campinas, Counts::Anew)
+    ->Apply(at_sizes);
 BENCHMARK_CAPTURE(chosen_customers_at_sizes, bills, "overdue bills", overdue, Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, bills_counted_anew, "overdue bills", overdue, Counts::Anew)
+    ->Apply(at_sizes);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -196,12 +197,34 @@ std::vector<TextIndex::Entry> TextIndex::holding_short(std::string_view part) co
   return found;
 }
 
+std::vector<TextIndex::Entry> TextIndex::holding_pair(std::string_view part) const {
+  // A text of a piece or more holds the two bytes where one of its pieces begins with them, or, at its end, ends with
+  // them; a shorter text holds no piece and is looked at itself. The pieces are far fewer than the bytes of the texts.
+  const auto pair = std::uint32_t{static_cast<unsigned char>(part[0])} << 8 | static_cast<unsigned char>(part[1]);
+  std::vector<std::uint64_t> marked((size() + 63) / 64);
+  const auto mark = [&](Entry entry) { marked[entry / 64] |= std::uint64_t{1} << (entry % 64); };
+  for (std::size_t number = 0; number < pieces_.size(); ++number) {
+    if (pieces_[number] >> 8 != pair && (pieces_[number] & 0xffff) != pair) continue;
+    Steps list(list_of(number));
+    for (Entry entry = 0; list.next(entry);) mark(entry);
+  }
+  for (Entry entry = 0; entry < size(); ++entry)
+    if (starts_[entry + 1] - starts_[entry] < piece_length && text(entry).find(part) != std::string_view::npos)
+      mark(entry);
+  std::vector<Entry> found;
+  for (std::size_t word = 0; word < marked.size(); ++word)
+    for (auto bits = marked[word]; bits != 0; bits &= bits - 1)
+      found.push_back(static_cast<Entry>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+  return found;
+}
+
 std::vector<TextIndex::Entry> TextIndex::holding(std::string_view part) const {
   if (part.empty()) {
     std::vector<Entry> every(size());
     for (Entry entry = 0; entry < every.size(); ++entry) every[entry] = entry;
     return every;
   }
+  if (part.size() == piece_length - 1) return holding_pair(part);
   if (part.size() < piece_length) return holding_short(part);
 
   std::vector<std::size_t> lists;

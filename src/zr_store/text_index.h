@@ -45,6 +45,7 @@ class TextIndex {
   /// The list of the texts that hold the piece of this number.
   [[nodiscard]] std::span<const std::uint8_t> list_of(std::size_t number) const;
   [[nodiscard]] std::vector<Entry> holding_short(std::string_view part) const;
+  [[nodiscard]] std::vector<Entry> holding_pair(std::string_view part) const;
 
   std::string texts_;
   std::vector<std::size_t> starts_{0};

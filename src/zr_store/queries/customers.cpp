@@ -244,20 +244,27 @@ std::string where_clause(const zr_api::CustomersQuery& query, const Alternatives
   return all_of(conditions);
 }
 
-/// The count of a text that names a state, with what each alternative found, where every match is found by row id and
-/// nothing is chosen. The state's customers are counted in the index of the places, and beside them those that the rest
-/// found outside the state, tested in that index too, so that no customer's row is read: the phrase is asked of the
-/// index of the pieces once for the three texts, and once more for each text only until an active customer holds it.
-/// Testing every active customer's row id in the sets of each text, each asked of the index apart, and reading the
-/// customers of those sets, cost 80–190 ms at ten times the large set, where the state's are a third of them.
-std::string count_with_state(const Alternatives& alternatives) {
-  const auto& state = *alternatives.state;
+/// The phrase asked of the index of the pieces in these texts.
+std::string asked_of_words(std::string_view columns, std::string_view phrase) {
+  return fmt::format("customer_words match '{{{}}} : ' || {}", columns, phrase);
+}
+
+/// The customers whose names, address or city hold the phrase, as the index of the pieces finds them in one asking.
+std::string in_any_text(std::string_view phrase) {
+  return fmt::format("rowid in (select rowid from customer_words where {})",
+                     asked_of_words("name_key address_key city_key", phrase));
+}
+
+/// The count of a text whose every match is found by row id, with nothing chosen, with what each alternative found.
+/// The customers are counted in the index of the places, which holds every active customer's row id and what tells it
+/// active, so that no customer's row is read; the phrase is asked of the index of the pieces once for the three texts,
+/// and once more for each text only until an active customer holds it. A state's customers are counted in that index
+/// alone, and beside them those that the rest found outside the state. Each text asked of the index apart, as a set of
+/// its own for every customer counted, cost a third more at ten times the large set; testing every active customer's
+/// row id in those sets and reading the customers of a state, 80–190 ms, where the state's are a third of them.
+std::string count_by_row_ids(const Alternatives& alternatives) {
   const auto in_places = fmt::format("sk_customers indexed by idx_sk_customers_by_place where {}", active_customer);
-  const auto asked = [&](std::string_view columns) {
-    return fmt::format("customer_words match '{{{}}} : ' || {}", columns, *alternatives.phrase);
-  };
-  std::vector<std::string> others{
-      fmt::format("rowid in (select rowid from customer_words where {})", asked("name_key address_key city_key"))};
+  std::vector<std::string> others{in_any_text(*alternatives.phrase)};
   std::vector<std::string> columns;
   for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
     const auto kind = alternatives.kinds[index];
@@ -265,10 +272,10 @@ std::string count_with_state(const Alternatives& alternatives) {
       return fmt::format(
           "exists(select 1 from customer_words w join sk_customers c on c.rowid = w.rowid where w.{} "
           "and c.deleted_at is null and coalesce(c.ativo, 1) = 1)",
-          asked(column));
+          asked_of_words(column, *alternatives.phrase));
     };
     if (kind == SearchMatch::State) {
-      columns.push_back(fmt::format("exists(select 1 from {} and trim(end_uf) = {})", in_places, state));
+      columns.push_back(fmt::format("exists(select 1 from {} and trim(end_uf) = {})", in_places, *alternatives.state));
     } else if (kind == SearchMatch::Name) {
       columns.push_back(held_by("name_key"));
     } else if (kind == SearchMatch::Address) {
@@ -281,10 +288,27 @@ std::string count_with_state(const Alternatives& alternatives) {
                                     alternatives.conditions[index]));
     }
   }
+  if (!alternatives.state)
+    return fmt::format("select (select count(*) from {} and {}), {}", in_places, any_of(others),
+                       text::join(columns, ", "));
   return fmt::format(
       "select (select count(*) from {0} and trim(end_uf) = {1}) + (select count(*) from {0} and trim(end_uf) is not "
       "{1} and {2}), {3}",
-      in_places, state, any_of(others), text::join(columns, ", "));
+      in_places, *alternatives.state, any_of(others), text::join(columns, ", "));
+}
+
+/// The alternatives as a page asks them, where what any of them found is all it needs: the names, address and city
+/// that the index of the pieces finds are found in one asking.
+Alternatives for_a_page(Alternatives alternatives) {
+  if (!alternatives.phrase) return alternatives;
+  Alternatives page;
+  page.add(SearchMatch::Name, in_any_text(*alternatives.phrase));
+  for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
+    const auto kind = alternatives.kinds[index];
+    if (kind != SearchMatch::Name && kind != SearchMatch::Address && kind != SearchMatch::City)
+      page.add(kind, std::move(alternatives.conditions[index]));
+  }
+  return page;
 }
 
 /// How many customers match, and which of the alternatives any of them matched.
@@ -302,12 +326,9 @@ Stored<> count_matches(Connection& connection, std::string_view where, const Val
   // holds every active customer's row id and what tells it active: the matches are tested there as they come, and
   // no customer is read, where many found, as a state's, would be read out of the order of the rows.
   const bool by_row_ids = by_ids && where == all_of({std::string(active_customer), any_of(alternatives.conditions)});
-  const auto sql = by_row_ids && alternatives.state ? count_with_state(alternatives)
-                                                    : fmt::format("select {} from sk_customers{} where {}", counts,
-                                                                  by_row_ids  ? " indexed by idx_sk_customers_by_place"
-                                                                  : by_places ? ""
-                                                                              : " not indexed",
-                                                                  where);
+  const auto sql = by_row_ids ? count_by_row_ids(alternatives)
+                              : fmt::format("select {} from sk_customers{} where {}", counts,
+                                            by_places ? "" : " not indexed", where);
   return connection.execute(sql, values, [&](Row& row) {
     int column = 0;
     page.total = page_total(row.integer(column++));
@@ -354,6 +375,58 @@ void take_found(zr_api::CustomerPage& page, const Found& found, const Alternativ
     if ((found.matched >> index & 1) != 0) page.matched_by.push_back(alternatives.kinds[index]);
 }
 
+/// The count of a text too short for the index of the pieces, with nothing chosen, found by nothing but the customers'
+/// texts and a state, with what each alternative found. The texts' keys are read where the index of the pieces keeps
+/// them, without the rest of the customers' rows, and the active customers and their states from the index of the
+/// places. None where the text is looked for as more than that, as a code. Reading every customer's row for its keys
+/// cost 130 ms for "sp" on a store just opened at ten times the large set.
+Stored<std::optional<Found>> count_short_text(Connection& connection, const Typed& as,
+                                              const Alternatives& alternatives) {
+  constexpr std::uint8_t in_names = 1, in_address = 2, in_city = 4;
+  for (const auto kind : alternatives.kinds)
+    if (kind != SearchMatch::Name && kind != SearchMatch::Address && kind != SearchMatch::City &&
+        kind != SearchMatch::State)
+      return std::nullopt;
+  // The keys that hold the text, by row id, and in which of the three texts, from the table where the index of the
+  // pieces keeps them.
+  std::vector<std::pair<std::int64_t, std::uint8_t>> holding;
+  ZR_TRY(connection.execute(
+      "select id, (instr(c0, ?1) > 0) + 2 * (instr(c1, ?1) > 0) + 4 * (instr(c2, ?1) > 0) from "
+      "customer_words_content where instr(c0, ?1) > 0 or instr(c1, ?1) > 0 or instr(c2, ?1) > 0 order by id",
+      {as.key}, [&](Row& row) {
+        holding.emplace_back(row.integer(0), static_cast<std::uint8_t>(row.optional_integer(1).value_or(0)));
+      }));
+  // The state's customers are counted in that index, and only the others are looked up among those that the keys
+  // found: reading every active customer's row id and state cost a third more.
+  const auto in_places = fmt::format("sk_customers indexed by idx_sk_customers_by_place where {}", active_customer);
+  Found found;
+  if (as.state)
+    found.customers = ZR_TRY(
+        connection.integer(fmt::format("select count(*) from {} and trim(end_uf) = ?1", in_places), {*as.state}));
+  const bool in_state = found.customers > 0;
+  std::uint8_t texts = 0;
+  const auto others = [&](Row& row) {
+    const auto held = std::ranges::lower_bound(holding, std::pair(row.integer(0), std::uint8_t{0}));
+    if (held == holding.end() || held->first != row.integer(0)) return;
+    texts |= held->second;
+    ++found.customers;
+  };
+  if (!holding.empty()) {
+    const auto outside = as.state ? fmt::format("select rowid from {} and trim(end_uf) is not ?1", in_places)
+                                  : fmt::format("select rowid from {}", in_places);
+    ZR_TRY(connection.execute(outside, as.state ? Values{*as.state} : Values{}, others));
+  }
+  for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
+    const auto kind = alternatives.kinds[index];
+    const bool matched = kind == SearchMatch::State     ? in_state
+                         : kind == SearchMatch::Name    ? (texts & in_names) != 0
+                         : kind == SearchMatch::Address ? (texts & in_address) != 0
+                                                        : (texts & in_city) != 0;
+    if (matched) found.matched |= std::int64_t{1} << index;
+  }
+  return std::optional(found);
+}
+
 /// Looking a customer up by its row id costs about as much as reading five customers in a row.
 constexpr std::int64_t lookup_in_reads = 5;
 
@@ -389,7 +462,11 @@ Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_a
                                               const CustomerTextMatch& match, Places places) {
   Values values;
   const auto typed = search_text(query.search);
-  const auto where = where_clause(query, typed ? match_text(*typed, match, values) : Alternatives{}, values, places);
+  // A page needs no kind apart: the index of the pieces is asked once for the three texts. Tested in each customer
+  // that a walk reads instead, the texts cost every customer passed where those found lie together late in the order,
+  // as names that begin alike do: 0.9 s at thirty times the large set, where a set of row ids is tested in the index.
+  const auto where =
+      where_clause(query, typed ? for_a_page(match_text(*typed, match, values)) : Alternatives{}, values, places);
   // Walked, the row ids that the indexes of the keys, tax ids and states find are tested in the sort's index as they
   // come, and only a customer that one of them names is read: the matches may lie together in the order, as names
   // that begin alike do, and the walk then passes over many that match nothing.
@@ -603,7 +680,11 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
   const auto& pieces = indexed ? in_key_words : in_folded_keys;
   if (where == active_customer) return search_customers_matching(connection, query, pieces);
-  const auto kept = ZR_TRY(kept_found(connection, question));
+  auto kept = ZR_TRY(kept_found(connection, question));
+  if (!kept && !indexed && where == all_of({std::string(active_customer), any_of(alternatives.conditions)})) {
+    kept = ZR_TRY(count_short_text(connection, typed_as(*typed), alternatives));
+    if (kept) keep_found(connection, question, *kept);
+  }
   if (!kept) {
     auto page = ZR_TRY(search_customers_matching(connection, query, pieces));
     keep_found(connection, question, found_of(page, alternatives));
