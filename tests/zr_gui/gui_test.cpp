@@ -496,6 +496,24 @@ TEST_F(Gui, TabGoesOnPastRowsOfAWindowedListThatHoldNoControlToTheNextThatDoes) 
   EXPECT_EQ(ui.focused()->name, "row 1");
 }
 
+TEST_F(Gui, TabPastAWindowedListWhoseRowsHoldNoControlLeavesItScrolledWhereItWas) {
+  auto& ui = show([&](auto&) {
+    const auto build_row = [](std::size_t index) { return text(fmt::format("line {}", index)); };
+    return column({button(text("above")).on_press([] {}), scroll(windowed(200, 40, build_row)).id("list").height(300),
+                   button(text("below")).on_press([] {})});
+  });
+  ui.wheel("list", 4000);
+  const Rect shown = ui.find("line 100").rect;
+  ui.key("Tab");
+  ASSERT_EQ(ui.focused()->name, "above");
+  for (const auto& [key, to] : {std::pair{"Tab", "below"}, std::pair{"Shift+Tab", "above"}}) {
+    ui.key(key);
+    EXPECT_EQ(ui.focused()->name, to) << key;
+    ASSERT_TRUE(ui.shows("line 100")) << key << " threw the list back to an end";
+    EXPECT_EQ(ui.find("line 100").rect, shown) << key;
+  }
+}
+
 // A builder runs after the view has returned, so it can be made only of a function that captures nothing: a capture
 // of a local, which would dangle by then, does not compile. The state is held by reference, and never a temporary.
 template <class... Arguments>

@@ -127,6 +127,10 @@ class Scene {
   /// Of a windowed list that Tab goes on in past the rows it has built, as past a row that holds no control: the first
   /// control in the rows beyond, which is brought into sight; none when none of them holds one.
   Identity reach_beyond_built(Identity list, bool backwards);
+  /// Of a windowed list that Tab comes into where the row it comes in by is not built: the first control from that
+  /// row on, its first going on or its last going back, which is brought into sight; none when no row holds one, and
+  /// then the list stays where it was scrolled to.
+  Identity reach_from_entry(Identity list, bool backwards);
   /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again.
   void restore_focus();
   /// When another page has come, puts the focus on its first field, or on its heading.

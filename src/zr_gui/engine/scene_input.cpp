@@ -255,9 +255,13 @@ void Scene::move_focus(bool backwards) {
     for (auto stop = at == stops.end() ? at : at + 1; stop != stops.end(); ++stop) {
       if (stop->list && stop->list != in && std::ranges::find(brought, stop->list->identity) == brought.end() &&
           !has_entry_row(*stop->list, backwards)) {
-        const Box& list = *stop->list;
-        brought.push_back(list.identity);
-        reveal_row(list.identity, backwards ? list.node().extras().row_count - 1 : 0);
+        brought.push_back(stop->list->identity);
+        // Only the row that it comes in by is brought into sight: past a list with no control the view stays.
+        if (const Identity entry = reach_from_entry(stop->list->identity, backwards)) {
+          focus(entry, true);
+          reveal(focused_);
+          return;
+        }
         built = true;
         break;
       }
@@ -291,6 +295,30 @@ void Scene::reveal_row(Identity identity, std::size_t row) {
   const Extras& extras = list->node().extras();
   const float pitch = extras.row_height + list->node().spacing;
   reveal_part(identity, {rows.x, rows.y + static_cast<float>(row) * pitch, rows.width, extras.row_height});
+}
+
+Identity Scene::reach_from_entry(Identity identity, bool backwards) {
+  // The scene owns its boxes; the rows built here for the search go again as the window is placed anew.
+  auto* list = const_cast<Box*>(find(identity));
+  if (!list) return 0;
+  const std::size_t count = list->node().extras().row_count, chunk = 16;
+  const auto is_stop = [](const Box& box) { return box.node().takes_focus() && !box.node().skips_focus; };
+  for (std::size_t looked = 0; looked < count;) {
+    const std::size_t length = std::min(chunk, count - looked), from = backwards ? count - looked - length : looked;
+    show_rows(*list, from, from + length);
+    for (std::size_t step = 0; step < length; ++step) {
+      const std::size_t row = backwards ? from + length - 1 - step : from + step;
+      Trail found;
+      collect_boxes(list->children[row - from], is_stop, found);
+      if (found.empty()) continue;
+      const Identity stop = (backwards ? found.back() : found.front())->identity;
+      reveal_row(identity, row);
+      return find(stop) ? stop : 0;
+    }
+    looked += length;
+  }
+  place_all();
+  return 0;
 }
 
 Identity Scene::reach_beyond_built(Identity identity, bool backwards) {
