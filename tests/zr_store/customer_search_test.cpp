@@ -160,6 +160,8 @@ std::vector<zr_api::CustomersQuery> questions() {
                                                  "a_b",
                                                  "a%b",
                                                  "d'avila",
+                                                 "d\"avila",
+                                                 "\"\"\"",
                                                  "a b",
                                                  "a\tb",
                                                  "são paulo",
