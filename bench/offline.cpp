@@ -516,8 +516,8 @@ AtSize measure_at(const std::filesystem::path& path, const std::string& floor_qu
 }
 
 /// Each search at the three sizes, beside the floor of reading its whole table at each, and how its warm time grows
-/// with the data: the exponent of n from the large set to thirty times it. Its budget: 20 ms warm and 50 ms cold at
-/// ten times, and no more than twice the large set's warm time at thirty.
+/// with the data: the exponent of n from the large set to thirty times it. Its budget: 20 ms warm and 50 ms cold at the
+/// large set and ten times it, and no more than twice the large set's warm time at thirty.
 void at_three_sizes(benchmark::State& state, const std::string& what, const char* floor_query,
                     const std::function<void(Connection&)>& search, Counts counts = Counts::Kept) {
   std::vector<AtSize> measured;
@@ -535,7 +535,11 @@ void at_three_sizes(benchmark::State& state, const std::string& what, const char
   }
   const auto& [large, ten, thirty] = std::tie(measured[0], measured[1], measured[2]);
   const double growth = std::log(thirty.warm / large.warm) / std::log(30.0);
-  const bool held = ten.warm <= warm_budget_ms && ten.cold <= cold_budget_ms && thirty.warm <= 2 * large.warm;
+  // Each row is judged by its own budget, the warm one at the large set and ten times it and against the large set's at
+  // thirty, the cold one at the large set and ten times it; the benchmark's label by both.
+  const bool warm_held = large.warm <= warm_budget_ms && ten.warm <= warm_budget_ms && thirty.warm <= 2 * large.warm;
+  const bool cold_held = large.cold <= cold_budget_ms && ten.cold <= cold_budget_ms;
+  const bool held = warm_held && cold_held;
   for (std::size_t size = 0; size < measured.size(); ++size) {
     const auto name = Sized::sizes[size].name;
     state.counters[fmt::format("{}_warm_ms", name)] = measured[size].warm;
@@ -546,10 +550,10 @@ void at_three_sizes(benchmark::State& state, const std::string& what, const char
   summarise({fmt::format("{}, warm at 1 / 10 / 30 × (n^{:.2f})", what, growth),
              fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.warm, ten.warm, thirty.warm),
              fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.floor, ten.floor, thirty.floor),
-             fmt::format("20; ≤ {:.1f} ms", 2 * large.warm), held});
+             fmt::format("20; ≤ {:.1f} ms", 2 * large.warm), warm_held});
   summarise({fmt::format("{}, cold at 1 / 10 / 30 ×", what),
-             fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.cold, ten.cold, thirty.cold), "", "50 ms at 10 ×",
-             ten.cold <= cold_budget_ms});
+             fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.cold, ten.cold, thirty.cold), "", "50 ms at 1, 10 ×",
+             cold_held});
   for (std::size_t size = 0; size < measured.size(); ++size) {
     const auto name = Sized::sizes[size].name;
     state.counters[fmt::format("{}_holding_ms", name)] = measured[size].holding;

@@ -160,6 +160,8 @@ std::vector<zr_api::CustomersQuery> questions() {
                                                  "a_b",
                                                  "a%b",
                                                  "d'avila",
+                                                 "d\"avila",
+                                                 "\"\"\"",
                                                  "a b",
                                                  "a\tb",
                                                  "são paulo",
@@ -284,6 +286,37 @@ TEST(CustomerSearch, AStateTypedFindsItsCustomersAndTheRestOnce) {
                   UnorderedElementsAre(SearchMatch::Name, SearchMatch::Address, SearchMatch::City, SearchMatch::State));
       EXPECT_EQ(found.codes.size(), 4u);
     }
+}
+
+/// What matched counts the state's own customers too: where only they hold the typed state in their names, address or
+/// city, those kinds are still said, by its code as by its name, counted anew, kept and held. A customer outside the
+/// state that holds it but is inactive says nothing; one without a state that holds it is found, and one whose state is
+/// written in small letters is not of the state.
+TEST(CustomerSearch, AStateTypedSaysWhatItsOwnCustomersTextsMatched) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  execute(store, R"sql(
+    insert into sk_customers (id, codigo_cliente, tipo, nome, end_logradouro, end_cidade, end_uf, ativo, created_at,
+                              updated_at)
+    values ('a', 1, 'J', 'Espaço São Paulo', 'Rua Spina', 'Espera Feliz', 'SP', null, 0, 0),
+           ('b', 2, 'J', 'Loja Bela', 'Rua São Paulo', 'São Paulo', ' SP', 1, 0, 0),
+           ('c', 3, 'J', 'Loja Carioca', null, 'Niterói', 'RJ', 1, 0, 0),
+           ('d', 4, 'J', 'Espaço Desativado São Paulo', 'Rua Spina', 'Espera Feliz', 'RJ', 0, 0, 0),
+           ('e', 5, 'J', 'Espeto', null, 'Niterói', null, 1, 0, 0),
+           ('f', 6, 'J', 'Loja Seis', null, 'Santos', 'sp', 1, 0, 0);
+  )sql");
+  const auto every_kind =
+      UnorderedElementsAre(SearchMatch::Name, SearchMatch::Address, SearchMatch::City, SearchMatch::State);
+  for (const bool held : {false, true}) {
+    if (held) hold(store);
+    for (const auto& [typed, total] : {std::pair{"sp", 3u}, {"São Paulo", 2u}})
+      for (int asked = 0; asked < 2; ++asked) {
+        const zr_api::CustomersQuery query{.search = typed, .limit = 50};
+        const auto found = found_by_search(store, query);
+        EXPECT_EQ(found, found_by_search(store, query, &from_the_texts)) << typed << ", held " << held;
+        EXPECT_EQ(found.total, total) << typed;
+        EXPECT_THAT(found.matched_by, every_kind) << typed << ", held " << held << ", asked " << asked + 1;
+      }
+  }
 }
 
 /// What the searches hold in memory answers only for the customers as they were when it was made: a write of any kind,

@@ -404,18 +404,26 @@ Stored<std::optional<Found>> count_short_text(Connection& connection, const Type
     found.customers = ZR_TRY(
         connection.integer(fmt::format("select count(*) from {} and trim(end_uf) = ?1", in_places), {*as.state}));
   const bool in_state = found.customers > 0;
-  std::uint8_t texts = 0;
-  const auto others = [&](Row& row) {
+  std::uint8_t texts = 0, held_texts = 0;
+  for (const auto& [customer, in] : holding) held_texts |= in;
+  const auto texts_of = [&](Row& row) {
     const auto held = std::ranges::lower_bound(holding, std::pair(row.integer(0), std::uint8_t{0}));
-    if (held == holding.end() || held->first != row.integer(0)) return;
+    if (held == holding.end() || held->first != row.integer(0)) return false;
     texts |= held->second;
-    ++found.customers;
+    return true;
   };
   if (!holding.empty()) {
     const auto outside = as.state ? fmt::format("select rowid from {} and trim(end_uf) is not ?1", in_places)
                                   : fmt::format("select rowid from {}", in_places);
-    ZR_TRY(connection.execute(outside, as.state ? Values{*as.state} : Values{}, others));
+    ZR_TRY(connection.execute(outside, as.state ? Values{*as.state} : Values{}, [&](Row& row) {
+      if (texts_of(row)) ++found.customers;
+    }));
   }
+  // The state's customers are counted already, but their texts match as well: they are read for what the others left
+  // unsaid of the texts that some key holds, as where only the state's customers hold its code in their names.
+  if (in_state && (held_texts & ~texts) != 0)
+    ZR_TRY(connection.execute(fmt::format("select rowid from {} and trim(end_uf) = ?1", in_places), {*as.state},
+                              [&](Row& row) { texts_of(row); }));
   for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
     const auto kind = alternatives.kinds[index];
     const bool matched = kind == SearchMatch::State     ? in_state
