@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flows/flow.h"
+#include "support/store.h"
 #include "zr_base/path.h"
 #include "zr_core/format.h"
 #include "zr_session/json_file.h"
@@ -263,17 +264,22 @@ TEST_F(Products, SharingCopiesNothingWhileThePriceTablesAreMissing) {
   EXPECT_SHOWS(t("products.share.pickTitle"));
 }
 
-TEST_F(Products, SharingSaysWhyThePricesCouldNotBeRead) {
+TEST_F(Products, SharingSaysWhenTheAnswerWithThePricesCouldNotBeRead) {
   open_catalogue();
   share("2002");
+  // Any other failure, away from the server too, is told as the one sentence.
   const std::pair<Fault, const char*> cases[] = {
       {{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, "desktop.unreadable"},
+      {{.drop = Drop::BeforeTaking}, "products.share.failed"},
       {{.status = 500}, "products.share.failed"},
   };
+  // So that no answer is kept here either, away from the server.
+  execute(user_store()->database, "update sk_products set deleted_at = '2026-01-01' where codigo_produto = 2002");
   for (const auto& [fault, shown] : cases) {
     office.fault("products.detail", fault);
     ui().press(t("products.copy"));
     EXPECT_SHOWS(t(shown));
+    EXPECT_NOT_SHOWS(t("orders.export.failed.offline"));
     EXPECT_NOT_SHOWS(t("products.share.pickTitle"));
     ui().advance(10s);
   }

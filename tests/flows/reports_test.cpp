@@ -234,22 +234,20 @@ TEST_F(Reports, TheExportIsTheWholeReportWithoutPaging) {
   EXPECT_NOT_SHOWS(t("reports.export.failed"));
 }
 
-TEST_F(Reports, AFailedExportSaysWhy) {
+TEST_F(Reports, AFailedExportSaysThatTheAnswerCouldNotBeReadOrElseItsOneSentence) {
   open();
-  const std::pair<Fault, const char*> cases[] = {
-      {{.drop = Drop::BeforeTaking}, "orders.export.failed.offline"},
-      {{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, "desktop.unreadable"},
-      {{.status = 500}, "reports.export.failed"},
+  // Away from the server the one sentence stands, as for any failure but an answer that could not be read.
+  const std::tuple<Fault, const char*, const char*> cases[] = {
+      {{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true}, "desktop.unreadable", "reports.export.failed"},
+      {{.drop = Drop::BeforeTaking}, "reports.export.failed", "desktop.unreadable"},
+      {{.status = 500}, "reports.export.failed", "desktop.unreadable"},
   };
-  for (const auto& [fault, shown] : cases) {
+  for (const auto& [fault, shown, not_shown] : cases) {
     office.fault("/api/reports/export", fault);
     ui().press(t("reports.export.pdf"));
     EXPECT_SHOWS(t(shown));
-    for (const auto& [_, other] : cases) {
-      if (other != shown) {
-        EXPECT_NOT_SHOWS(t(other));
-      }
-    }
+    EXPECT_NOT_SHOWS(t(not_shown));
+    EXPECT_NOT_SHOWS(t("orders.export.failed.offline"));
   }
 }
 

@@ -27,14 +27,9 @@ Outcome copy_text(const Product& product, ShownPrice price, const Env& env) {
   return text.empty() ? Outcome{} : ask::Copy{std::move(text)};
 }
 
-/// As an order's export says it: away from the server, with nothing kept here, or with an answer that could not be
-/// read, the toast says so.
+/// An answer that could not be read is told as such; any other failure, away from the server too, as the one sentence.
 Outcome prices_failed(const Env& env, ApiErrorClass failure = ApiErrorClass::Other) {
-  switch (failure) {
-    case ApiErrorClass::Unavailable: return ask::Toast{env.t("orders.export.failed.offline"), true};
-    case ApiErrorClass::Unreadable: return ask::Toast{env.t("desktop.unreadable"), true};
-    default: return ask::Toast{env.t("products.share.failed"), true};
-  }
+  return ask::Toast{env.t(failure == ApiErrorClass::Unreadable ? "desktop.unreadable" : "products.share.failed"), true};
 }
 
 Outcome start_copy(ShareDialog& dialog, const Env& env, const FilterOptions* options) {

@@ -30,7 +30,8 @@ struct ReportsSection {
   std::optional<ExportFormat> exporting;
   Request export_request;
   /// Of the last export, until the next starts.
-  std::optional<ApiErrorClass> export_failure;
+  bool export_failed = false;
+  bool export_unreadable = false;  ///< Its answer could not be read.
 };
 
 struct TableLoaded : Reply<zr_api::Table> {};

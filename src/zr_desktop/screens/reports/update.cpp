@@ -38,7 +38,7 @@ Outcome load_more(ReportsSection& screen, const Env& env) {
 Outcome start_export(ReportsSection& screen, ExportFormat format, const Env& env) {
   if (screen.exporting) return {};
   screen.exporting = format;
-  screen.export_failure.reset();
+  screen.export_failed = screen.export_unreadable = false;
   return fetch<Exported>(env, screen.export_request,
                          [request = whole_report(screen), format, language = env.language()](const Backend& backend) {
                            return zr_api::files::export_report(backend.api, request, format, language);
@@ -49,8 +49,9 @@ Outcome save_export(ReportsSection& screen, Exported exported) {
   if (!screen.export_request.finish(exported.token)) return {};
   const ExportFormat format = *std::exchange(screen.exporting, std::nullopt);
   if (is_signed_out(exported.result)) return ask::SignOut{};
-  if (!exported.result) {
-    screen.export_failure = exported.result.error();
+  screen.export_failed = !exported.result;
+  if (screen.export_failed) {
+    screen.export_unreadable = exported.result.error() == ApiErrorClass::Unreadable;
     return {};
   }
   return save_file(std::move(*exported.result), fmt::format("relatorio.{}", zr_base::enum_name(format)));

@@ -7,16 +7,6 @@
 namespace zr_desktop::screens::reports {
 namespace {
 
-/// As an order's export says it: away from the server, or with an answer that could not be read, the text says so
-/// rather than ask for another try at once.
-Text export_failure_key(ApiErrorClass failure) {
-  switch (failure) {
-    case ApiErrorClass::Unavailable: return "orders.export.failed.offline";
-    case ApiErrorClass::Unreadable: return "desktop.unreadable";
-    default: return "reports.export.failed";
-  }
-}
-
 Element export_area(const ReportsSection& screen, const ViewContext& ctx, const Send<Message>& send) {
   const auto export_button = [&](ExportFormat format, Text label_key, Icon shown) -> Element {
     return button(ButtonVariant::Outline, ctx.t(label_key), screen.exporting == format ? Icon::Spinner : shown,
@@ -26,8 +16,10 @@ Element export_area(const ReportsSection& screen, const ViewContext& ctx, const 
   return column({row({export_button(ExportFormat::Xlsx, "reports.export.excel", Icon::Spreadsheet),
                       export_button(ExportFormat::Pdf, "reports.export.pdf", Icon::FileText)})
                      .spacing(8),
-                 screen.export_failure
-                     ? text(ctx.t(export_failure_key(*screen.export_failure))).size(12).color(color::danger)
+                 screen.export_failed
+                     ? text(ctx.t(screen.export_unreadable ? "desktop.unreadable" : "reports.export.failed"))
+                           .size(12)
+                           .color(color::danger)
                      : Element{}})
       .spacing(4)
       .align_x(ctx.width_class == WidthClass::Phone ? Align::Start : Align::End);
