@@ -323,9 +323,8 @@ bool held_within(MemoryClaim* claim, std::uint64_t used, std::string& failure, J
 
 class TreeBuilder : public SaxEvents<TreeBuilder> {
  public:
-  TreeBuilder(std::string_view text, JsonSource* source, bool shares_memory = false,
-              std::uint64_t most_memory = most_json_memory)
-      : text_(text), reached_(text.data()), source_(source), most_memory_(most_memory) {
+  TreeBuilder(std::string_view text, JsonSource* source, bool shares_memory = false)
+      : text_(text), reached_(text.data()), source_(source) {
     if (shares_memory) claim_.emplace();
   }
 
@@ -375,7 +374,7 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
 
   bool takes_memory(std::uint64_t bytes) {
     used_ += bytes;
-    if (used_ > most_memory_) return refuse(fmt::format("the value takes more than {} MB", most_memory_ >> 20));
+    if (used_ > most_json_memory) return refuse(fmt::format("the value takes more than {} MB", most_json_memory >> 20));
     return held_within(claim_ ? &*claim_ : nullptr, used_, failure_, fault_kind_);
   }
 
@@ -398,7 +397,6 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   std::vector<const char*> mends_;
   TokenGauge gauge_;
   std::uint64_t used_ = 0;
-  std::uint64_t most_memory_;
   std::optional<MemoryClaim> claim_;
 };
 
@@ -660,9 +658,6 @@ Result<Json> parse_json(std::string_view text, JsonSource& source) {
   return TreeBuilder(text, &source).build().map_error(&JsonFault::text);
 }
 Result<Json, JsonFault> parse_answer_json(std::string_view text) { return TreeBuilder(text, nullptr, true).build(); }
-Result<Json, JsonFault> parse_answer_json(std::string_view text, std::uint64_t most_memory) {
-  return TreeBuilder(text, nullptr, false, most_memory).build();
-}
 
 Result<Json, JsonFault> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker,
                                           PieceBounds bounds) {
