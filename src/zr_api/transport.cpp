@@ -38,6 +38,9 @@ std::optional<std::string> proxy_for(const std::string& address) {
 /// A poor mobile line brings several times as much.
 constexpr int least_bytes_a_second = 1024;
 
+/// What a streamed request reads from the line at a time.
+constexpr long most_read_while_paused = 4096;
+
 /// One request on its way. It lives on the stack of the worker that waits for it.
 class Transfer : public BodyPieces {
  public:
@@ -88,7 +91,12 @@ class Transfer : public BodyPieces {
   }
 
   /// The body goes to `next` rather than into the response. `multi` is woken when the connection may go on.
-  void stream(CURLM* multi) { multi_ = multi; }
+  void stream(CURLM* multi) {
+    multi_ = multi;
+    // While the reader is behind, libcurl keeps all that one read of the line inflates to: a piece of a compressed
+    // flood became 16 MB for each request paused, beside what waits for the reader.
+    set(CURLOPT_BUFFERSIZE, most_read_while_paused);
+  }
 
   std::string next() override {
     std::unique_lock lock(pieces_mutex_);

@@ -1,5 +1,8 @@
+#include <fstream>
+
 #include "flows/orders_flow.h"
 #include "zr_base/memory_claim.h"
+#include "zr_platform/memory.h"
 
 namespace zr_test {
 namespace {
@@ -40,6 +43,69 @@ TEST_F(HostileAnswers, ASignInWhoseAnswerCouldNotBeReadSaysSo) {
   office.heal();
   sign_in();
   EXPECT_SHOWS(t("chrome.signOut"));
+}
+
+/// The most this process has held since the peak was last set back, in megabytes.
+double peak_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(line.find(':') + 1)) / 1024;
+  return 0;
+}
+
+/// What the office may answer that no record holds, to the pull alone or to every call: the program, started on it,
+/// through its first pass, a refresh, a pass on the timer, the orders and the customers, stays within its memory and
+/// says that the answer could not be read; healed, it goes on working.
+TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemory) {
+  // As the program does as it starts.
+  zr_platform::keep_heap_small();
+  const Fault blanks{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true};
+  const auto zeros = [](std::uint64_t bytes, bool gzip) {
+    return Fault{
+        .flood_bytes = bytes, .flood_gzip = gzip, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"};
+  };
+  const Fault one_text{.flood_bytes = 5 << 20,
+                       .flood_before = R"([{"result":{"data":{"json":")",
+                       .flood_piece = "a",
+                       .flood_after = R"("}}}])"};
+  const struct {
+    const char* shape;
+    Target target;
+    Fault flood;
+  } cases[] = {
+      {"1 GiB of blanks, gzip", "*", blanks},
+      {"one text of 5 MB", "*", one_text},
+      {"8 MB of zeros", "*", zeros(8 << 20, false)},
+      {"33 MB of zeros", "*", zeros(33'000'000, false)},
+      {"33 MB of zeros, gzip", "*", zeros(33'000'000, true)},
+      {"the pull: 1 GiB of blanks, gzip", "orders.syncPull", blanks},
+      {"the pull: 33 MB of zeros", "orders.syncPull", zeros(33'000'000, false)},
+  };
+  start_signed_in();
+  const std::string unreadable = t("desktop.unreadable");
+  for (const auto& [shape, target, flood] : cases) {
+    office.heal();
+    office.fault(target, flood, always);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start();
+    EXPECT_SHOWS(unreadable) << shape;
+    ui().key("F5");
+    ui().settle();
+    ui().advance(600s);
+    ui().settle();
+    ui().press(t("nav.orders"));
+    ui().settle();
+    ui().press(t("nav.customers"));
+    ui().settle();
+    EXPECT_LT(peak_mb(), 150) << shape;
+    EXPECT_NOT_SHOWS(t("desktop.offline.noConnection")) << shape;
+
+    office.heal();
+    ui().press(t("nav.orders"));
+    ui().advance(4s);
+    if (ui().shows(t("globalError.retry"))) ui().press(t("globalError.retry"));
+    EXPECT_SHOWS(t("orders.count", {{"total", ""}})) << shape;
+  }
 }
 
 class HostileOrderAnswers : public OrdersFlow {};
