@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "flows/orders_flow.h"
@@ -57,6 +59,7 @@ double peak_mb() {
 /// through its first pass, a refresh, a pass on the timer, the orders and the customers, stays within its memory and
 /// says that the answer could not be read; healed, it goes on working.
 TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemory) {
+  if (!std::ifstream("/proc/self/status")) GTEST_SKIP() << "the peak is read from the system's own account";
   // As the program does as it starts.
   zr_platform::keep_heap_small();
   const Fault blanks{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true};
@@ -81,31 +84,50 @@ TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemor
       {"the pull: 1 GiB of blanks, gzip", "orders.syncPull", blanks},
       {"the pull: 33 MB of zeros", "orders.syncPull", zeros(33'000'000, false)},
   };
-  start_signed_in();
-  const std::string unreadable = t("desktop.unreadable");
-  for (const auto& [shape, target, flood] : cases) {
-    office.heal();
-    office.fault(target, flood, always);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    start();
-    EXPECT_SHOWS(unreadable) << shape;
-    ui().key("F5");
-    ui().settle();
-    ui().advance(600s);
-    ui().settle();
-    ui().press(t("nav.orders"));
-    ui().settle();
-    ui().press(t("nav.customers"));
-    ui().settle();
-    EXPECT_LT(peak_mb(), 150) << shape;
-    EXPECT_NOT_SHOWS(t("desktop.offline.noConnection")) << shape;
+  // Each fault on a line of its own.
+  const auto faults = [&] {
+    std::string found;
+    const auto check = [&](bool holds, std::string_view shape, std::string_view what) {
+      if (!holds) found += fmt::format("{}: {}\n", shape, what);
+    };
+    const auto shows = [&](const std::string& text) { return ui().screen_text().find(text) != std::string::npos; };
+    start_signed_in();
+    const std::string unreadable = t("desktop.unreadable");
+    for (const auto& [shape, target, flood] : cases) {
+      office.heal();
+      office.fault(target, flood, always);
+      std::ofstream("/proc/self/clear_refs") << "5";
+      start();
+      check(shows(unreadable), shape, "the start says that the answer could not be read");
+      ui().key("F5");
+      ui().settle();
+      ui().advance(600s);
+      ui().settle();
+      ui().press(t("nav.orders"));
+      ui().settle();
+      ui().press(t("nav.customers"));
+      ui().settle();
+      const double peak = peak_mb();
+      check(peak < 150, shape, fmt::format("held {:.0f} MB", peak));
+      check(!shows(t("desktop.offline.noConnection")), shape, "nothing says that there is no connection");
 
-    office.heal();
-    ui().press(t("nav.orders"));
-    ui().advance(4s);
-    if (ui().shows(t("globalError.retry"))) ui().press(t("globalError.retry"));
-    EXPECT_SHOWS(t("orders.count", {{"total", ""}})) << shape;
-  }
+      office.heal();
+      ui().press(t("nav.orders"));
+      ui().advance(4s);
+      if (ui().shows(t("globalError.retry"))) ui().press(t("globalError.retry"));
+      check(shows(t("orders.count", {{"total", ""}})), shape, "healed, the orders come");
+    }
+    return found;
+  };
+  // The peak is of the whole process, which earlier tests of the program leave larger: it runs in one of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string found = faults();
+        std::fputs(found.c_str(), stderr);
+        std::exit(found.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 class HostileOrderAnswers : public OrdersFlow {};
