@@ -296,8 +296,9 @@ class Transfer : public BodyPieces {
   std::uint64_t came_in_wait_ = 0;
   bool is_stalled_ = false;
 
-  /// What arrived and is not yet read, when the body goes to `next`.
-  static constexpr std::size_t most_queued = 4 << 20;
+  /// What arrived and is not yet read, when the body goes to `next`: up to four of a pull's requests wait beside the
+  /// answers that the screens read.
+  static constexpr std::size_t most_queued = 1 << 20;
   CURLM* multi_ = nullptr;
   std::mutex pieces_mutex_;
   std::condition_variable arrived_;
