@@ -64,11 +64,13 @@ void hostile_answer(benchmark::State& state, const char* what, const char* targe
     reset_peak();
     floor = resident_mb("VmRSS:");
     bool annotated = false;
-    const bool refused =
-        pull ? !zr_api::orders_sync_pull_streamed(
-                   api, {{"products"}, {}},
-                   [](std::size_t, const zr_base::Json&, zr_base::Json) { return zr_base::Result<>(); }, annotated)
-             : !zr_api::core_account(api);
+    const bool refused = pull ? !zr_api::orders_sync_pull_streamed(
+                                    api, {{"products"}, {}},
+                                    [](std::size_t, const zr_base::Json&, zr_base::Json, zr_api::PulledPart) {
+                                      return zr_base::Result<>();
+                                    },
+                                    annotated)
+                              : !zr_api::core_account(api);
     peak = resident_mb("VmHWM:");
     if (!refused) state.SkipWithError("the answer was taken");
   }

@@ -316,6 +316,46 @@ void first_pull_in_the_program(benchmark::State& state, bool tenfold) try {
   state.SkipWithError(error.what());
 }
 
+/// The program signed in through its window, on a new store, to the end of its first pass, with every answer to its
+/// pull a flood that no record holds, one shape after another: the most that it held in any, beside what it held
+/// through the same first pass answered as the office answers.
+void flooded_pull_in_the_program(benchmark::State& state) try {
+  constexpr double budget_mb = 150;
+  const auto zeros = [](std::uint64_t bytes, bool gzip) {
+    return zr_test::Fault{
+        .flood_bytes = bytes, .flood_gzip = gzip, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"};
+  };
+  const std::optional<zr_test::Fault> floods[] = {
+      std::nullopt,
+      zr_test::Fault{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true},
+      zr_test::Fault{.flood_bytes = 5 << 20,
+                     .flood_before = R"([{"result":{"data":{"json":")",
+                     .flood_piece = "a",
+                     .flood_after = R"("}}}])"},
+      zeros(8 << 20, false),
+      zeros(33'000'000, false),
+      zeros(33'000'000, true),
+  };
+  zr_test::BackOffice office;
+  double peak = 0, floor = 0;
+  for (auto _ : state) {
+    for (const auto& flood : floods) {
+      office.heal();
+      if (flood) office.fault("orders.syncPull", *flood, zr_test::always);
+      const Tour tour{office};
+      auto program = tour.start();
+      if (!line_of(program.child, "first_pass")) return state.SkipWithError("the program ended before its first pass");
+      (flood ? peak : floor) = std::max(flood ? peak : floor, peak_megabytes(program.id));
+    }
+  }
+  state.counters["peak_MB"] = peak;
+  state.counters["floor_MB"] = floor;
+  summarise({"peak resident memory of the program, its pull flooded (5 shapes)", fmt::format("{:.0f} MB", peak),
+             fmt::format("{:.0f} MB", floor), fmt::format("{:.0f} MB", budget_mb), peak <= budget_mb});
+} catch (const std::exception& error) {
+  state.SkipWithError(error.what());
+}
+
 /// The tour ends on "idle". Then the program, and the empty window, are left alone and watched.
 void idle_after_the_tour(benchmark::State& state) try {
   for (auto _ : state) {
@@ -352,6 +392,7 @@ void idle_after_the_tour(benchmark::State& state) try {
 BENCHMARK(start_to_first_frame)->Iterations(21)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_pull_in_the_program, large, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(idle_after_the_tour)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(flooded_pull_in_the_program)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Last: it starts a stand-in of its own, with ten times the data.
 BENCHMARK_CAPTURE(first_pull_in_the_program, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 

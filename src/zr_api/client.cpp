@@ -170,16 +170,15 @@ Answer<std::vector<Answer<Json>>> ApiClient::call(CallKind kind, const std::vect
   if (calls.empty()) return {};
   const auto start = std::chrono::steady_clock::now();
   const auto response = send(batch_request(kind, calls, most_body_bytes));
-  // A pull held whole has bounds of its own.
-  auto body = !response                             ? zr_base::Result<Json, zr_base::JsonFault>(Json())
-              : most_body_bytes > most_answer_bytes ? zr_base::parse_answer_json(response->body, most_pull_memory)
-                                                    : zr_base::parse_answer_json(response->body);
+  auto body = response ? zr_base::parse_answer_json(response->body) : zr_base::Result<Json, zr_base::JsonFault>(Json());
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);
   if (answers) transport_->note_answered();
   return answers;
 }
 
-/// What a streamed answer keeps besides what it hands over: room for the removed ids of a whole table.
+/// What a streamed answer keeps besides what it hands over: room for the removed ids of a large table. What the tree
+/// of them takes is claimed from what all answers share, as the tree of an answer held whole is: a pull runs up to
+/// four requests at once, beside the screens' own.
 constexpr std::uint64_t most_kept_bytes = std::uint64_t{64} << 20;
 
 Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const std::vector<Call>& calls,
@@ -191,10 +190,9 @@ Answer<std::vector<Answer<Json>>> ApiClient::call_streamed(CallKind kind, const 
   const auto response = transport_->send_streamed(
       batch_request(kind, calls, most_body_bytes),
       [&](BodyPieces& pieces) {
-        body = zr_base::parse_json_pieces([&] { return pieces.next(); }, taker,
-                                          {.most_taken_bytes = most_answer_bytes,
-                                           .most_kept_bytes = most_kept_bytes,
-                                           .most_tree_memory = most_pull_memory});
+        body = zr_base::parse_json_pieces(
+            [&] { return pieces.next(); }, taker,
+            {.most_taken_bytes = most_answer_bytes, .most_kept_bytes = most_kept_bytes, .shares_memory = true});
       },
       stop_);
   auto answers = answers_of(response, std::move(body), procedures_of(calls), start);

@@ -192,8 +192,8 @@ Answer<PushAnswer> orders_sync_push(const ApiClient& api, const std::vector<Push
 
 namespace {
 
-/// The records of a pull's deltas: "0.result.data.json.deltas.N.records.N", without the batch's place when the answer
-/// is not a list.
+/// The records and removed ids of a pull's deltas: "0.result.data.json.deltas.N.records.N" and "….deleted.N", without
+/// the batch's place when the answer is not a list.
 class PulledRecords : public zr_base::JsonTaker {
  public:
   explicit PulledRecords(const PulledRecord& take) : take_(take) {}
@@ -203,21 +203,25 @@ class PulledRecords : public zr_base::JsonTaker {
     if (path.size() > 4 && path[0] == "result" && path[1] == "data" && path[2] == "meta" && path[3] == "values")
       annotates_records |= std::ranges::any_of(
           path.subspan(4), [](const std::string& step) { return step.find("records") != std::string::npos; });
-    constexpr std::string_view steps[] = {"result", "data", "json", "deltas", "", "records", ""};
+    constexpr std::string_view steps[] = {"result", "data", "json", "deltas", "", "", ""};
     if (path.size() != std::size(steps)) return false;
     for (std::size_t at = 0; at < path.size(); ++at)
       if (!steps[at].empty() && path[at] != steps[at]) return false;
+    if (path[5] != "records" && path[5] != "deleted") return false;
+    // Each value taken is whole before the next is asked of.
+    part_ = path[5] == "records" ? PulledPart::Record : PulledPart::RemovedId;
     return true;
   }
 
   zr_base::Result<> take(std::span<Json* const> open, Json value) override {
-    return take_(open[open.size() - 3]->size() - 1, *open[open.size() - 2], std::move(value));
+    return take_(open[open.size() - 3]->size() - 1, *open[open.size() - 2], std::move(value), part_);
   }
 
   bool annotates_records = false;
 
  private:
   const PulledRecord& take_;
+  PulledPart part_ = PulledPart::Record;
 };
 
 }  // namespace
@@ -234,10 +238,8 @@ Answer<PullAnswer> orders_sync_pull_streamed(const ApiClient& api, const PullReq
 }
 
 Answer<PullAnswer> orders_sync_pull(const ApiClient& api, const PullRequest& request) {
-  // Without a cursor the answer holds a whole table.
-  constexpr auto procedure = "orders.syncPull";
-  return read_answer<PullAnswer>(call_one(api, CallKind::Query, procedure, to_json(request), most_pull_bytes),
-                                 procedure);
+  // As any answer held whole: a whole table is read as it arrives, by `orders_sync_pull_streamed`.
+  return query_for<PullAnswer>(api, "orders.syncPull", to_json(request));
 }
 
 Answer<DraftChanges> orders_drafts_changes(const ApiClient& api, const std::optional<std::string>& since) {

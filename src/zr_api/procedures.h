@@ -61,12 +61,15 @@ Answer<CheckedSheet> orders_check_import(const ApiClient& api, const zr_core::or
                                          std::optional<std::int64_t> picked_customer);
 Answer<PushAnswer> orders_sync_push(const ApiClient& api, const std::vector<PushOperation>& operations);
 Answer<PullAnswer> orders_sync_pull(const ApiClient& api, const PullRequest& request);
-/// Takes a record of a pull's answer as it arrives: the place of the delta around it in the answer, that delta as far
-/// as it is read, and the record.
-using PulledRecord =
-    std::function<zr_base::Result<>(std::size_t delta_place, const zr_base::Json& delta, zr_base::Json record)>;
-/// As `orders_sync_pull`, but each record goes to `take` as soon as it is whole, and the deltas come without their
-/// records. `records_annotated` tells that the envelope changes records, which `take` then had as they were sent.
+/// What of a delta a pulled value is.
+enum class PulledPart { Record, RemovedId };
+/// Takes a record, or a removed id, of a pull's answer as it arrives: the place of the delta around it in the answer,
+/// that delta as far as it is read, and the value.
+using PulledRecord = std::function<zr_base::Result<>(std::size_t delta_place, const zr_base::Json& delta,
+                                                     zr_base::Json value, PulledPart part)>;
+/// As `orders_sync_pull`, but each record and each removed id goes to `take` as soon as it is whole, and the deltas
+/// come without them: a whole table, or the removal of one, is never held in the answer's tree. `records_annotated`
+/// tells that the envelope changes records, which `take` then had as they were sent.
 Answer<PullAnswer> orders_sync_pull_streamed(const ApiClient& api, const PullRequest& request, const PulledRecord& take,
                                              bool& records_annotated);
 Answer<DraftChanges> orders_drafts_changes(const ApiClient& api, const std::optional<std::string>& since);

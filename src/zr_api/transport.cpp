@@ -38,6 +38,9 @@ std::optional<std::string> proxy_for(const std::string& address) {
 /// A poor mobile line brings several times as much.
 constexpr int least_bytes_a_second = 1024;
 
+/// What a streamed request reads from the line at a time.
+constexpr long most_read_while_paused = 4096;
+
 /// One request on its way. It lives on the stack of the worker that waits for it.
 class Transfer : public BodyPieces {
  public:
@@ -88,7 +91,12 @@ class Transfer : public BodyPieces {
   }
 
   /// The body goes to `next` rather than into the response. `multi` is woken when the connection may go on.
-  void stream(CURLM* multi) { multi_ = multi; }
+  void stream(CURLM* multi) {
+    multi_ = multi;
+    // While the reader is behind, libcurl keeps all that one read of the line inflates to: a piece of a compressed
+    // flood became 16 MB for each request paused, beside what waits for the reader.
+    set(CURLOPT_BUFFERSIZE, most_read_while_paused);
+  }
 
   std::string next() override {
     std::unique_lock lock(pieces_mutex_);
@@ -288,8 +296,9 @@ class Transfer : public BodyPieces {
   std::uint64_t came_in_wait_ = 0;
   bool is_stalled_ = false;
 
-  /// What arrived and is not yet read, when the body goes to `next`.
-  static constexpr std::size_t most_queued = 4 << 20;
+  /// What arrived and is not yet read, when the body goes to `next`: up to four of a pull's requests wait beside the
+  /// answers that the screens read.
+  static constexpr std::size_t most_queued = 1 << 20;
   CURLM* multi_ = nullptr;
   std::mutex pieces_mutex_;
   std::condition_variable arrived_;

@@ -18,14 +18,10 @@ namespace zr_api {
 /// Far above any answer held whole but a download, which names its own bound. What such an answer reads into is
 /// bounded apart (`zr_base::most_json_memory`), so that a body of the smallest values takes no more memory than this.
 inline constexpr std::uint64_t most_answer_bytes = std::uint64_t{32} << 20;
-/// Room for a whole table of ten times the largest catalogue that a firm's representatives have, once inflated, in an
-/// answer that is held whole in memory; and for the tree it is read into, which takes a few times its text. One pull
-/// runs at a time, so it is bounded by these rather than by what the other answers share.
-inline constexpr std::uint64_t most_pull_bytes = std::uint64_t{512} << 20;
-inline constexpr std::uint64_t most_pull_memory = 4 * most_pull_bytes;
 /// A pull's answer that is read as it arrives goes to disk as it comes, and what it holds in memory has bounds of its
-/// own: each record, what is kept around the records, and the records that wait for the keys that name their table.
-/// This bounds only the disk that one answer may take, far beyond the longest table.
+/// own: each record, what is kept around the records, and the records that wait for the keys that name their table,
+/// all claimed from what the answers share. This bounds only the disk that one answer may take, far beyond the longest
+/// table.
 inline constexpr std::uint64_t most_streamed_pull_bytes = std::uint64_t{16} << 30;
 /// An installer of the program.
 inline constexpr std::uint64_t most_download_bytes = std::uint64_t{512} << 20;

@@ -52,9 +52,6 @@ struct JsonFault {
 /// fails when the others hold it. What the program reads of its own store and files never does.
 Result<Json, JsonFault> parse_answer_json(std::string_view text);
 
-/// As `parse_answer_json`, with a bound of its own on the tree's memory in place of what all answers share.
-Result<Json, JsonFault> parse_answer_json(std::string_view text, std::uint64_t most_memory);
-
 /// The memory that a value takes, near enough to bound it: its own slot, what it points to and its members'.
 std::uint64_t json_memory(const Json& value);
 

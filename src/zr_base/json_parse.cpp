@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -121,6 +122,11 @@ class TokenGauge {
   TokenGauge() = default;
   explicit TokenGauge(TokenBounds bounds) : bounds_(bounds) {}
 
+  /// Asked at each mebibyte of a text or key being read whether the memory that it takes, in all, has room; a text
+  /// without it is refused there, for the reason that the builder gives. The parser gathers it twice over, each in a
+  /// buffer that doubles.
+  std::function<bool(std::uint64_t)> has_room_for;
+
   /// Of each byte the parser takes; false once the text is refused.
   bool step(char byte) {
     switch (in_) {
@@ -134,6 +140,11 @@ class TokenGauge {
           in_ = In::Gap;
           length_ = 0;
           return true;
+        }
+        if (has_room_for && length_ % long_text == 0 && length_ && !has_room_for(4 * length_)) {
+          refused_ = "";
+          without_room_ = true;
+          return false;
         }
         return grow(in_ == In::Key ? bounds_.most_key_bytes : bounds_.most_string_bytes,
                     in_ == In::Key ? "a key" : "a text");
@@ -150,9 +161,12 @@ class TokenGauge {
   }
 
   const std::optional<std::string>& refused() const { return refused_; }
+  /// Refused by `has_room_for`, whose builder knows why.
+  bool refused_without_room() const { return without_room_; }
 
  private:
   enum class In : std::uint8_t { Gap, String, Key, Number, Word };
+  static constexpr std::uint64_t long_text = std::uint64_t{1} << 20;
 
   bool between(char byte) {
     in_ = In::Gap;
@@ -200,6 +214,7 @@ class TokenGauge {
   /// Of each open container, whether it is an object.
   std::vector<bool> objects_;
   std::optional<std::string> refused_;
+  bool without_room_ = false;
 };
 
 /// What the values of a tree take in memory as it is built: the slots of arrays as they are allocated, the nodes of
@@ -227,6 +242,18 @@ std::uint64_t member(const std::string& key) {
 }
 
 std::uint64_t slots(std::size_t capacity) { return capacity ? heap(capacity * sizeof(Json)) : 0; }
+
+/// Empties the value from its last leaf up. Its own destructor first moves every member of an array into a list
+/// of its own: a refused tree would take twice its memory as it went, after its share was given back.
+void release(Json& value) {
+  if (auto* slots = value.get_ptr<Json::array_t*>()) {
+    for (; !slots->empty(); slots->pop_back()) release(slots->back());
+    Json::array_t().swap(*slots);
+  } else if (auto* members = value.get_ptr<Json::object_t*>()) {
+    for (auto& [key, member] : *members) release(member);
+    members->clear();
+  }
+}
 
 }  // namespace memory
 
@@ -321,13 +348,25 @@ bool held_within(MemoryClaim* claim, std::uint64_t used, std::string& failure, J
   return false;
 }
 
+/// What a full array's slots take once it grows: the old are copied into the new, so both are held while it does.
+std::uint64_t growth_of(const Json* array) {
+  const auto* slots = array->get_ptr<const Json::array_t*>();
+  if (!slots || slots->size() < slots->capacity()) return 0;
+  return memory::slots(std::max<std::size_t>(1, 2 * slots->capacity()));
+}
+
 class TreeBuilder : public SaxEvents<TreeBuilder> {
  public:
-  TreeBuilder(std::string_view text, JsonSource* source, bool shares_memory = false,
-              std::uint64_t most_memory = most_json_memory)
-      : text_(text), reached_(text.data()), source_(source), most_memory_(most_memory) {
-    if (shares_memory) claim_.emplace();
+  TreeBuilder(std::string_view text, JsonSource* source, bool shares_memory = false)
+      : text_(text), reached_(text.data()), source_(source) {
+    if (!shares_memory) return;
+    claim_.emplace();
+    gauge_.has_room_for = [this](std::uint64_t bytes) { return has_room_for(bytes); };
   }
+  /// What is left of a refused tree goes while its share is still held.
+  ~TreeBuilder() { memory::release(root_); }
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
 
   Result<Json, JsonFault> build() {
     const char* const end_of_text = text_.data() + text_.size();
@@ -337,9 +376,9 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
         end{{}, end_of_text, &reached_};
     const bool parsed = Json::sax_parse(begin, end, this);
     // A refused token ends the text early, where what came before may still read as a whole value.
-    if (gauge_.refused())
+    if (gauge_.refused() && !gauge_.refused_without_room())
       return fail(JsonFault{JsonFault::Kind::Refused, *gauge_.refused() + position_suffix(text_, offset())});
-    if (!parsed) return fail(JsonFault{fault_kind_, failure_ + position_suffix(text_, offset())});
+    if (!parsed || gauge_.refused()) return fail(JsonFault{fault_kind_, failure_ + position_suffix(text_, offset())});
     return std::move(root_);
   }
 
@@ -375,15 +414,23 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
 
   bool takes_memory(std::uint64_t bytes) {
     used_ += bytes;
-    if (used_ > most_memory_) return refuse(fmt::format("the value takes more than {} MB", most_memory_ >> 20));
+    if (used_ > most_json_memory) return refuse(fmt::format("the value takes more than {} MB", most_json_memory >> 20));
     return held_within(claim_ ? &*claim_ : nullptr, used_, failure_, fault_kind_);
   }
 
-  bool add(Json value) { return place(std::move(value)), takes_memory(0); }
+  /// Whether what is held, and `bytes` more for a while, is within the bound and has room in the share.
+  bool has_room_for(std::uint64_t bytes) {
+    if (used_ + bytes > most_json_memory)
+      return refuse(fmt::format("the value takes more than {} MB", most_json_memory >> 20));
+    return held_within(claim_ ? &*claim_ : nullptr, used_ + bytes, failure_, fault_kind_);
+  }
+  bool has_room_to_place() { return open_.empty() || has_room_for(growth_of(open_.back())); }
+
+  bool add(Json value) { return has_room_to_place() && (place(std::move(value)), takes_memory(0)); }
   bool close() { return open_.pop_back(), true; }
 
   bool open(Json container) {
-    if (too_deep(open_.size())) return false;
+    if (too_deep(open_.size()) || !has_room_to_place()) return false;
     open_.push_back(&place(std::move(container)));
     if (source_ && open_.back()->is_object()) source_->keys[entries()].clear();
     return takes_memory(0);
@@ -398,7 +445,6 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
   std::vector<const char*> mends_;
   TokenGauge gauge_;
   std::uint64_t used_ = 0;
-  std::uint64_t most_memory_;
   std::optional<MemoryClaim> claim_;
 };
 
@@ -497,14 +543,23 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
  public:
   PieceBuilder(const std::function<std::string()>& next_piece, JsonTaker& taker, PieceBounds bounds)
       : place_{MendedPieces(next_piece)}, taker_(taker), bounds_(bounds) {
-    if (bounds.shares_memory) claim_.emplace();
+    if (!bounds.shares_memory) return;
+    claim_.emplace();
+    place_.gauge.has_room_for = [this](std::uint64_t bytes) { return has_room_for(bytes); };
   }
+  /// What is left of a refused tree goes while its share is still held.
+  ~PieceBuilder() {
+    memory::release(taken_value_);
+    memory::release(root_);
+  }
+  PieceBuilder(const PieceBuilder&) = delete;
+  PieceBuilder& operator=(const PieceBuilder&) = delete;
 
   Result<Json, JsonFault> build() {
     const PieceCursor begin{{}, &place_, false}, end{{}, &place_, true};
     const bool parsed = Json::sax_parse(begin, end, this);
-    const auto& refused = place_.gauge.refused();
-    if (!parsed || refused) {
+    const auto refused = place_.gauge.refused_without_room() ? std::nullopt : place_.gauge.refused();
+    if (!parsed || place_.gauge.refused()) {
       if (taken_failure_) return fail(JsonFault{JsonFault::Kind::Broken, *taken_failure_});
       return fail(
           JsonFault{refused ? JsonFault::Kind::Refused : fault_kind_,
@@ -603,15 +658,23 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
     return held_within(claim_ ? &*claim_ : nullptr, kept_used_ + taken_used_, failure_, fault_kind_);
   }
 
+  /// Whether what is held, and `bytes` more for a while, is within the bound and has room in the share.
+  bool has_room_for(std::uint64_t bytes) {
+    if (kept_used_ + taken_used_ + bytes > bounds_.most_tree_memory)
+      return refuse(fmt::format("the value takes more than {} MB", bounds_.most_tree_memory >> 20));
+    return held_within(claim_ ? &*claim_ : nullptr, kept_used_ + taken_used_ + bytes, failure_, fault_kind_);
+  }
+  bool has_room_to_place() { return open_.empty() || has_room_for(growth_of(open_.back().value)); }
+
   bool add(Json value) {
-    if (!within_bounds()) return false;
+    if (!within_bounds() || !has_room_to_place()) return false;
     if (open_.empty()) kept_used_ += sizeof(Json) + memory::own(value);
     place(std::move(value), false);
     return !taken_failure_ && within_memory();
   }
 
   bool open(Json container) {
-    if (too_deep(open_.size()) || !within_bounds()) return false;
+    if (too_deep(open_.size()) || !within_bounds() || !has_room_to_place()) return false;
     if (open_.empty()) {
       kept_used_ += sizeof(Json) + memory::own(container);
       root_ = std::move(container);
@@ -660,9 +723,6 @@ Result<Json> parse_json(std::string_view text, JsonSource& source) {
   return TreeBuilder(text, &source).build().map_error(&JsonFault::text);
 }
 Result<Json, JsonFault> parse_answer_json(std::string_view text) { return TreeBuilder(text, nullptr, true).build(); }
-Result<Json, JsonFault> parse_answer_json(std::string_view text, std::uint64_t most_memory) {
-  return TreeBuilder(text, nullptr, false, most_memory).build();
-}
 
 Result<Json, JsonFault> parse_json_pieces(const std::function<std::string()>& next_piece, JsonTaker& taker,
                                           PieceBounds bounds) {

@@ -16,6 +16,7 @@
 #include "zr_api/procedures.h"
 #include "zr_base/json.h"
 #include "zr_base/log.h"
+#include "zr_base/memory_claim.h"
 #include "zr_platform/memory.h"
 #include "zr_store/mirror.h"
 #include "zr_store/sync_state.h"
@@ -51,6 +52,9 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
   if (from_empty) connection.release_memory();
   return applied;
 }
+
+/// What the removed ids of one answer may take: a million short ids of a whole table, with their list's room to grow.
+constexpr std::uint64_t most_removed_memory = std::uint64_t{48} << 20;
 
 /// Rows written at once while an answer arrives: the store is held for some milliseconds at a time.
 constexpr std::size_t slice_rows = 5000;
@@ -117,7 +121,9 @@ class Streamed {
   Stored<> receive(const ApiClient& api) {
     auto answer = zr_api::orders_sync_pull_streamed(
         api, {{resource_}, starts_over_ ? std::nullopt : state_.cursor},
-        [&](std::size_t place, const zr_base::Json& delta, zr_base::Json record) { return take(place, delta, record); },
+        [&](std::size_t place, const zr_base::Json& delta, zr_base::Json value, zr_api::PulledPart part) {
+          return part == zr_api::PulledPart::Record ? take(place, delta, value) : take_removed(place, delta, value);
+        },
         records_annotated_);
     if (keeping_.valid() && !failure_) std::ignore = kept();
     if (failure_) return zr_base::fail(*failure_);
@@ -179,26 +185,51 @@ class Streamed {
     return Handling::StreamedToTable;
   }
 
-  zr_base::Result<> take(std::size_t place, const zr_base::Json& delta, zr_base::Json& record) {
+  /// Of the place that the next value comes from.
+  Handling handling_of(std::size_t place, const zr_base::Json& delta) {
     if (place != place_) {
       place_ = place;
       handling_ = handling_for(place, delta);
       if (handling_ == Handling::StreamedToTable) streamed_place_ = place;
     }
-    if (handling_ == Handling::LeftOut) return {};
+    return handling_;
+  }
+
+  zr_base::Result<> take(std::size_t place, const zr_base::Json& delta, zr_base::Json& record) {
+    if (handling_of(place, delta) == Handling::LeftOut) return {};
     if (handling_ == Handling::HeldInMemory) {
-      // As much as an answer held whole may take.
+      // As much as an answer held whole may take, from what all answers share.
       held_memory_ += zr_base::json_memory(record);
-      if (held_memory_ > zr_api::most_pull_memory)
-        return failed(StoreError::api(zr_api::ApiError::unreachable(
-            {.text = fmt::format("the answer takes more than {} MB", zr_api::most_pull_memory >> 20),
-             .too_large = true})));
+      if (held_memory_ > zr_base::most_json_memory)
+        return failed(StoreError::api(
+            zr_api::ApiError::refused(200, fmt::format("the records before their table's name take more than {} MB",
+                                                       zr_base::most_json_memory >> 20))));
+      if (!held_claim_.hold(held_memory_))
+        return failed(StoreError::api(zr_api::ApiError::crowded(
+            200, fmt::format("what is read from outside takes more than {} MB", zr_base::most_outside_memory >> 20))));
       held_[place].emplace_back(std::move(record));
       return {};
     }
     staged_.add(record);
     ++streamed_;
     return staged_.waiting() >= slice_rows ? keep_slice() : zr_base::Result<>();
+  }
+
+  /// The removed ids of the delta that it takes, held apart from the answer's tree, whose memory the other answers
+  /// share: those of a whole table of ten times the largest catalogue have room.
+  zr_base::Result<> take_removed(std::size_t place, const zr_base::Json& delta, zr_base::Json& id) {
+    if (handling_of(place, delta) == Handling::LeftOut) return {};
+    if (!id.is_string())
+      return failed(StoreError::api(zr_api::ApiError::decode("orders.syncPull", "a removed id is not a text")));
+    auto& kept = removed_[place];
+    const auto before = kept.capacity();
+    kept.push_back(std::move(id.get_ref<std::string&>()));
+    const auto length = kept.back().size();
+    removed_memory_ += (kept.capacity() - before) * sizeof(std::string) + (length > 15 ? length + 1 : 0);
+    if (removed_memory_ > most_removed_memory)
+      return failed(StoreError::api(zr_api::ApiError::refused(
+          200, fmt::format("the removed ids take more than {} MB", most_removed_memory >> 20))));
+    return {};
   }
 
   /// Holds the store only for the writing of one slice, which goes on while the next arrives.
@@ -235,6 +266,7 @@ class Streamed {
     }
     auto delta = std::move(*found);
     const auto place = static_cast<std::size_t>(found - answer.deltas.begin());
+    if (auto removed = removed_.find(place); removed != removed_.end()) delta.deleted = std::move(removed->second);
     if (!replaces_ && (starts_over_ || state_.scope != delta.scope)) {
       if (state_.cursor && !starts_over_) {
         outcome.asks_again = true;
@@ -286,6 +318,9 @@ class Streamed {
   Staged staged_;
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
   std::uint64_t held_memory_ = 0;
+  zr_base::MemoryClaim held_claim_;
+  std::map<std::size_t, std::vector<std::string>> removed_;
+  std::uint64_t removed_memory_ = 0;
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;

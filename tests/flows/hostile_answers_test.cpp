@@ -1,5 +1,10 @@
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include "flows/orders_flow.h"
 #include "zr_base/memory_claim.h"
+#include "zr_platform/memory.h"
 
 namespace zr_test {
 namespace {
@@ -40,6 +45,89 @@ TEST_F(HostileAnswers, ASignInWhoseAnswerCouldNotBeReadSaysSo) {
   office.heal();
   sign_in();
   EXPECT_SHOWS(t("chrome.signOut"));
+}
+
+/// The most this process has held since the peak was last set back, in megabytes.
+double peak_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(line.find(':') + 1)) / 1024;
+  return 0;
+}
+
+/// What the office may answer that no record holds, to the pull alone or to every call: the program, started on it,
+/// through its first pass, a refresh, a pass on the timer, the orders and the customers, stays within its memory and
+/// says that the answer could not be read; healed, it goes on working.
+TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemory) {
+  if (!std::ifstream("/proc/self/status")) GTEST_SKIP() << "the peak is read from the system's own account";
+  // As the program does as it starts.
+  zr_platform::keep_heap_small();
+  const Fault blanks{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true};
+  const auto zeros = [](std::uint64_t bytes, bool gzip) {
+    return Fault{
+        .flood_bytes = bytes, .flood_gzip = gzip, .flood_before = "[", .flood_piece = "0,", .flood_after = "0]"};
+  };
+  const Fault one_text{.flood_bytes = 5 << 20,
+                       .flood_before = R"([{"result":{"data":{"json":")",
+                       .flood_piece = "a",
+                       .flood_after = R"("}}}])"};
+  const struct {
+    const char* shape;
+    Target target;
+    Fault flood;
+  } cases[] = {
+      {"1 GiB of blanks, gzip", "*", blanks},
+      {"one text of 5 MB", "*", one_text},
+      {"8 MB of zeros", "*", zeros(8 << 20, false)},
+      {"33 MB of zeros", "*", zeros(33'000'000, false)},
+      {"33 MB of zeros, gzip", "*", zeros(33'000'000, true)},
+      {"the pull: 1 GiB of blanks, gzip", "orders.syncPull", blanks},
+      {"the pull: 33 MB of zeros", "orders.syncPull", zeros(33'000'000, false)},
+  };
+  // Each fault on a line of its own.
+  const auto faults = [&] {
+    std::string found;
+    const auto check = [&](bool holds, std::string_view shape, std::string_view what) {
+      if (!holds) found += fmt::format("{}: {}\n", shape, what);
+    };
+    const auto shows = [&](const std::string& text) { return ui().screen_text().find(text) != std::string::npos; };
+    start_signed_in();
+    const std::string unreadable = t("desktop.unreadable");
+    for (const auto& [shape, target, flood] : cases) {
+      office.heal();
+      office.fault(target, flood, always);
+      std::ofstream("/proc/self/clear_refs") << "5";
+      start();
+      check(shows(unreadable), shape, "the start says that the answer could not be read");
+      ui().key("F5");
+      ui().settle();
+      ui().advance(600s);
+      ui().settle();
+      ui().press(t("nav.orders"));
+      ui().settle();
+      ui().press(t("nav.customers"));
+      ui().settle();
+      const double peak = peak_mb();
+      check(peak < 150, shape, fmt::format("held {:.0f} MB", peak));
+      check(!shows(t("desktop.offline.noConnection")), shape, "nothing says that there is no connection");
+
+      office.heal();
+      ui().press(t("nav.orders"));
+      ui().advance(4s);
+      if (ui().shows(t("globalError.retry"))) ui().press(t("globalError.retry"));
+      check(shows(t("orders.count", {{"total", ""}})), shape, "healed, the orders come");
+    }
+    return found;
+  };
+  // The peak is of the whole process, which earlier tests of the program leave larger: it runs in one of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string found = faults();
+        std::fputs(found.c_str(), stderr);
+        std::exit(found.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 class HostileOrderAnswers : public OrdersFlow {};

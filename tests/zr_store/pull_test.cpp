@@ -319,22 +319,29 @@ TEST_F(Pull, AnAnswerThatABoundRefusesIsNotRead) {
   }
 }
 
-/// What the office sends of a large catalogue has room, whatever the other answers hold: records that come before their
-/// table is named are held until it is, here more than an answer held whole, and the removed ids of a whole table of
-/// ten times the largest.
-TEST_F(Pull, ALargeTableHeldUntilItIsNamedAndTheRemovedIdsOfAWholeTableAreTaken) {
+/// Records that come before their table is named are held until it is, as much as an answer held whole may take of
+/// what the answers share, and a longer run of them is refused as unreadable; the removed ids of a whole table of ten
+/// times the largest are taken, held apart from that share.
+TEST_F(Pull, RecordsHeldUntilTheirTableIsNamedShareTheBoundAndTheRemovedIdsOfAWholeTableAreTaken) {
   const std::string record =
       R"({"id":"p","codigoProduto":7,"descricao":"Caneca de porcelana 300 ml","ativo":"S","unidade":"UN",)"
       R"("codigoGrupo":12,"grupo":"Utilidades","marca":"Casa","peso":0.35,"ean":"7891234567890"},)";
   const std::string done = R"("serverTime":"2024-05-10T12:00:00.000Z"}}}}])";
-  office.fault({"orders.syncPull", "products"},
-               {.flood_bytes = zr_api::most_answer_bytes + (std::uint64_t{8} << 20),
-                .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"records":[)",
-                .flood_piece = record,
-                .flood_after = R"({"id":"last","codigoProduto":8,"descricao":"Prato","ativo":"S"}],)"
-                               R"("resource":"products","cursor":"c","scope":"s"}],)" +
-                               done});
+  const auto named_after = [&](std::uint64_t bytes) {
+    return Fault{.flood_bytes = bytes,
+                 .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"records":[)",
+                 .flood_piece = record,
+                 .flood_after = R"({"id":"last","codigoProduto":8,"descricao":"Prato","ativo":"S"}],)"
+                                R"("resource":"products","cursor":"c","scope":"s"}],)" +
+                                done};
+  };
+  office.fault({"orders.syncPull", "products"}, named_after(zr_api::most_answer_bytes + (std::uint64_t{8} << 20)));
   auto report = pull()[0];
+  ASSERT_FALSE(report.ok());
+  EXPECT_TRUE(report.unreadable()) << report.error->text;
+
+  office.fault({"orders.syncPull", "products"}, named_after(std::uint64_t{2} << 20));
+  report = pull()[0];
   ASSERT_TRUE(report.ok()) << report.error->text;
   EXPECT_THAT(column(store, "select id from sk_products order by id"), ElementsAre("last", "p"));
 
