@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
 
 namespace zr_gui::engine {
@@ -59,11 +60,12 @@ void collect_stops(const Box& box, Identity focused, Trail& found) {
   for (const auto& child : box.children) collect_stops(child, focused, found);
 }
 
-const Box* first_field(const Box& box) {
+const Box* first_field(const Box& box, bool in_sight = true) {
   const Node& node = box.node();
-  if (node.is_field() && node.takes_focus() && !node.skips_focus && !box.rect.within(box.clip).empty()) return &box;
+  if (node.is_field() && node.takes_focus() && !node.skips_focus && (!in_sight || !box.rect.within(box.clip).empty()))
+    return &box;
   for (const auto& child : box.children)
-    if (const Box* found = first_field(child)) return found;
+    if (const Box* found = first_field(child, in_sight)) return found;
   return nullptr;
 }
 
@@ -186,6 +188,23 @@ void Scene::land_in(const Box& area, const Box* heading) {
   if (heading) heading_ = tab_from_ = heading->identity;
   // A page that is still loading lands on what comes first.
   landing_ = !heading;
+}
+
+bool Scene::hands_typing_to_field(const KeyPress& press) {
+  if (press.key != Key::Character || press.ctrl || press.alt || press.meta || menu_ ||
+      zr_base::text::is_blank(press.text) || !heading_read())
+    return false;
+  const Box* overlay = topmost_overlay(root_);
+  const Box& layer = overlay ? *overlay : root_;
+  const Box* page = nullptr;
+  const Box* heading = nullptr;
+  find_page(layer, page, heading);
+  const Box* field = first_field(page ? *page : layer, false);
+  if (!field || !is_reachable(field->identity)) return false;
+  focus(field->identity, false);
+  landed_ = field->identity;
+  reveal(landed_);
+  return true;
 }
 
 void Scene::restore_focus() {
