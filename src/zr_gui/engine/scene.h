@@ -195,6 +195,8 @@ class Scene {
   bool landing_ = false;
   /// The field that a page gave the focus to, until the focus moves.
   Identity landed_ = 0;
+  /// The focused control and the words of its description when the view was last shown.
+  std::pair<Identity, std::string> described_;
   /// Until the user acts after a page gave the focus to a field, or its reading to a heading, that is kept in sight.
   bool follows_landed_ = false;
   /// The button that hands the focus on, pressed since the last view, and its name then.
