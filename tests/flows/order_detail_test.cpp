@@ -237,6 +237,25 @@ TEST_F(OrderPage, PrintsOrOpensOrSaysThatItFailed) {
   EXPECT_SHOWS(t("orders.print.failed"));
 }
 
+TEST_F(OrderPage, TheEmailsComposerPutsTheFocusInItsFirstFieldByKeysAndByPointer) {
+  for (const bool by_keys : {true, false}) {
+    open_order("9001");
+    ui().press(t("orders.email.menuItem"));
+    if (by_keys) {
+      for (int tabs = 0; tabs < 5 && !(ui().focused() && ui().focused()->name == t("orders.email.toCustomer")); ++tabs)
+        ui().key("Tab");
+      ASSERT_EQ(ui().focused()->name, t("orders.email.toCustomer"));
+      ui().key("Enter");
+    } else {
+      ui().press(t("orders.email.toCustomer"));
+    }
+    ASSERT_TRUE(ui().shows(t("orders.email.title")));
+    EXPECT_TRUE(ui().find("email-recipient").focused) << (by_keys ? "by keys" : "by pointer");
+    ui().key("Escape");
+    ui().key("Escape");
+  }
+}
+
 TEST_F(OrderPage, AFailedEmailKeepsItsTextAndGoesAtTheNextTry) {
   compose_email();
   ui().fill("email-message", "Segue o pedido");

@@ -94,5 +94,19 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the order's review";
 }
 
+TEST_F(ShortWindow, LettersTypedOnTheProductsStepGoIntoItsSearchThoughReadingStartsAtTheHeading) {
+  start_signed_in();
+  begin_order();
+  choose_payment(cash);
+  next();
+  // Below the order's header the search lies out of sight, so the step lands on its heading.
+  ASSERT_FALSE(ui().find("page-search").focused);
+  ui().type("Bule");
+  const auto search = ui().find("page-search");
+  EXPECT_EQ(search.value, "Bule");
+  EXPECT_TRUE(search.focused);
+  EXPECT_TRUE(in_sight(search, twice_the_scale)) << described(search);
+}
+
 }  // namespace
 }  // namespace zr_test

@@ -478,6 +478,31 @@ TEST_F(Gui, TabEntersAWindowedListAtItsFirstRowOrFromBelowAtItsLastThoughNeither
   EXPECT_EQ(ui.focused()->name, "row 49");
 }
 
+TEST_F(Gui, AFieldsDescriptionComesIntoSightWithTheFieldAsItAppearsAndOnTab) {
+  // A number over the most allowed is cut, and what it was cut to is said with the field and written under it.
+  const std::string cut = "Most allowed: 240";
+  auto& ui = show([&](auto& send) {
+    const bool capped = first.size() > 3;
+    const auto quantity = [&](std::string name, std::string& value, bool described) {
+      return column({input("0", value).id(name).description(described ? cut : "").on_input(kept_in(value, send)),
+                     described ? text(cut).id(name + "-cut") : Element{}})
+          .spacing(4);
+    };
+    return scroll(column({button(text("above")).on_press([] {}), space(fill, 420), quantity("first", first, capped),
+                          space(fill, 40), quantity("second", second, true), space(fill, 600)}))
+        .id("page");
+  });
+  ui.key("Tab");
+  ui.key("Tab");
+  ASSERT_TRUE(ui.find("first").focused);
+  ASSERT_LE(ui.find("first").rect.bottom(), 400);
+  ui.type("9999");
+  EXPECT_LE(ui.find("first-cut").rect.bottom(), 400);
+  ui.key("Tab");
+  ASSERT_TRUE(ui.find("second").focused);
+  EXPECT_LE(ui.find("second-cut").rect.bottom(), 400);
+}
+
 TEST_F(Gui, TabGoesOnPastRowsOfAWindowedListThatHoldNoControlToTheNextThatDoes) {
   // Rows 2 to 29 are words alone, as products without a price whose buttons are off, and reach past what is built.
   auto& ui = show([&](auto&) {

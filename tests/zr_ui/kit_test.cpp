@@ -375,6 +375,23 @@ TEST_F(Kit, TheRingOfAFocusedHeadingLeavesRoomBesideItsLettersAndTouchesNoLineBe
     EXPECT_NE(ui.pixel({x, below.y + 0.25f}), ring) << "over the line below at " << x;
 }
 
+TEST_F(Kit, TheRingOfAFocusedCheckBoxStandsApartFromItsBox) {
+  auto& ui = show([&](auto& send) { return column({checkbox("Com fotos", false, send([] {}))}).padding(40); });
+  ui.key("Tab");
+  ui.paint();
+  const Rect box = ui.find("Com fotos").rect;
+  const zr_gui::Theme theme = theme_of(Palette::Light);
+  const std::uint32_t ring = theme.colors[theme.focus_ring.value], page = theme.colors[color::background.value];
+  EXPECT_EQ(ui.pixel({box.x - 2.5f, box.center().y}), ring);
+  EXPECT_EQ(ui.pixel({box.x + 6, box.y - 2.5f}), ring);
+  // Between the ring, with its light edge inside, and the box's own border the page shows, as between a button's ring
+  // and its label, so that ring and box read as two lines.
+  for (const float by : {1.25f, 2.25f}) {
+    EXPECT_EQ(ui.pixel({box.x + by, box.center().y}), page) << "beside it, " << by;
+    EXPECT_EQ(ui.pixel({box.x + 10, box.y + by}), page) << "above it, " << by;
+  }
+}
+
 TEST_F(Kit, ADialogWithoutAFieldMarksWhereItsReadingStartsHoweverItCameUp) {
   bool shown = false;
   auto& ui = show([&](auto& send) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
 
 namespace zr_gui::engine {
@@ -42,6 +43,27 @@ float distance_to_show(float start, float end, float view_start, float view_end)
   return end > view_end ? std::min(end - view_end + reveal_margin, start - view_start) : 0;
 }
 
+const Box* text_of(const Box& box, const std::string& words) {
+  if (box.node().kind == Kind::Text && box.node().text == words) return &box;
+  for (const auto& child : box.children)
+    if (const Box* found = text_of(child, words)) return found;
+  return nullptr;
+}
+
+/// A text whose words are those of a box's description, as the message under a field. Only its own group is searched,
+/// within the area that scrolls it: the same words further off are not its.
+const Box* written_description(const Trail& trail) {
+  const std::string& words = trail.back()->node().extras().description;
+  if (words.empty()) return nullptr;
+  constexpr int nearest_groups = 3;
+  int groups = 0;
+  for (auto outer = trail.rbegin() + 1; outer != trail.rend() && groups < nearest_groups; ++outer, ++groups) {
+    if ((*outer)->node().kind == Kind::Scroll || (*outer)->is_overlay) break;
+    if (const Box* found = text_of(**outer, words)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 namespace {
@@ -59,11 +81,12 @@ void collect_stops(const Box& box, Identity focused, Trail& found) {
   for (const auto& child : box.children) collect_stops(child, focused, found);
 }
 
-const Box* first_field(const Box& box) {
+const Box* first_field(const Box& box, bool in_sight = true) {
   const Node& node = box.node();
-  if (node.is_field() && node.takes_focus() && !node.skips_focus && !box.rect.within(box.clip).empty()) return &box;
+  if (node.is_field() && node.takes_focus() && !node.skips_focus && (!in_sight || !box.rect.within(box.clip).empty()))
+    return &box;
   for (const auto& child : box.children)
-    if (const Box* found = first_field(child)) return found;
+    if (const Box* found = first_field(child, in_sight)) return found;
   return nullptr;
 }
 
@@ -104,6 +127,14 @@ void Scene::show(Element view, Size window) {
   // Where a page puts the focus, or the reading where it gives no field the focus, is brought into a short window's
   // sight, and kept there as what the page loads above it pushes it down, until the user does anything: else the user
   // would type unseen, or read from a heading that is not on the screen.
+  // A description that comes to the focused control, as the message under a field when what was typed is refused or
+  // cut, is brought into sight with it.
+  if (const Box* box = find(focused_)) {
+    std::pair described{focused_, box->node().extras().description};
+    if (std::exchange(described_, described) != described && !described_.second.empty() &&
+        box->rect.within(box->clip) == box->rect)
+      reveal(focused_);
+  }
   const Identity landing = landed_ && landed_ == focused_ ? landed_ : heading_read();
   if (const Box* box = find(landing); box && follows_landed_ && box->rect.within(box->clip) != box->rect)
     reveal(landing);
@@ -186,6 +217,23 @@ void Scene::land_in(const Box& area, const Box* heading) {
   if (heading) heading_ = tab_from_ = heading->identity;
   // A page that is still loading lands on what comes first.
   landing_ = !heading;
+}
+
+bool Scene::hands_typing_to_field(const KeyPress& press) {
+  if (press.key != Key::Character || press.ctrl || press.alt || press.meta || menu_ ||
+      zr_base::text::is_blank(press.text) || !heading_read())
+    return false;
+  const Box* overlay = topmost_overlay(root_);
+  const Box& layer = overlay ? *overlay : root_;
+  const Box* page = nullptr;
+  const Box* heading = nullptr;
+  find_page(layer, page, heading);
+  const Box* field = first_field(page ? *page : layer, false);
+  if (!field || !is_reachable(field->identity)) return false;
+  focus(field->identity, false);
+  landed_ = field->identity;
+  reveal(landed_);
+  return true;
 }
 
 void Scene::restore_focus() {
@@ -344,7 +392,15 @@ void Scene::scroll_to(Identity area, Point offset) {
 
 void Scene::reveal(Identity identity) {
   const Trail trail = trail_to(identity);
-  if (!trail.empty()) reveal_part(identity, trail.back()->rect);
+  if (trail.empty()) return;
+  // With its description where it is written, as the most allowed under a number that was cut.
+  Rect wanted = trail.back()->rect;
+  if (const Box* words = written_description(trail)) {
+    const float left = std::min(wanted.x, words->rect.x), top = std::min(wanted.y, words->rect.y);
+    wanted = {left, top, std::max(wanted.right(), words->rect.right()) - left,
+              std::max(wanted.bottom(), words->rect.bottom()) - top};
+  }
+  reveal_part(identity, wanted);
 }
 
 void Scene::reveal_part(Identity identity, Rect wanted) {

@@ -50,6 +50,10 @@ class Scene {
   void wheel(Point position, Point distance);
   /// Whether it took the key. The time tells letters typed together from those typed apart.
   bool key(const KeyPress& key, Instant at);
+  /// Where a page starts its reading at its heading only because its first field lay out of sight in a short window,
+  /// a letter typed there is meant for that field, which has the focus in a taller one: the field takes the focus and
+  /// comes into sight, and the key is to be handed to it. Whether it did.
+  bool hands_typing_to_field(const KeyPress& press);
 
   void focus(Identity identity, bool by_keyboard);
   /// The focus that the program gives, as to the first field in error after a save: like a page's landing, a field
@@ -195,6 +199,8 @@ class Scene {
   bool landing_ = false;
   /// The field that a page gave the focus to, until the focus moves.
   Identity landed_ = 0;
+  /// The focused control and the words of its description when the view was last shown.
+  std::pair<Identity, std::string> described_;
   /// Until the user acts after a page gave the focus to a field, or its reading to a heading, that is kept in sight.
   bool follows_landed_ = false;
   /// The button that hands the focus on, pressed since the last view, and its name then.

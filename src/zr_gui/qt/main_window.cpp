@@ -359,6 +359,14 @@ void MainWindow::mouse_event(QMouseEvent& event) {
 
 void MainWindow::key_event(const QKeyEvent& event) {
   const KeyPress press = key_press(event);
+  if (scene_.hands_typing_to_field(press)) {
+    turn();
+    if (QWidget* edit = editor_->widget()) {
+      QKeyEvent passed(event.type(), event.key(), event.modifiers(), event.text(), event.isAutoRepeat(), event.count());
+      QCoreApplication::sendEvent(edit, &passed);
+    }
+    return;
+  }
   if (!scene_.key(press, loop_->time())) tell(loop_->subscriptions().key, press);
 }
 

@@ -29,6 +29,8 @@ Element checkbox(Text label, bool checked, Action toggle) {
               text(label)})
       .spacing(10)
       .center_y()
+      // Room between the box and the focus ring around the row, which would otherwise run along the box's border.
+      .padding(3)
       .style({.disabled_opacity = 0.5f})
       .role(Role::CheckBox)
       .checked(checked)

@@ -141,9 +141,12 @@ Element branch_field(std::optional<Branch> chosen, const ViewContext& ctx, const
 Element download_view(const SheetDownload& download, const ViewContext& ctx, const Send<SheetMessage>& send) {
   const Translations& t = ctx.t;
   const auto branch = branch_in_effect(download, ctx);
+  // The line under the box is its description: said with it, and in sight with it where the dialog scrolls.
+  const std::string photos_note = t("orders.sheet.withPhotosDescription");
   const Element photos =
-      column({checkbox(t("orders.sheet.withPhotos"), download.with_photos, send(PhotosToggled{!download.with_photos})),
-              muted(t("orders.sheet.withPhotosDescription"), 12).padding({.left = 30})})
+      column({checkbox(t("orders.sheet.withPhotos"), download.with_photos, send(PhotosToggled{!download.with_photos}))
+                  .description(photos_note),
+              muted(photos_note, 12).padding({.left = 33})})
           .spacing(2);
   const auto error_key = download.error == ApiErrorClass::Unavailable  ? "orders.sheet.downloadFailed.offline"
                          : download.error == ApiErrorClass::Unreadable ? "desktop.unreadable"

@@ -108,14 +108,18 @@ Element choice_sheet(const ViewContext& ctx, const Send<Message>& send) {
 
 Element dialog_view(const EmailDialog& state, const ViewContext& ctx, Send<Message> send) {
   if (!state.prefill) return {};
+  // Each its own page, so that the composer that takes the choice's place starts in its first field, as a dialog that
+  // opens does, rather than on whatever the focus fell to when the choice's button went.
   if (!state.compose)
     return dialog(ctx,
-                  {.title = ctx.t("orders.email.sheetTitle"), .body = choice_sheet(ctx, send), .close = send(Close{})});
+                  {.title = ctx.t("orders.email.sheetTitle"), .body = choice_sheet(ctx, send), .close = send(Close{})})
+        .page("email-choice");
   return dialog(ctx, {.title = ctx.t("orders.email.title"),
                       .body = compose_view(*state.compose, ctx, send),
                       .close = send(Close{}),
                       .footer = footer(*state.compose, ctx, send),
-                      .size = DialogSize::Medium});
+                      .size = DialogSize::Medium})
+      .page("email-compose");
 }
 
 }  // namespace zr_desktop::screens::orders::email
