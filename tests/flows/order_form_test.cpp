@@ -16,6 +16,7 @@
 #include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_store/outbox.h"
+#include "zr_store/room.h"
 
 namespace zr_test {
 namespace {
@@ -510,13 +511,16 @@ class OrderFormOnAFullDisk : public OrderFormFlow {
   std::vector<std::string> on_disk(const std::string& query) { return column(user_store()->database, query); }
 
   /// Real time, as the store's writer tries again on its own.
-  bool written_within(std::chrono::seconds limit, const std::string& query) {
+  static bool within(std::chrono::seconds limit, const std::function<bool()>& done) {
     for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;)
-      if (!on_disk(query).empty())
+      if (done())
         return true;
       else
         std::this_thread::sleep_for(100ms);
     return false;
+  }
+  bool written_within(std::chrono::seconds limit, const std::string& query) {
+    return within(limit, [&] { return !on_disk(query).empty(); });
   }
 
   /// A folder, with something in it, where the program would write a file of its own beside the store: as a disk with
@@ -553,6 +557,9 @@ class OrderFormOnAFullDisk : public OrderFormFlow {
     refuse(beside(".kept.partial"));
     disk.fill();
     ui().fill(control("quantity", mug), "4");
+    // The store's writer has tried it, and noted beside the store that it was refused: a kill before that leaves a
+    // store that lacks the change and knows nothing of it.
+    ASSERT_TRUE(within(10s, [&] { return zr_store::room::is_marked_unwritten(store_); }));
   }
 
   /// Space comes back by the next start, all but the room, which the disk still refuses.
@@ -604,6 +611,8 @@ TEST_F(OrderFormOnAFullDisk, AnOrderLeftWithChangesTheDiskRefusedIsOfferedAsLeft
   change_that_the_disk_refuses();
   kill_and_start_with_room_again();
   ASSERT_TRUE(ui().shows(t("orders.recovery.title"))) << ui().screen_text();
+  const auto unsure = t.plural("orders.recovery.unsure", 2, {{"customer", ""}, {"total", "\x01"}});
+  EXPECT_TRUE(ui().shows(unsure.substr(unsure.find('\x01') + 1))) << ui().screen_text();
 
   // The user closes the window over the offer.
   ui().request_close();
