@@ -147,6 +147,28 @@ TEST_F(Kit, APickListOpenGoesToItsEndsAndToTheTypedLetter) {
   }
 }
 
+TEST_F(Kit, APickListFindsByItsFirstLetterAnEntryThatANameFromRightToLeftBegins) {
+  // The name stands in an isolate of its own, as a value from outside does in a sentence of ours.
+  const std::vector<std::string> names = {"Bahia", "\u2068\u05E9\u05DC\u05D5\u05DD 12\u2069 (2)", "Goiás"};
+  for (const bool open : {true, false}) {
+    std::optional<std::size_t> chosen = 0;
+    auto& ui = show([&](auto& send) {
+      return column({input("before", "").on_input([](auto) {}), pick_list("Loja", names, chosen, [&, send](auto index) {
+                       send.now([&, index] { chosen = index; });
+                     })});
+    });
+    if (open) {
+      ui.press("Bahia");
+      ui.type("\u05E9");
+      ui.key("Return");
+    } else {
+      ui.key("Tab");
+      ui.type("\u05E9");
+    }
+    EXPECT_EQ(chosen, 1u) << (open ? "open" : "closed");
+  }
+}
+
 TEST_F(Kit, AClosedPickListTakesArrowsEndsAndTypedLettersAsTheListsOfTheSystemDo) {
   // From "Ceará"; "pause" waits longer than letters typed together.
   const std::pair<std::vector<std::string>, std::optional<std::size_t>> cases[] = {

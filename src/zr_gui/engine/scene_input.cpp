@@ -557,6 +557,10 @@ std::optional<std::size_t> typed_choice(const std::vector<std::string>& names, s
   return std::nullopt;
 }
 
+/// An entry's name as letters typed find it: in lower case, and without the marks that set a name from outside apart,
+/// so that an entry that such a name begins is found by its first letter.
+std::string typed_name(std::string_view name) { return zr_base::text::to_lower(zr_base::text::without_isolates(name)); }
+
 bool is_letter(const KeyPress& press) { return press.key == Key::Character && !zr_base::text::is_blank(press.text); }
 
 /// The keys that open and close a pick list in the programs of the system. Alt+F4 is the window's.
@@ -594,7 +598,7 @@ bool Scene::move_in_menu(const KeyPress& press, Instant at) {
     std::vector<std::string> names;
     for (const Box* entry : entries) {
       const auto item = std::ranges::find(items, entry, &Item::box);
-      names.push_back(item == items.end() ? std::string() : zr_base::text::to_lower(item->name));
+      names.push_back(item == items.end() ? std::string() : typed_name(item->name));
     }
     const auto at_focus = std::ranges::find(entries, focused_, &Box::identity);
     const auto from = at_focus == entries.end() ? std::nullopt : std::optional<std::size_t>(at_focus - entries.begin());
@@ -622,7 +626,7 @@ bool Scene::choose_in_closed_list(const Box& list, const KeyPress& press, Instan
     case Key::Down: next = chosen ? std::min(*chosen + 1, last) : 0; break;
     default: {
       std::vector<std::string> names;
-      for (const Node* entry : entries) names.push_back(zr_base::text::to_lower(name_of(*entry)));
+      for (const Node* entry : entries) names.push_back(typed_name(name_of(*entry)));
       next = typed_choice(names, chosen, type_ahead(list.identity, press, at));
     }
   }
