@@ -132,7 +132,11 @@ class AccessibleElement final : public QAccessibleInterface,
   QAccessibleInterface* parent() const override;
   QAccessibleInterface* child(int index) const override;
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return box() ? static_cast<int>(children().size()) : 0; }
+  int childCount() const override {
+    if (!box()) return 0;
+    const auto slots = list_slots();
+    return static_cast<int>(slots ? slots->all : children().size());
+  }
   int indexOfChild(const QAccessibleInterface* child) const override;
   void setText(QAccessible::Text, const QString&) override {}
   Identity identity() const { return identity_; }
@@ -350,6 +354,25 @@ class AccessibleElement final : public QAccessibleInterface,
   QAccessibleInterface* element(const engine::Box* of) const;
   QAccessibleInterface* no_cell() const;
   QAccessibleInterface* unbuilt_cell(int row, int column) const;
+  QAccessibleInterface* unbuilt_item(int index) const;
+
+  /// A long list builds only the items near sight: a screen reader is told of all of them, as it is of a table's rows,
+  /// and of where each built one stands among them.
+  struct Slots {
+    std::size_t first = 0, all = 0;
+  };
+  std::optional<Slots> list_slots() const {
+    const engine::Box* list = box();
+    if (!list || list->node().kind != engine::Kind::Windowed || item().role != Role::List ||
+        window_.scene().menu_owner() == identity_)
+      return std::nullopt;
+    if (!std::ranges::all_of(list->children,
+                             [](const engine::Box& row) { return engine::item_of(row).role == Role::ListItem; }))
+      return std::nullopt;
+    const auto& more = list->node().extras();
+    return Slots{list->first_row,
+                 std::max({more.row_count, more.rows_in_all, list->first_row + list->children.size()})};
+  }
 
   /// The table that this cell is in.
   const engine::Box* table_box() const {
@@ -458,6 +481,37 @@ class UnbuiltCell final : public WordlessCell {
   int row_, column_;
 };
 
+/// An item of a long list that is not built: it stands out of sight in its list, and has no words to give.
+class UnbuiltItem final : public QAccessibleInterface {
+ public:
+  UnbuiltItem(MainWindow& window, Identity list, int index) : window_(window), list_(list), index_(index) {}
+
+  bool isValid() const override { return window_.scene().find(list_) != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return window_.windowHandle(); }
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text) const override { return {}; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = state.offscreen = true;
+    return state;
+  }
+  Identity list() const { return list_; }
+  int index() const { return index_; }
+
+ private:
+  MainWindow& window_;
+  Identity list_;
+  int index_;
+};
+
 class AccessibleWindow final : public PlacedWidget {
  public:
   explicit AccessibleWindow(MainWindow& window) : PlacedWidget(&window, QAccessible::Window), window_(window) {}
@@ -530,6 +584,13 @@ class AccessibleWindow final : public PlacedWidget {
   QAccessibleInterface* unbuilt_cell(Identity table, int row, int column) const {
     auto [entry, is_new] = unbuilt_.try_emplace(std::tuple{table, row, column});
     if (is_new) entry->second = QAccessible::registerAccessibleInterface(new UnbuiltCell(window_, table, row, column));
+    return QAccessible::accessibleInterface(entry->second);
+  }
+
+  /// Kept beside the cells, as of no column.
+  QAccessibleInterface* unbuilt_item(Identity list, int index) const {
+    auto [entry, is_new] = unbuilt_.try_emplace(std::tuple{list, index, -1});
+    if (is_new) entry->second = QAccessible::registerAccessibleInterface(new UnbuiltItem(window_, list, index));
     return QAccessible::accessibleInterface(entry->second);
   }
 
@@ -711,6 +772,15 @@ QAccessibleInterface* AccessibleElement::unbuilt_cell(int row, int column) const
   return accessible_window().unbuilt_cell(identity_, row, column);
 }
 
+QAccessibleInterface* AccessibleElement::unbuilt_item(int index) const {
+  return accessible_window().unbuilt_item(identity_, index);
+}
+
+QAccessibleInterface* UnbuiltItem::parent() const {
+  auto* top = static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
+  return window_.scene().find(list_) ? top->element(list_) : nullptr;
+}
+
 QAccessibleInterface* UnbuiltCell::table() const {
   auto* top = static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
   return window_.scene().find(table_) ? top->element(table_) : nullptr;
@@ -742,12 +812,30 @@ QAccessibleInterface* AccessibleElement::parent() const {
 
 QAccessibleInterface* AccessibleElement::child(int index) const {
   if (!box()) return nullptr;
+  if (const auto slots = list_slots()) {
+    if (index < 0 || index >= static_cast<int>(slots->all)) return nullptr;
+    const auto at = static_cast<std::size_t>(index);
+    const auto& rows = box()->children;
+    return at >= slots->first && at - slots->first < rows.size()
+               ? accessible_window().shown(rows[at - slots->first].identity)
+               : unbuilt_item(index);
+  }
   const auto all = children();
   return index >= 0 && index < std::ssize(all) ? accessible_window().shown(all[index].box->identity) : nullptr;
 }
 
 int AccessibleElement::indexOfChild(const QAccessibleInterface* child) const {
-  return box() ? accessible_window().index_in(children(), child) : -1;
+  if (!box()) return -1;
+  if (const auto slots = list_slots()) {
+    if (const auto* unbuilt = dynamic_cast<const UnbuiltItem*>(child))
+      return unbuilt->list() == identity_ ? unbuilt->index() : -1;
+    const auto* seen = dynamic_cast<const AccessibleElement*>(child);
+    const auto& rows = box()->children;
+    const auto row =
+        std::ranges::find_if(rows, [&](const engine::Box& b) { return seen && b.identity == seen->identity(); });
+    return row == rows.end() ? -1 : static_cast<int>(slots->first + static_cast<std::size_t>(row - rows.begin()));
+  }
+  return accessible_window().index_in(children(), child);
 }
 
 /// The line edit of a masked field: a named, focusable edit that holds no text for anyone to read.

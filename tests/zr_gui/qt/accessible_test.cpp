@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "support/stage.h"
@@ -229,6 +230,43 @@ TEST(Accessible, AScreenReaderHearsATextWithoutItsIsolates) {
   };
   walk(QAccessible::queryAccessibleInterface(window));
   EXPECT_THAT(names, ::testing::Contains(QString::fromUtf8("Pedido de \u05e9\u05dc\u05d5\u05dd enviado")));
+}
+
+TEST(Accessible, ALongListIsToldByAllItsItemsAndEachBuiltOneByItsPlace) {
+  // A list of which only the items near sight are built, as the customers' cards, and which knows of more than it has
+  // read: a screen reader says how many there are and where the one read stands among them.
+  Stage::Script script;
+  script.view = [](auto&) {
+    const auto build_row = [](std::size_t index) {
+      return button(text(fmt::format("item {}", index))).on_press([] {}).role(Role::ListItem);
+    };
+    return scroll(windowed(130, 40, build_row).counted(300).role(Role::List).label("found")).id("list");
+  };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  QWidget* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) window = widget;
+  ASSERT_TRUE(window);
+  QAccessibleInterface* list = find_in(QAccessible::queryAccessibleInterface(window), QAccessible::List, "found");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->childCount(), 300);
+  ui.wheel("list", 2000);
+  QAccessibleInterface* shown = find_in(list, QAccessible::ListItem, "item 52");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(list->indexOfChild(shown), 52);
+  EXPECT_EQ(list->child(52), shown);
+  EXPECT_EQ(shown->parent(), list);
+  // Those not built stand in their places out of sight, without words, and lead back to their list.
+  for (const int index : {0, 129, 299}) {
+    QAccessibleInterface* unbuilt = list->child(index);
+    ASSERT_TRUE(unbuilt) << index;
+    EXPECT_EQ(unbuilt->role(), QAccessible::ListItem) << index;
+    EXPECT_TRUE(unbuilt->state().offscreen) << index;
+    EXPECT_TRUE(unbuilt->text(QAccessible::Name).isEmpty()) << index;
+    EXPECT_EQ(unbuilt->parent(), list) << index;
+    EXPECT_EQ(list->indexOfChild(unbuilt), index) << index;
+  }
+  EXPECT_EQ(list->child(300), nullptr);
 }
 
 }  // namespace
