@@ -94,6 +94,32 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the order's review";
 }
 
+TEST_F(ShortWindow, ThePageHeadScrollsAwayWithTheRowsOnlyWhereItWouldLeaveThemNoRoom) {
+  start_signed_in();
+  struct Case {
+    const char* section;
+    /// What scrolls, and a button of the head above it.
+    const char* list;
+    const char* head_key;
+    Size room;
+    bool head_stays;
+  };
+  for (const auto& [section, list, head_key, room, head_stays] :
+       {Case{"Ctrl+4", "orders-list", "orders.newOrder", twice_the_scale, false},
+        Case{"Ctrl+5", "reports-page", "reports.export.excel", twice_the_scale, false},
+        Case{"Ctrl+4", "orders-list", "orders.newOrder", {1280, 820}, true},
+        Case{"Ctrl+4", "orders-list", "orders.newOrder", {360, 800}, true}}) {
+    const std::string where = fmt::format("{} at {}x{}", section, room.width, room.height);
+    ui().resize(room);
+    ui().key(section);
+    ui().wheel(list, 600);
+    const auto head = ui().find(t(head_key));
+    EXPECT_EQ(in_sight(head, room), head_stays) << where << ": " << described(head);
+    const auto rows = ui().rows();
+    EXPECT_GE(std::ranges::count_if(rows, [&](const auto& seen) { return in_sight(seen, room); }), 3) << where;
+  }
+}
+
 TEST_F(ShortWindow, LettersTypedOnTheProductsStepGoIntoItsSearchThoughReadingStartsAtTheHeading) {
   start_signed_in();
   begin_order();
