@@ -120,6 +120,29 @@ TEST_F(ShortWindow, ThePageHeadScrollsAwayWithTheRowsOnlyWhereItWouldLeaveThemNo
   }
 }
 
+TEST_F(ShortWindow, TheEnlargedPictureOfAProductIsWhollyInTheWindow) {
+  constexpr auto cup = "Xícara de Cafezinho Mostarda";
+  start_signed_in();
+  for (const Size room : {twice_the_scale, Size{1280, 820}, Size{360, 800}}) {
+    const std::string where = fmt::format("{}x{}", room.width, room.height);
+    ui().resize(room);
+    ui().key("Ctrl+3");
+    search("2002");
+    ui().press(cup);
+    ui().press(t("products.detail.zoom"));
+    const auto shown = ui().find_all(cup);
+    const auto enlarged = std::ranges::find(shown, zr_gui::Role::Picture, &zr_gui::testing::Seen::role);
+    ASSERT_NE(enlarged, shown.end()) << where;
+    const auto& rect = enlarged->rect;
+    EXPECT_TRUE(rect.y >= 0 && rect.y + rect.height <= room.height && rect.x >= 0 && rect.x + rect.width <= room.width)
+        << where << ": " << described(*enlarged);
+    // As large as the window lets it be, up to its own greatest size.
+    EXPECT_GE(rect.height, std::min(200.0f, room.height / 2)) << where;
+    ui().key("Escape");
+    ui().press("back");
+  }
+}
+
 TEST_F(ShortWindow, LettersTypedOnTheProductsStepGoIntoItsSearchThoughReadingStartsAtTheHeading) {
   start_signed_in();
   begin_order();
