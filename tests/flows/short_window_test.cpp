@@ -106,7 +106,10 @@ TEST_F(ShortWindow, ThePageHeadScrollsAwayWithTheRowsOnlyWhereItWouldLeaveThemNo
   };
   for (const auto& [section, list, head_key, room, head_stays] :
        {Case{"Ctrl+4", "orders-list", "orders.newOrder", twice_the_scale, false},
+        Case{"Ctrl+3", "products-list", "stockAlerts.title", twice_the_scale, false},
         Case{"Ctrl+5", "reports-page", "reports.export.excel", twice_the_scale, false},
+        Case{"Ctrl+3", "products-list", "stockAlerts.title", {1280, 820}, true},
+        Case{"Ctrl+3", "products-list", "stockAlerts.title", {360, 800}, true},
         Case{"Ctrl+4", "orders-list", "orders.newOrder", {1280, 820}, true},
         Case{"Ctrl+4", "orders-list", "orders.newOrder", {360, 800}, true}}) {
     const std::string where = fmt::format("{} at {}x{}", section, room.width, room.height);
