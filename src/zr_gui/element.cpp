@@ -1,5 +1,6 @@
 #include "zr_gui/element.h"
 
+#include "zr_gui/engine/layout.h"
 #include "zr_gui/engine/node.h"
 
 namespace zr_gui {
@@ -209,6 +210,11 @@ Element responsive(Builder<Size> build) {
   auto node = make(Kind::Responsive);
   extras(*node).build = std::move(build).function();
   return Element(std::move(node)).width(fill);
+}
+
+Size measured(const Element& element, float width) {
+  const engine::Box box = engine::lay_out(element, {width, true}, {}, 0, 0);
+  return {box.rect.width, box.rect.height};
 }
 
 Element windowed(std::size_t count, float row_height, Builder<std::size_t> build_row) {

@@ -276,6 +276,9 @@ class Builder {
 
 /// Built from the room it is given; the height is infinite inside a scroll area. Fills the width.
 Element responsive(Builder<Size> build);
+/// The size that it takes when given this width and all the height it asks for, as a `responsive` builder may weigh
+/// part of what it builds against the room it was given.
+Size measured(const Element& element, float width);
 /// `count` rows of one height, `spacing` apart, of which only those in sight are built. It does not scroll by itself:
 /// put it anywhere inside a `scroll`.
 Element windowed(std::size_t count, float row_height, Builder<std::size_t> build_row);

@@ -94,6 +94,58 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the order's review";
 }
 
+TEST_F(ShortWindow, ThePageHeadScrollsAwayWithTheRowsOnlyWhereItWouldLeaveThemNoRoom) {
+  start_signed_in();
+  struct Case {
+    const char* section;
+    /// What scrolls, and a button of the head above it.
+    const char* list;
+    const char* head_key;
+    Size room;
+    bool head_stays;
+  };
+  for (const auto& [section, list, head_key, room, head_stays] :
+       {Case{"Ctrl+4", "orders-list", "orders.newOrder", twice_the_scale, false},
+        Case{"Ctrl+3", "products-list", "stockAlerts.title", twice_the_scale, false},
+        Case{"Ctrl+5", "reports-page", "reports.export.excel", twice_the_scale, false},
+        Case{"Ctrl+3", "products-list", "stockAlerts.title", {1280, 820}, true},
+        Case{"Ctrl+3", "products-list", "stockAlerts.title", {360, 800}, true},
+        Case{"Ctrl+4", "orders-list", "orders.newOrder", {1280, 820}, true},
+        Case{"Ctrl+4", "orders-list", "orders.newOrder", {360, 800}, true}}) {
+    const std::string where = fmt::format("{} at {}x{}", section, room.width, room.height);
+    ui().resize(room);
+    ui().key(section);
+    ui().wheel(list, 600);
+    const auto head = ui().find(t(head_key));
+    EXPECT_EQ(in_sight(head, room), head_stays) << where << ": " << described(head);
+    const auto rows = ui().rows();
+    EXPECT_GE(std::ranges::count_if(rows, [&](const auto& seen) { return in_sight(seen, room); }), 3) << where;
+  }
+}
+
+TEST_F(ShortWindow, TheEnlargedPictureOfAProductIsWhollyInTheWindow) {
+  constexpr auto cup = "Xícara de Cafezinho Mostarda";
+  start_signed_in();
+  for (const Size room : {twice_the_scale, Size{1280, 820}, Size{360, 800}}) {
+    const std::string where = fmt::format("{}x{}", room.width, room.height);
+    ui().resize(room);
+    ui().key("Ctrl+3");
+    search("2002");
+    ui().press(cup);
+    ui().press(t("products.detail.zoom"));
+    const auto shown = ui().find_all(cup);
+    const auto enlarged = std::ranges::find(shown, zr_gui::Role::Picture, &zr_gui::testing::Seen::role);
+    ASSERT_NE(enlarged, shown.end()) << where;
+    const auto& rect = enlarged->rect;
+    EXPECT_TRUE(rect.y >= 0 && rect.y + rect.height <= room.height && rect.x >= 0 && rect.x + rect.width <= room.width)
+        << where << ": " << described(*enlarged);
+    // As large as the window lets it be, up to its own greatest size.
+    EXPECT_GE(rect.height, std::min(200.0f, room.height / 2)) << where;
+    ui().key("Escape");
+    ui().press("back");
+  }
+}
+
 TEST_F(ShortWindow, LettersTypedOnTheProductsStepGoIntoItsSearchThoughReadingStartsAtTheHeading) {
   start_signed_in();
   begin_order();

@@ -190,6 +190,27 @@ TEST_F(Gui, AFocusRingThatWouldBeCutOffIsDrawnInside) {
   EXPECT_EQ(ui.pixel({edge.right() - 1, edge.center().y}), 0xffffffu);
 }
 
+TEST_F(Gui, AFocusRingBesideAScrollBarStandsClearOfIt) {
+  script.theme.focus_ring = rgb(0xff0000);
+  for (const bool over_content : {false, true}) {
+    auto& ui = show([&](auto& send) {
+      Element rows = column().width(fill);
+      for (int place = 0; place < 10; ++place)
+        rows.push(button(space(fill, 40)).label(fmt::format("row {}", place)).on_press(send(noting("row"))));
+      Element list = scroll(rows).height(200).id("list");
+      if (over_content) list.scrollbar_over_content();
+      return container(list).padding(20);
+    });
+    ui.key("Tab");
+    ASSERT_TRUE(ui.find("row 0").focused);
+    // The thumb stands beside the first row, and the ring's right side runs along the left of the bar.
+    const float bar = ui.find("list").rect.right() - engine::scrollbar_breadth;
+    const float middle = ui.find("row 0").rect.center().y;
+    EXPECT_EQ(ui.pixel({bar - 1, middle}), 0xff0000u) << over_content;
+    EXPECT_NE(ui.pixel({bar + engine::scrollbar_breadth / 2, middle}), 0xff0000u) << over_content;
+  }
+}
+
 TEST_F(Gui, AnOverlayTakesAllInputAndKeepsTabInside) {
   bool open = false;
   auto& ui = show([&](auto& send) {

@@ -114,17 +114,33 @@ class SceneReading {
   ///
   /// Around bare words, as a page's heading, it stands farther out at the sides, where the letters run to the box's
   /// edges, and nearer above and below, where the line's own spacing leaves room and the line under it stands close.
-  static Ring focus_ring_of(const Box& box, Radii radii) {
+  ///
+  /// A scroll bar counts as such an edge: it is painted over what its area holds, and its thumb would cover the ring of
+  /// a row beside it.
+  Ring focus_ring_of(const Box& box, Radii radii) const {
     const Rect& rect = box.rect;
     const Rect around =
         box.node().kind == Kind::Text ? Rect{rect.x - 6, rect.y - 1, rect.width + 12, rect.height + 2} : rect.grown(3);
     const float radius = std::max(radii.top_left, 3.0f);
-    const Rect shown = around.within(box.clip);
+    const Rect shown = around.within(clear_of_scrollbars(box));
     if (shown == around) return {around, radius + 3};
     return {shown.empty() ? box.rect : shown, radius};
   }
 
  protected:
+  /// What shows of the box, less the bars of the scroll areas that it lies in.
+  Rect clear_of_scrollbars(const Box& box) const {
+    Rect clip = box.clip;
+    for (const Box* area : scene_.trail_to(box.identity)) {
+      if (area == &box) continue;
+      for (const auto& bar : scene_.scrollbars(*area)) {
+        if (bar.vertical && bar.track.x > clip.x) clip.width = std::min(clip.right(), bar.track.x) - clip.x;
+        if (!bar.vertical && bar.track.y > clip.y) clip.height = std::min(clip.bottom(), bar.track.y) - clip.y;
+      }
+    }
+    return clip;
+  }
+
   /// A frame around a bare field shows the focus in its place.
   bool holds_focused_field(const Box& box) const {
     return !to_focus_.empty() && box.node().extras().focused.border && to_focus_.back()->node().is_field() &&

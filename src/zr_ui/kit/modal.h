@@ -23,5 +23,8 @@ struct Modal {
 };
 
 Element modal(Modal dialog);
+/// The height that the dialog's body has before it scrolls, in a layer of this size: what a body that can be made
+/// smaller, as a picture, is fitted to.
+float body_room(const Modal& dialog, Size room);
 
 }  // namespace zr_ui::kit

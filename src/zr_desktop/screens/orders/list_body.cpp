@@ -17,6 +17,7 @@ namespace {
 using zr_api::OrderRow;
 
 constexpr float table_row_height = 64;
+constexpr float table_header_height = 47;
 /// In less room the names and the badges would be cut.
 constexpr float narrowest_table = 940;
 constexpr float card_gap = 10;
@@ -63,7 +64,7 @@ Element table_header(const ViewContext& ctx) {
   Elements labels;
   for (const auto& column : columns)
     labels.push_back(muted(zr_base::text::to_upper(ctx.t(column.label_key)), 12).medium().one_line());
-  return table_line(labels, Role::ColumnHeader, ctx).height(47);
+  return table_line(labels, Role::ColumnHeader, ctx).height(table_header_height);
 }
 
 /// Builds the rows as they come into sight.
@@ -187,7 +188,14 @@ Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Sen
 
 }  // namespace
 
-Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
+float least_rows_room(const ViewContext& ctx) {
+  constexpr float rows = 3;
+  return ctx.content_width >= narrowest_table ? table_header_height + 1 + rows * table_row_height
+                                              : rows * (card_height(ctx) + card_gap);
+}
+
+Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits,
+                  bool scrolls) {
   const bool table = ctx.content_width >= narrowest_table;
   struct Rows {
     RowBuilder builder;
@@ -203,10 +211,10 @@ Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Mess
                             .on_visible(send.with<RowsShown>())
                             .counted(list.queued.size() + list.rows.total())
                             .role(table ? Role::None : Role::List);
-  const Element scrolled =
-      scroll(column({lines, footer(list, ctx, send)}).padding({.bottom = 16})).height(fill).id(scroll_id).keep_offset();
-  return table ? column({table_header(ctx), rule(color::border), scrolled}).look(style::top_card).role(Role::Table)
-               : scrolled;
+  Element shown = column({lines, footer(list, ctx, send)}).padding({.bottom = 16});
+  if (scrolls) shown = scroll(shown).height(fill).id(scroll_id).keep_offset();
+  return table ? column({table_header(ctx), rule(color::border), shown}).look(style::top_card).role(Role::Table)
+               : shown;
 }
 
 Element drafts_body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {

@@ -51,11 +51,28 @@ Element nothing_to_list(const OrderList& list, const ViewContext& ctx, const Sen
   return muted(ctx.t("orders.empty")).width(fill).center_x().padding(32, 16);
 }
 
-Element body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits) {
-  if (list.row_count() > 0) return rows_body(list, ctx, send, exits);
+Element body(const OrderList& list, const ViewContext& ctx, const Send<Message>& send, const Exits& exits,
+             bool scrolls) {
+  if (list.row_count() > 0) return rows_body(list, ctx, send, exits, scrolls);
   if (list.rows.error) return failed_state(ctx, *list.rows.error, send(Reload{})).look(style::card);
-  if (!list.rows.page) return loading_rows(8, 56, 8).height(fill).clip();
+  if (!list.rows.page) return scrolls ? loading_rows(8, 56, 8).height(fill).clip() : loading_rows(8, 56, 8);
   return card(nothing_to_list(list, ctx, send));
+}
+
+struct Shown {
+  ViewContext ctx;
+  Send<Message> send;
+  Exits exits;
+};
+
+Element listing(const OrderList& list, const Shown& shown, Size room) {
+  const auto& [ctx, send, exits] = shown;
+  const Element head =
+      column({header(list, ctx, send, exits), tabs(list, ctx, send), toolbar(list, ctx, send)}).spacing(16);
+  if (head_leaves_room(ctx, head, room, least_rows_room(ctx)))
+    return fixed_page(ctx, column({head, body(list, ctx, send, exits, true)}).spacing(16));
+  // The list's own id: it comes back where it was left, and a step back from an order finds it there.
+  return scrolling_page(ctx, scroll_id, column({head, body(list, ctx, send, exits, false)}).spacing(16)).keep_offset();
 }
 
 Element overlay(const OrderList& list, const ViewContext& ctx, const Send<Message>& send) {
@@ -69,10 +86,11 @@ Element overlay(const OrderList& list, const ViewContext& ctx, const Send<Messag
 }  // namespace
 
 Element view(const OrderList& list, const ViewContext& ctx, Send<Message> send, const Exits& exits) {
-  Element content = column({header(list, ctx, send, exits), tabs(list, ctx, send)}).spacing(16);
-  Element page = list.drafts_shown
-                     ? scrolling_page(ctx, "order-drafts", content.push(drafts_body(list, ctx, send, exits)))
-                     : fixed_page(ctx, content.push(toolbar(list, ctx, send)).push(body(list, ctx, send, exits)));
+  Element page = list.drafts_shown ? scrolling_page(ctx, "order-drafts",
+                                                    column({header(list, ctx, send, exits), tabs(list, ctx, send),
+                                                            drafts_body(list, ctx, send, exits)})
+                                                        .spacing(16))
+                                   : responsive({list, Shown{ctx, send, exits}, listing}).height(fill);
   return titled_page(std::move(page), list.drafts_shown ? "order-drafts" : "orders-page", ctx.t("orders.title"))
       .overlay(overlay(list, ctx, send));
 }

@@ -202,12 +202,27 @@ Element content(const ProductDetailScreen& screen, const ViewContext& ctx, const
       .spacing(8);
 }
 
+struct Zoomed {
+  ViewContext ctx;
+  Send<Message> send;
+};
+
+/// As tall as the window is broad, less a margin, up to its own greatest size, and no taller than the dialog has room
+/// for in the window: at twice the scale on a short screen a picture sized by the width ran past the window's foot.
+Element zoom_dialog(const Product& product, const Zoomed& zoomed, Size room) {
+  Modal wanted{.title = product.name,
+               .close = zoomed.send(Zoom{false}),
+               .close_label = zoomed.ctx.t("desktop.window.close"),
+               .size = DialogSize::Large,
+               .padding = 16};
+  constexpr float least = 200, most = 600;
+  const float height = std::clamp(std::min(zoomed.ctx.window_width - 64, body_room(wanted, room)), least, most);
+  wanted.body = enlarged_picture(zoomed.ctx, product, height);
+  return dialog(zoomed.ctx, std::move(wanted));
+}
+
 Element zoom_layer(const Product& product, const ViewContext& ctx, const Send<Message>& send) {
-  return dialog(ctx, {.title = product.name,
-                      .body = enlarged_picture(ctx, product, std::clamp(ctx.window_width - 64, 200.0f, 600.0f)),
-                      .close = send(Zoom{false}),
-                      .size = DialogSize::Large,
-                      .padding = 16});
+  return responsive({product, Zoomed{ctx, send}, zoom_dialog}).height(fill);
 }
 
 }  // namespace

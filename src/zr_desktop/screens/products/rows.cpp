@@ -13,6 +13,8 @@ namespace {
 constexpr float thumbnail_side = 44;
 constexpr float wide_row_height = 64;
 constexpr float narrow_row_height = 76;
+constexpr float narrow_row_gap = 10;
+constexpr float table_header_height = 47;
 constexpr float card_gap = 12;
 constexpr float least_card_width = 184;
 constexpr Look card_look = style::outlined(color::surface, color::border, 16);
@@ -152,7 +154,7 @@ Element table_header(const ProductsSection& section, const ViewContext& ctx) {
   return table_line(space(), title(ctx.t("products.columns.product")), title(ctx.t("products.columns.code")),
                     title(ctx.t("products.columns.unit")),
                     title(price_heading(section, ctx.t)).lines(2).align_x(Align::End), Role::ColumnHeader)
-      .height(47)
+      .height(table_header_height)
       .look(style::top_card);
 }
 
@@ -190,25 +192,35 @@ Element wide_line(const Lines& lines, std::size_t index) { return lines.wide(ind
 
 }  // namespace
 
-Element rows_view(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
+float least_rows_room(const ViewContext& ctx) {
+  constexpr float rows = 3;
+  if (is_grid(ctx)) return GridShape(ctx.content_width).card_height + card_gap;
+  if (ctx.width_class < WidthClass::Large) return rows * (narrow_row_height + narrow_row_gap);
+  return table_header_height + 1 + rows * wide_row_height;
+}
+
+Element rows_view(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send, bool scrolls) {
   const Lines lines{section.list, ctx, send};
   const auto scrolling = [&](Element body) {
-    return scroll(column({std::move(body), footer(section.list, ctx)})).height(fill).id(list_id).keep_offset();
+    const Element shown = column({std::move(body), footer(section.list, ctx)});
+    return scrolls ? scroll(shown).height(fill).id(list_id).keep_offset() : shown;
   };
   if (is_grid(ctx)) return scrolling(responsive({lines, card_lines}));
   if (ctx.width_class < WidthClass::Large)
-    return scrolling(
-        lines.window("product-rows", 1, narrow_row_height, {lines, narrow_line}).spacing(10).role(Role::List));
+    return scrolling(lines.window("product-rows", 1, narrow_row_height, {lines, narrow_line})
+                         .spacing(narrow_row_gap)
+                         .role(Role::List));
   const Element table = lines.window("product-table", 1, wide_row_height, {lines, wide_line});
   // The bar lies over the rows' right padding, as no words stand there, so that the columns line up under the header
   // that stays above them rather than 10 px to the left of it.
-  return column({table_header(section, ctx), rule(color::border),
-                 scrolling(container(table).look(style::bottom_card)).scrollbar_over_content()})
-      .role(Role::Table);
+  Element rows = scrolling(container(table).look(style::bottom_card));
+  if (scrolls) rows.scrollbar_over_content();
+  return column({table_header(section, ctx), rule(color::border), rows}).role(Role::Table);
 }
 
-Element rows_skeleton(const ViewContext& ctx) {
-  return container(is_grid(ctx) ? responsive(grid_skeleton) : loading_rows(8, 56)).height(fill).clip();
+Element rows_skeleton(const ViewContext& ctx, bool scrolls) {
+  Element bars = container(is_grid(ctx) ? responsive(grid_skeleton) : loading_rows(8, 56));
+  return scrolls ? bars.height(fill).clip() : bars;
 }
 
 }  // namespace zr_desktop::screens::products

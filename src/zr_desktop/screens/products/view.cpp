@@ -58,10 +58,24 @@ Element empty_card(const ProductsSection& section, const ViewContext& ctx, const
       .look(style::card);
 }
 
-Element body(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
-  if (section.list.size() > 0) return rows_view(section, ctx, send);
+Element body(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send, bool scrolls) {
+  if (section.list.size() > 0) return rows_view(section, ctx, send, scrolls);
   if (section.list.error) return failed_state(ctx, *section.list.error, send(Reload{})).look(style::card);
-  return section.list.page ? empty_card(section, ctx, send) : rows_skeleton(ctx);
+  return section.list.page ? empty_card(section, ctx, send) : rows_skeleton(ctx, scrolls);
+}
+
+struct Shown {
+  ViewContext ctx;
+  Send<Message> send;
+};
+
+Element listing(const ProductsSection& section, const Shown& shown, Size room) {
+  const auto& [ctx, send] = shown;
+  const Element head = column({header(section, ctx, send), controls(section, ctx, send)}).spacing(16);
+  if (head_leaves_room(ctx, head, room, least_rows_room(ctx)))
+    return fixed_page(ctx, column({head, body(section, ctx, send, true)}).spacing(16));
+  // The list's own id: it comes back where it was left, and a new search starts it again at its top.
+  return scrolling_page(ctx, list_id, column({head, body(section, ctx, send, false)}).spacing(16)).keep_offset();
 }
 
 Element legend_dialog(const ViewContext& ctx, const Send<Message>& send) {
@@ -77,11 +91,8 @@ Element legend_dialog(const ViewContext& ctx, const Send<Message>& send) {
 
 Element view(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
   if (section.detail) return detail::view(*section.detail, ctx, send.to<detail::Message>(), send(CloseDetail{}));
-  Element page = titled_page(
-      fixed_page(
-          ctx,
-          column({header(section, ctx, send), controls(section, ctx, send), body(section, ctx, send)}).spacing(16)),
-      "products-page", ctx.t("products.title"));
+  Element page = titled_page(responsive({section, Shown{ctx, send}, listing}).height(fill), "products-page",
+                             ctx.t("products.title"));
   if (section.panel)
     return page.overlay(filters::view(*section.panel, section.options.value, ctx, send.to<filters::Message>()));
   if (section.legend_open) return page.overlay(legend_dialog(ctx, send));

@@ -28,6 +28,11 @@ Element page_with_footer(const ViewContext& ctx, std::string id, Element content
       .height(fill);
 }
 
+bool head_leaves_room(const ViewContext& ctx, const Element& head, Size room, float least, float gap) {
+  const float width = std::max(std::min(room.width, max_page_width) - 2 * ctx.page_padding, 0.0f);
+  return zr_gui::measured(head, width).height + gap + least <= room.height;
+}
+
 Element titled_page(Element page, std::string id, Text title) {
   return page.id(std::move(id)).role(Role::Form).label(std::string(title));
 }

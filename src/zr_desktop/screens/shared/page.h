@@ -25,6 +25,10 @@ Element scrolling_page(const ViewContext& ctx, std::string id, Element content);
 /// The content scrolls above a footer that keeps to the page's bottom edge, so that the buttons in it stand at one
 /// height whatever the content, and what the footer gains above them pushes nothing from under the pointer.
 Element page_with_footer(const ViewContext& ctx, std::string id, Element content, Element footer);
+/// Whether a page's head, above rows that scroll by themselves, leaves them `least` of the room that the page is given,
+/// `gap` below it. Where it does not, as at a large scale on a short screen, the page scrolls whole: a head that stood
+/// over one row and a half would leave the rows no room to be read in.
+bool head_leaves_room(const ViewContext& ctx, const Element& head, Size room, float least, float gap = 16);
 /// Names one of those by its title, which a screen reader says as the focus comes into the page from another: where
 /// the focus lands on a field, such as a list's search, the field alone does not say where the user is. The id keeps
 /// the page apart from the one that stood in its place, which a screen reader would take for the same.
