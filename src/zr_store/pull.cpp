@@ -53,8 +53,39 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
   return applied;
 }
 
-/// What the removed ids of one answer may take: a million short ids of a whole table, with their list's room to grow.
-constexpr std::uint64_t most_removed_memory = std::uint64_t{48} << 20;
+/// What the removed ids of all the answers being read at once may take: those of a whole table of ten times the largest
+/// catalogue, a million ids of up to two dozen characters, with their list's room to grow. Up to four answers are read
+/// at once, and each of them with this much would take the program past its memory.
+constexpr std::uint64_t most_removed_memory = std::uint64_t{64} << 20;
+
+/// A share of `most_removed_memory`, given back when it ends.
+class RemovedClaim {
+ public:
+  RemovedClaim() = default;
+  RemovedClaim(const RemovedClaim&) = delete;
+  RemovedClaim& operator=(const RemovedClaim&) = delete;
+  ~RemovedClaim() { held_by_all_ -= held_; }
+
+  /// Holds `bytes` in all, more or less than before; false, with the share as it was, when the whole would be passed.
+  bool hold(std::uint64_t bytes) {
+    if (bytes <= held_) {
+      held_by_all_ -= held_ - bytes;
+      held_ = bytes;
+      return true;
+    }
+    const auto more = bytes - held_;
+    auto all = held_by_all_.load();
+    do {
+      if (all + more > most_removed_memory) return false;
+    } while (!held_by_all_.compare_exchange_weak(all, all + more));
+    held_ = bytes;
+    return true;
+  }
+
+ private:
+  static inline std::atomic<std::uint64_t> held_by_all_{0};
+  std::uint64_t held_ = 0;
+};
 
 /// Rows written at once while an answer arrives: the store is held for some milliseconds at a time.
 constexpr std::size_t slice_rows = 5000;
@@ -222,13 +253,21 @@ class Streamed {
     if (!id.is_string())
       return failed(StoreError::api(zr_api::ApiError::decode("orders.syncPull", "a removed id is not a text")));
     auto& kept = removed_[place];
-    const auto before = kept.capacity();
-    kept.push_back(std::move(id.get_ref<std::string&>()));
-    const auto length = kept.back().size();
-    removed_memory_ += (kept.capacity() - before) * sizeof(std::string) + (length > 15 ? length + 1 : 0);
-    if (removed_memory_ > most_removed_memory)
+    const auto length = id.get_ref<const std::string&>().size();
+    const auto text = length > 15 ? length + 1 : 0;
+    // A full list's old slots are held beside the new while it grows.
+    const auto growth =
+        kept.size() < kept.capacity() ? 0 : std::max<std::size_t>(1, 2 * kept.capacity()) * sizeof(std::string);
+    if (removed_memory_ + growth + text > most_removed_memory)
       return failed(StoreError::api(zr_api::ApiError::refused(
           200, fmt::format("the removed ids take more than {} MB", most_removed_memory >> 20))));
+    if (!removed_claim_.hold(removed_memory_ + growth + text))
+      return failed(StoreError::api(zr_api::ApiError::crowded(
+          200, fmt::format("the removed ids being read take more than {} MB", most_removed_memory >> 20))));
+    const auto before = kept.capacity();
+    kept.push_back(std::move(id.get_ref<std::string&>()));
+    removed_memory_ += (kept.capacity() - before) * sizeof(std::string) + text;
+    removed_claim_.hold(removed_memory_);
     return {};
   }
 
@@ -321,6 +360,7 @@ class Streamed {
   zr_base::MemoryClaim held_claim_;
   std::map<std::size_t, std::vector<std::string>> removed_;
   std::uint64_t removed_memory_ = 0;
+  RemovedClaim removed_claim_;
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;

@@ -359,6 +359,22 @@ TEST_F(Pull, RecordsHeldUntilTheirTableIsNamedShareTheBoundAndTheRemovedIdsOfAWh
   EXPECT_EQ(state().cursor, "d");
 }
 
+/// The removed ids of a whole table of ten times the largest are taken as the office names them, each longer than a
+/// text kept within its own slot.
+TEST_F(Pull, TheRemovedIdsOfAWholeTableOfPricesAreTaken) {
+  const std::string gone = R"("price-102001-10-UN",)";
+  office.fault({"orders.syncPull", "products"},
+               {.flood_bytes = 1'001'000 * gone.size(),
+                .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"d",)"
+                                R"("scope":"s","records":[],"deleted":[)",
+                .flood_piece = gone,
+                .flood_after = R"("last"]}],"serverTime":"2024-05-10T12:00:00.000Z"}}}}])"});
+  const auto report = pull()[0];
+  ASSERT_TRUE(report.ok()) << report.error->text;
+  EXPECT_GE(report.removed, 1'000'000u);
+  EXPECT_EQ(state().cursor, "d");
+}
+
 /// Over a slow line a whole table comes for longer than a request may take: it is taken while it keeps coming, and only
 /// an answer that stops coming, or trickles, for that long fails, as one that may come later.
 TEST_F(Pull, AWholeTableThatComesSlowlyIsTakenAndOneThatStopsComingFails) {
