@@ -53,40 +53,6 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
   return applied;
 }
 
-/// What the removed ids of all the answers being read at once may take: those of a whole table of ten times the largest
-/// catalogue, a million ids of up to two dozen characters, with their list's room to grow. Up to four answers are read
-/// at once, and each of them with this much would take the program past its memory.
-constexpr std::uint64_t most_removed_memory = std::uint64_t{64} << 20;
-
-/// A share of `most_removed_memory`, given back when it ends.
-class RemovedClaim {
- public:
-  RemovedClaim() = default;
-  RemovedClaim(const RemovedClaim&) = delete;
-  RemovedClaim& operator=(const RemovedClaim&) = delete;
-  ~RemovedClaim() { held_by_all_ -= held_; }
-
-  /// Holds `bytes` in all, more or less than before; false, with the share as it was, when the whole would be passed.
-  bool hold(std::uint64_t bytes) {
-    if (bytes <= held_) {
-      held_by_all_ -= held_ - bytes;
-      held_ = bytes;
-      return true;
-    }
-    const auto more = bytes - held_;
-    auto all = held_by_all_.load();
-    do {
-      if (all + more > most_removed_memory) return false;
-    } while (!held_by_all_.compare_exchange_weak(all, all + more));
-    held_ = bytes;
-    return true;
-  }
-
- private:
-  static inline std::atomic<std::uint64_t> held_by_all_{0};
-  std::uint64_t held_ = 0;
-};
-
 /// Rows written at once while an answer arrives: the store is held for some milliseconds at a time.
 constexpr std::size_t slice_rows = 5000;
 
@@ -157,6 +123,12 @@ class Streamed {
         },
         records_annotated_);
     if (keeping_.valid() && !failure_) std::ignore = kept();
+    if (failure_ || !answer) {
+      // Given back at once: the other requests of the pull go on being read beside this one until it is written.
+      removed_.clear();
+      held_.clear();
+      held_claim_.hold(0);
+    }
     if (failure_) return zr_base::fail(*failure_);
     if (!answer) return zr_base::fail(StoreError::api(answer.error()));
     answer_ = std::move(*answer);
@@ -246,29 +218,21 @@ class Streamed {
     return staged_.waiting() >= slice_rows ? keep_slice() : zr_base::Result<>();
   }
 
-  /// The removed ids of the delta that it takes, held apart from the answer's tree, whose memory the other answers
-  /// share: those of a whole table of ten times the largest catalogue have room.
+  /// The removed ids of the delta that it takes, held apart from the answer's tree, from what all answers share: those
+  /// of a whole table of ten times the largest catalogue, a million ids of two dozen characters, have room.
   zr_base::Result<> take_removed(std::size_t place, const zr_base::Json& delta, zr_base::Json& id) {
     if (handling_of(place, delta) == Handling::LeftOut) return {};
     if (!id.is_string())
       return failed(StoreError::api(zr_api::ApiError::decode("orders.syncPull", "a removed id is not a text")));
-    auto& kept = removed_[place];
-    const auto length = id.get_ref<const std::string&>().size();
-    const auto text = length > 15 ? length + 1 : 0;
-    // A full list's old slots are held beside the new while it grows.
-    const auto growth =
-        kept.size() < kept.capacity() ? 0 : std::max<std::size_t>(1, 2 * kept.capacity()) * sizeof(std::string);
-    if (removed_memory_ + growth + text > most_removed_memory)
-      return failed(StoreError::api(zr_api::ApiError::refused(
-          200, fmt::format("the removed ids take more than {} MB", most_removed_memory >> 20))));
-    if (!removed_claim_.hold(removed_memory_ + growth + text))
-      return failed(StoreError::api(zr_api::ApiError::crowded(
-          200, fmt::format("the removed ids being read take more than {} MB", most_removed_memory >> 20))));
-    const auto before = kept.capacity();
-    kept.push_back(std::move(id.get_ref<std::string&>()));
-    removed_memory_ += (kept.capacity() - before) * sizeof(std::string) + text;
-    removed_claim_.hold(removed_memory_);
-    return {};
+    switch (removed_[place].add(id.get_ref<const std::string&>(), zr_base::most_json_memory)) {
+      case RemovedIds::Added::Kept: return {};
+      case RemovedIds::Added::TooMany:
+        return failed(StoreError::api(zr_api::ApiError::refused(
+            200, fmt::format("the removed ids take more than {} MB", zr_base::most_json_memory >> 20))));
+      case RemovedIds::Added::Crowded: break;
+    }
+    return failed(StoreError::api(zr_api::ApiError::crowded(
+        200, fmt::format("what is read from outside takes more than {} MB", zr_base::most_outside_memory >> 20))));
   }
 
   /// Holds the store only for the writing of one slice, which goes on while the next arrives.
@@ -305,7 +269,8 @@ class Streamed {
     }
     auto delta = std::move(*found);
     const auto place = static_cast<std::size_t>(found - answer.deltas.begin());
-    if (auto removed = removed_.find(place); removed != removed_.end()) delta.deleted = std::move(removed->second);
+    // Every removed id of the answer came apart from its tree, to `take_removed`.
+    const auto& removed = removed_[place];
     if (!replaces_ && (starts_over_ || state_.scope != delta.scope)) {
       if (state_.cursor && !starts_over_) {
         outcome.asks_again = true;
@@ -320,10 +285,10 @@ class Streamed {
       if (streamed) {
         // As a delta is applied: removed before as well as after, as a record made anew under another id brings the
         // code of the one it replaces.
-        ZR_TRY(remove_records(connection, table_, delta.deleted));
+        ZR_TRY(remove_records(connection, table_, removed));
         ZR_TRY(staged_.write(connection));
         const auto written = ZR_TRY(connection.integer("select total_changes()"));
-        ZR_TRY(remove_records(connection, table_, delta.deleted));
+        ZR_TRY(remove_records(connection, table_, removed));
         // What was made beside the records came from all of them, those that the answer also removes included.
         if (staged_.makes_beside() && ZR_TRY(connection.integer("select total_changes()")) != written)
           return remake_prices_in_order(connection);
@@ -331,14 +296,14 @@ class Streamed {
       }
       delta.records = std::move(held_[place]);
       streamed_ = delta.records.size();
-      ZR_TRY(apply_delta(connection, table_, delta.records, delta.deleted));
+      ZR_TRY(apply_received_delta(connection, table_, delta.records, removed));
       return {};
     };
     ZR_TRY(replaces_ ? replace_whole(connection, table_, write, ordered) : write());
     const auto count = ZR_TRY(count_rows(connection, table_));
     ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, count, delta.scope));
     outcome.report.received = streamed_;
-    outcome.report.removed = std::max<std::uint64_t>(delta.deleted.size(), replaces_);
+    outcome.report.removed = std::max<std::uint64_t>(removed.size(), replaces_);
     return outcome;
   }
 
@@ -358,9 +323,7 @@ class Streamed {
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
   std::uint64_t held_memory_ = 0;
   zr_base::MemoryClaim held_claim_;
-  std::map<std::size_t, std::vector<std::string>> removed_;
-  std::uint64_t removed_memory_ = 0;
-  RemovedClaim removed_claim_;
+  std::map<std::size_t, RemovedIds> removed_;
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;

@@ -71,7 +71,7 @@ TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemor
                        .flood_before = R"([{"result":{"data":{"json":")",
                        .flood_piece = "a",
                        .flood_after = R"("}}}])"};
-  const Fault removed_ids{.flood_bytes = 20 << 20,
+  const Fault removed_ids{.flood_bytes = 40 << 20,
                           .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"deleted":[)",
                           .flood_piece = R"("gone-id",)",
                           .flood_after = R"("last"]}]}}}}])"};
@@ -87,7 +87,7 @@ TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemor
       {"33 MB of zeros, gzip", "*", zeros(33'000'000, true)},
       {"the pull: 1 GiB of blanks, gzip", "orders.syncPull", blanks},
       {"the pull: 33 MB of zeros", "orders.syncPull", zeros(33'000'000, false)},
-      {"the pull: 20 MB of removed ids", "orders.syncPull", removed_ids},
+      {"the pull: 40 MB of removed ids", "orders.syncPull", removed_ids},
   };
   // Each fault on a line of its own.
   const auto faults = [&] {
