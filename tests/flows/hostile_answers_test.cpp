@@ -111,8 +111,15 @@ TEST_P(HostileFloods, KeepTheProgramWithinItsMemory) {
     start_signed_in();
     const std::string unreadable = t("desktop.unreadable");
     office.fault(target, flood, always);
-    start();
-    check(shows(unreadable), "the start says that the answer could not be read; it shows:\n" + ui().screen_text());
+    // Waited for as they come: they show for three seconds, and the start's other work, which settling waits for,
+    // goes on after them for up to a second here, longer on a busy machine.
+    start(std::nullopt, false);
+    try {
+      ui().wait_until([&] { return shows(unreadable); });
+    } catch (const std::runtime_error& waited) {
+      check(false, fmt::format("the start says that the answer could not be read; {}", waited.what()));
+    }
+    ui().settle();
     ui().key("F5");
     ui().settle();
     ui().advance(600s);
