@@ -257,6 +257,11 @@ void release(Json& value) {
 
 }  // namespace memory
 
+/// Thrown by a cursor whose gauge refused the text, to end the parse where it stands. Met at the end of the text
+/// instead, the parser would copy the token it was reading into its message, twice, and the message once more: a
+/// refused text of 4 MB took 16 MB beside what its reader had claimed for it.
+struct TextRefused {};
+
 /// Walks the text for the parser and tells how far it has come.
 struct Cursor : CharInput {
   const char* at;
@@ -264,8 +269,6 @@ struct Cursor : CharInput {
   /// Digits of lone surrogates not yet passed, ending with the end of the text.
   const char* const* mend = nullptr;
   TokenGauge* gauge = nullptr;
-  /// Where the parser is sent once the gauge refuses the text.
-  const char* stop = nullptr;
 
   char operator*() const {
     if (mend && static_cast<std::size_t>(at - *mend) < replacement_digits.size()) return replacement_digits[at - *mend];
@@ -275,8 +278,7 @@ struct Cursor : CharInput {
   Cursor& operator++() {
     if (gauge && !gauge->step(*at)) {
       *reached = at;
-      at = stop;
-      return *this;
+      throw TextRefused{};
     }
     *reached = ++at;
     if (mend && at == *mend + replacement_digits.size()) ++mend;
@@ -372,9 +374,12 @@ class TreeBuilder : public SaxEvents<TreeBuilder> {
     const char* const end_of_text = text_.data() + text_.size();
     mends_ = lone_surrogates(text_);
     mends_.push_back(end_of_text);
-    const Cursor begin{{}, text_.data(), &reached_, mends_.data(), &gauge_, end_of_text},
-        end{{}, end_of_text, &reached_};
-    const bool parsed = Json::sax_parse(begin, end, this);
+    const Cursor begin{{}, text_.data(), &reached_, mends_.data(), &gauge_}, end{{}, end_of_text, &reached_};
+    bool parsed = false;
+    try {
+      parsed = Json::sax_parse(begin, end, this);
+    } catch (const TextRefused&) {
+    }
     // A refused token ends the text early, where what came before may still read as a whole value.
     if (gauge_.refused() && !gauge_.refused_without_room())
       return fail(JsonFault{JsonFault::Kind::Refused, *gauge_.refused() + position_suffix(text_, offset())});
@@ -520,11 +525,11 @@ struct PieceCursor : CharInput {
     place->at_end();
     const char byte = place->piece[place->at++];
     if (!place->gauge.step(byte)) {
-      // The rest is never read: the parser meets the end of the text.
+      // The rest is never read.
       place->piece.clear();
       place->at = 0;
       place->ended = true;
-      return *this;
+      throw TextRefused{};
     }
     ++place->offset;
     if (byte == '\n')
@@ -557,7 +562,11 @@ class PieceBuilder : public SaxEvents<PieceBuilder> {
 
   Result<Json, JsonFault> build() {
     const PieceCursor begin{{}, &place_, false}, end{{}, &place_, true};
-    const bool parsed = Json::sax_parse(begin, end, this);
+    bool parsed = false;
+    try {
+      parsed = Json::sax_parse(begin, end, this);
+    } catch (const TextRefused&) {
+    }
     const auto refused = place_.gauge.refused_without_room() ? std::nullopt : place_.gauge.refused();
     if (!parsed || place_.gauge.refused()) {
       if (taken_failure_) return fail(JsonFault{JsonFault::Kind::Broken, *taken_failure_});

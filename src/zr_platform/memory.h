@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace zr_platform {
 
 /// Hands back to the system what the heap still keeps of memory that was freed. A large pull frees far more than the
@@ -11,5 +14,9 @@ void give_back_freed_memory();
 /// each pool of the threads that allocate at once, and the program held, idle, well over twice what it uses. Called
 /// first thing, before any thread starts.
 void keep_heap_small();
+
+/// The most memory that the process has held resident at once since it started, in bytes, as the system counts it;
+/// none where it does not say.
+std::optional<std::uint64_t> peak_resident_bytes();
 
 }  // namespace zr_platform

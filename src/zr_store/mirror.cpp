@@ -140,18 +140,18 @@ Stored<> upsert_records(Connection& connection, const PullTable& table, std::spa
   return {};
 }
 
-Stored<> delete_records(Connection& connection, const PullTable& table, std::span<const std::string> ids) {
+/// `ids`: texts, or what is kept of them end to end.
+template <class Ids>
+Stored<> delete_records(Connection& connection, const PullTable& table, const Ids& ids) {
   if (ids.empty()) return {};
   auto* removal = ZR_TRY(connection.cached(fmt::format(R"(delete from "{}" where "id" = ?1)", table.table)));
-  for (const auto& id : ids) ZR_TRY(removal->run({id}));
+  for (const auto& id : ids) ZR_TRY(removal->run({std::string(id)}));
   return {};
 }
 
-}  // namespace
-
-Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table,
-                                  std::span<const zr_base::FreeJson> records,
-                                  std::span<const std::string> removed_ids) {
+template <class Ids>
+Stored<std::uint64_t> apply_delta_removing(Connection& connection, const PullTable& table,
+                                           std::span<const zr_base::FreeJson> records, const Ids& removed_ids) {
   ZR_TRY(connection.transaction([&]() -> Stored<> {
     // Removed before as well as after: a record made anew under another id brings the same unique code.
     ZR_TRY(delete_records(connection, table, removed_ids));
@@ -161,7 +161,20 @@ Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table
   return count_rows(connection, table);
 }
 
-Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids) {
+}  // namespace
+
+Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table,
+                                  std::span<const zr_base::FreeJson> records,
+                                  std::span<const std::string> removed_ids) {
+  return apply_delta_removing(connection, table, records, removed_ids);
+}
+
+Stored<std::uint64_t> apply_received_delta(Connection& connection, const PullTable& table,
+                                           std::span<const zr_base::FreeJson> records, const RemovedIds& removed_ids) {
+  return apply_delta_removing(connection, table, records, removed_ids);
+}
+
+Stored<> remove_records(Connection& connection, const PullTable& table, const RemovedIds& ids) {
   return delete_records(connection, table, ids);
 }
 

@@ -6,6 +6,7 @@
 
 #include "zr_base/json.h"
 #include "zr_store/connection.h"
+#include "zr_store/removed_ids.h"
 #include "zr_store/resources.h"
 
 /// Writing the server's records into the tables that mirror them.
@@ -15,6 +16,9 @@ namespace zr_store::pull {
 /// without an id is skipped.
 Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table,
                                   std::span<const zr_base::FreeJson> records, std::span<const std::string> removed_ids);
+/// The same, with the removed ids of an answer read as it arrived.
+Stored<std::uint64_t> apply_received_delta(Connection& connection, const PullTable& table,
+                                           std::span<const zr_base::FreeJson> records, const RemovedIds& removed_ids);
 Stored<> clear_table(Connection& connection, const PullTable& table);
 /// Replaces a table whole by `write`, inside the caller's transaction, with the triggers that keep other tables from
 /// it set aside: what they keep is then made again from the whole table at once, as they would have made it row by
@@ -29,7 +33,7 @@ Stored<> replace_whole(Connection& connection, const PullTable& table, const std
 /// them once pulled whole. What `Staged::shape_as` takes.
 Stored<std::vector<std::string>> definition_of(Connection& connection, std::string_view table);
 /// The removal of `apply_delta`, for a delta that is written as it arrives, inside a transaction of the caller's.
-Stored<> remove_records(Connection& connection, const PullTable& table, std::span<const std::string> ids);
+Stored<> remove_records(Connection& connection, const PullTable& table, const RemovedIds& ids);
 /// Makes each product's price in each table, in the order of the price sorts, again from the prices as they are.
 Stored<> remake_prices_in_order(Connection& connection);
 Stored<std::uint64_t> count_rows(Connection& connection, const PullTable& table);

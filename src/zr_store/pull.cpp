@@ -53,9 +53,6 @@ Stored<> apply_pulled(Connection& connection, const PullTable& table, const std:
   return applied;
 }
 
-/// What the removed ids of one answer may take: a million short ids of a whole table, with their list's room to grow.
-constexpr std::uint64_t most_removed_memory = std::uint64_t{48} << 20;
-
 /// Rows written at once while an answer arrives: the store is held for some milliseconds at a time.
 constexpr std::size_t slice_rows = 5000;
 
@@ -126,6 +123,12 @@ class Streamed {
         },
         records_annotated_);
     if (keeping_.valid() && !failure_) std::ignore = kept();
+    if (failure_ || !answer) {
+      // Given back at once: the other requests of the pull go on being read beside this one until it is written.
+      removed_.clear();
+      held_.clear();
+      held_claim_.hold(0);
+    }
     if (failure_) return zr_base::fail(*failure_);
     if (!answer) return zr_base::fail(StoreError::api(answer.error()));
     answer_ = std::move(*answer);
@@ -215,21 +218,21 @@ class Streamed {
     return staged_.waiting() >= slice_rows ? keep_slice() : zr_base::Result<>();
   }
 
-  /// The removed ids of the delta that it takes, held apart from the answer's tree, whose memory the other answers
-  /// share: those of a whole table of ten times the largest catalogue have room.
+  /// The removed ids of the delta that it takes, held apart from the answer's tree, from what all answers share: those
+  /// of a whole table of ten times the largest catalogue, a million ids of two dozen characters, have room.
   zr_base::Result<> take_removed(std::size_t place, const zr_base::Json& delta, zr_base::Json& id) {
     if (handling_of(place, delta) == Handling::LeftOut) return {};
     if (!id.is_string())
       return failed(StoreError::api(zr_api::ApiError::decode("orders.syncPull", "a removed id is not a text")));
-    auto& kept = removed_[place];
-    const auto before = kept.capacity();
-    kept.push_back(std::move(id.get_ref<std::string&>()));
-    const auto length = kept.back().size();
-    removed_memory_ += (kept.capacity() - before) * sizeof(std::string) + (length > 15 ? length + 1 : 0);
-    if (removed_memory_ > most_removed_memory)
-      return failed(StoreError::api(zr_api::ApiError::refused(
-          200, fmt::format("the removed ids take more than {} MB", most_removed_memory >> 20))));
-    return {};
+    switch (removed_[place].add(id.get_ref<const std::string&>(), zr_base::most_json_memory)) {
+      case RemovedIds::Added::Kept: return {};
+      case RemovedIds::Added::TooMany:
+        return failed(StoreError::api(zr_api::ApiError::refused(
+            200, fmt::format("the removed ids take more than {} MB", zr_base::most_json_memory >> 20))));
+      case RemovedIds::Added::Crowded: break;
+    }
+    return failed(StoreError::api(zr_api::ApiError::crowded(
+        200, fmt::format("what is read from outside takes more than {} MB", zr_base::most_outside_memory >> 20))));
   }
 
   /// Holds the store only for the writing of one slice, which goes on while the next arrives.
@@ -266,7 +269,8 @@ class Streamed {
     }
     auto delta = std::move(*found);
     const auto place = static_cast<std::size_t>(found - answer.deltas.begin());
-    if (auto removed = removed_.find(place); removed != removed_.end()) delta.deleted = std::move(removed->second);
+    // Every removed id of the answer came apart from its tree, to `take_removed`.
+    const auto& removed = removed_[place];
     if (!replaces_ && (starts_over_ || state_.scope != delta.scope)) {
       if (state_.cursor && !starts_over_) {
         outcome.asks_again = true;
@@ -281,10 +285,10 @@ class Streamed {
       if (streamed) {
         // As a delta is applied: removed before as well as after, as a record made anew under another id brings the
         // code of the one it replaces.
-        ZR_TRY(remove_records(connection, table_, delta.deleted));
+        ZR_TRY(remove_records(connection, table_, removed));
         ZR_TRY(staged_.write(connection));
         const auto written = ZR_TRY(connection.integer("select total_changes()"));
-        ZR_TRY(remove_records(connection, table_, delta.deleted));
+        ZR_TRY(remove_records(connection, table_, removed));
         // What was made beside the records came from all of them, those that the answer also removes included.
         if (staged_.makes_beside() && ZR_TRY(connection.integer("select total_changes()")) != written)
           return remake_prices_in_order(connection);
@@ -292,14 +296,14 @@ class Streamed {
       }
       delta.records = std::move(held_[place]);
       streamed_ = delta.records.size();
-      ZR_TRY(apply_delta(connection, table_, delta.records, delta.deleted));
+      ZR_TRY(apply_received_delta(connection, table_, delta.records, removed));
       return {};
     };
     ZR_TRY(replaces_ ? replace_whole(connection, table_, write, ordered) : write());
     const auto count = ZR_TRY(count_rows(connection, table_));
     ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, count, delta.scope));
     outcome.report.received = streamed_;
-    outcome.report.removed = std::max<std::uint64_t>(delta.deleted.size(), replaces_);
+    outcome.report.removed = std::max<std::uint64_t>(removed.size(), replaces_);
     return outcome;
   }
 
@@ -319,8 +323,7 @@ class Streamed {
   std::map<std::size_t, std::vector<zr_base::FreeJson>> held_;
   std::uint64_t held_memory_ = 0;
   zr_base::MemoryClaim held_claim_;
-  std::map<std::size_t, std::vector<std::string>> removed_;
-  std::uint64_t removed_memory_ = 0;
+  std::map<std::size_t, RemovedIds> removed_;
   std::uint64_t streamed_ = 0;
   bool records_annotated_ = false;
   std::optional<PullAnswer> answer_;

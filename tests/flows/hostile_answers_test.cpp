@@ -1,6 +1,6 @@
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "flows/orders_flow.h"
 #include "zr_base/memory_claim.h"
@@ -47,21 +47,14 @@ TEST_F(HostileAnswers, ASignInWhoseAnswerCouldNotBeReadSaysSo) {
   EXPECT_SHOWS(t("chrome.signOut"));
 }
 
-/// The most this process has held since the peak was last set back, in megabytes.
-double peak_mb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmHWM:")) return std::stod(line.substr(line.find(':') + 1)) / 1024;
-  return 0;
-}
+/// What the office may answer that no record holds, to the pull alone or to every call.
+struct Flood {
+  const char* shape;
+  Target target;
+  Fault fault;
+};
 
-/// What the office may answer that no record holds, to the pull alone or to every call: the program, started on it,
-/// through its first pass, a refresh, a pass on the timer, the orders and the customers, stays within its memory and
-/// says that the answer could not be read; healed, it goes on working.
-TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemory) {
-  if (!std::ifstream("/proc/self/status")) GTEST_SKIP() << "the peak is read from the system's own account";
-  // As the program does as it starts.
-  zr_platform::keep_heap_small();
+std::vector<Flood> floods() {
   const Fault blanks{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true};
   const auto zeros = [](std::uint64_t bytes, bool gzip) {
     return Fault{
@@ -71,11 +64,11 @@ TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemor
                        .flood_before = R"([{"result":{"data":{"json":")",
                        .flood_piece = "a",
                        .flood_after = R"("}}}])"};
-  const struct {
-    const char* shape;
-    Target target;
-    Fault flood;
-  } cases[] = {
+  const Fault removed_ids{.flood_bytes = 40 << 20,
+                          .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"deleted":[)",
+                          .flood_piece = R"("gone-id",)",
+                          .flood_after = R"("last"]}]}}}}])"};
+  return {
       {"1 GiB of blanks, gzip", "*", blanks},
       {"one text of 5 MB", "*", one_text},
       {"8 MB of zeros", "*", zeros(8 << 20, false)},
@@ -83,40 +76,67 @@ TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemor
       {"33 MB of zeros, gzip", "*", zeros(33'000'000, true)},
       {"the pull: 1 GiB of blanks, gzip", "orders.syncPull", blanks},
       {"the pull: 33 MB of zeros", "orders.syncPull", zeros(33'000'000, false)},
+      {"the pull: 40 MB of removed ids", "orders.syncPull", removed_ids},
   };
+}
+
+/// "the pull: 33 MB of zeros" as "ThePull33MBOfZeros".
+std::string test_name(const testing::TestParamInfo<Flood>& flood) {
+  std::string name;
+  bool word_begins = true;
+  for (const char letter : std::string_view(flood.param.shape)) {
+    const bool kept = std::isalnum(static_cast<unsigned char>(letter)) != 0;
+    if (kept) name += word_begins ? static_cast<char>(std::toupper(static_cast<unsigned char>(letter))) : letter;
+    word_begins = !kept;
+  }
+  return name;
+}
+
+class HostileFloods : public Flow, public testing::WithParamInterface<Flood> {};
+
+/// The program, started on the flood, through its first pass, a refresh, a pass on the timer, the orders and the
+/// customers, stays within its memory and says that the answer could not be read; healed, it goes on working.
+TEST_P(HostileFloods, KeepTheProgramWithinItsMemory) {
+  if (!zr_platform::peak_resident_bytes()) GTEST_SKIP() << "the system does not say what the process held";
+  // As the program does as it starts.
+  zr_platform::keep_heap_small();
+  const auto& [shape, target, flood] = GetParam();
   // Each fault on a line of its own.
   const auto faults = [&] {
     std::string found;
-    const auto check = [&](bool holds, std::string_view shape, std::string_view what) {
-      if (!holds) found += fmt::format("{}: {}\n", shape, what);
+    const auto check = [&](bool holds, std::string_view what) {
+      if (!holds) found += fmt::format("{}\n", what);
     };
     const auto shows = [&](const std::string& text) { return ui().screen_text().find(text) != std::string::npos; };
     start_signed_in();
     const std::string unreadable = t("desktop.unreadable");
-    for (const auto& [shape, target, flood] : cases) {
-      office.heal();
-      office.fault(target, flood, always);
-      std::ofstream("/proc/self/clear_refs") << "5";
-      start();
-      check(shows(unreadable), shape, "the start says that the answer could not be read");
-      ui().key("F5");
-      ui().settle();
-      ui().advance(600s);
-      ui().settle();
-      ui().press(t("nav.orders"));
-      ui().settle();
-      ui().press(t("nav.customers"));
-      ui().settle();
-      const double peak = peak_mb();
-      check(peak < 150, shape, fmt::format("held {:.0f} MB", peak));
-      check(!shows(t("desktop.offline.noConnection")), shape, "nothing says that there is no connection");
-
-      office.heal();
-      ui().press(t("nav.orders"));
-      ui().advance(4s);
-      if (ui().shows(t("globalError.retry"))) ui().press(t("globalError.retry"));
-      check(shows(t("orders.count", {{"total", ""}})), shape, "healed, the orders come");
+    office.fault(target, flood, always);
+    // Waited for as they come: they show for three seconds, and the start's other work, which settling waits for,
+    // goes on after them for up to a second here, longer on a busy machine.
+    start(std::nullopt, false);
+    try {
+      ui().wait_until([&] { return shows(unreadable); });
+    } catch (const std::runtime_error& waited) {
+      check(false, fmt::format("the start says that the answer could not be read; {}", waited.what()));
     }
+    ui().settle();
+    ui().key("F5");
+    ui().settle();
+    ui().advance(600s);
+    ui().settle();
+    ui().press(t("nav.orders"));
+    ui().settle();
+    ui().press(t("nav.customers"));
+    ui().settle();
+    const double peak = static_cast<double>(zr_platform::peak_resident_bytes().value_or(0)) / (1 << 20);
+    check(peak < 150, fmt::format("held {:.0f} MB", peak));
+    check(!shows(t("desktop.offline.noConnection")), "nothing says that there is no connection");
+
+    office.heal();
+    ui().press(t("nav.orders"));
+    ui().advance(4s);
+    if (ui().shows(t("globalError.retry"))) ui().press(t("globalError.retry"));
+    check(shows(t("orders.count", {{"total", ""}})), "healed, the orders come");
     return found;
   };
   // The peak is of the whole process, which earlier tests of the program leave larger: it runs in one of its own.
@@ -127,8 +147,11 @@ TEST_F(HostileAnswers, AFloodOnThePullOrOnEveryCallKeepsTheProgramWithinItsMemor
         std::fputs(found.c_str(), stderr);
         std::exit(found.empty() ? 0 : 1);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(0), "")
+      << shape;
 }
+
+INSTANTIATE_TEST_SUITE_P(OnThePullOrOnEveryCall, HostileFloods, testing::ValuesIn(floods()), test_name);
 
 class HostileOrderAnswers : public OrdersFlow {};
 

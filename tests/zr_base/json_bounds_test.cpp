@@ -27,6 +27,13 @@ double peak_mb() {
   return 0;
 }
 
+double resident_mb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(line.find(':') + 1)) / 1024;
+  return 0;
+}
+
 /// From here on the peak counts anew.
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -121,6 +128,33 @@ TEST(JsonBounds, RefusesAWholeBodyAtItsBoundOfTheSmallestValuesOrOneValue) {
     ASSERT_FALSE(read) << refused;
     EXPECT_TRUE(text::contains(read.error(), refused)) << read.error();
     EXPECT_LT(peak, budget_mb) << refused;
+  }
+}
+
+/// A text refused at its bound takes, while it is refused, no more than its reader claimed for it from what the
+/// answers share: four times the text read, as it is gathered twice, each in a buffer that doubles.
+TEST(JsonBounds, ATextRefusedAtItsBoundTakesNoMoreThanItsReaderClaimed) {
+  const std::string body = R"([{"result":{"data":{"json":")" + std::string(5 * mib, 'a') + R"("}}}])";
+  const double claimed_mb = 4.0 * TokenBounds{}.most_string_bytes / mib;
+  for (const bool pieces : {false, true}) {
+    NothingTaken taker;
+    std::string_view rest = body;
+    const auto next_piece = [&] {
+      std::string piece(rest.substr(0, 64 << 10));
+      rest.remove_prefix(piece.size());
+      return piece;
+    };
+    const auto before = resident_mb();
+    reset_peak();
+    const auto read =
+        pieces ? parse_json_pieces(next_piece, taker,
+                                   {.most_taken_bytes = 32 * mib, .most_kept_bytes = 64 * mib, .shares_memory = true})
+               : parse_answer_json(body);
+    const auto taken = peak_mb() - before;
+    const char* how = pieces ? "read in pieces" : "read whole";
+    ASSERT_FALSE(read) << how;
+    EXPECT_TRUE(text::contains(read.error().text, "a text is longer than")) << how << ": " << read.error().text;
+    EXPECT_LT(taken, claimed_mb + 2) << how;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/store.h"
 #include "zr_api/transport.h"
+#include "zr_base/memory_claim.h"
 #include "zr_base/path.h"
 #include "zr_store/mirror.h"
 #include "zr_store/outbox.h"
@@ -321,7 +322,7 @@ TEST_F(Pull, AnAnswerThatABoundRefusesIsNotRead) {
 
 /// Records that come before their table is named are held until it is, as much as an answer held whole may take of
 /// what the answers share, and a longer run of them is refused as unreadable; the removed ids of a whole table of ten
-/// times the largest are taken, held apart from that share.
+/// times the largest are taken.
 TEST_F(Pull, RecordsHeldUntilTheirTableIsNamedShareTheBoundAndTheRemovedIdsOfAWholeTableAreTaken) {
   const std::string record =
       R"({"id":"p","codigoProduto":7,"descricao":"Caneca de porcelana 300 ml","ativo":"S","unidade":"UN",)"
@@ -356,6 +357,39 @@ TEST_F(Pull, RecordsHeldUntilTheirTableIsNamedShareTheBoundAndTheRemovedIdsOfAWh
   ASSERT_TRUE(report.ok()) << report.error->text;
   EXPECT_GE(report.removed, 1'000'000u);
   EXPECT_THAT(column(store, "select id from sk_products"), ElementsAre("p"));
+  EXPECT_EQ(state().cursor, "d");
+}
+
+/// The removed ids of a whole table of ten times the largest, each longer than a text kept within its own slot, are
+/// taken as the office names them, from what the answers being read share: while the others hold it, the answer is not
+/// read, and a run of them longer than any table is refused as unreadable.
+TEST_F(Pull, TheRemovedIdsOfAWholeTableOfPricesAreTakenWithinWhatTheAnswersShare) {
+  const auto removing = [](std::uint64_t ids) {
+    const std::string gone = R"("price-102001-10-UN",)";
+    return Fault{.flood_bytes = ids * gone.size(),
+                 .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"d",)"
+                                 R"("scope":"s","records":[],"deleted":[)",
+                 .flood_piece = gone,
+                 .flood_after = R"("last"]}],"serverTime":"2024-05-10T12:00:00.000Z"}}}}])"};
+  };
+  office.fault({"orders.syncPull", "products"}, removing(1'001'000), 2);
+  {
+    zr_base::MemoryClaim others;
+    ASSERT_TRUE(others.hold(zr_base::most_outside_memory - (std::uint64_t{8} << 20)));
+    const auto report = pull()[0];
+    ASSERT_FALSE(report.ok());
+    EXPECT_TRUE(report.unreadable()) << report.error->text;
+    EXPECT_FALSE(state().cursor);
+  }
+  auto report = pull()[0];
+  ASSERT_TRUE(report.ok()) << report.error->text;
+  EXPECT_GE(report.removed, 1'000'000u);
+  EXPECT_EQ(state().cursor, "d");
+
+  office.fault({"orders.syncPull", "products"}, removing(2'000'000));
+  report = pull()[0];
+  ASSERT_FALSE(report.ok());
+  EXPECT_TRUE(report.unreadable()) << report.error->text;
   EXPECT_EQ(state().cursor, "d");
 }
 

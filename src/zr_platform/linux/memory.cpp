@@ -2,6 +2,9 @@
 
 #include <malloc.h>
 
+#include <fstream>
+#include <string>
+
 namespace zr_platform {
 
 void give_back_freed_memory() { malloc_trim(0); }
@@ -13,6 +16,13 @@ void keep_heap_small() {
   constexpr int kept_free = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, from_the_system);
   mallopt(M_TRIM_THRESHOLD, kept_free);
+}
+
+std::optional<std::uint64_t> peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(line.find(':') + 1)) * 1024;
+  return std::nullopt;
 }
 
 }  // namespace zr_platform

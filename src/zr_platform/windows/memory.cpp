@@ -2,11 +2,22 @@
 
 #include <malloc.h>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <psapi.h>
+
 namespace zr_platform {
 
 void give_back_freed_memory() { _heapmin(); }
 
 // The process's heap hands back what is freed as it goes.
 void keep_heap_small() {}
+
+std::optional<std::uint64_t> peak_resident_bytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return std::nullopt;
+  return counters.PeakWorkingSetSize;
+}
 
 }  // namespace zr_platform
