@@ -103,23 +103,31 @@ TEST_F(ShortWindow, ThePageHeadScrollsAwayWithTheRowsOnlyWhereItWouldLeaveThemNo
     const char* head_key;
     Size room;
     bool head_stays;
+    /// A button of the section that opens the page in place of its own, pressed back after.
+    const char* opened_by = nullptr;
   };
-  for (const auto& [section, list, head_key, room, head_stays] :
+  for (const auto& [section, list, head_key, room, head_stays, opened_by] :
        {Case{"Ctrl+4", "orders-list", "orders.newOrder", twice_the_scale, false},
         Case{"Ctrl+3", "products-list", "stockAlerts.title", twice_the_scale, false},
+        Case{"Ctrl+3", "stock-alerts-list", "stockAlerts.all", twice_the_scale, false, "stockAlerts.title"},
         Case{"Ctrl+5", "reports-page", "reports.export.excel", twice_the_scale, false},
         Case{"Ctrl+3", "products-list", "stockAlerts.title", {1280, 820}, true},
         Case{"Ctrl+3", "products-list", "stockAlerts.title", {360, 800}, true},
+        Case{"Ctrl+3", "stock-alerts-list", "stockAlerts.all", {1280, 820}, true, "stockAlerts.title"},
+        Case{"Ctrl+3", "stock-alerts-list", "stockAlerts.all", {360, 800}, true, "stockAlerts.title"},
         Case{"Ctrl+4", "orders-list", "orders.newOrder", {1280, 820}, true},
         Case{"Ctrl+4", "orders-list", "orders.newOrder", {360, 800}, true}}) {
-    const std::string where = fmt::format("{} at {}x{}", section, room.width, room.height);
+    const std::string where =
+        fmt::format("{}{} at {}x{}", section, opened_by ? " then opened" : "", room.width, room.height);
     ui().resize(room);
     ui().key(section);
+    if (opened_by) ui().press(t(opened_by));
     ui().wheel(list, 600);
     const auto head = ui().find(t(head_key));
     EXPECT_EQ(in_sight(head, room), head_stays) << where << ": " << described(head);
     const auto rows = ui().rows();
     EXPECT_GE(std::ranges::count_if(rows, [&](const auto& seen) { return in_sight(seen, room); }), 3) << where;
+    if (opened_by) ui().press("back");
   }
 }
 

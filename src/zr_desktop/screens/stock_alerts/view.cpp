@@ -9,6 +9,8 @@ namespace {
 using enum StockAlertKind;
 
 constexpr float row_height = 72;
+constexpr float row_gap = 8;
+constexpr float page_gap = 12;
 
 std::string kind_label(const Translations& t, StockAlertKind kind) {
   return t(fmt::format("stockAlerts.kind.{}", zr_base::enum_name(kind)));
@@ -55,8 +57,16 @@ Element alert_row(const StockAlerts& state, const Alert& alert, const ViewContex
   return state.product(code) ? entry.on_press(send(OpenProduct{code})) : entry;
 }
 
-Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Message>& send) {
-  if (!state.loaded) return loading_rows(6, row_height).height(fill).clip();
+/// Below the page's head: three entries.
+float least_rows_room() {
+  constexpr float rows = 3;
+  return rows * (row_height + row_gap);
+}
+
+/// The entries fill the room they are given and scroll, or, where the page scrolls whole, take the height of their
+/// rows.
+Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Message>& send, bool scrolls) {
+  if (!state.loaded) return scrolls ? loading_rows(6, row_height).height(fill).clip() : loading_rows(6, row_height);
   if (state.listed.empty())
     return card(empty_state(ctx.t("stockAlerts.emptyTitle"), ctx.t("stockAlerts.emptyDescription")));
   struct Shown {
@@ -67,22 +77,36 @@ Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Messag
     return alert_row(state, state.listed[index], shown.ctx, shown.send);
   };
   const Element rows = windowed(state.listed.size(), row_height, {state, Shown{ctx, send}, build})
-                           .spacing(8)
+                           .spacing(row_gap)
                            .on_visible(send.with<RowsShown>())
                            .label(ctx.t("stockAlerts.title"))
                            .role(Role::List);
-  return scroll(container(rows).padding({.bottom = 24})).height(fill).id(list_id);
+  const Element shown = container(rows).padding({.bottom = 24});
+  return scrolls ? scroll(shown).height(fill).id(list_id) : shown;
+}
+
+struct Shown {
+  ViewContext ctx;
+  Send<Message> send;
+};
+
+Element listing(const StockAlerts& state, const Shown& shown, Size room) {
+  const auto& [ctx, send] = shown;
+  const Element head = column({back_link(ctx.t("products.title"), send(Close{})),
+                               heading(ctx.t("stockAlerts.title"), 20).role(Role::Heading),
+                               kind_chips(*state.filter, ctx, send), muted(day_line(*state.filter, ctx))})
+                           .spacing(page_gap);
+  if (head_leaves_room(ctx, head, room, least_rows_room(), page_gap))
+    return fixed_page(ctx, column({head, body(state, ctx, send, true)}).spacing(page_gap));
+  // The list's own id: a chosen kind starts it again at its top.
+  return scrolling_page(ctx, list_id, column({head, body(state, ctx, send, false)}).spacing(page_gap));
 }
 
 }  // namespace
 
 Element view(const StockAlerts& state, const ViewContext& ctx, const Send<Message>& send) {
   if (!state.filter) return {};
-  return fixed_page(
-      ctx, column({back_link(ctx.t("products.title"), send(Close{})),
-                   heading(ctx.t("stockAlerts.title"), 20).role(Role::Heading), kind_chips(*state.filter, ctx, send),
-                   muted(day_line(*state.filter, ctx)), body(state, ctx, send)})
-               .spacing(12));
+  return responsive({state, Shown{ctx, send}, listing}).height(fill);
 }
 
 }  // namespace zr_desktop::screens::stock_alerts
