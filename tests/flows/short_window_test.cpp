@@ -69,6 +69,11 @@ TEST_F(ShortWindow, KeepsInSightEveryControlThatTheKeyboardReachesOnEachPage) {
     }
     EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << section;
   }
+  // The stock alerts, where the page scrolls whole, down to the last alert.
+  ui().key("Ctrl+3");
+  ui().press(t("stockAlerts.title"));
+  EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the stock alerts";
+  ui().press("back");
   // The menu of a narrow window, down to the sign-out at its foot.
   ui().press(t("chrome.openMenu"));
   EXPECT_THAT(stops_out_of_sight(twice_the_scale), testing::IsEmpty()) << "the menu";
