@@ -469,6 +469,15 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
       ASSERT_TRUE(must(store.run(holds_products)));
       expect_typed_customers_as_by_reading(store, fmt::format("{}: {}, held", size, write));
       expect_typed_products_as_by_reading(store, fmt::format("{}: {}, held", size, write));
+      // Counted anew from the sets that holding kept in the store, as on a connection opened later, which holds
+      // nothing in memory.
+      execute(store, "delete from customers_found");
+      must(store.run([](Connection& connection) -> Stored<> {
+        connection.held("customers").reset();
+        return {};
+      }));
+      expect_typed_customers_as_by_reading(store, fmt::format("{}: {}, counted from the sets", size, write));
+      expect_chosen_customers_as_by_reading(store, fmt::format("{}: {}, counted from the sets", size, write));
     }
   };
   std::vector<std::future<void>> runs;
