@@ -73,6 +73,13 @@ std::string_view bills_condition(zr_api::BillsFilter bills) {
   return "(titulos_abertos > 0 and titulos_vencidos = 0)";
 }
 
+MarkKind in_order_kind(zr_api::CustomerSort sort) {
+  return static_cast<MarkKind>(static_cast<std::int64_t>(MarkKind::InOrder) + static_cast<std::int64_t>(sort));
+}
+
+/// A part's number as its mark, so that the parts sort as their numbers do.
+std::string part_mark(std::size_t part) { return fmt::format("{:010}", part); }
+
 /// The smallest text that is greater than every text that begins with `prefix`; none where there is no such text.
 std::optional<std::string> after_all_beginning(std::string prefix) {
   while (!prefix.empty()) {
@@ -204,6 +211,16 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
     put_marks(marks, word_kind(texts), std::move(words));
     put_marks(marks, pair_kind(texts), std::move(pairs));
   }
+  for (const auto sort : zr_base::enum_values<zr_api::CustomerSort>()) {
+    const auto& order = held.order(sort);
+    for (std::size_t first = 0; first < order.size(); first += in_order_part) {
+      std::string rows;
+      for (std::size_t at = first; at < std::min(order.size(), first + in_order_part); ++at)
+        for (std::size_t byte = 0; byte < 8; ++byte)
+          rows.push_back(static_cast<char>(static_cast<std::uint64_t>(held.row(order[at])) >> (8 * byte) & 0xff));
+      marks.push_back({in_order_kind(sort), part_mark(first / in_order_part), std::move(rows)});
+    }
+  }
   // The states and places as the filters compare them, from the index of the places.
   Gathered states, places;
   ZR_TRY(reader.execute(fmt::format("select trim(end_uf), trim(end_cidade), rowid from sk_customers indexed by "
@@ -252,6 +269,29 @@ Stored<CustomerSet> marked(Connection& connection, MarkKind kind, std::string_vi
                                                 [](Row& row) { return row.value(0); }));
   const auto* bytes = kept ? std::get_if<std::string>(&*kept) : nullptr;
   return bytes ? CustomerSet::from_kept(*bytes) : CustomerSet{};
+}
+
+Stored<std::vector<std::int64_t>> in_order_of(Connection& connection, zr_api::CustomerSort sort, const CustomerSet& set,
+                                              std::uint32_t offset, std::uint32_t limit) {
+  std::vector<std::int64_t> rows;
+  std::uint64_t passed = 0;
+  const auto end = std::uint64_t{offset} + limit;
+  auto* part_at = ZR_TRY(connection.cached("select customers from customer_marks where kind = ?1 and mark = ?2"));
+  for (std::size_t part = 0; passed < end; ++part) {
+    std::optional<std::string> kept;
+    ZR_TRY(part_at->run({static_cast<std::int64_t>(in_order_kind(sort)), part_mark(part)}, [&](Row& row) {
+      if (const auto value = row.value(0); const auto* bytes = std::get_if<std::string>(&value)) kept = *bytes;
+    }));
+    if (!kept) break;
+    for (std::size_t at = 0; at + 8 <= kept->size() && passed < end; at += 8) {
+      std::uint64_t row = 0;
+      for (std::size_t byte = 0; byte < 8; ++byte)
+        row |= std::uint64_t{static_cast<unsigned char>((*kept)[at + byte])} << (8 * byte);
+      if (!set.has(static_cast<std::int64_t>(row))) continue;
+      if (passed++ >= offset) rows.push_back(static_cast<std::int64_t>(row));
+    }
+  }
+  return rows;
 }
 
 Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key) {

@@ -27,7 +27,7 @@ class CustomerSet {
   static CustomerSet of(const std::vector<std::int64_t>& rows);
   /// As the store keeps it: the bits, or where they are few, the steps from one row id to the next.
   [[nodiscard]] std::string kept() const;
-  /// One bit for each row id from 0, eight to a byte from the lowest, as the statements' `in_row_set` tests them.
+  /// One bit for each row id from 0, eight to a byte from the lowest.
   [[nodiscard]] std::string bits() const;
   /// The row ids, ascending.
   [[nodiscard]] std::vector<std::int64_t> rows() const;
@@ -59,7 +59,13 @@ enum class MarkKind : std::int64_t {
   Place,
   /// The kind of bills as the office names it: "bills", "overdue" or "clear".
   Bills,
+  /// The row ids of the active customers in the order of the first sort, a part of `in_order_part` at a time, under
+  /// the part's number; those of each further sort under the kind that follows.
+  InOrder,
 };
+
+/// How many row ids each part of a sort's order holds.
+inline constexpr std::size_t in_order_part = 1024;
 
 struct CustomerMark {
   MarkKind kind;
@@ -77,6 +83,10 @@ Stored<bool> customer_marks_current(Connection& connection);
 
 /// The set kept under this mark; empty where none is.
 Stored<CustomerSet> marked(Connection& connection, MarkKind kind, std::string_view mark);
+/// The row ids of the set in the order of the sort, from the `offset`th of them, at most `limit`: the order read a part
+/// at a time until they are found.
+Stored<std::vector<std::int64_t>> in_order_of(Connection& connection, zr_api::CustomerSort sort, const CustomerSet& set,
+                                              std::uint32_t offset, std::uint32_t limit);
 /// The customers whose key of these texts holds `key`, a folded typed text; none where it has more than two words,
 /// whose sets of pairs would find more than hold it.
 Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key);

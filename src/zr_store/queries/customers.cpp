@@ -577,20 +577,22 @@ Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_a
       values, customer_from_row);
 }
 
-/// The page of the customers that a set holds, in the order of the sort: where they are many, the sort's index walked
-/// and each row id tested in the set, which stops at the end of the page and reads no customer outside it; else looked
-/// up by row id and sorted. Walked by the statements, a text's matches were each read from its index first, 34 ms for
-/// "emporio" on a store just opened at thirty times the large set.
+Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const std::vector<std::int64_t>& rows);
+
+/// The page of the customers that a set holds, in the order of the sort: where they are many, the store's kept order
+/// of the sort read until the page is full, each row id tested in the set, and only the page's customers read; else
+/// looked up by row id and sorted. The sort's index walked so passed every customer before the first found, as where
+/// names that begin alike lie together late in the order: 20 ms for "emporio" on a store just opened at thirty times
+/// the large set; through the statements, reading every match from the index of the pieces, 34 ms.
 Stored<std::vector<zr_api::Customer>> page_of_set(Connection& connection, const zr_api::CustomersQuery& query,
                                                   const Marked& marked) {
   const auto sort = query.filters.sort;
   const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
-  if (walks_in_order(marked.found.customers, marked.active, rows_of_page))
-    return connection.rows(fmt::format("select {} from sk_customers indexed by {} where {} and in_row_set(?1, rowid) "
-                                       "order by {} limit {} offset {}",
-                                       customer_columns, index_in_order(sort), active_customer,
-                                       customers_in_order(sort), query.limit, query.offset),
-                           {marked.customers.bits()}, customer_from_row);
+  // The kept order costs eight bytes for each customer that it passes, where a customer looked up by row id costs a
+  // few pages of the store.
+  if (marked.found.customers * static_cast<std::int64_t>(2 * in_order_part) > marked.active &&
+      static_cast<std::uint64_t>(marked.found.customers) > rows_of_page)
+    return customers_at(connection, ZR_TRY(in_order_of(connection, sort, marked.customers, query.offset, query.limit)));
   Values values;
   std::vector<std::string> ids;
   for (const auto row : marked.customers.rows()) ids.push_back(placeholder(values, row));
@@ -821,8 +823,9 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
     return {};
   };
   if (Values none; typed && where_clause(query, {}, none) == active_customer) {
-    // Held in memory, what was asked again walks the sort's order, or finds the few that the count says it finds.
-    if (!kept) ZR_TRY(counted_by_marks());
+    // Held in memory, what was asked again walks the sort's order, or finds the few that the count says it finds. A
+    // tax id is found there at the cost of the few that hold it, where the index of its pieces reads more.
+    if (!kept && std::ranges::count(alternatives.kinds, SearchMatch::Document) == 0) ZR_TRY(counted_by_marks());
     if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives))) return std::move(*page);
   }
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;

@@ -59,6 +59,10 @@ class HeldCustomers {
   std::vector<Entry> in_state(std::string_view state) const;
   /// The one of this code, if active.
   std::optional<Entry> coded(std::int64_t code) const;
+  /// The entries in the order of the sort.
+  const std::vector<Entry>& order(zr_api::CustomerSort sort) const {
+    return orders_.at(static_cast<std::size_t>(sort));
+  }
   /// Each entry's place in the sort.
   const std::vector<std::uint32_t>& places(zr_api::CustomerSort sort) const {
     return places_.at(static_cast<std::size_t>(sort));
