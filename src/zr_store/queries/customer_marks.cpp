@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
@@ -50,17 +51,31 @@ MarkKind pair_kind(CustomerTexts texts) {
                                            : MarkKind::CityPair;
 }
 
-/// The row ids of each mark, gathered in ascending order of row id.
-using Gathered = std::map<std::string, std::vector<std::int64_t>, std::less<>>;
+/// The row ids of each mark, gathered in ascending order of row id: of the words and pairs of words, by the texts that
+/// the held customers keep; of the states and places, by their own.
+using Gathered = std::unordered_map<std::string_view, std::vector<std::int64_t>>;
+using GatheredTexts = std::map<std::string, std::vector<std::int64_t>, std::less<>>;
 
-void gather(Gathered& gathered, std::string_view mark, std::int64_t row) {
+template <class Marks>
+void gather(Marks& gathered, std::string_view mark, std::int64_t row) {
   auto found = gathered.find(mark);
-  if (found == gathered.end()) found = gathered.emplace(std::string(mark), std::vector<std::int64_t>{}).first;
+  if (found == gathered.end())
+    found = gathered.emplace(typename Marks::key_type(mark), std::vector<std::int64_t>{}).first;
   if (found->second.empty() || found->second.back() != row) found->second.push_back(row);
 }
 
-void put_marks(std::vector<CustomerMark>& marks, MarkKind kind, Gathered&& gathered) {
-  for (auto& [mark, rows] : gathered) marks.push_back({kind, mark, CustomerSet::of(rows).kept()});
+template <class Marks>
+void put_marks(std::vector<CustomerMark>& marks, MarkKind kind, Marks&& gathered) {
+  for (auto& [mark, rows] : gathered) marks.push_back({kind, std::string(mark), CustomerSet::of(rows).kept()});
+}
+
+/// The pairs, gathered as they stand in the keys, kept as the second word, a blank and the first.
+void put_pairs(std::vector<CustomerMark>& marks, MarkKind kind, Gathered&& gathered) {
+  for (auto& [pair, rows] : gathered) {
+    const auto blank = pair.find(' ');
+    marks.push_back(
+        {kind, fmt::format("{} {}", pair.substr(blank + 1), pair.substr(0, blank)), CustomerSet::of(rows).kept()});
+  }
 }
 
 /// As the search's filter of bills compares them.
@@ -205,24 +220,28 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
                                                                      : held.city_key(entry));
       for (std::size_t at = 0; at < in_key.size(); ++at) {
         gather(words, in_key[at], row);
-        if (at > 0) gather(pairs, fmt::format("{} {}", in_key[at], in_key[at - 1]), row);
+        if (at > 0) {
+          const auto* first = in_key[at - 1].data();
+          gather(pairs,
+                 std::string_view(first, static_cast<std::size_t>(in_key[at].data() + in_key[at].size() - first)), row);
+        }
       }
     }
     put_marks(marks, word_kind(texts), std::move(words));
-    put_marks(marks, pair_kind(texts), std::move(pairs));
+    put_pairs(marks, pair_kind(texts), std::move(pairs));
   }
   for (const auto sort : zr_base::enum_values<zr_api::CustomerSort>()) {
     const auto& order = held.order(sort);
     for (std::size_t first = 0; first < order.size(); first += in_order_part) {
+      // Each row id in as few bytes as it needs: the order is read from its start until the page is full.
       std::string rows;
       for (std::size_t at = first; at < std::min(order.size(), first + in_order_part); ++at)
-        for (std::size_t byte = 0; byte < 8; ++byte)
-          rows.push_back(static_cast<char>(static_cast<std::uint64_t>(held.row(order[at])) >> (8 * byte) & 0xff));
+        put_varint(rows, static_cast<std::uint64_t>(held.row(order[at])));
       marks.push_back({in_order_kind(sort), part_mark(first / in_order_part), std::move(rows)});
     }
   }
   // The states and places as the filters compare them, from the index of the places.
-  Gathered states, places;
+  GatheredTexts states, places;
   ZR_TRY(reader.execute(fmt::format("select trim(end_uf), trim(end_cidade), rowid from sk_customers indexed by "
                                     "idx_sk_customers_by_place where {} and trim(end_uf) is not null order by 3",
                                     active_customer),
@@ -283,12 +302,16 @@ Stored<std::vector<std::int64_t>> in_order_of(Connection& connection, zr_api::Cu
       if (const auto value = row.value(0); const auto* bytes = std::get_if<std::string>(&value)) kept = *bytes;
     }));
     if (!kept) break;
-    for (std::size_t at = 0; at + 8 <= kept->size() && passed < end; at += 8) {
-      std::uint64_t row = 0;
-      for (std::size_t byte = 0; byte < 8; ++byte)
-        row |= std::uint64_t{static_cast<unsigned char>((*kept)[at + byte])} << (8 * byte);
-      if (!set.has(static_cast<std::int64_t>(row))) continue;
-      if (passed++ >= offset) rows.push_back(static_cast<std::int64_t>(row));
+    std::uint64_t row = 0;
+    int shift = 0;
+    for (const char c : *kept) {
+      if (passed == end) break;
+      row |= std::uint64_t{static_cast<unsigned char>(c) & 0x7fu} << shift;
+      shift += 7;
+      if ((static_cast<unsigned char>(c) & 0x80) != 0) continue;
+      if (set.has(static_cast<std::int64_t>(row)) && passed++ >= offset) rows.push_back(static_cast<std::int64_t>(row));
+      row = 0;
+      shift = 0;
     }
   }
   return rows;

@@ -588,8 +588,8 @@ Stored<std::vector<zr_api::Customer>> page_of_set(Connection& connection, const 
                                                   const Marked& marked) {
   const auto sort = query.filters.sort;
   const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
-  // The kept order costs eight bytes for each customer that it passes, where a customer looked up by row id costs a
-  // few pages of the store.
+  // The kept order costs a few bytes for each customer that it passes, where a customer looked up by row id costs a few
+  // pages of the store.
   if (marked.found.customers * static_cast<std::int64_t>(2 * in_order_part) > marked.active &&
       static_cast<std::uint64_t>(marked.found.customers) > rows_of_page)
     return customers_at(connection, ZR_TRY(in_order_of(connection, sort, marked.customers, query.offset, query.limit)));
