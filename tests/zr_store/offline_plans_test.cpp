@@ -616,6 +616,16 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
        chosen({.bills = {zr_api::BillsFilter::Bills}, .sort = CustomerSort::Recent})},
   };
   for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+  // Counted anew from the customers' sets that holding keeps in the store, on a connection that holds nothing of them
+  // in memory, as one opened later.
+  must(store.hold_searched());
+  execute(store, "delete from customers_found");
+  must(store.run([](Connection& connection) -> Stored<> {
+    connection.held("customers").reset();
+    return {};
+  }));
+  for (const auto& [what, question] : questions)
+    EXPECT_THAT(full_scans(store, question), IsEmpty()) << what << ", counted from the sets";
 }
 
 /// The steps of the plans of every statement that `question` runs which sort what they read before the page is known.
