@@ -726,7 +726,8 @@ std::vector<HeldCustomers::Entry> slice(std::span<const HeldCustomers::Entry> en
 /// else every one found is counted, and where they are many, the count is kept and what was found is kept in order.
 Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, const zr_api::CustomersQuery& query,
                                                         std::string_view typed, const std::string& question,
-                                                        const Alternatives& alternatives) {
+                                                        const Alternatives& alternatives,
+                                                        const std::optional<Found>& counted) {
   const auto as = typed_as(typed);
   if (as.key.empty()) return std::nullopt;
   const HeldCustomers::Sought sought{.key = as.key, .code = as.code, .document = as.document, .state = as.state};
@@ -745,7 +746,7 @@ Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, 
       kept_last.reset();
       last = nullptr;
     }
-    const auto kept = ZR_TRY(kept_found(connection, question));
+    const auto kept = counted ? counted : ZR_TRY(kept_found(connection, question));
     std::optional<std::vector<HeldCustomers::Entry>> entries;
     if (kept) {
       take_found(*page, *kept, alternatives);
@@ -813,25 +814,28 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
   // Counted from the store's sets of the customers where it keeps them as the customers are: a question asked anew
   // then costs what a question asked again does, and its page is read through its set.
   std::optional<Marked> by_marks;
-  const auto counted_by_marks = [&]() -> Stored<> {
-    if (by_marks || where == active_customer) return {};
-    by_marks = ZR_TRY(count_by_marks(connection, query, alternatives));
-    if (by_marks && !kept) {
+  const auto counted_by_marks = [&](std::int64_t fewest_kept) -> Stored<> {
+    if (!by_marks && where != active_customer) by_marks = ZR_TRY(count_by_marks(connection, query, alternatives));
+    if (by_marks && !kept && by_marks->found.customers >= fewest_kept) {
       kept = by_marks->found;
       keep_found(connection, question, *kept);
     }
     return {};
   };
   if (Values none; typed && where_clause(query, {}, none) == active_customer) {
-    // Held in memory, what was asked again walks the sort's order, or finds the few that the count says it finds. A
-    // tax id is found there at the cost of the few that hold it, where the index of its pieces reads more.
-    if (!kept && std::ranges::count(alternatives.kinds, SearchMatch::Document) == 0) ZR_TRY(counted_by_marks());
-    if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives))) return std::move(*page);
+    // Held in memory, what was asked again walks the sort's order, or finds the few that the count says it finds; the
+    // count is kept where finding them again would cost more than the keeping. A tax id is found there at the cost of
+    // the few that hold it, where the index of its pieces reads more.
+    if (!kept && std::ranges::count(alternatives.kinds, SearchMatch::Document) == 0)
+      ZR_TRY(counted_by_marks(static_cast<std::int64_t>(kept_from) + 1));
+    const auto counted = kept ? kept : by_marks ? std::optional(by_marks->found) : std::nullopt;
+    if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives, counted)))
+      return std::move(*page);
   }
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
   const auto& pieces = indexed ? in_key_words : in_folded_keys;
   if (where == active_customer) return search_customers_matching(connection, query, pieces);
-  ZR_TRY(counted_by_marks());
+  ZR_TRY(counted_by_marks(0));
   if (by_marks) {
     zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
     take_found(page, by_marks->found, alternatives);
