@@ -134,19 +134,6 @@ Stored<> Statement::step_through(const std::function<void(Row&)>& each_row) {
   return checked(code == SQLITE_DONE ? SQLITE_OK : code, sqlite3_db_handle(handle_.get()));
 }
 
-namespace {
-
-/// Whether the second argument, a row id, is among the bits of the first: one for each row id from 0, eight to a byte
-/// from the lowest. So a search walks an index in its order and reads only the rows of a set that it found apart.
-void in_row_set(sqlite3_context* context, int, sqlite3_value** arguments) {
-  const auto* bits = static_cast<const unsigned char*>(sqlite3_value_blob(arguments[0]));
-  const auto size = sqlite3_value_bytes(arguments[0]);
-  const auto row = sqlite3_value_int64(arguments[1]);
-  sqlite3_result_int(context, bits && row >= 0 && row / 8 < size && ((bits[row / 8] >> (row % 8)) & 1) != 0);
-}
-
-}  // namespace
-
 void Connection::Close::operator()(sqlite3* database) const { sqlite3_close_v2(database); }
 
 Stored<Connection> Connection::open(const std::filesystem::path& path) {
@@ -163,8 +150,6 @@ Stored<Connection> Connection::open(const std::filesystem::path& path) {
   };
   ZR_TRY(define("unicode_lower", search_key<zr_core::search::lowered_key>));
   ZR_TRY(define("match_key", search_key<zr_core::search::normalize>));
-  ZR_TRY(
-      checked(sqlite3_create_function(handle, "in_row_set", 2, pure, nullptr, in_row_set, nullptr, nullptr), handle));
   return connection;
 }
 

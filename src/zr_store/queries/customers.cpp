@@ -443,16 +443,19 @@ Stored<CustomerSet> rows_of(Connection& connection, std::string_view sql, const 
   return rows;
 }
 
-/// The count of a question from the customers' marks, with what each alternative found among the customers counted:
-/// the sets of what is chosen, and of what each alternative finds, in place of reading what they find. None where the
-/// store keeps no marks of the customers as they are now, or where the question asks what they do not hold: the
-/// recency of purchases, or a text of more than two words.
+/// What a question found, counted from the customers' sets.
 struct Marked {
   Found found;
   /// The customers found.
   CustomerSet customers;
+  /// How many customers are active.
   std::int64_t active = 0;
 };
+
+/// The count of a question from the customers' sets, with what each alternative found among the customers counted:
+/// the sets of what is chosen, and of what each alternative finds, in place of reading what they find. None where the
+/// store keeps no sets of the customers as they are now, or where the question asks what they do not hold: the
+/// recency of purchases, or a text of more than two words.
 
 Stored<std::optional<Marked>> count_by_marks(Connection& connection, const zr_api::CustomersQuery& query,
                                              const Alternatives& alternatives) {
