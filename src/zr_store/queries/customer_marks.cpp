@@ -66,7 +66,7 @@ void gather(Marks& gathered, std::string_view mark, std::int64_t row) {
 
 template <class Marks>
 void put_marks(std::vector<CustomerMark>& marks, MarkKind kind, Marks&& gathered) {
-  for (auto& [mark, rows] : gathered) marks.push_back({kind, std::string(mark), CustomerSet::of(rows).kept()});
+  for (auto& [mark, rows] : gathered) marks.push_back({kind, std::string(mark), CustomerSet::kept_of(rows)});
 }
 
 /// The pairs, gathered as they stand in the keys, kept as the second word, a blank and the first.
@@ -74,7 +74,7 @@ void put_pairs(std::vector<CustomerMark>& marks, MarkKind kind, Gathered&& gathe
   for (auto& [pair, rows] : gathered) {
     const auto blank = pair.find(' ');
     marks.push_back(
-        {kind, fmt::format("{} {}", pair.substr(blank + 1), pair.substr(0, blank)), CustomerSet::of(rows).kept()});
+        {kind, fmt::format("{} {}", pair.substr(blank + 1), pair.substr(0, blank)), CustomerSet::kept_of(rows)});
   }
 }
 
@@ -155,6 +155,21 @@ std::string CustomerSet::kept() const {
   return as_bits + bits();
 }
 
+std::string CustomerSet::kept_of(const std::vector<std::int64_t>& rows) {
+  // A set of a few costs its steps alone: the bits of every set, as many as the row ids, cost a second at thirty times
+  // the large set, where most words and pairs of words are held by few customers.
+  if (rows.empty() || rows.front() < 0) return of(rows).kept();
+  std::string steps(1, as_steps);
+  const auto bits_size = 1 + (static_cast<std::size_t>(rows.back()) / 64 + 1) * 8;
+  std::int64_t last = -1;
+  for (const auto row : rows) {
+    put_varint(steps, static_cast<std::uint64_t>(row - last));
+    last = row;
+    if (steps.size() >= bits_size) return of(rows).kept();
+  }
+  return steps;
+}
+
 std::string CustomerSet::bits() const {
   std::string bits;
   bits.reserve(words_.size() * 8);
@@ -209,7 +224,7 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
   std::vector<CustomerMark> marks;
   std::vector<std::int64_t> active;
   for (HeldCustomers::Entry entry = 0; entry < held.size(); ++entry) active.push_back(held.row(entry));
-  marks.push_back({MarkKind::Active, "", CustomerSet::of(active).kept()});
+  marks.push_back({MarkKind::Active, "", CustomerSet::kept_of(active)});
   // One kind of text at a time, so that only its row ids are gathered at once.
   for (const auto texts : {CustomerTexts::Names, CustomerTexts::Address, CustomerTexts::City}) {
     Gathered words, pairs;
@@ -259,7 +274,7 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
     ZR_TRY(reader.execute(fmt::format("select rowid from sk_customers where {} and {} order by rowid", active_customer,
                                       bills_condition(bills)),
                           {}, [&](Row& row) { rows.push_back(row.integer(0)); }));
-    marks.push_back({MarkKind::Bills, std::string(zr_base::enum_name(bills)), CustomerSet::of(rows).kept()});
+    marks.push_back({MarkKind::Bills, std::string(zr_base::enum_name(bills)), CustomerSet::kept_of(rows)});
   }
   return marks;
 }

@@ -27,6 +27,8 @@ class CustomerSet {
   static CustomerSet of(const std::vector<std::int64_t>& rows);
   /// As the store keeps it: the bits, or where they are few, the steps from one row id to the next.
   [[nodiscard]] std::string kept() const;
+  /// As the store keeps the set of these row ids, ascending, each once, without making the set where its steps do.
+  static std::string kept_of(const std::vector<std::int64_t>& rows);
   /// One bit for each row id from 0, eight to a byte from the lowest.
   [[nodiscard]] std::string bits() const;
   /// The row ids, ascending.
