@@ -457,6 +457,17 @@ struct Sized {
         for (const char* suffix : {"-wal", "-shm", ".room"}) std::filesystem::remove(pulled + suffix);
         std::filesystem::rename(pulled, path);
       }
+      // As the end of a pass leaves it: the customers' sets made with what the searches hold, made anew here so that
+      // their time is shown, and a store kept from an earlier run gets them too.
+      {
+        const auto store = must(open_keyed(path));
+        execute(store, "delete from held_copies where name = 'customer marks'");
+        const auto made = millis_of([&] { must(store.hold_searched()); });
+        std::printf("%s: held, with the customers' sets made, in %.0f ms; the sets take %.1f MB of the store\n",
+                    size.name, made,
+                    std::stod(column(store, "select coalesce(sum(length(customers)), 0) from customer_marks").at(0)) /
+                        (1 << 20));
+      }
       paths.push_back(std::move(path));
     }
   }

@@ -469,6 +469,15 @@ TEST(OfflineSearch, AnswersWhatReadingEveryRowAnswered) {
       ASSERT_TRUE(must(store.run(holds_products)));
       expect_typed_customers_as_by_reading(store, fmt::format("{}: {}, held", size, write));
       expect_typed_products_as_by_reading(store, fmt::format("{}: {}, held", size, write));
+      // Counted anew from the sets that holding kept in the store, as on a connection opened later, which holds
+      // nothing in memory.
+      execute(store, "delete from customers_found");
+      must(store.run([](Connection& connection) -> Stored<> {
+        connection.held("customers").reset();
+        return {};
+      }));
+      expect_typed_customers_as_by_reading(store, fmt::format("{}: {}, counted from the sets", size, write));
+      expect_chosen_customers_as_by_reading(store, fmt::format("{}: {}, counted from the sets", size, write));
     }
   };
   std::vector<std::future<void>> runs;
@@ -607,6 +616,16 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
        chosen({.bills = {zr_api::BillsFilter::Bills}, .sort = CustomerSort::Recent})},
   };
   for (const auto& [what, question] : questions) EXPECT_THAT(full_scans(store, question), IsEmpty()) << what;
+  // Counted anew from the customers' sets that holding keeps in the store, on a connection that holds nothing of them
+  // in memory, as one opened later.
+  must(store.hold_searched());
+  execute(store, "delete from customers_found");
+  must(store.run([](Connection& connection) -> Stored<> {
+    connection.held("customers").reset();
+    return {};
+  }));
+  for (const auto& [what, question] : questions)
+    EXPECT_THAT(full_scans(store, question), IsEmpty()) << what << ", counted from the sets";
 }
 
 /// The steps of the plans of every statement that `question` runs which sort what they read before the page is known.

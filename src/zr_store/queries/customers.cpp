@@ -9,6 +9,7 @@
 #include "zr_core/search.h"
 #include "zr_store/held.h"
 #include "zr_store/queries.h"
+#include "zr_store/queries/customer_marks.h"
 #include "zr_store/queries/customers_held.h"
 #include "zr_store/queries/fragments.h"
 
@@ -435,6 +436,99 @@ Stored<std::optional<Found>> count_short_text(Connection& connection, const Type
   return std::optional(found);
 }
 
+/// The customers that the rows of `sql` name.
+Stored<CustomerSet> rows_of(Connection& connection, std::string_view sql, const Values& values) {
+  CustomerSet rows;
+  ZR_TRY(connection.execute(sql, values, [&](Row& row) { rows.add(row.integer(0)); }));
+  return rows;
+}
+
+/// What a question found, counted from the customers' sets.
+struct Marked {
+  Found found;
+  /// The customers found.
+  CustomerSet customers;
+  /// How many customers are active.
+  std::int64_t active = 0;
+};
+
+/// The count of a question from the customers' sets, with what each alternative found among the customers counted:
+/// the sets of what is chosen, and of what each alternative finds, in place of reading what they find. None where the
+/// store keeps no sets of the customers as they are now, or where the question asks what they do not hold: the
+/// recency of purchases, or a text of more than two words.
+
+Stored<std::optional<Marked>> count_by_marks(Connection& connection, const zr_api::CustomersQuery& query,
+                                             const Alternatives& alternatives) {
+  const auto& filter = query.filters;
+  if (!filter.purchases.empty()) return std::nullopt;
+  const auto typed = search_text(query.search);
+  const auto as = typed ? std::optional(typed_as(*typed)) : std::nullopt;
+  if (as && as->key.empty()) return std::nullopt;
+  std::optional<Marked> found;
+  ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
+    if (!ZR_TRY(customer_marks_current(connection))) return {};
+    auto chosen = ZR_TRY(marked(connection, MarkKind::Active, ""));
+    const auto active = chosen.count();
+    const auto narrowed = [&](MarkKind kind, const std::vector<std::string>& marks) -> Stored<> {
+      if (marks.empty()) return {};
+      CustomerSet any;
+      for (const auto& mark : marks) any |= ZR_TRY(marked(connection, kind, mark));
+      chosen &= any;
+      return {};
+    };
+    ZR_TRY(narrowed(MarkKind::State, filter.states));
+    std::vector<std::string> places;
+    for (const auto& place : filter.cities)
+      if (const auto parts = zr_api::find_bar(place))
+        places.push_back(fmt::format("{}|{}", parts->first, parts->second));
+    ZR_TRY(narrowed(MarkKind::Place, places));
+    std::vector<std::string> bills;
+    for (const auto kind : filter.bills) bills.emplace_back(zr_base::enum_name(kind));
+    ZR_TRY(narrowed(MarkKind::Bills, bills));
+    Found counted;
+    if (!as) {
+      counted.customers = chosen.count();
+      found = Marked{counted, std::move(chosen), active};
+      return {};
+    }
+    CustomerSet any;
+    for (std::size_t index = 0; index < alternatives.kinds.size(); ++index) {
+      CustomerSet of_kind;
+      switch (alternatives.kinds[index]) {
+        case SearchMatch::Name:
+        case SearchMatch::Address:
+        case SearchMatch::City: {
+          const auto kind = alternatives.kinds[index];
+          const auto texts = kind == SearchMatch::Name      ? CustomerTexts::Names
+                             : kind == SearchMatch::Address ? CustomerTexts::Address
+                                                            : CustomerTexts::City;
+          auto holding = ZR_TRY(texts_holding(connection, texts, as->key));
+          if (!holding) return {};
+          of_kind = std::move(*holding);
+          break;
+        }
+        case SearchMatch::Code:
+          of_kind =
+              ZR_TRY(rows_of(connection, "select rowid from sk_customers where codigo_cliente = ?1", {*as->code}));
+          break;
+        case SearchMatch::Document:
+          of_kind = ZR_TRY(rows_of(connection, "select rowid from customer_tax_ids where customer_tax_ids match ?1",
+                                   {"\"" + *as->document + "\""}));
+          break;
+        case SearchMatch::State: of_kind = ZR_TRY(marked(connection, MarkKind::State, *as->state)); break;
+        case SearchMatch::Other: return {};
+      }
+      of_kind &= chosen;
+      if (!of_kind.empty()) counted.matched |= std::int64_t{1} << index;
+      any |= of_kind;
+    }
+    counted.customers = any.count();
+    found = Marked{counted, std::move(any), active};
+    return {};
+  }));
+  return found;
+}
+
 /// Looking a customer up by its row id costs about as much as reading five customers in a row.
 constexpr std::int64_t lookup_in_reads = 5;
 
@@ -484,6 +578,33 @@ Stored<std::vector<zr_api::Customer>> page_of(Connection& connection, const zr_a
       fmt::format("select {} from sk_customers{} where {} order by {} limit {} offset {}", customer_columns, walked,
                   where, customers_in_order(query.filters.sort), query.limit, query.offset),
       values, customer_from_row);
+}
+
+Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const std::vector<std::int64_t>& rows);
+
+/// The page of the customers that a set holds, in the order of the sort: where they are many, the store's kept order
+/// of the sort read until the page is full, each row id tested in the set, and only the page's customers read; else
+/// looked up by row id and sorted. The sort's index walked so passed every customer before the first found, as where
+/// names that begin alike lie together late in the order: 20 ms for "emporio" on a store just opened at thirty times
+/// the large set; through the statements, reading every match from the index of the pieces, 34 ms.
+Stored<std::vector<zr_api::Customer>> page_of_set(Connection& connection, const zr_api::CustomersQuery& query,
+                                                  const Marked& marked) {
+  const auto sort = query.filters.sort;
+  const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
+  // The kept order costs a few bytes for each customer that it passes, where a customer looked up by row id costs a few
+  // pages of the store.
+  if (marked.found.customers * static_cast<std::int64_t>(2 * in_order_part) > marked.active &&
+      static_cast<std::uint64_t>(marked.found.customers) > rows_of_page)
+    return customers_at(connection, ZR_TRY(in_order_of(connection, sort, marked.customers, query.offset, query.limit)));
+  Values values;
+  std::vector<std::string> ids;
+  for (const auto row : marked.customers.rows()) ids.push_back(placeholder(values, row));
+  if (ids.empty()) return std::vector<zr_api::Customer>{};
+  return connection.rows(fmt::format("select {} from sk_customers where rowid in ({}) and {} order by {} limit {} "
+                                     "offset {}",
+                                     customer_columns, text::join(ids, ", "), active_customer, customers_in_order(sort),
+                                     query.limit, query.offset),
+                         values, customer_from_row);
 }
 
 Stored<std::int64_t> active_customers(Connection& connection) {
@@ -608,7 +729,8 @@ std::vector<HeldCustomers::Entry> slice(std::span<const HeldCustomers::Entry> en
 /// else every one found is counted, and where they are many, the count is kept and what was found is kept in order.
 Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, const zr_api::CustomersQuery& query,
                                                         std::string_view typed, const std::string& question,
-                                                        const Alternatives& alternatives) {
+                                                        const Alternatives& alternatives,
+                                                        const std::optional<Found>& counted) {
   const auto as = typed_as(typed);
   if (as.key.empty()) return std::nullopt;
   const HeldCustomers::Sought sought{.key = as.key, .code = as.code, .document = as.document, .state = as.state};
@@ -627,7 +749,7 @@ Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, 
       kept_last.reset();
       last = nullptr;
     }
-    const auto kept = ZR_TRY(kept_found(connection, question));
+    const auto kept = counted ? counted : ZR_TRY(kept_found(connection, question));
     std::optional<std::vector<HeldCustomers::Entry>> entries;
     if (kept) {
       take_found(*page, *kept, alternatives);
@@ -664,10 +786,18 @@ Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, 
 }  // namespace
 
 Stored<std::optional<Held<HeldCustomers>>> customers_to_hold(Connection& reader) {
-  return make_held<HeldCustomers>(reader, customers_table, HeldCustomers::read);
+  return make_held<HeldCustomers>(reader, customers_table, [](Connection& connection) -> Stored<HeldCustomers> {
+    auto held = ZR_TRY(HeldCustomers::read(connection));
+    // Made where the store keeps none of the customers as they are, as after a pull that changed them. Without them
+    // the searches count by their statements.
+    if (held.whole() && !ZR_TRY(customer_marks_current(connection)))
+      if (auto marks = make_customer_marks(connection, held)) held.set_marks(std::move(*marks));
+    return held;
+  });
 }
 
 void hold_customers(Connection& searcher, Held<HeldCustomers> held) {
+  if (auto marks = held.value->take_marks(); !marks.empty()) keep_customer_marks(searcher, marks, held.writes);
   keep_held(searcher, held_customers, std::move(held));
 }
 
@@ -683,12 +813,38 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
   const auto alternatives = typed ? match_text(*typed, in_folded_keys, values) : Alternatives{};
   const auto where = where_clause(query, alternatives, values);
   const auto question = question_of(where, values);
-  if (Values none; typed && where_clause(query, {}, none) == active_customer)
-    if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives))) return std::move(*page);
+  auto kept = ZR_TRY(kept_found(connection, question));
+  // Counted from the store's sets of the customers where it keeps them as the customers are: a question asked anew
+  // then costs what a question asked again does, and its page is read through its set.
+  std::optional<Marked> by_marks;
+  const auto counted_by_marks = [&](std::int64_t fewest_kept) -> Stored<> {
+    if (!by_marks && where != active_customer) by_marks = ZR_TRY(count_by_marks(connection, query, alternatives));
+    if (by_marks && !kept && by_marks->found.customers >= fewest_kept) {
+      kept = by_marks->found;
+      keep_found(connection, question, *kept);
+    }
+    return {};
+  };
+  if (Values none; typed && where_clause(query, {}, none) == active_customer) {
+    // Held in memory, what was asked again walks the sort's order, or finds the few that the count says it finds; the
+    // count is kept where finding them again would cost more than the keeping. A tax id is found there at the cost of
+    // the few that hold it, where the index of its pieces reads more.
+    if (!kept && std::ranges::count(alternatives.kinds, SearchMatch::Document) == 0)
+      ZR_TRY(counted_by_marks(static_cast<std::int64_t>(kept_from) + 1));
+    const auto counted = kept ? kept : by_marks ? std::optional(by_marks->found) : std::nullopt;
+    if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives, counted)))
+      return std::move(*page);
+  }
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
   const auto& pieces = indexed ? in_key_words : in_folded_keys;
   if (where == active_customer) return search_customers_matching(connection, query, pieces);
-  auto kept = ZR_TRY(kept_found(connection, question));
+  ZR_TRY(counted_by_marks(0));
+  if (by_marks) {
+    zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
+    take_found(page, by_marks->found, alternatives);
+    page.items = ZR_TRY(page_of_set(connection, query, *by_marks));
+    return page;
+  }
   if (!kept && !indexed && where == all_of({std::string(active_customer), any_of(alternatives.conditions)})) {
     kept = ZR_TRY(count_short_text(connection, typed_as(*typed), alternatives));
     if (kept) keep_found(connection, question, *kept);

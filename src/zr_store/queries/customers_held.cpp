@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "zr_base/describe.h"
+#include "zr_store/queries/customer_marks.h"
 #include "zr_store/queries/fragments.h"
 
 namespace zr_store::queries {
@@ -225,6 +226,14 @@ std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) cons
   const auto found = std::ranges::lower_bound(codes_, code, {}, &std::pair<std::int64_t, Entry>::first);
   if (found == codes_.end() || found->first != code) return std::nullopt;
   return found->second;
+}
+
+void HeldCustomers::set_marks(std::vector<CustomerMark> marks) {
+  marks_ = std::make_shared<std::vector<CustomerMark>>(std::move(marks));
+}
+
+std::vector<CustomerMark> HeldCustomers::take_marks() const {
+  return marks_ ? std::exchange(*marks_, {}) : std::vector<CustomerMark>{};
 }
 
 std::size_t HeldCustomers::bytes() const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 /// what it finds, and a page of the found is read by row id. All of it but the tax ids is read from the indexes of the
 /// keys, the codes, the places and the sorts, which are a small part of the customers' rows.
 namespace zr_store::queries {
+
+struct CustomerMark;
 
 /// The ORDER BY text of a sort of the customers.
 std::string customers_in_order(zr_api::CustomerSort sort);
@@ -45,6 +48,10 @@ class HeldCustomers {
   /// Those whose keys hold `key`, ascending.
   std::vector<Entry> names_holding(std::string_view key) const { return names_.holding(key); }
   std::vector<Entry> addresses_holding(std::string_view key) const { return addresses_.holding(key); }
+  /// The folded keys of an entry's texts, as the store keeps them.
+  std::string_view name_key(Entry entry) const { return names_.text(entry); }
+  std::string_view address_key(Entry entry) const { return addresses_.text(entry); }
+  std::string_view city_key(Entry entry) const { return cities_.text(city_of_[entry]); }
   std::vector<Entry> cities_holding(std::string_view key) const;
   /// Those whose tax id, as the store holds it, holds `digits`, ascending.
   std::vector<Entry> tax_ids_holding(std::string_view digits) const { return tax_ids_.holding(digits); }
@@ -52,6 +59,10 @@ class HeldCustomers {
   std::vector<Entry> in_state(std::string_view state) const;
   /// The one of this code, if active.
   std::optional<Entry> coded(std::int64_t code) const;
+  /// The entries in the order of the sort.
+  const std::vector<Entry>& order(zr_api::CustomerSort sort) const {
+    return orders_.at(static_cast<std::size_t>(sort));
+  }
   /// Each entry's place in the sort.
   const std::vector<std::uint32_t>& places(zr_api::CustomerSort sort) const {
     return places_.at(static_cast<std::size_t>(sort));
@@ -66,6 +77,11 @@ class HeldCustomers {
 
   /// What it holds in memory, in bytes.
   std::size_t bytes() const;
+
+  /// The marks made with it for the store to keep, where it keeps none of these customers yet.
+  void set_marks(std::vector<CustomerMark> marks);
+  /// Those marks, given once to the connection that keeps them, so that they are not held in memory after.
+  std::vector<CustomerMark> take_marks() const;
 
  private:
   /// Of each entry, the customer's row id, ascending.
@@ -88,6 +104,7 @@ class HeldCustomers {
   /// The entries in each sort's order: what `places_` gives, turned around.
   std::array<std::vector<Entry>, 4> orders_;
   bool whole_ = true;
+  std::shared_ptr<std::vector<CustomerMark>> marks_;
 
   std::optional<Entry> entry_of(std::int64_t row) const;
 };
