@@ -154,6 +154,8 @@ TEST_F(ShortWindow, TheEnlargedPictureOfAProductIsWhollyInTheWindow) {
         << where << ": " << described(*enlarged);
     // As large as the window lets it be, up to its own greatest size.
     EXPECT_GE(rect.height, std::min(200.0f, room.height / 2)) << where;
+    // Across its panel, at most 896 wide, within 12 of each side.
+    EXPECT_EQ(rect.width, std::min(896.0f, room.width - 32) - 2 * 12) << where;
     ui().key("Escape");
     ui().press("back");
   }

@@ -214,7 +214,7 @@ Element zoom_dialog(const Product& product, const Zoomed& zoomed, Size room) {
                .close = zoomed.send(Zoom{false}),
                .close_label = zoomed.ctx.t("desktop.window.close"),
                .size = DialogSize::Large,
-               .padding = 16};
+               .padding = 12};
   constexpr float least = 200, most = 600;
   const float height = std::clamp(std::min(zoomed.ctx.window_width - 64, body_room(wanted, room)), least, most);
   wanted.body = enlarged_picture(zoomed.ctx, product, height);
