@@ -660,6 +660,26 @@ TEST_F(Pull, ASearchCountedBeforeATableIsPulledWholeCountsAgainAfter) {
   EXPECT_EQ(found(), whole);
 }
 
+/// A delta given by position, as its fields come in order, is taken as one given by name: its records are written
+/// and its removed ids removed, before its cursor is kept.
+TEST_F(Pull, ADeltaGivenByPositionIsWrittenAsOneGivenByName) {
+  pull();
+  const auto scope = state().scope.value();
+  const auto before = product_count();
+  office.answer({"orders.syncPull", "products"}, fmt::format(R"({{"deltas":[["products","c3",
+                    [{{"id":"new one","codigoProduto":777001,"descricao":"Novo","ativo":"S"}}],
+                    ["product-123"],"{}"]],"serverTime":"2024-05-10T12:00:00.000Z"}})",
+                                                             scope));
+  const auto report = pull()[0];
+  ASSERT_TRUE(report.ok()) << report.error->text;
+  EXPECT_EQ(report.received, 1u);
+  EXPECT_EQ(report.removed, 1u);
+  EXPECT_THAT(column(store, "select id from sk_products where codigo_produto in (123, 777001)"),
+              ElementsAre("new one"));
+  EXPECT_EQ(product_count(), before);
+  EXPECT_EQ(state().cursor, "c3");
+}
+
 /// Changes of any number come as they are kept: as a delta is applied, whether or not they all wait in memory.
 TEST_F(Pull, ChangesOfAnyNumberAreWrittenAsADeltaIs) {
   pull();
