@@ -192,8 +192,19 @@ Answer<PushAnswer> orders_sync_push(const ApiClient& api, const std::vector<Push
 
 namespace {
 
-/// The records and removed ids of a pull's deltas: "0.result.data.json.deltas.N.records.N" and "….deleted.N", without
-/// the batch's place when the answer is not a list.
+/// Whether a path of the envelope's annotations leads into a delta's records: "deltas.N.records…", or "deltas.N.2…"
+/// of a delta given by position.
+bool leads_into_records(std::string_view step) {
+  if (step.find("records") != std::string_view::npos) return true;
+  if (!step.starts_with("deltas.")) return false;
+  step.remove_prefix(std::string_view("deltas.").size());
+  const auto dot = step.find('.');
+  return dot != std::string_view::npos && (step.substr(dot + 1) == "2" || step.substr(dot + 1).starts_with("2."));
+}
+
+/// The records and removed ids of a pull's deltas: "0.result.data.json.deltas.N.records.N" and "….deleted.N", or
+/// "….deltas.N.2.N" and "….deltas.N.3.N" of a delta given by position, without the batch's place when the answer is
+/// not a list.
 class PulledRecords : public zr_base::JsonTaker {
  public:
   explicit PulledRecords(const PulledRecord& take) : take_(take) {}
@@ -201,20 +212,24 @@ class PulledRecords : public zr_base::JsonTaker {
   bool takes(std::span<const std::string> path) override {
     if (!path.empty() && path[0] == "0") path = path.subspan(1);
     if (path.size() > 4 && path[0] == "result" && path[1] == "data" && path[2] == "meta" && path[3] == "values")
-      annotates_records |= std::ranges::any_of(
-          path.subspan(4), [](const std::string& step) { return step.find("records") != std::string::npos; });
+      annotates_records |= std::ranges::any_of(path.subspan(4), leads_into_records);
     constexpr std::string_view steps[] = {"result", "data", "json", "deltas", "", "", ""};
     if (path.size() != std::size(steps)) return false;
     for (std::size_t at = 0; at < path.size(); ++at)
       if (!steps[at].empty() && path[at] != steps[at]) return false;
-    if (path[5] != "records" && path[5] != "deleted") return false;
+    // By position a delta's records are its third value and its removed ids its fourth.
+    by_position_ = path[5] == "2" || path[5] == "3";
+    if (path[5] != "records" && path[5] != "deleted" && !by_position_) return false;
     // Each value taken is whole before the next is asked of.
-    part_ = path[5] == "records" ? PulledPart::Record : PulledPart::RemovedId;
+    part_ = path[5] == "records" || path[5] == "2" ? PulledPart::Record : PulledPart::RemovedId;
     return true;
   }
 
   zr_base::Result<> take(std::span<Json* const> open, Json value) override {
-    return take_(open[open.size() - 3]->size() - 1, *open[open.size() - 2], std::move(value), part_);
+    const Json& delta = *open[open.size() - 2];
+    // A key "2" or "3" of a delta given by name names no field: its value is passed over.
+    if (by_position_ && !delta.is_array()) return {};
+    return take_(open[open.size() - 3]->size() - 1, delta, std::move(value), part_);
   }
 
   bool annotates_records = false;
@@ -222,6 +237,7 @@ class PulledRecords : public zr_base::JsonTaker {
  private:
   const PulledRecord& take_;
   PulledPart part_ = PulledPart::Record;
+  bool by_position_ = false;
 };
 
 }  // namespace

@@ -124,7 +124,8 @@ class TokenGauge {
 
   /// Asked at each mebibyte of a text or key being read whether the memory that it takes, in all, has room; a text
   /// without it is refused there, for the reason that the builder gives. The parser gathers it twice over, each in a
-  /// buffer that doubles.
+  /// buffer that doubles, one after the other: while the second grows, its old room is held beside its new and the
+  /// first's, five times the text at the mebibyte where both double.
   std::function<bool(std::uint64_t)> has_room_for;
 
   /// Of each byte the parser takes; false once the text is refused.
@@ -141,7 +142,7 @@ class TokenGauge {
           length_ = 0;
           return true;
         }
-        if (has_room_for && length_ % long_text == 0 && length_ && !has_room_for(4 * length_)) {
+        if (has_room_for && length_ % long_text == 0 && length_ && !has_room_for(5 * length_)) {
           refused_ = "";
           without_room_ = true;
           return false;

@@ -129,6 +129,9 @@ TEST_P(HostileFloods, KeepTheProgramWithinItsMemory) {
     ui().press(t("nav.customers"));
     ui().settle();
     const double peak = static_cast<double>(zr_platform::peak_resident_bytes().value_or(0)) / (1 << 20);
+    // On the output, which the test does not read, so that a run that passes tells each shape's peak as well.
+    std::printf("%s: held %.0f MB\n", shape, peak);
+    std::fflush(stdout);
     check(peak < 150, fmt::format("held {:.0f} MB", peak));
     check(!shows(t("desktop.offline.noConnection")), "nothing says that there is no connection");
 

@@ -2,6 +2,10 @@
 #include <fstream>
 #include <functional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,7 +31,12 @@ double peak_mb() {
   return 0;
 }
 
+/// With what the heap keeps of freed memory handed back first: what earlier tests freed would otherwise stay resident,
+/// and a text refused later would be gathered there without raising the peak.
 double resident_mb() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
     if (line.starts_with("VmRSS:")) return std::stod(line.substr(line.find(':') + 1)) / 1024;
@@ -132,10 +141,11 @@ TEST(JsonBounds, RefusesAWholeBodyAtItsBoundOfTheSmallestValuesOrOneValue) {
 }
 
 /// A text refused at its bound takes, while it is refused, no more than its reader claimed for it from what the
-/// answers share: four times the text read, as it is gathered twice, each in a buffer that doubles.
+/// answers share: five times the text read, as it is gathered twice, each in a buffer that doubles, the second growing
+/// beside the first.
 TEST(JsonBounds, ATextRefusedAtItsBoundTakesNoMoreThanItsReaderClaimed) {
   const std::string body = R"([{"result":{"data":{"json":")" + std::string(5 * mib, 'a') + R"("}}}])";
-  const double claimed_mb = 4.0 * TokenBounds{}.most_string_bytes / mib;
+  const double claimed_mb = 5.0 * TokenBounds{}.most_string_bytes / mib;
   for (const bool pieces : {false, true}) {
     NothingTaken taker;
     std::string_view rest = body;

@@ -1,5 +1,6 @@
 #include "zr_store/pull.h"
 
+#include <algorithm>
 #include <future>
 #include <map>
 
@@ -32,6 +33,43 @@ class Mirror : public Test {
   zr_test::TempDir folder;
   Store store = must(open_keyed(folder / "u.sqlite"));
 };
+
+/// Ids of any length and any bytes, the empty one and those longer than a block among them, come back in their order
+/// across the blocks that keep them; past its bound, or without room in the share, an id is not kept; the share goes
+/// back whole with them.
+TEST(RemovedIdsKept, GiveBackEachIdInItsOrderAndTheirShareWhenTheyGo) {
+  std::vector<std::string> ids{"",
+                               "a",
+                               std::string(127, 'x'),
+                               std::string(128, 'y'),
+                               std::string("\0\xff\x80 z\0", 6),
+                               std::string(16384, 'm'),
+                               std::string((std::size_t{1} << 20) + 3, 'L'),
+                               ""};
+  for (int id = 0; id < 200'000; ++id) ids.push_back(fmt::format("{}-{}", std::string(id % 37, 'p'), id));
+  {
+    RemovedIds kept;
+    for (const auto& id : ids) ASSERT_EQ(kept.add(id, zr_base::most_json_memory), RemovedIds::Added::Kept);
+    EXPECT_EQ(kept.size(), ids.size());
+    EXPECT_TRUE(std::ranges::equal(kept, ids));
+    EXPECT_GT(kept.memory(), std::uint64_t{5} << 20);
+
+    RemovedIds bounded;
+    std::size_t taken = 0;
+    while (bounded.add(ids[8 + taken % 1000], std::uint64_t{2} << 20) == RemovedIds::Added::Kept) ++taken;
+    EXPECT_EQ(bounded.size(), taken);
+    EXPECT_LE(bounded.memory(), std::uint64_t{2} << 20);
+
+    zr_base::MemoryClaim others;
+    ASSERT_TRUE(others.hold(zr_base::most_outside_memory - kept.memory() - bounded.memory() - 1000));
+    RemovedIds crowded;
+    EXPECT_EQ(crowded.add("a", zr_base::most_json_memory), RemovedIds::Added::Crowded);
+    EXPECT_TRUE(crowded.empty());
+    EXPECT_EQ(crowded.begin(), crowded.end());
+  }
+  zr_base::MemoryClaim all;
+  EXPECT_TRUE(all.hold(zr_base::most_outside_memory));
+}
 
 TEST_F(Mirror, ConvertsEachValueByItsColumnsKind) {
   const std::array<std::string, 3> cases[] = {
@@ -658,6 +696,26 @@ TEST_F(Pull, ASearchCountedBeforeATableIsPulledWholeCountsAgainAfter) {
           "delete from zr_cursors where resource in ('inventory', 'customers')");
   for (const auto& report : pull({"inventory", "customers"})) EXPECT_TRUE(report.ok()) << report.resource;
   EXPECT_EQ(found(), whole);
+}
+
+/// A delta given by position, as its fields come in order, is taken as one given by name: its records are written
+/// and its removed ids removed, before its cursor is kept.
+TEST_F(Pull, ADeltaGivenByPositionIsWrittenAsOneGivenByName) {
+  pull();
+  const auto scope = state().scope.value();
+  const auto before = product_count();
+  office.answer({"orders.syncPull", "products"}, fmt::format(R"({{"deltas":[["products","c3",
+                    [{{"id":"new one","codigoProduto":777001,"descricao":"Novo","ativo":"S"}}],
+                    ["product-123"],"{}"]],"serverTime":"2024-05-10T12:00:00.000Z"}})",
+                                                             scope));
+  const auto report = pull()[0];
+  ASSERT_TRUE(report.ok()) << report.error->text;
+  EXPECT_EQ(report.received, 1u);
+  EXPECT_EQ(report.removed, 1u);
+  EXPECT_THAT(column(store, "select id from sk_products where codigo_produto in (123, 777001)"),
+              ElementsAre("new one"));
+  EXPECT_EQ(product_count(), before);
+  EXPECT_EQ(state().cursor, "c3");
 }
 
 /// Changes of any number come as they are kept: as a delta is applied, whether or not they all wait in memory.
