@@ -463,7 +463,8 @@ class UnbuiltCell final : public WordlessCell {
   UnbuiltCell(MainWindow& window, Identity table, int row, int column)
       : window_(window), table_(table), row_(row), column_(column) {}
 
-  bool isValid() const override { return window_.scene().find(table_) != nullptr; }
+  /// Only while its table still has its row: one that has grown shorter has no such place.
+  bool isValid() const override;
   QWindow* window() const override { return window_.windowHandle(); }
   QAccessibleInterface* parent() const override { return table(); }
   QAccessible::State state() const override {
@@ -486,7 +487,8 @@ class UnbuiltItem final : public QAccessibleInterface {
  public:
   UnbuiltItem(MainWindow& window, Identity list, int index) : window_(window), list_(list), index_(index) {}
 
-  bool isValid() const override { return window_.scene().find(list_) != nullptr; }
+  /// Only while its list still has its place: one that has grown shorter has no such item.
+  bool isValid() const override;
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return window_.windowHandle(); }
   QAccessibleInterface* parent() const override;
@@ -632,7 +634,7 @@ class AccessibleWindow final : public PlacedWidget {
              (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
     std::erase_if(unbuilt_, [&](const auto& entry) {
-      return !window_.scene().find(std::get<0>(entry.first)) &&
+      return !QAccessible::accessibleInterface(entry.second)->isValid() &&
              (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
     // All that is shown, and not only the active layer: what a menu or dialog covers may change beneath it.
@@ -779,6 +781,17 @@ QAccessibleInterface* AccessibleElement::unbuilt_item(int index) const {
 QAccessibleInterface* UnbuiltItem::parent() const {
   auto* top = static_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window_));
   return window_.scene().find(list_) ? top->element(list_) : nullptr;
+}
+
+bool UnbuiltItem::isValid() const {
+  const QAccessibleInterface* list = parent();
+  return list && index_ < list->childCount();
+}
+
+bool UnbuiltCell::isValid() const {
+  const QAccessibleInterface* whole = table();
+  auto* shape = whole ? const_cast<QAccessibleInterface*>(whole)->tableInterface() : nullptr;
+  return shape && row_ < shape->rowCount();
 }
 
 QAccessibleInterface* UnbuiltCell::table() const {

@@ -235,12 +235,17 @@ TEST(Accessible, AScreenReaderHearsATextWithoutItsIsolates) {
 TEST(Accessible, ALongListIsToldByAllItsItemsAndEachBuiltOneByItsPlace) {
   // A list of which only the items near sight are built, as the customers' cards, and which knows of more than it has
   // read: a screen reader says how many there are and where the one read stands among them.
+  std::size_t all = 300;
   Stage::Script script;
-  script.view = [](auto&) {
+  script.view = [&](auto& send) {
     const auto build_row = [](std::size_t index) {
       return button(text(fmt::format("item {}", index))).on_press([] {}).role(Role::ListItem);
     };
-    return scroll(windowed(130, 40, build_row).counted(300).role(Role::List).label("found")).id("list");
+    return column(
+        {button(text("shorten")).on_press(send([&] { all = 40; })),
+         scroll(windowed(std::min<std::size_t>(all, 130), 40, build_row).counted(all).role(Role::List).label("found"))
+             .id("list")
+             .height(fill)});
   };
   Driver ui(zr_test::small_window, Stage::playing(script));
   QWidget* window = nullptr;
@@ -267,6 +272,14 @@ TEST(Accessible, ALongListIsToldByAllItsItemsAndEachBuiltOneByItsPlace) {
     EXPECT_EQ(list->indexOfChild(unbuilt), index) << index;
   }
   EXPECT_EQ(list->child(300), nullptr);
+
+  // Grown shorter, it no longer has the items past its end: one that a screen reader kept is gone with them.
+  QAccessibleInterface* last = list->child(299);
+  const QAccessible::Id kept = QAccessible::uniqueId(last);
+  ui.press("shorten");
+  EXPECT_EQ(list->childCount(), 40);
+  QAccessibleInterface* still = QAccessible::accessibleInterface(kept);
+  EXPECT_TRUE(!still || !still->isValid());
 }
 
 }  // namespace
