@@ -563,12 +563,18 @@ Stored<> Staged::keep_shaped(std::vector<Waiting>& waiting) {
   return {};
 }
 
-Stored<> Staged::open_to(Connection& connection) {
+Stored<> Staged::close() {
   // A few records, none kept yet, are written as they are.
-  if (!made_) return {};
+  if (!made_ || !own_) return {};
   ZR_TRY(keep(waiting_));
   if (own_->in_transaction()) ZR_TRY(own_->batch("commit"));
   own_.reset();
+  return {};
+}
+
+Stored<> Staged::open_to(Connection& connection) {
+  if (!made_) return {};
+  ZR_TRY(close());
   ZR_TRY(connection.execute(fmt::format("attach database ?1 as {} key ?2", quoted_name(name_)),
                             {zr_base::to_utf8(file_), key_}));
   opened_ = true;
