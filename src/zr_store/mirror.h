@@ -118,7 +118,6 @@ class Staged {
   std::vector<Run> runs_;
   /// Of a table that replaces the store's whole: see `shape_as`.
   std::vector<std::string> definition_;
-  std::int64_t kept_ = 0;
   std::filesystem::path beside_file_;
   std::string beside_key_;
   std::optional<Connection> beside_;
