@@ -31,12 +31,9 @@ constexpr std::int64_t most_rows_into_empty_at_once = 5000;
 /// Of the store's free pages, so many may be taken again by a statement that writes many records.
 constexpr std::int64_t most_free_pages_taken_at_once = 1000;
 /// The cache of a file that keeps a table's records with its indexes. Each record goes into every index at a place of
-/// its own: a cache that holds most of them reads and writes few pages again.
-constexpr int shaped_cache_kib = 16384;
-/// Until it keeps so many records, such a file makes do with a smaller one, as the indexes it fills are small: the
-/// pull holds less while the table before is written.
-constexpr int small_shaped_cache_kib = 8192;
-constexpr std::int64_t records_for_the_whole_cache = 150'000;
+/// its own; yet twice as large a cache made the first pull of ten times the data no faster, and held its peak 8 MB
+/// higher while the table before was written.
+constexpr int shaped_cache_kib = 8192;
 
 std::string quoted_name(std::string_view name) { return fmt::format(R"("{}")", name); }
 
@@ -511,7 +508,7 @@ Stored<> Staged::make() {
   made_ = true;
   ZR_TRY(own_->batch(fmt::format(R"(PRAGMA key = "{}"; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;)", key_)));
   if (!definition_.empty()) {
-    ZR_TRY(own_->batch(fmt::format("PRAGMA cache_size = -{}", small_shaped_cache_kib)));
+    ZR_TRY(own_->batch(fmt::format("PRAGMA cache_size = -{}", shaped_cache_kib)));
     for (const auto& sql : definition_) ZR_TRY(own_->execute(sql));
     // One transaction until the file is whole: each commit would write every page that a slice changed, and the
     // records of the next change most of them again.
@@ -555,20 +552,23 @@ Stored<> Staged::keep(std::vector<Waiting>& waiting) {
 }
 
 Stored<> Staged::keep_shaped(std::vector<Waiting>& waiting) {
-  const bool grows = kept_ < records_for_the_whole_cache && kept_ + std::ssize(waiting) >= records_for_the_whole_cache;
-  if (grows) ZR_TRY(own_->batch(fmt::format("PRAGMA cache_size = -{}", shaped_cache_kib)));
   ZR_TRY(upsert_each(*own_, waiting));
-  kept_ += std::ssize(waiting);
   waiting.clear();
   return {};
 }
 
-Stored<> Staged::open_to(Connection& connection) {
+Stored<> Staged::close() {
   // A few records, none kept yet, are written as they are.
-  if (!made_) return {};
+  if (!made_ || !own_) return {};
   ZR_TRY(keep(waiting_));
   if (own_->in_transaction()) ZR_TRY(own_->batch("commit"));
   own_.reset();
+  return {};
+}
+
+Stored<> Staged::open_to(Connection& connection) {
+  if (!made_) return {};
+  ZR_TRY(close());
   ZR_TRY(connection.execute(fmt::format("attach database ?1 as {} key ?2", quoted_name(name_)),
                             {zr_base::to_utf8(file_), key_}));
   opened_ = true;

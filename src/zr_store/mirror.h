@@ -61,6 +61,9 @@ class Staged {
   /// Writes the slice into the file, which the first call makes. Slices are kept one after the other, in the order
   /// they were taken, and never while the records are written.
   Stored<> keep(Slice& slice);
+  /// Keeps what waits and lets go of the file, with the cache of its connection, once no more is added: the file waits
+  /// until the store's connection reads it, while the tables before it are written.
+  Stored<> close();
   /// Keeps what waits, and lets the store's connection read the file. Outside a transaction.
   Stored<> open_to(Connection& connection);
   /// Whether `write` brings the table's rows with its indexes filled, and what the definition's triggers make: the
@@ -115,7 +118,6 @@ class Staged {
   std::vector<Run> runs_;
   /// Of a table that replaces the store's whole: see `shape_as`.
   std::vector<std::string> definition_;
-  std::int64_t kept_ = 0;
   std::filesystem::path beside_file_;
   std::string beside_key_;
   std::optional<Connection> beside_;

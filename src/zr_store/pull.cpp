@@ -76,15 +76,71 @@ auto failure_if_thrown(Work&& work) -> decltype(work()) {
   }
 }
 
+/// Runs the work given to it, in its order, on one thread of its own that lives as long as it does. Each thread's heap
+/// keeps what it freed for itself: work that allocates and frees much, each on a thread of its own, would leave its
+/// memory behind in a heap of each, beside what the next one takes.
+class Worker {
+ public:
+  Worker() : thread_([this] { run(); }) {}
+
+  /// Once all the work given is done.
+  ~Worker() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    woken_.notify_one();
+    thread_.join();
+  }
+
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  template <class Work>
+  auto give(Work work) -> std::future<decltype(work())> {
+    auto task = std::make_shared<std::packaged_task<decltype(work())()>>(std::move(work));
+    auto done = task->get_future();
+    {
+      const std::lock_guard lock(mutex_);
+      tasks_.emplace_back([task] { (*task)(); });
+    }
+    woken_.notify_one();
+    return done;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 /// A resource's answer, kept in the store as it arrives: a whole table, or a delta of any size, is never held in
 /// memory. The table itself changes in one transaction once the answer is whole, so that a pull that fails or is cut
 /// off leaves it as it was.
 class Streamed {
  public:
   /// `definition`: the table's in the store, for a table that the answer replaces whole (`Staged::shape_as`).
+  /// `keeper`: where the slices are kept, one after the other, if not each on a thread of its own.
   Streamed(const Store& store, const PullTable& table, const std::string& resource, const SyncState& state,
-           bool starts_over, std::vector<std::string> definition = {})
-      : store_(store),
+           bool starts_over, std::vector<std::string> definition = {}, Worker* keeper = nullptr)
+      : keeper_(keeper),
+        store_(store),
         table_(table),
         resource_(resource),
         state_(state),
@@ -133,6 +189,8 @@ class Streamed {
     if (!answer) return zr_base::fail(StoreError::api(answer.error()));
     answer_ = std::move(*answer);
     if (!starts_over_) server_time_ = answer_->server_time;
+    // While the tables before it are written; `finish` waits for it.
+    if (keeper_) keeping_ = keeper_->give([this] { return failure_if_thrown([&] { return staged_.close(); }); });
     return {};
   }
 
@@ -143,6 +201,7 @@ class Streamed {
   /// Writes what was received into the table.
   Stored<Outcome> finish() {
     if (records_annotated_) return Outcome{.taken_whole = true};
+    if (keeping_.valid()) ZR_TRY(keeping_.get());
     return store_.run([&](Connection& connection) -> Stored<Outcome> {
       std::optional<Outcome> outcome;
       ZR_TRY(staged_.open_to(connection));
@@ -239,10 +298,21 @@ class Streamed {
   zr_base::Result<> keep_slice() {
     if (keeping_.valid()) ZR_TRY(kept());
     // The store gives a task that throws as a failure.
-    keeping_ = std::async(std::launch::async, [this, slice = staged_.take_waiting()]() mutable {
-      return failure_if_thrown([&] { return staged_.keep(slice); });
+    keeping_ = later([this, slice = staged_.take_waiting()]() mutable {
+      auto kept = failure_if_thrown([&] { return staged_.keep(slice); });
+      // What receiving and keeping the slice freed goes back before the next one: the heaps of the threads that
+      // receive, keep and write would otherwise hold it beside what the next slices take, a third again of the peak
+      // of a large pull.
+      slice = {};
+      zr_platform::give_back_freed_memory();
+      return kept;
     });
     return {};
+  }
+
+  template <class Work>
+  std::future<Stored<>> later(Work work) {
+    return keeper_ ? keeper_->give(std::move(work)) : std::async(std::launch::async, std::move(work));
   }
 
   /// Waits for the slice being kept.
@@ -307,6 +377,7 @@ class Streamed {
     return outcome;
   }
 
+  Worker* const keeper_;
   const Store& store_;
   const PullTable table_;
   const std::string& resource_;
@@ -430,72 +501,12 @@ PullReport report_failure(const Store& store, const std::string& resource, const
   return {resource, error};
 }
 
-/// Writes the tables of one pull, in the order they are given, on one thread of its own. Each thread's heap keeps
-/// what it freed for itself: with a thread for each table, every table's writing would leave its memory behind beside
-/// the next one's. What a table's writing freed goes back to the system before the next one begins.
-class TableWriter {
- public:
-  using Written = std::shared_future<Stored<Streamed::Outcome>>;
-
-  TableWriter() : thread_([this] { run(); }) {}
-
-  /// Once every table given is written.
-  ~TableWriter() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    woken_.notify_one();
-    thread_.join();
-  }
-
-  TableWriter(const TableWriter&) = delete;
-  TableWriter& operator=(const TableWriter&) = delete;
-
-  /// `streamed` lives until it is written.
-  Written write(Streamed& streamed) {
-    std::packaged_task<Stored<Streamed::Outcome>()> task([&streamed] {
-      auto outcome = failure_if_thrown([&] { return streamed.finish(); });
-      zr_platform::give_back_freed_memory();
-      return outcome;
-    });
-    auto written = task.get_future().share();
-    {
-      const std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    woken_.notify_one();
-    return written;
-  }
-
- private:
-  void run() {
-    for (;;) {
-      std::packaged_task<Stored<Streamed::Outcome>()> task;
-      {
-        std::unique_lock lock(mutex_);
-        woken_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  std::deque<std::packaged_task<Stored<Streamed::Outcome>()>> tasks_;
-  bool stopping_ = false;
-  std::thread thread_;
-};
-
 /// One request at a time, as whole tables come. The next request starts as soon as an answer is whole, and each table
 /// is written, in their order, while the next ones arrive: records are kept in files of their own as they come, so
 /// that the store is held by the writing alone.
 void write_one_by_one(std::span<const std::string> resources, const std::vector<SyncState>& states,
                       const ApiClient& api, const Store& store, PullSummary& summary) {
-  using Written = TableWriter::Written;
+  using Written = std::shared_future<Stored<Streamed::Outcome>>;
   struct Writing {
     std::size_t index;
     std::unique_ptr<Streamed> streamed;
@@ -503,6 +514,8 @@ void write_one_by_one(std::span<const std::string> resources, const std::vector<
     /// Only of an answer that was received. It has ended by the time that `streamed` goes.
     Written written;
   };
+  // Keeps the slices of every answer, one answer after the other: lives until every answer's are kept.
+  Worker keeper;
   std::deque<Writing> writings;
   const auto report = [&](const std::string& resource, const Stored<PullReport>& outcome) {
     summary.reports.push_back(outcome ? *outcome : report_failure(store, resource, outcome.error()));
@@ -529,8 +542,9 @@ void write_one_by_one(std::span<const std::string> resources, const std::vector<
         definitions[index] = ZR_TRY(definition_of(connection, table->table));
     return {};
   });
-  // Ends, once it has written every table given, before the tables it writes go.
-  TableWriter writer;
+  // Writes the tables, in the order they are given. What a table's writing freed goes back to the system before the
+  // next one begins. Ends, once it has written every table given, before the tables it writes go.
+  Worker writer;
   for (std::size_t index = 0; index < resources.size(); ++index) {
     const auto& resource = resources[index];
     const auto table = table_for(resource);
@@ -539,11 +553,18 @@ void write_one_by_one(std::span<const std::string> resources, const std::vector<
       report(resource, pull_streamed(api, store, resource, states[index], false, summary.server_time));
       continue;
     }
-    auto streamed =
-        std::make_unique<Streamed>(store, *table, resource, states[index], false, std::move(definitions[index]));
+    auto streamed = std::make_unique<Streamed>(store, *table, resource, states[index], false,
+                                               std::move(definitions[index]), &keeper);
     auto received = failure_if_thrown([&] { return streamed->receive(api); });
     Written written;
-    if (received) written = writer.write(*streamed);
+    if (received)
+      written = writer
+                    .give([&streamed = *streamed] {
+                      auto outcome = failure_if_thrown([&] { return streamed.finish(); });
+                      zr_platform::give_back_freed_memory();
+                      return outcome;
+                    })
+                    .share();
     writings.push_back({index, std::move(streamed), std::move(received), std::move(written)});
     end_writings(false);
   }

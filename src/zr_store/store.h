@@ -14,8 +14,10 @@ namespace zr_store {
 
 /// A page that is not in the cache must be decrypted and verified again, so the cache may grow to 32 MiB.
 inline constexpr int cache_kib = 32768;
-/// While a pull writes a table, which searches read only after it is written.
-inline constexpr int pull_cache_kib = 12288;
+/// While a pull writes a table, which searches read only after it is written. Most of it is copied in its order from
+/// the file that kept it as it came, and needs few pages at a time: a larger cache made the first pull of ten times the
+/// data no faster, and held its peak higher.
+inline constexpr int pull_cache_kib = 4096;
 
 /// A store file that opening found damaged, or that its key did not open, and gave another name beside it.
 struct SetAside {
