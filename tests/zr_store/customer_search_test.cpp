@@ -230,6 +230,39 @@ TEST(CustomerSearch, FindsWhatItsTextsMatchedAnewFind) {
   EXPECT_GT(found_by_search(store, {.search = "jose", .limit = 1}).total, 100u);
 }
 
+/// A question that finds more customers than a statement can bind row ids, counted from the kept sets or found among
+/// the held: its last page, a page past its end and a page larger than that bound are each what reading every row
+/// gives.
+TEST(CustomerSearch, APageOfMoreFoundThanAStatementBindsIsWhatReadingEveryRowGives) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  execute(store, R"sql(
+    with recursive n(i) as (select 1 union all select i + 1 from n where i < 33500)
+    insert into sk_customers (id, codigo_cliente, tipo, nome, end_uf, titulos_abertos, titulos_vencidos, created_at,
+                              updated_at)
+    select 'c' || i, i, 'J', 'Cliente ' || i, 'SP', 0, 0, 0, 0 from n;
+  )sql");
+  const std::vector<zr_api::CustomersQuery> asked{
+      {.filters = {.states = {"SP"}}, .limit = 50, .offset = 33480},
+      {.filters = {.bills = {BillsFilter::Clear}}, .limit = 50, .offset = 33500},
+      {.filters = {.states = {"SP"}}, .limit = 33000, .offset = 100},
+      {.search = "cliente", .limit = 33000, .offset = 100},
+  };
+  std::vector<Found> by_reading;
+  for (const auto& query : asked) by_reading.push_back(found_by_search(store, query));
+  ASSERT_EQ(by_reading[0].total, 33500u);
+  ASSERT_EQ(by_reading[0].codes.size(), 20u);
+  hold(store);
+  for (std::size_t index = 0; index < asked.size(); ++index)
+    EXPECT_EQ(found_by_search(store, asked[index]), by_reading[index]) << index << ", held";
+  execute(store, "delete from customers_found");
+  must(store.run([](Connection& connection) -> Stored<> {
+    connection.held("customers").reset();
+    return {};
+  }));
+  for (std::size_t index = 0; index < asked.size(); ++index)
+    EXPECT_EQ(found_by_search(store, asked[index]), by_reading[index]) << index << ", counted from the sets";
+}
+
 /// The keys follow every write to the customers, whoever makes it.
 TEST(CustomerSearch, FollowsChangesToTheCustomers) {
   const Store store = must(Store::open(":memory:", std::nullopt));

@@ -593,8 +593,11 @@ Stored<std::vector<zr_api::Customer>> page_of_set(Connection& connection, const 
   const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
   // The kept order costs a few bytes for each customer that it passes, where a customer looked up by row id costs a few
   // pages of the store.
+  // Past the page's end too where they are more than a part: looked up by row id, each is bound, and a question that
+  // finds more than a statement binds failed on its last page.
   if (marked.found.customers * static_cast<std::int64_t>(2 * in_order_part) > marked.active &&
-      static_cast<std::uint64_t>(marked.found.customers) > rows_of_page)
+      (static_cast<std::uint64_t>(marked.found.customers) > rows_of_page ||
+       marked.found.customers > static_cast<std::int64_t>(in_order_part)))
     return customers_at(connection, ZR_TRY(in_order_of(connection, sort, marked.customers, query.offset, query.limit)));
   Values values;
   std::vector<std::string> ids;
@@ -665,21 +668,24 @@ std::vector<HeldCustomers::Entry> page_entries(const std::vector<std::uint32_t>&
 
 /// The customers of these row ids, in their order.
 Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const std::vector<std::int64_t>& rows) {
-  if (rows.empty()) return std::vector<zr_api::Customer>{};
-  Values values;
-  std::string ids;
-  for (const auto row : rows) ids += (ids.empty() ? "" : ", ") + placeholder(values, row);
   std::vector<std::optional<zr_api::Customer>> placed(rows.size());
   std::vector<std::pair<std::int64_t, std::size_t>> at;
   for (std::size_t index = 0; index < rows.size(); ++index) at.emplace_back(rows[index], index);
   std::ranges::sort(at);
-  ZR_TRY(
-      connection.execute(fmt::format("select {}, rowid from sk_customers where rowid in ({})", customer_columns, ids),
-                         values, [&](Row& row) {
-                           const auto found = std::ranges::lower_bound(at, std::pair(row.integer(17), std::size_t{0}));
-                           if (found != at.end() && found->first == row.integer(17))
-                             placed[found->second] = customer_from_row(row);
-                         }));
+  // A part at a time, since a statement binds at most 32,766 values and a page may be larger.
+  constexpr std::size_t most_bound = 10000;
+  for (std::size_t first = 0; first < rows.size(); first += most_bound) {
+    Values values;
+    std::string ids;
+    for (std::size_t index = first; index < std::min(rows.size(), first + most_bound); ++index)
+      ids += (ids.empty() ? "" : ", ") + placeholder(values, rows[index]);
+    ZR_TRY(connection.execute(
+        fmt::format("select {}, rowid from sk_customers where rowid in ({})", customer_columns, ids), values,
+        [&](Row& row) {
+          const auto found = std::ranges::lower_bound(at, std::pair(row.integer(17), std::size_t{0}));
+          if (found != at.end() && found->first == row.integer(17)) placed[found->second] = customer_from_row(row);
+        }));
+  }
   std::vector<zr_api::Customer> customers;
   for (auto& customer : placed)
     if (customer) customers.push_back(std::move(*customer));
