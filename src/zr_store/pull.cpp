@@ -205,9 +205,11 @@ class Streamed {
     return store_.run([&](Connection& connection) -> Stored<Outcome> {
       std::optional<Outcome> outcome;
       ZR_TRY(staged_.open_to(connection));
-      // The pages that it writes fill the cache to its limit, and are not read again soon: a smaller one holds the
-      // peak of a large table down, and costs it little.
-      ZR_TRY(connection.batch(fmt::format("PRAGMA cache_size = -{}", pull_cache_kib)));
+      // The pages that a whole table writes fill the cache to its limit, and are not read again soon: a smaller one
+      // holds the peak of a large table down, and costs it little. Changes to a table kept are written where their
+      // rows lie.
+      const bool whole = starts_over_ || !state_.cursor;
+      ZR_TRY(connection.batch(fmt::format("PRAGMA cache_size = -{}", whole ? pull_cache_kib : delta_cache_kib)));
       // What is made beside the records while they are written must not be locked by this transaction; the store's
       // other connections only read, so none writes between its first read and its first write.
       const auto written = connection.transaction(
@@ -298,13 +300,15 @@ class Streamed {
   zr_base::Result<> keep_slice() {
     if (keeping_.valid()) ZR_TRY(kept());
     // The store gives a task that throws as a failure.
-    keeping_ = later([this, slice = staged_.take_waiting()]() mutable {
+    const bool gives_back = ++slices_given_ % slices_between_give_backs == 0;
+    keeping_ = later([this, gives_back, slice = staged_.take_waiting()]() mutable {
       auto kept = failure_if_thrown([&] { return staged_.keep(slice); });
-      // What receiving and keeping the slice freed goes back before the next one: the heaps of the threads that
+      // What receiving and keeping the slices freed goes back every few slices: the heaps of the threads that
       // receive, keep and write would otherwise hold it beside what the next slices take, a third again of the peak
-      // of a large pull.
+      // of a large pull. Each giving back walks those heaps, which after every slice made a large pull slower by
+      // a twentieth.
       slice = {};
-      zr_platform::give_back_freed_memory();
+      if (gives_back) zr_platform::give_back_freed_memory();
       return kept;
     });
     return {};
@@ -401,6 +405,8 @@ class Streamed {
   std::optional<std::string> server_time_;
   std::optional<StoreError> failure_;
   std::future<Stored<>> keeping_;
+  static constexpr std::size_t slices_between_give_backs = 4;
+  std::size_t slices_given_ = 0;
 };
 
 Stored<PullReport> take_answer(const ApiClient& api, const Store& store, const std::string& resource,

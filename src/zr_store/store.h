@@ -18,6 +18,9 @@ inline constexpr int cache_kib = 32768;
 /// the file that kept it as it came, and needs few pages at a time: a larger cache made the first pull of ten times the
 /// data no faster, and held its peak higher.
 inline constexpr int pull_cache_kib = 4096;
+/// While a pull writes the changes of a table that it keeps, which land all over it: each is found in the table's pages
+/// and its indexes, and a smaller cache made such a pull a fifth slower.
+inline constexpr int delta_cache_kib = 12288;
 
 /// A store file that opening found damaged, or that its key did not open, and gave another name beside it.
 struct SetAside {
