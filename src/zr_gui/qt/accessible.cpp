@@ -416,9 +416,8 @@ class AccessibleElement final : public QAccessibleInterface,
   Identity identity_;
 };
 
-/// A cell with no words, no children and no place on the screen: what a screen reader is given where the scene has no
-/// cell to show.
-class WordlessCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+/// What stands where the scene has built nothing: no words, no children and no place on the screen.
+class Wordless : public QAccessibleInterface {
  public:
   QObject* object() const override { return nullptr; }
   QAccessibleInterface* child(int) const override { return nullptr; }
@@ -428,6 +427,11 @@ class WordlessCell : public QAccessibleInterface, public QAccessibleTableCellInt
   QString text(QAccessible::Text) const override { return {}; }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override { return {}; }
+};
+
+/// A cell with no words: what a screen reader is given where the scene has no cell to show.
+class WordlessCell : public Wordless, public QAccessibleTableCellInterface {
+ public:
   QAccessible::Role role() const override { return QAccessible::Cell; }
   void* interface_cast(QAccessible::InterfaceType type) override {
     return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
@@ -483,22 +487,14 @@ class UnbuiltCell final : public WordlessCell {
 };
 
 /// An item of a long list that is not built: it stands out of sight in its list, and has no words to give.
-class UnbuiltItem final : public QAccessibleInterface {
+class UnbuiltItem final : public Wordless {
  public:
   UnbuiltItem(MainWindow& window, Identity list, int index) : window_(window), list_(list), index_(index) {}
 
   /// Only while its list still has its place: one that has grown shorter has no such item.
   bool isValid() const override;
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override { return window_.windowHandle(); }
   QAccessibleInterface* parent() const override;
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QString text(QAccessible::Text) const override { return {}; }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override { return {}; }
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QAccessible::State state() const override {
     QAccessible::State state;
