@@ -54,6 +54,9 @@ struct Flood {
   Fault fault;
 };
 
+/// By its shape, where a test's listing and its failures name what it was given.
+void PrintTo(const Flood& flood, std::ostream* out) { *out << flood.shape; }
+
 std::vector<Flood> floods() {
   const Fault blanks{.flood_bytes = std::uint64_t{1} << 30, .flood_gzip = true};
   const auto zeros = [](std::uint64_t bytes, bool gzip) {
