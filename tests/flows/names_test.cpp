@@ -94,10 +94,17 @@ TEST_F(Names, ANotificationsDeleteButtonNamesItsTitle) {
 TEST_F(Names, ACustomerRowReadsItsBadgesAsTheirLegendsWords) {
   ui().press(t("nav.customers"));
   search("Empório Alecrim");
+  // Its badge is that of its last purchase, which the office's orders give some weeks before today: the quarter's, or
+  // this month's on a month's last days.
+  const std::pair<std::string, std::string> badges[] = {{t("legends.customer.quarter"), " CT"},
+                                                        {t("legends.customer.month"), " P "}};
+  const auto badge = std::ranges::find_if(
+      badges, [&](const auto& one) { return !ui().find_all("Empório Alecrim " + one.first).empty(); });
+  ASSERT_NE(badge, std::end(badges)) << ui().screen_text();
   // Only the row's own name holds the customer's name and the badge's words together.
-  const zr_gui::testing::Seen row = ui().find("Empório Alecrim " + t("legends.customer.quarter"));
+  const zr_gui::testing::Seen row = ui().find("Empório Alecrim " + badge->first);
   EXPECT_EQ(row.role, Role::TableRow);
-  EXPECT_THAT(row.name, Not(HasSubstr(" CT")));
+  EXPECT_THAT(row.name + " ", Not(HasSubstr(badge->second)));
 }
 
 TEST_F(Names, AProductRowWhosePriceDroppedReadsWhichPriceIsTheEarlierOne) {
