@@ -718,7 +718,7 @@ TEST(OfflineSearch, HeldCustomersAreReadAPageByRowId) {
       const auto what = fmt::format("customers \"{}\" by {}", typed, zr_base::enum_name(sort));
       const auto statements = statements_of(store, customers(typed, sort));
       EXPECT_THAT(statements, Each(Not(counting))) << what;
-      EXPECT_THAT(statements, Contains(HasSubstr(" from sk_customers where rowid in ("))) << what;
+      EXPECT_THAT(statements, Contains(ContainsRegex(R"( from sk_customers where rowid (in \(|= [0-9]+$))"))) << what;
       EXPECT_THAT(full_scans(store, customers(typed, sort)), IsEmpty()) << what;
     }
 }

@@ -120,18 +120,26 @@ CustomerSet CustomerSet::from_kept(std::string_view kept) {
         set.words_[word] |= std::uint64_t{static_cast<unsigned char>(body[word * 8 + byte])} << (8 * byte);
     return set;
   }
-  std::int64_t row = -1;
-  std::uint64_t step = 0;
-  int shift = 0;
-  for (const char c : body) {
-    step |= std::uint64_t{static_cast<unsigned char>(c) & 0x7fu} << shift;
-    shift += 7;
-    if ((static_cast<unsigned char>(c) & 0x80) != 0) continue;
-    row += static_cast<std::int64_t>(step);
-    set.add(row);
-    step = 0;
-    shift = 0;
-  }
+  // Read twice: first for the last row id, so that the bits are made once at their size, not grown as they come.
+  const auto each_row = [&](const auto& take) {
+    std::int64_t row = -1;
+    std::uint64_t step = 0;
+    int shift = 0;
+    for (const char c : body) {
+      step |= std::uint64_t{static_cast<unsigned char>(c) & 0x7fu} << shift;
+      shift += 7;
+      if ((static_cast<unsigned char>(c) & 0x80) != 0) continue;
+      row += static_cast<std::int64_t>(step);
+      take(row);
+      step = 0;
+      shift = 0;
+    }
+    return row;
+  };
+  const auto last = each_row([](std::int64_t) {});
+  if (last < 0) return set;
+  set.words_.resize(static_cast<std::size_t>(last) / 64 + 1);
+  each_row([&](std::int64_t row) { set.add(row); });
   return set;
 }
 

@@ -666,8 +666,22 @@ std::vector<HeldCustomers::Entry> page_entries(const std::vector<std::uint32_t>&
   return page;
 }
 
+/// A page of at most this many is read a customer at a time.
+constexpr std::size_t rows_looked_up_one_by_one = 200;
+
 /// The customers of these row ids, in their order.
 Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const std::vector<std::int64_t>& rows) {
+  // A page's few are each looked up by one statement kept prepared: one that binds them all is parsed anew for each
+  // page, at a cost that grows with the page.
+  if (rows.size() <= rows_looked_up_one_by_one) {
+    std::vector<zr_api::Customer> customers;
+    customers.reserve(rows.size());
+    auto* by_row =
+        ZR_TRY(connection.cached(fmt::format("select {} from sk_customers where rowid = ?1", customer_columns)));
+    for (const auto row : rows)
+      ZR_TRY(by_row->run({row}, [&](Row& found) { customers.push_back(customer_from_row(found)); }));
+    return customers;
+  }
   std::vector<std::optional<zr_api::Customer>> placed(rows.size());
   std::vector<std::pair<std::int64_t, std::size_t>> at;
   for (std::size_t index = 0; index < rows.size(); ++index) at.emplace_back(rows[index], index);
@@ -731,12 +745,14 @@ std::vector<HeldCustomers::Entry> slice(std::span<const HeldCustomers::Entry> en
 
 /// A typed question with nothing chosen, answered from the customers held in memory. None where they are not held as
 /// they are now, or where its key is empty, which every customer's key holds. Of a question whose count the store
-/// keeps, the page comes from what the last asking of it found, or from walking the sort's order until it is full;
+/// keeps, the page comes from what the last asking of it found, or from walking the sort's order until it is full, each
+/// customer tested in `found_set` where the store's sets counted it, else by its texts;
 /// else every one found is counted, and where they are many, the count is kept and what was found is kept in order.
 Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, const zr_api::CustomersQuery& query,
                                                         std::string_view typed, const std::string& question,
                                                         const Alternatives& alternatives,
-                                                        const std::optional<Found>& counted) {
+                                                        const std::optional<Found>& counted,
+                                                        const CustomerSet* found_set) {
   const auto as = typed_as(typed);
   if (as.key.empty()) return std::nullopt;
   const HeldCustomers::Sought sought{.key = as.key, .code = as.code, .document = as.document, .state = as.state};
@@ -763,7 +779,8 @@ Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, 
         entries = slice(last->in_order, query.offset, query.limit);
       } else if (walks_held(kept->customers, held->size(), rows_of_page)) {
         const auto evenly = rows_of_page * held->size() / static_cast<std::uint64_t>(kept->customers);
-        entries = held->first_holding(sort, sought, rows_of_page, walked_beyond_even * evenly);
+        entries = found_set ? held->first_in(sort, *found_set, rows_of_page, walked_beyond_even * evenly)
+                            : held->first_holding(sort, sought, rows_of_page, walked_beyond_even * evenly);
         if (entries) *entries = slice(*entries, query.offset, query.limit);
       }
     }
@@ -838,7 +855,8 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
     if (!kept && std::ranges::count(alternatives.kinds, SearchMatch::Document) == 0)
       ZR_TRY(counted_by_marks(static_cast<std::int64_t>(kept_from) + 1));
     const auto counted = kept ? kept : by_marks ? std::optional(by_marks->found) : std::nullopt;
-    if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives, counted)))
+    if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives, counted,
+                                       by_marks ? &by_marks->customers : nullptr)))
       return std::move(*page);
   }
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;

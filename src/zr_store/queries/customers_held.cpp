@@ -168,6 +168,25 @@ std::vector<HeldCustomers::Entry> HeldCustomers::in_state(std::string_view state
   return found->second;
 }
 
+namespace {
+
+/// The first `count` entries of the order that `holds`, or none where it tested `most_tested` before it found them.
+template <class Holds>
+std::optional<std::vector<HeldCustomers::Entry>> first_where(const std::vector<HeldCustomers::Entry>& order,
+                                                             const Holds& holds, std::size_t count,
+                                                             std::size_t most_tested) {
+  std::vector<HeldCustomers::Entry> found;
+  std::size_t tested = 0;
+  for (const auto entry : order) {
+    if (found.size() == count) break;
+    if (tested++ == most_tested) return std::nullopt;
+    if (holds(entry)) found.push_back(entry);
+  }
+  return found;
+}
+
+}  // namespace
+
 std::optional<std::vector<HeldCustomers::Entry>> HeldCustomers::first_holding(zr_api::CustomerSort sort,
                                                                               const Sought& sought, std::size_t count,
                                                                               std::size_t most_tested) const {
@@ -187,14 +206,15 @@ std::optional<std::vector<HeldCustomers::Entry>> HeldCustomers::first_holding(zr
            addresses_.text(entry).find(sought.key) != std::string_view::npos || city_holds[city_of_[entry]] ||
            (state != no_entry && state_of_[entry] == state);
   };
-  std::vector<Entry> found;
-  std::size_t tested = 0;
-  for (const auto entry : orders_.at(static_cast<std::size_t>(sort))) {
-    if (found.size() == count) break;
-    if (tested++ == most_tested) return std::nullopt;
-    if (holds(entry)) found.push_back(entry);
-  }
-  return found;
+  return first_where(orders_.at(static_cast<std::size_t>(sort)), holds, count, most_tested);
+}
+
+std::optional<std::vector<HeldCustomers::Entry>> HeldCustomers::first_in(zr_api::CustomerSort sort,
+                                                                         const CustomerSet& set, std::size_t count,
+                                                                         std::size_t most_tested) const {
+  return first_where(
+      orders_.at(static_cast<std::size_t>(sort)), [&](Entry entry) { return set.has(rows_[entry]); }, count,
+      most_tested);
 }
 
 std::vector<HeldCustomers::Entry> HeldCustomers::in_order(zr_api::CustomerSort sort,

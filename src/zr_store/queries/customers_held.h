@@ -20,6 +20,7 @@
 namespace zr_store::queries {
 
 struct CustomerMark;
+class CustomerSet;
 
 /// The ORDER BY text of a sort of the customers.
 std::string customers_in_order(zr_api::CustomerSort sort);
@@ -72,6 +73,10 @@ class HeldCustomers {
   /// where it tested `most_tested` entries before it found them, as where those found lie together late in the order.
   std::optional<std::vector<Entry>> first_holding(zr_api::CustomerSort sort, const Sought& sought, std::size_t count,
                                                   std::size_t most_tested) const;
+  /// The same walk where what is sought is a set of row ids, as the store's sets of the customers count it: each entry
+  /// is tested by a bit, not by its texts, so that the walk costs about nothing for each customer it passes.
+  std::optional<std::vector<Entry>> first_in(zr_api::CustomerSort sort, const CustomerSet& set, std::size_t count,
+                                             std::size_t most_tested) const;
   /// These entries (ascending) in the order of the sort.
   std::vector<Entry> in_order(zr_api::CustomerSort sort, const std::vector<Entry>& entries) const;
 
