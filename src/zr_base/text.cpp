@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
@@ -79,6 +81,12 @@ std::string encode(std::u32string_view characters) {
 
 bool is_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
+    // Most of what is read is ASCII, passed eight bytes at a time: every row of a page is checked.
+    for (std::uint64_t eight = 0; bytes.size() >= sizeof eight; bytes.remove_prefix(sizeof eight)) {
+      std::memcpy(&eight, bytes.data(), sizeof eight);
+      if ((eight & 0x8080808080808080u) != 0) break;
+    }
+    if (bytes.empty()) break;
     const auto before = bytes.size();
     if (pop_front(bytes) == replacement_character && before - bytes.size() == 1) return false;
   }

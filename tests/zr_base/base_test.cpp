@@ -18,6 +18,19 @@ TEST(Text, WorksOnCharactersNotBytes) {
   EXPECT_EQ(text::decode("a\xff"), U"a\uFFFD");
 }
 
+TEST(Text, TellsUtf8FromWhatIsNotWhereverTheFaultLies) {
+  // ASCII is passed eight bytes at a time: a fault before, inside and after such a run, and a character across its end.
+  const std::string ascii = "Campinas-SP 13010";
+  for (std::size_t at = 0; at <= ascii.size(); ++at) {
+    for (std::string_view bad : {"\xff", "\x80", "\xc3", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80"})
+      EXPECT_FALSE(text::is_utf8(ascii.substr(0, at) + std::string(bad) + ascii.substr(at))) << at << " " << bad;
+    for (std::string_view good : {"\xc3\xa7", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xef\xbf\xbd"})
+      EXPECT_TRUE(text::is_utf8(ascii.substr(0, at) + std::string(good) + ascii.substr(at))) << at << " " << good;
+  }
+  EXPECT_TRUE(text::is_utf8(""));
+  EXPECT_TRUE(text::is_utf8({"\0\0\0\0\0\0\0\0\0", 9}));
+}
+
 TEST(Text, MapsCaseInFullAndComposes) {
   // One character may become several; a capital stays itself.
   for (auto [text, upper] : {std::pair{"ﬁlé straße", "FILÉ STRASSE"},
