@@ -671,15 +671,18 @@ constexpr std::size_t rows_looked_up_one_by_one = 200;
 
 /// The customers of these row ids, in their order.
 Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const std::vector<std::int64_t>& rows) {
-  // A page's few are each looked up by one statement kept prepared: one that binds them all is parsed anew for each
-  // page, at a cost that grows with the page.
+  // A page's few are each looked up by one statement kept prepared, all in one reading of the store: one that binds
+  // them all is parsed anew for each page, at a cost that grows with the page.
   if (rows.size() <= rows_looked_up_one_by_one) {
     std::vector<zr_api::Customer> customers;
     customers.reserve(rows.size());
     auto* by_row =
         ZR_TRY(connection.cached(fmt::format("select {} from sk_customers where rowid = ?1", customer_columns)));
-    for (const auto row : rows)
-      ZR_TRY(by_row->run({row}, [&](Row& found) { customers.push_back(customer_from_row(found)); }));
+    ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
+      for (const auto row : rows)
+        ZR_TRY(by_row->run({row}, [&](Row& found) { customers.push_back(customer_from_row(found)); }));
+      return {};
+    }));
     return customers;
   }
   std::vector<std::optional<zr_api::Customer>> placed(rows.size());

@@ -200,11 +200,12 @@ std::optional<std::vector<HeldCustomers::Entry>> HeldCustomers::first_holding(zr
     if (found != states_.end() && found->first == *sought.state) state = static_cast<Entry>(found - states_.begin());
   }
   const auto coded_entry = sought.code ? coded(*sought.code) : std::nullopt;
+  // What is looked up by number first: a city's or a state's customers are many, and their texts then go unread.
   const auto holds = [&](Entry entry) {
-    return names_.text(entry).find(sought.key) != std::string_view::npos || coded_entry == entry ||
+    return coded_entry == entry || city_holds[city_of_[entry]] || (state != no_entry && state_of_[entry] == state) ||
+           names_.text(entry).find(sought.key) != std::string_view::npos ||
            (sought.document && tax_ids_.text(entry).find(*sought.document) != std::string_view::npos) ||
-           addresses_.text(entry).find(sought.key) != std::string_view::npos || city_holds[city_of_[entry]] ||
-           (state != no_entry && state_of_[entry] == state);
+           addresses_.text(entry).find(sought.key) != std::string_view::npos;
   };
   return first_where(orders_.at(static_cast<std::size_t>(sort)), holds, count, most_tested);
 }
