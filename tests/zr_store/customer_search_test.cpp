@@ -522,6 +522,28 @@ TEST(CustomerSearch, KeysAreFilledFromWhatAnEarlierStoreHolds) {
               ElementsAre("0"));
 }
 
+/// A question of many asked again in another sort walks the held customers testing each by its code, texts, city and
+/// state: where a page of those found by one of these lies among customers found only by another, each page is what
+/// reading every row gives, with row ids left sparse by removals.
+TEST(CustomerSearch, AQuestionOfManyAskedAgainInAnotherSortFindsByEveryKindAsReadingEveryRowDoes) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  execute(store, R"sql(
+    with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)
+    insert into sk_customers (id, codigo_cliente, tipo, nome, end_cidade, end_uf, titulos_abertos, titulos_vencidos,
+                              valor_titulos_vencidos, ultimo_pedido_em, created_at, updated_at)
+    select 'c' || i, i, 'J', case when i % 2 = 0 then 'Spina Campinas ' else 'Loja ' end || i,
+           case when i % 3 = 0 then 'Campinas' else 'Santos' end, case when i % 4 = 1 then 'RJ' else 'SP' end, 0, 0,
+           i % 11, '2024-01-' || printf('%02d', 1 + i % 28), 0, 0 from n;
+    delete from sk_customers where codigo_cliente % 7 = 0;
+  )sql");
+  hold(store);
+  for (const char* typed : {"sp", "campinas", "sao paulo"})
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      for (const std::uint32_t offset : {0u, 30u})
+        expect_the_same(store, {{.search = typed, .filters = {.sort = sort}, .limit = 50, .offset = offset}});
+  EXPECT_GT(found_by_search(store, {.search = "campinas", .limit = 1}).total, 1000u);
+}
+
 // More than a thousand found among the held customers are kept in the order of the sort for the next pages: walked
 // to their end, in turn with another text and another sort, and after each kind of write, every page is what reading
 // every row gives, no customer twice and none left out.
