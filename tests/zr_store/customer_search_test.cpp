@@ -544,6 +544,35 @@ TEST(CustomerSearch, AQuestionOfManyAskedAgainInAnotherSortFindsByEveryKindAsRea
   EXPECT_GT(found_by_search(store, {.search = "campinas", .limit = 1}).total, 1000u);
 }
 
+/// A customer's text that is not UTF-8, wherever its fault lies, fails the search that reads it onto a page, however
+/// the page is read: by the statements, among the held customers one by one or all at once, and from the store's sets.
+TEST(CustomerSearch, ATextThatIsNotUtf8FailsThePageThatReadsIt) {
+  for (const char* razao :
+       {"x'ff' || 'Razao Social Ltda'", "'Razao So' || x'ff' || 'cial Ltda'", "'Razao Social Ltda' || x'c3'"}) {
+    SCOPED_TRACE(razao);
+    const Store store = must(Store::open(":memory:", std::nullopt));
+    execute(store, fmt::format(R"sql(
+      with recursive n(i) as (select 1 union all select i + 1 from n where i < 300)
+      insert into sk_customers (id, codigo_cliente, tipo, nome, end_uf, titulos_abertos, titulos_vencidos, created_at,
+                                updated_at)
+      select 'c' || i, i, 'J', 'Cliente ' || (1000 + i), 'SP', 0, 0, 0, 0 from n;
+      update sk_customers set razao = cast({} as text) where codigo_cliente = 1;
+    )sql",
+                               razao));
+    const auto fails = [&](const zr_api::CustomersQuery& query, const char* how) {
+      const auto page = store.run([&](Connection& connection) { return search_customers(connection, query); });
+      ASSERT_FALSE(page.has_value()) << how;
+      EXPECT_THAT(page.error().text, HasSubstr("Invalid UTF-8")) << how;
+    };
+    fails({.search = "cliente", .limit = 50}, "by the statements");
+    hold(store);
+    fails({.search = "cliente", .limit = 50}, "held, one by one");
+    fails({.search = "cliente", .limit = 300}, "held, all at once");
+    fails({.filters = {.states = {"SP"}}, .limit = 50}, "from the sets, one by one");
+    fails({.filters = {.states = {"SP"}}, .limit = 300}, "from the sets, all at once");
+  }
+}
+
 // More than a thousand found among the held customers are kept in the order of the sort for the next pages: walked
 // to their end, in turn with another text and another sort, and after each kind of write, every page is what reading
 // every row gives, no customer twice and none left out.
