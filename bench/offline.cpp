@@ -563,9 +563,10 @@ void at_three_sizes(benchmark::State& state, const std::string& what, const char
   const auto thirty_judged = thirty_as_large.value_or(thirty.warm);
   const double growth = std::log(thirty_judged / large.warm) / std::log(30.0);
   // Each row is judged by its own budget, the warm one at the large set and ten times it and against the large set's at
-  // thirty, the cold one at the large set and ten times it; the benchmark's label by both.
-  const bool warm_held = large.warm <= warm_budget_ms && ten.warm <= warm_budget_ms && thirty.warm <= warm_budget_ms &&
-                         thirty_judged <= 2 * large.warm;
+  // thirty, the cold one at the large set and ten times it; the benchmark's label by both. A row judged at thirty with
+  // the smaller page keeps its full page there within the budget of ten times, which nothing else then bounds.
+  const bool warm_held = large.warm <= warm_budget_ms && ten.warm <= warm_budget_ms &&
+                         (!thirty_as_large || thirty.warm <= warm_budget_ms) && thirty_judged <= 2 * large.warm;
   const bool cold_held = large.cold <= cold_budget_ms && ten.cold <= cold_budget_ms;
   const bool held = warm_held && cold_held;
   for (std::size_t size = 0; size < measured.size(); ++size) {
@@ -575,13 +576,18 @@ void at_three_sizes(benchmark::State& state, const std::string& what, const char
     state.counters[fmt::format("{}_floor_ms", name)] = measured[size].floor;
   }
   state.SetLabel(held ? "held" : "MISSED");
+  // The growth is said of the times it is taken from: with the smaller page, that page's time at thirty.
   const auto as_large = thirty_as_large
                             ? fmt::format(" (a page of {} as at 1 ×: {:.2f} ms)", as_large_page->rows, *thirty_as_large)
                             : std::string();
-  summarise({fmt::format("{}, warm at 1 / 10 / 30 × (n^{:.2f})", what, growth),
+  const auto grown_with =
+      thirty_as_large ? fmt::format(", with a page of {} at 30 ×", as_large_page->rows) : std::string();
+  const auto budget = thirty_as_large ? fmt::format("20 at 1, 10, 30 ×; ≤ {:.1f} ms with a page of {} at 30 ×",
+                                                    2 * large.warm, as_large_page->rows)
+                                      : fmt::format("20; ≤ {:.1f} ms", 2 * large.warm);
+  summarise({fmt::format("{}, warm at 1 / 10 / 30 × (n^{:.2f}{})", what, growth, grown_with),
              fmt::format("{:.2f} / {:.2f} / {:.2f} ms{}", large.warm, ten.warm, thirty.warm, as_large),
-             fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.floor, ten.floor, thirty.floor),
-             fmt::format("20; ≤ {:.1f} ms", 2 * large.warm), warm_held});
+             fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.floor, ten.floor, thirty.floor), budget, warm_held});
   summarise({fmt::format("{}, cold at 1 / 10 / 30 ×", what),
              fmt::format("{:.1f} / {:.1f} / {:.1f} ms", large.cold, ten.cold, thirty.cold), "", "50 ms at 1, 10 ×",
              cold_held});
