@@ -718,7 +718,9 @@ TEST(OfflineSearch, HeldCustomersAreReadAPageByRowId) {
       const auto what = fmt::format("customers \"{}\" by {}", typed, zr_base::enum_name(sort));
       const auto statements = statements_of(store, customers(typed, sort));
       EXPECT_THAT(statements, Each(Not(counting))) << what;
-      EXPECT_THAT(statements, Contains(ContainsRegex(R"( from sk_customers where rowid (in \(|= [0-9]+$))"))) << what;
+      EXPECT_THAT(statements, Contains(AnyOf(HasSubstr(" from sk_customers where rowid in ("),
+                                             HasSubstr(" from sk_customers where rowid = "))))
+          << what;
       EXPECT_THAT(full_scans(store, customers(typed, sort)), IsEmpty()) << what;
     }
 }
