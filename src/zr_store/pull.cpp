@@ -343,7 +343,9 @@ class Streamed {
     }
     auto delta = std::move(*found);
     const auto place = static_cast<std::size_t>(found - answer.deltas.begin());
-    // Every removed id of the answer came apart from its tree, to `take_removed`.
+    // The records and removed ids taken as they came are apart from the answer's tree; those of a delta of which
+    // nothing was taken are still in it, and are written from there, so that its cursor is never kept without them.
+    const bool taken = streamed_place_ == place || held_.contains(place) || removed_.contains(place);
     const auto& removed = removed_[place];
     if (!replaces_ && (starts_over_ || state_.scope != delta.scope)) {
       if (state_.cursor && !starts_over_) {
@@ -368,16 +370,17 @@ class Streamed {
           return remake_prices_in_order(connection);
         return {};
       }
-      delta.records = std::move(held_[place]);
+      if (taken) delta.records = std::move(held_[place]);
       streamed_ = delta.records.size();
-      ZR_TRY(apply_received_delta(connection, table_, delta.records, removed));
+      ZR_TRY(taken ? apply_received_delta(connection, table_, delta.records, removed)
+                   : apply_delta(connection, table_, delta.records, delta.deleted));
       return {};
     };
     ZR_TRY(replaces_ ? replace_whole(connection, table_, write, ordered) : write());
     const auto count = ZR_TRY(count_rows(connection, table_));
     ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, count, delta.scope));
     outcome.report.received = streamed_;
-    outcome.report.removed = std::max<std::uint64_t>(removed.size(), replaces_);
+    outcome.report.removed = std::max<std::uint64_t>(taken ? removed.size() : delta.deleted.size(), replaces_);
     return outcome;
   }
 

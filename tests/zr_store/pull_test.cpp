@@ -718,6 +718,122 @@ TEST_F(Pull, ADeltaGivenByPositionIsWrittenAsOneGivenByName) {
   EXPECT_EQ(state().cursor, "c3");
 }
 
+/// The resources of a pass, each with the fields its table needs beside the id ({0} a number, {1} a text) and the
+/// column that holds the text.
+struct PulledTable {
+  const char* resource;
+  const char* table;
+  const char* text_column;
+  const char* fields;
+};
+constexpr PulledTable pass_tables[] = {
+    {"price-tables", "sk_price_tables", "nome", R"("codigoTabela":"T{0}","nome":"{1}")"},
+    {"payment-types", "sk_payment_types", "descricao", R"("codigoTipoVenda":{0},"descricao":"{1}")"},
+    {"customers", "sk_customers", "nome", R"("codigoCliente":{0},"tipo":"J","nome":"{1}")"},
+    {"products", "sk_products", "descricao", R"("codigoProduto":{0},"descricao":"{1}","ativo":"S")"},
+    {"prices", "sk_prices", "unidade",
+     R"("codigoProduto":{0},"codigoTabela":"T{0}","codigoLocalEstoque":"1","controle":" ","unidade":"{1}",)"
+     R"("valorUnitario":1)"},
+    {"inventory", "sk_inventory", "controle",
+     R"("codigoProduto":{0},"codigoEmpresa":1,"codigoLocal":"1","controle":"{1}","qtdDisponivel":1)"},
+};
+
+/// An answer, and the delta in it, each by name or by position.
+struct AnswerForm {
+  bool answer_by_position;
+  bool delta_by_position;
+  std::string name() const {
+    return fmt::format("answer by {}, delta by {}", answer_by_position ? "position" : "name",
+                       delta_by_position ? "position" : "name");
+  }
+};
+constexpr AnswerForm answer_forms[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+
+std::string record_of(const PulledTable& table, std::string_view id, int number, std::string_view text) {
+  return fmt::format(R"({{"id":"{}",{}}})", id, fmt::format(fmt::runtime(table.fields), number, text));
+}
+
+std::string answer_in(const AnswerForm& form, const PulledTable& table, std::string_view cursor,
+                      std::string_view records, std::string_view removed, std::string_view scope) {
+  const auto delta =
+      form.delta_by_position
+          ? fmt::format(R"(["{}","{}",[{}],[{}],"{}"])", table.resource, cursor, records, removed, scope)
+          : fmt::format(R"({{"resource":"{}","cursor":"{}","records":[{}],"deleted":[{}],"scope":"{}"}})",
+                        table.resource, cursor, records, removed, scope);
+  constexpr auto time = "2024-05-10T12:00:00.000Z";
+  return form.answer_by_position ? fmt::format(R"([[{}],"{}"])", delta, time)
+                                 : fmt::format(R"({{"deltas":[{}],"serverTime":"{}"}})", delta, time);
+}
+
+std::vector<std::string> pass_resources() {
+  std::vector<std::string> resources;
+  for (const auto& table : pass_tables) resources.emplace_back(table.resource);
+  return resources;
+}
+
+/// An answer by name or by position, with its delta by name or by position, renames and removes the same rows of
+/// every resource of a pass, and only then is its cursor kept.
+TEST_F(Pull, ChangesInEitherFormAreWrittenForEveryResource) {
+  for (const auto& report : pull(pass_resources())) ASSERT_TRUE(report.ok()) << report.resource;
+  int number = 99000;
+  for (const auto& form : answer_forms) {
+    SCOPED_TRACE(form.name());
+    const auto cursor = fmt::format("c {}", form.name());
+    std::map<std::string, std::string> renamed;
+    for (const auto& table : pass_tables) {
+      renamed[table.resource] = column(store, fmt::format("select min(id) from {}", table.table)).at(0);
+      must(apply(table.resource, fmt::format("[{}]", record_of(table, "removed", ++number, "removed"))));
+      const auto scope = must(store.run(sync_state::read, table.resource)).scope.value();
+      office.answer({"orders.syncPull", table.resource},
+                    answer_in(form, table, cursor, record_of(table, renamed[table.resource], ++number, form.name()),
+                              R"("removed")", scope));
+    }
+    const auto reports = pull(pass_resources());
+    for (std::size_t at = 0; at < std::size(pass_tables); ++at) {
+      const auto& table = pass_tables[at];
+      EXPECT_TRUE(reports[at].ok()) << table.resource;
+      EXPECT_EQ(reports[at].received, 1u) << table.resource;
+      EXPECT_EQ(reports[at].removed, 1u) << table.resource;
+      EXPECT_THAT(column(store, fmt::format("select {} from {} where id = '{}'", table.text_column, table.table,
+                                            renamed[table.resource])),
+                  ElementsAre(form.name()))
+          << table.resource;
+      EXPECT_THAT(column(store, fmt::format("select id from {} where id = 'removed'", table.table)), IsEmpty())
+          << table.resource;
+      EXPECT_EQ(must(store.run(sync_state::read, table.resource)).cursor, cursor) << table.resource;
+    }
+  }
+}
+
+/// A first pull answered in either form fills every table of a pass with its records less its removed ids.
+TEST_F(Pull, AFirstPullInEitherFormFillsEveryTable) {
+  int number = 99000;
+  for (const auto& form : answer_forms) {
+    SCOPED_TRACE(form.name());
+    execute(store, "delete from sync_metadata; delete from zr_cursors");
+    for (const auto& table : pass_tables) {
+      number += 3;
+      const auto records =
+          fmt::format("{},{},{}", record_of(table, "first", number - 2, "one"),
+                      record_of(table, "second", number - 1, "two"), record_of(table, "third", number, "three"));
+      office.answer({"orders.syncPull", table.resource},
+                    answer_in(form, table, "c1", records, R"("second")", form.name()));
+    }
+    const auto reports = pull(pass_resources());
+    for (std::size_t at = 0; at < std::size(pass_tables); ++at) {
+      const auto& table = pass_tables[at];
+      EXPECT_TRUE(reports[at].ok()) << table.resource;
+      EXPECT_EQ(reports[at].received, 3u) << table.resource;
+      EXPECT_THAT(column(store, fmt::format("select {} from {} order by id", table.text_column, table.table)),
+                  ElementsAre("one", "three"))
+          << table.resource;
+      const auto state = must(store.run(sync_state::read, table.resource));
+      EXPECT_EQ(state.cursor, "c1") << table.resource;
+      EXPECT_EQ(state.scope, form.name()) << table.resource;
+    }
+  }
+}
+
 /// Changes of any number come as they are kept: as a delta is applied, whether or not they all wait in memory.
 TEST_F(Pull, ChangesOfAnyNumberAreWrittenAsADeltaIs) {
   pull();
