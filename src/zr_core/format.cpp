@@ -30,12 +30,9 @@ DecimalText with_places(DecimalText number, std::size_t min_places, std::size_t 
   return number;
 }
 
-std::string money_text(double value, std::size_t places) {
+std::string money_in_places(double value, std::size_t places) {
   if (!std::isfinite(value)) return not_a_number;
-  DecimalText amount = with_places(digits_of(value), places, places);
-  const bool is_zero = (amount.integer + amount.fraction).find_first_not_of('0') == std::string::npos;
-  const bool minus = std::exchange(amount.negative, false) && !is_zero;
-  return (minus ? "-R$\u00a0" : "R$\u00a0") + group_digits(amount, Language::PtBr);
+  return money_text(with_places(digits_of(value), places, places));
 }
 
 double round_half_up(double value) { return std::floor(value) + (value - std::floor(value) >= 0.5 ? 1 : 0); }
@@ -57,9 +54,16 @@ std::string format_number(double value, Language language, std::size_t min_place
 std::string format_money(double value) {
   // Beyond any order's figures, where a double keeps no digits below the cent.
   constexpr double beyond_cents = 1e15;
-  if (!(std::abs(value) < beyond_cents)) return money_text(value, 2);
+  if (!(std::abs(value) < beyond_cents)) return money_in_places(value, 2);
   // A half cent goes away from zero, as for a positive amount: -0,125 is shown as -0,13.
   return format_cents(std::signbit(value) ? -order_money::cents(-value) : order_money::cents(value));
+}
+
+std::string money_text(const DecimalText& rounded) {
+  const bool is_zero = (rounded.integer + rounded.fraction).find_first_not_of('0') == std::string::npos;
+  DecimalText unsigned_digits = rounded;
+  unsigned_digits.negative = false;
+  return (rounded.negative && !is_zero ? "-R$\u00a0" : "R$\u00a0") + group_digits(unsigned_digits, Language::PtBr);
 }
 
 std::string format_cents(std::int64_t cents) {
@@ -85,7 +89,7 @@ std::string format_money_axis(double value, Language language) { return "R$ " + 
 std::string format_money_compact(double value, Language language, bool full_below_ten_thousand) {
   const double size = std::abs(value);
   if ((size < 1e4 && full_below_ten_thousand) || !std::isfinite(size)) return format_money(value);
-  if (size < 1e6) return money_text(round_half_up(value), 0);
+  if (size < 1e6) return money_in_places(round_half_up(value), 0);
   if (const double millions = round_half_up(value / 1e4) / 100; std::abs(millions) < 1000)
     return format_money(millions) + suffix(Millions, language);
   return format_money(round_half_up(value / 1e7) / 100) + suffix(Billions, language);

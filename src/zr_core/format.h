@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "zr_core/format/decimal.h"
 #include "zr_core/language.h"
 
 /// Numbers as users read them, rounded half-up on their decimal digits. One that is not finite shows as a dash.
@@ -12,6 +13,8 @@ namespace zr_core::format {
 std::string format_number(double value, Language language, std::size_t min_places, std::size_t max_places);
 /// Always in reais with the Brazilian separators, and a no-break space after "R$", rounded by the cents rule.
 std::string format_money(double value);
+/// Digits already rounded, in reais with the Brazilian separators; a minus only where a digit is not zero.
+std::string money_text(const decimal::DecimalText& rounded);
 /// Whole cents, as the order's figures are kept.
 std::string format_cents(std::int64_t cents);
 /// "1,5 mil"

@@ -47,6 +47,16 @@ TEST(Money, RoundsAHalfAwayFromZeroOnTheDecimalDigits) {
     EXPECT_EQ(zr_core::order_money::cents(amount), cents) << amount;
 }
 
+TEST(Money, WritesRoundedDigitsWithAMinusOnlyWhereADigitIsNotZero) {
+  using decimal::split_number;
+  for (auto [digits, negative, shown] : {std::tuple{"1234.5", true, "-R$ 1.234,5"},
+                                         {"0.00", true, "R$ 0,00"},
+                                         {"0", true, "R$ 0"},
+                                         {"0.01", true, "-R$ 0,01"},
+                                         {"1000000", false, "R$ 1.000.000"}})
+    EXPECT_EQ(money_text(split_number(digits, negative)), reais(shown)) << digits << negative;
+}
+
 TEST(Money, IsShortenedForTightPlaces) {
   for (auto [amount, shown] : {std::pair{5000.0, "R$ 5.000,00"},
                                {12345.5, "R$ 12.346"},
