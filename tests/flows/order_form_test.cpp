@@ -125,7 +125,9 @@ TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
   reach_items();
   ui().fill("order-notes", " Entregar cedo ");
   next();
-  EXPECT_SHOWS(t("orders.detail.notes") + "\nEntregar cedo\n");
+  // The notes stand alone under the totals, trimmed, without a caption.
+  EXPECT_SHOWS("\nEntregar cedo\n");
+  EXPECT_NOT_SHOWS(t("orders.detail.notes"));
   EXPECT_SHOWS("\n" + t("orders.review.discounts") + " (");
   ui().press(t("orders.review.hold"));
   ui().press(t("orders.review.copy"));

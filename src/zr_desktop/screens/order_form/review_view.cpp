@@ -82,9 +82,7 @@ Element totals_card(const OrderForm& form, const Translations& t) {
   }
   rows.push_back({t("orders.form.total"), format_cents(figures.total), true});
   const auto notes = trim(form.order.notes);
-  const Element notes_block =
-      notes.empty() ? Element{}
-                    : column({muted(t("orders.detail.notes"), 12).medium(), text(notes).size(14)}).spacing(4);
+  const Element notes_block = notes.empty() ? Element{} : muted(notes);
   return column({detail_grid(rows), notes_block}).spacing(12).padding(20).look(style::card);
 }
 
