@@ -51,7 +51,7 @@ Element summary_view(const OrderForm& form, const ViewContext& ctx, const Send<M
   const Translations& t = ctx.t;
   const std::string total = zr_core::format::format_cents(totals(form).total);
   const Element back = button(ButtonVariant::Outline, t("orders.form.steps.back"), Icon::ArrowLeft)
-                           .padding(0, 14)
+                           .padding(0, 20)
                            .on_press(send(Back{}));
   const Element next = next_button(form, ButtonSize::Regular, ctx, send).width(fill).padding(0, 8);
   return section_card(
