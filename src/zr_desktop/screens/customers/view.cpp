@@ -18,10 +18,10 @@ using zr_core::document::format_tax_id;
 
 constexpr float card_height = 72;
 constexpr table::Column columns[] = {{"customers.columns.company", portion(5)},
-                                     {"customers.columns.taxId", 160},
-                                     {"customers.columns.type", 50},
+                                     {"customers.columns.taxId", 200},
+                                     {"customers.columns.type", 90},
                                      {"customers.columns.email", portion(3)},
-                                     {"customers.columns.code", 80}};
+                                     {"customers.columns.code", 120}};
 
 std::string grouped(std::size_t count, const Translations& t) {
   return zr_core::format::format_number(static_cast<double>(count), t.language(), 0, 0);
