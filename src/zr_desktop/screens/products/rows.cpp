@@ -47,8 +47,7 @@ Element table_line(Element picture, Element product, Element code, Element unit,
 Element card_content(Element picture, Element name, Element code, Element price) {
   return column({std::move(picture), space(shrink, 8), name.height(40), code.height(16), space(shrink, 4),
                  price.height(20)})
-      // Inside the card's 1-px border.
-      .padding(11);
+      .padding(10);
 }
 
 /// Builds the lines of a windowed list, after the view has returned.
