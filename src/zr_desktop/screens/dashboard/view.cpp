@@ -58,6 +58,7 @@ Element view(const DashboardSection& screen, const ViewContext& ctx, const Send<
                  name_lists(screen, ctx, send),
                  with_aside(ctx, tree_panel(screen.rankings.value, ctx), origins_panel(screen.origins.value, ctx)),
                  two_up(ctx, regions_panel(screen.regions.value, ctx), portfolio_panel(screen.portfolio.value, ctx)),
+                 space(0, 4),
              })
           .spacing(20);
   return scrolling_page(ctx, "dashboard-page", page)

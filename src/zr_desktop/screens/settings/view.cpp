@@ -40,7 +40,8 @@ Element navigation(std::optional<SettingsPage> current, const ViewContext& ctx, 
   const std::string name = display_name(ctx.user);
   const Element account =
       column({heading(name, 14).one_line(), muted(ctx.user.email, 12).one_line(),
-              text(ctx.t("settings.account.viewData")).size(12).medium().color(color::primary_text)});
+              text(ctx.t("settings.account.viewData")).size(12).medium().color(color::primary_text)})
+          .spacing(1);
   Element list = column({entry(SettingsPage::Account, avatar(name), account), space(0, 8)}).spacing(6);
   for (const auto& [page, label_key, mark] : page_entries)
     list.push(entry(
