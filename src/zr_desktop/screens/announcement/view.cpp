@@ -74,7 +74,7 @@ Element content(const AnnouncementScreen& screen, const ViewContext& ctx, const 
   if (screen.page.value) return page_view(screen, ctx, send);
   if (!screen.page.error) return column({panel(fill, 220), panel(fill, 32), panel(fill, 120)}).spacing(16);
   return card(screen.page.error == ApiErrorClass::Unavailable
-                  ? failed_state(ctx, *screen.page.error, send(Retry{}))
+                  ? failed_state(ctx, *screen.page.error, send(Retry{}), false)
                   : empty_state(ctx.t("announcement.notFoundTitle"), ctx.t("announcement.notFoundDescription")));
 }
 

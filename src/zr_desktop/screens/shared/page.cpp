@@ -89,9 +89,11 @@ std::string failure_text(const Translations& t, ApiErrorClass error) {
   return t("login.errors.server");
 }
 
-Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry) {
-  return column({icon(error == ApiErrorClass::Unavailable ? Icon::WifiOff : Icon::Warning, 28, color::muted_text),
-                 muted(failure_text(ctx.t, error)).center_x(),
+Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry, bool marked) {
+  const Element mark =
+      marked ? icon(error == ApiErrorClass::Unavailable ? Icon::WifiOff : Icon::Warning, 28, color::muted_text)
+             : Element{};
+  return column({mark, muted(failure_text(ctx.t, error)).center_x(),
                  button(ButtonVariant::Outline, ctx.t("globalError.retry"), Icon::Refresh, ButtonSize::Compact)
                      .on_press(std::move(retry))})
       .spacing(12)

@@ -53,7 +53,8 @@ Element tab_bar(const std::vector<Tab>& tabs, const std::string& id = {});
 
 /// That the server cannot be reached, or that it failed.
 std::string failure_text(const Translations& t, ApiErrorClass error);
-Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry);
+/// `marked` puts the failure's mark above its words; an announcement's page shows the words alone.
+Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry, bool marked = true);
 /// A record that could not be had for a reason worth trying again, where any other means that it is not there.
 bool worth_retrying(ApiErrorClass error);
 Element loading_rows(std::size_t count, float height, float radius = 16);
