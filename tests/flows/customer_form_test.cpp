@@ -319,13 +319,15 @@ TEST_F(CustomerForm, SavePressedTwiceSendsOneRegistration) {
   EXPECT_SHOWS("45.723.174/0001-10");
 }
 
-TEST_F(CustomerForm, ARegistrationSavedWhileASearchIsTypedIsInSight) {
+TEST_F(CustomerForm, ARegistrationSavedWhileASearchIsTypedIsAmongThoseInProgressOnceTheSearchIsEmptied) {
   for (const bool online : {true, false}) {
     search("campinas");
     open_filled_form();
     if (!online) office.go_down();
     save();
     EXPECT_EQ(ui().find("page-search").value, "campinas") << online;
+    EXPECT_NOT_SHOWS("45.723.174/0001-10") << online;
+    search("");
     EXPECT_SHOWS("45.723.174/0001-10") << online;
     office.come_back();
   }

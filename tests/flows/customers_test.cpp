@@ -78,7 +78,6 @@ TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
   EXPECT_SHOWS(t("customerProposals.refusal.refused_by_office") + " A inscrição estadual está suspensa.");
 
   office.forget_received();
-  const float search_at = ui().find("page-search").rect.y;
   ui().press("page-search");
   for (const char* keys : {"c", "am", "pinas"}) {
     ui().type(keys);
@@ -89,17 +88,43 @@ TEST_F(Customers, QuickKeysSendOneSearchThatSaysWhatItMatched) {
   EXPECT_EQ(last_input("customers.list")["search"], "campinas");
   EXPECT_EQ(last_input("customers.list")["sellableOnly"], false);
   EXPECT_SHOWS(t("customers.searchedBy.city"));
-  // The registrations in progress go only at the next visit, so that the field stays under the pointer.
-  EXPECT_EQ(ui().find("page-search").rect.y, search_at);
-  ui().press(t("nav.products"));
-  ui().press(t("nav.customers"));
-  EXPECT_NOT_SHOWS("Cantina Nonna Amélia Ltda");
 
   search("nobody at all");
   ui().press(t("customers.filters.clearAll"));
   EXPECT_EQ(ui().find("page-search").value, "");
   EXPECT_TRUE(ui().find("page-search").focused) << "The search, emptied, is where the user goes on";
   EXPECT_FALSE(last_input("customers.list").contains("search"));
+}
+
+TEST_F(Customers, TheRegistrationsInProgressGoWhileASearchOrAPlaceNarrowsTheListAndTheFieldKeepsItsTyping) {
+  constexpr auto in_progress = "Cantina Nonna Amélia Ltda";
+  open_list();
+  EXPECT_SHOWS(in_progress);
+  ui().press("page-search");
+  ui().type("campinas");
+  ui().key("Left");
+  ui().key("Left");
+  ui().advance(400ms);
+  EXPECT_NOT_SHOWS(in_progress) << "a search is applied";
+  EXPECT_SHOWS(t("customers.searchedBy.city"));
+  ASSERT_TRUE(ui().find("page-search").focused) << "the field lost the focus as the block above it went";
+  ui().type("x");
+  EXPECT_EQ(ui().find("page-search").value, "campinxas") << "the caret did not stay where it was";
+
+  ui().key("Ctrl+A");
+  ui().key("Backspace");
+  ui().advance(400ms);
+  EXPECT_SHOWS(in_progress) << "nothing narrows the list any more";
+  EXPECT_TRUE(ui().find("page-search").focused);
+
+  ui().press(t("customers.filters.city"));
+  ui().fill("places-search", "sao");
+  ui().press("São Paulo · SP");
+  close_dialog();
+  EXPECT_NOT_SHOWS(in_progress) << "a city is chosen";
+  ui().press(t("nav.products"));
+  ui().press(t("nav.customers"));
+  EXPECT_NOT_SHOWS(in_progress) << "back in the section, the city still narrows the list";
 }
 
 TEST_F(Customers, OneFoundIsCountedInTheSingularInEveryLanguage) {

@@ -17,9 +17,6 @@ struct CustomersSection {
   /// The registrations that the office is working on.
   Loadable<std::vector<zr_api::Proposal>> proposals;
   bool legend_open = false;
-  /// Whether the list was searched or filtered when it was last shown. The registrations in progress follow this and
-  /// not each edit of the search, so that the search field does not move while it is used.
-  bool narrowed_when_shown = false;
   std::optional<detail::CustomerDetail> detail;
   /// The customer whose page was left by going back to the list, whose row takes the focus as the list comes back.
   std::optional<std::int64_t> left_detail;

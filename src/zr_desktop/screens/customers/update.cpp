@@ -18,7 +18,6 @@ Outcome update_detail(CustomersSection& section, detail::Message message, const 
   auto [outcome, closed] = detail::update(*section.detail, std::move(message), env);
   if (!closed) return std::move(outcome);
   section.detail.reset();
-  section.narrowed_when_shown = section.finder.is_narrowed();
   return std::move(outcome) + zr_gui::focus(row_id(code));
 }
 
@@ -33,10 +32,6 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
     return std::move(outcome);
   }
   section.form.reset();
-  // A registration just saved is shown among those in progress even while a search narrows the list, which it would
-  // not be found in.
-  const bool saved = *ending == customer_form::Ending::Created || *ending == customer_form::Ending::Queued;
-  section.narrowed_when_shown = !saved && section.finder.is_narrowed();
   const auto navigation = std::exchange(section.pending_navigation, std::nullopt);
   const Exit exit = std::exchange(section.pending_exit, Exit::None);
   if (*ending == customer_form::Ending::Closed && exit == Exit::SignOut) return ask::SignOut{.chosen = true};
@@ -52,7 +47,6 @@ Outcome update_form(CustomersSection& section, customer_form::Message message, c
 }  // namespace
 
 Outcome on_navigate(CustomersSection& section, const Env& env) {
-  section.narrowed_when_shown = section.finder.is_narrowed();
   Outcome outcome = finder::open(section.finder, env);
   // Back on the row that was opened, rather than on the list's search: the user goes on down the list from there.
   if (const auto left = std::exchange(section.left_detail, std::nullopt)) outcome += zr_gui::focus(row_id(*left));

@@ -57,8 +57,9 @@ Element proposal_row(const zr_api::Proposal& proposal, const Translations& t) {
       .padding(12, 0);
 }
 
+/// Only while nothing narrows the list: what is in progress is not what was searched for.
 Element proposals_card(const CustomersSection& section, const Translations& t) {
-  if (!section.proposals.value || section.narrowed_when_shown) return {};
+  if (!section.proposals.value || section.finder.is_narrowed()) return {};
   Elements rows;
   for (const auto& proposal : *section.proposals.value) {
     if (proposal.status == "created") continue;
