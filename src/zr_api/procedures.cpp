@@ -193,18 +193,32 @@ Answer<PushAnswer> orders_sync_push(const ApiClient& api, const std::vector<Push
 namespace {
 
 /// Whether a path of the envelope's annotations leads into a delta's records: "deltas.N.records…", or "deltas.N.2…"
-/// of a delta given by position.
+/// of a delta given by position, or the same under "0." of an answer given by position.
 bool leads_into_records(std::string_view step) {
   if (step.find("records") != std::string_view::npos) return true;
-  if (!step.starts_with("deltas.")) return false;
-  step.remove_prefix(std::string_view("deltas.").size());
+  if (step.starts_with("deltas."))
+    step.remove_prefix(std::string_view("deltas.").size());
+  else if (step.starts_with("0."))
+    step.remove_prefix(std::string_view("0.").size());
+  else
+    return false;
   const auto dot = step.find('.');
   return dot != std::string_view::npos && (step.substr(dot + 1) == "2" || step.substr(dot + 1).starts_with("2."));
 }
 
+/// The same of the steps of a path, alone or as one, which a tree of annotations may split anywhere.
+bool leads_into_records(std::span<const std::string> steps) {
+  std::string joined;
+  for (const auto& step : steps) {
+    if (leads_into_records(step)) return true;
+    joined += joined.empty() ? step : "." + step;
+  }
+  return leads_into_records(joined);
+}
+
 /// The records and removed ids of a pull's deltas: "0.result.data.json.deltas.N.records.N" and "….deleted.N", or
-/// "….deltas.N.2.N" and "….deltas.N.3.N" of a delta given by position, without the batch's place when the answer is
-/// not a list.
+/// "….deltas.N.2.N" and "….deltas.N.3.N" of a delta given by position, where "json.0" stands for "json.deltas" in an
+/// answer given by position; without the batch's place when the answer is not a list.
 class PulledRecords : public zr_base::JsonTaker {
  public:
   explicit PulledRecords(const PulledRecord& take) : take_(take) {}
@@ -212,12 +226,14 @@ class PulledRecords : public zr_base::JsonTaker {
   bool takes(std::span<const std::string> path) override {
     if (!path.empty() && path[0] == "0") path = path.subspan(1);
     if (path.size() > 4 && path[0] == "result" && path[1] == "data" && path[2] == "meta" && path[3] == "values")
-      annotates_records |= std::ranges::any_of(path.subspan(4), leads_into_records);
-    constexpr std::string_view steps[] = {"result", "data", "json", "deltas", "", "", ""};
+      annotates_records |= leads_into_records(path.subspan(4));
+    constexpr std::string_view steps[] = {"result", "data", "json", "", "", "", ""};
     if (path.size() != std::size(steps)) return false;
     for (std::size_t at = 0; at < path.size(); ++at)
       if (!steps[at].empty() && path[at] != steps[at]) return false;
-    // By position a delta's records are its third value and its removed ids its fourth.
+    // By position an answer's deltas are its first value, a delta's records its third and its removed ids its fourth.
+    answer_by_position_ = path[3] == "0";
+    if (path[3] != "deltas" && !answer_by_position_) return false;
     by_position_ = path[5] == "2" || path[5] == "3";
     if (path[5] != "records" && path[5] != "deleted" && !by_position_) return false;
     // Each value taken is whole before the next is asked of.
@@ -227,8 +243,10 @@ class PulledRecords : public zr_base::JsonTaker {
 
   zr_base::Result<> take(std::span<Json* const> open, Json value) override {
     const Json& delta = *open[open.size() - 2];
-    // A key "2" or "3" of a delta given by name names no field: its value is passed over.
+    // A key "2" or "3" of a delta given by name names no field, nor a key "0" of an answer given by name: its value is
+    // passed over.
     if (by_position_ && !delta.is_array()) return {};
+    if (answer_by_position_ && !open[open.size() - 4]->is_array()) return {};
     return take_(open[open.size() - 3]->size() - 1, delta, std::move(value), part_);
   }
 
@@ -237,6 +255,7 @@ class PulledRecords : public zr_base::JsonTaker {
  private:
   const PulledRecord& take_;
   PulledPart part_ = PulledPart::Record;
+  bool answer_by_position_ = false;
   bool by_position_ = false;
 };
 

@@ -317,23 +317,33 @@ TEST_F(Pull, AWholeTableCutOffAfterItsFirstSlicesLeavesTheTableItsSearchAndTheFo
 }
 
 /// A whole table is kept as it arrives, so it may be longer than an answer held in memory: here mostly blanks inside
-/// its records, which each stay far below the bound of one record.
+/// its records, which each stay far below the bound of one record; in an answer by name or by position.
 TEST_F(Pull, AWholeTableLongerThanAnAnswerHeldWholeIsTaken) {
   const std::string record = R"({"id":"long","codigoProduto":7,"descricao":"Caneca","ativo":"S")" +
                              std::string(std::size_t{1} << 19, ' ') + "},";
-  office.fault({"orders.syncPull", "products"},
-               {.flood_bytes = zr_api::most_answer_bytes + (std::uint64_t{8} << 20),
-                .flood_before = R"([{"result":{"data":{"json":{"deltas":[{"resource":"products","cursor":"c",)"
-                                R"("scope":"s","records":[)",
-                .flood_piece = record,
-                .flood_after = R"({"id":"last","codigoProduto":8,"descricao":"Prato","ativo":"S"}]}],)"
-                               R"("serverTime":"2024-05-10T12:00:00.000Z"}}}}])"});
-  const auto report = pull()[0];
-  ASSERT_TRUE(report.ok()) << report.error->text;
-  EXPECT_GT(report.received, zr_api::most_answer_bytes / record.size());
-  EXPECT_THAT(column(store, "select id || ' ' || descricao from sk_products order by id"),
-              ElementsAre("last Prato", "long Caneca"));
-  EXPECT_EQ(state().cursor, "c");
+  const std::string delta = R"({"resource":"products","cursor":"c","scope":"s","records":[)";
+  const std::string last = R"({"id":"last","codigoProduto":8,"descricao":"Prato","ativo":"S"}]})";
+  const std::string time = R"("2024-05-10T12:00:00.000Z")";
+  const std::pair<std::string, std::string> forms[] = {
+      {R"({"deltas":[)" + delta, R"(],"serverTime":)" + time + "}"},
+      {"[[" + delta, "]," + time + "]"},
+  };
+  // Longer too than what an answer read as it comes may keep beside what it hands over.
+  const auto longer = 2 * zr_api::most_answer_bytes + (std::uint64_t{8} << 20);
+  for (const auto& [before, after] : forms) {
+    SCOPED_TRACE(before);
+    execute(store, "delete from sync_metadata; delete from zr_cursors; delete from sk_products");
+    office.fault({"orders.syncPull", "products"}, {.flood_bytes = longer,
+                                                   .flood_before = R"([{"result":{"data":{"json":)" + before,
+                                                   .flood_piece = record,
+                                                   .flood_after = last + after + "}}}]"});
+    const auto report = pull()[0];
+    ASSERT_TRUE(report.ok()) << report.error->text;
+    EXPECT_GT(report.received, zr_api::most_answer_bytes / record.size());
+    EXPECT_THAT(column(store, "select id || ' ' || descricao from sk_products order by id"),
+                ElementsAre("last Prato", "long Caneca"));
+    EXPECT_EQ(state().cursor, "c");
+  }
 }
 
 /// A value longer than any record holds is refused as soon as it is that long: the pull fails as an answer not read,
@@ -802,6 +812,45 @@ TEST_F(Pull, ChangesInEitherFormAreWrittenForEveryResource) {
           << table.resource;
       EXPECT_EQ(must(store.run(sync_state::read, table.resource)).cursor, cursor) << table.resource;
     }
+  }
+}
+
+/// Records that the answer's annotations change are written as the annotations make them, wherever the annotations
+/// name them: by name or by position, in one key or across the keys of a tree.
+TEST_F(Pull, AnnotatedRecordsAreWrittenAsTheirAnnotationsMakeThem) {
+  pull();
+  const auto scope = state().scope.value();
+  const auto record = R"({"id":"product-123","codigoProduto":123,"descricao":"Caneca","ativo":"S","referencia":"R"})";
+  const auto by_name = [&](std::string_view cursor) {
+    return fmt::format(R"({{"deltas":[{{"resource":"products","cursor":"{}","records":[{}],"scope":"{}"}}],)"
+                       R"("serverTime":"t"}})",
+                       cursor, record, scope);
+  };
+  const auto delta_by_position = [&](std::string_view cursor) {
+    return fmt::format(R"({{"deltas":[["products","{}",[{}],[],"{}"]],"serverTime":"t"}})", cursor, record, scope);
+  };
+  const auto by_position = [&](std::string_view cursor) {
+    return fmt::format(R"([[["products","{}",[{}],[],"{}"]],"t"])", cursor, record, scope);
+  };
+  using Answer = std::function<std::string(std::string_view)>;
+  const std::tuple<const char*, Answer, const char*> cases[] = {
+      {"by name", by_name, R"({"deltas.0.records.0.referencia":["undefined"]})"},
+      {"delta by position, across keys", delta_by_position, R"({"deltas":{"0.2.0.referencia":["undefined"]}})"},
+      {"answer by position", by_position, R"({"0.0.2.0.referencia":["undefined"]})"},
+      {"answer by position, across keys", by_position, R"({"0":{"0":{"2.0.referencia":["undefined"]}}})"},
+  };
+  for (const auto& [name, answer, annotations] : cases) {
+    SCOPED_TRACE(name);
+    execute(store, "update sk_products set referencia = 'before' where id = 'product-123'");
+    const auto body =
+        fmt::format(R"([{{"result":{{"data":{{"json":{},"meta":{{"values":{}}}}}}}}}])", answer(name), annotations);
+    office.fault({"orders.syncPull", "products"}, {.status = 200, .body = body}, always);
+    const auto report = pull()[0];
+    office.heal();
+    ASSERT_TRUE(report.ok()) << report.error->text;
+    EXPECT_THAT(column(store, "select coalesce(referencia, 'null') from sk_products where id = 'product-123'"),
+                ElementsAre("null"));
+    EXPECT_EQ(state().cursor, name);
   }
 }
 
