@@ -295,6 +295,38 @@ TEST_F(Push, AServerThatFailsEveryEntryAloneMarksNoneOfThem) {
               ElementsAre("order-a pending 0", "order-b pending 0", "order-c pending 0"));
 }
 
+/// Of a batch that the server fails, an entry that it fails alone is marked failed, however few the batch holds; only
+/// a batch of several that it fails entry by entry tells that the fault is the server's, and stays pending.
+TEST_F(Push, AnEntryFailedAloneIsMarkedEvenInABatchOfOneAndABatchFailedWholeStaysPending) {
+  const struct {
+    std::vector<const char*> ids;
+    std::vector<const char*> after;
+  } cases[] = {
+      {{"order-a"}, {"order-a failed 1"}},
+      {{"order-a", "order-b"}, {"order-a pending 0", "order-b pending 0"}},
+  };
+  for (const auto& [ids, after] : cases) {
+    SCOPED_TRACE(ids.size());
+    execute(store, "delete from local_outbox");
+    for (const auto id : ids)
+      must(store.run(outbox::enqueue,
+                     outbox::new_entry(id, zr_api::OutboxOperation::CreateOrder, zr_base::to_json(order_of_mugs(id)))));
+    office.answer_error("orders.syncPush", "INTERNAL_SERVER_ERROR", always);
+
+    const auto summary = must(push::push_outbox(api, store));
+    EXPECT_THAT(column(store, "select concat_ws(' ', id, status, attempts) from local_outbox order by id"),
+                ElementsAreArray(after));
+    EXPECT_EQ(summary.refused.size(), ids.size() == 1 ? 1u : 0u);
+    EXPECT_EQ(summary.interrupted.has_value(), ids.size() > 1);
+
+    // What was marked is not sent again; what stays pending goes with the next pass.
+    office.forget_received();
+    std::ignore = push::push_outbox(api, store);
+    EXPECT_EQ(office.received("orders.syncPush").empty(), ids.size() == 1);
+    office.heal();
+  }
+}
+
 TEST_F(Push, ReportsTheRefusalsThatWereMarkedBeforeAMarkFailed) {
   for (const auto id : {"a", "b"}) must(enqueue(id));
   break_writes(store, "update on local_outbox when new.id = 'b'");
