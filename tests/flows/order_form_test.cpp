@@ -146,8 +146,8 @@ TEST_F(OrderForm, SendsASaleWithItsDiscountsAndTerms) {
   EXPECT_EQ(order["hold"], true);
   EXPECT_EQ(order["customerCopyEmail"], "compras@loja.com");
   EXPECT_FALSE(form_is_open());
-  // The detail of the sent order may still read as waiting at the office: the word that it went comes once.
-  EXPECT_TRUE(ui().shows(t("orders.form.sent")));
+  // The page of the sent order opens, and says where it stands: no toast says it again.
+  EXPECT_FALSE(ui().shows(t("orders.form.sent")));
   EXPECT_FALSE(ui().shows(t("desktop.offline.queued")));
 
   start();
@@ -181,15 +181,20 @@ TEST_F(OrderForm, SaysWhatThePickerCountsAndWhyAProductIsNotOffered) {
   EXPECT_SHOWS(t("products.filters.empty"));
 }
 
-TEST_F(OrderForm, ItsActionsTakeOneRowInAPhonesWidth) {
+TEST_F(OrderForm, ItsActionsShowTheirWordsAndWrapInAPhonesWidth) {
   ui().resize({360, 740});
   begin_order();
   std::set<float> rows;
   for (const std::string& action :
        {t("orders.export.format.pdf"), t("orders.export.format.xlsx"), t("orders.email.menuItem"),
-        t("orders.sheet.import"), t("orders.sheet.download"), t("calculator.title")})
-    rows.insert(ui().find(action).rect.y);
-  EXPECT_EQ(rows.size(), 1u);
+        t("orders.sheet.import"), t("orders.sheet.download"), t("calculator.title")}) {
+    const zr_gui::Rect place = ui().find(action).rect;
+    EXPECT_SHOWS("\n" + action + "\n");
+    EXPECT_LE(place.right(), 360) << action;
+    rows.insert(place.y);
+  }
+  EXPECT_GT(rows.size(), 1u);
+  EXPECT_THAT(ui().cut_texts(), testing::IsEmpty());
 }
 
 TEST_F(OrderForm, ItsTitleStandsBesideItsActionsOnlyWhereItStillReadsOnOneLine) {
@@ -309,6 +314,18 @@ TEST_F(OrderForm, ReadsADiscountAsTypedAndForgetsItWithItsLine) {
   EXPECT_EQ(ui().find(control("discount", vase)).value, "");
 }
 
+// Beside its fields only where the step leaves the product's name its room: at 768 px the summary stands under the
+// step, and at 1280 px beside it, and either leaves the step too narrow for both.
+TEST_F(OrderForm, AnItemsLineCutsNeitherItsNameNorItsFieldsAtAnyWidth) {
+  reach_items();
+  for (const float width : {360.0f, 767.0f, 768.0f, 1024.0f, 1280.0f, 1920.0f}) {
+    ui().resize({width, 900});
+    EXPECT_THAT(ui().cut_texts(), testing::IsEmpty()) << width;
+    const zr_gui::Rect remove = ui().find(control("remove", plate)).rect;
+    EXPECT_LE(remove.right(), width) << width;
+  }
+}
+
 TEST_F(OrderForm, KeepsALineWhoseQuantityIsRetypedAndRemovesItOnlyWhenLeftEmpty) {
   reach_items();
   ui().fill(control("quantity", plate), "");
@@ -411,12 +428,12 @@ TEST_F(OrderForm, ReadsATypedThousandAsItsUsersLanguageGroupsItAndSendsIt) {
   }
 }
 
-TEST_F(OrderForm, GivesATypedDiscountBackInTheLanguageOfItsUser) {
+TEST_F(OrderForm, GivesAKeptDiscountBackWithAFullStopInEveryLanguage) {
   reach_items();
   ui().fill(control("discount", plate), "7,5");
   start();
   ui().press(t("orders.recovery.continue"));
-  EXPECT_EQ(ui().find(control("discount", plate)).value, "7,5");
+  EXPECT_EQ(ui().find(control("discount", plate)).value, "7.5");
   EXPECT_SHOWS(t("orders.form.subtotal") + "\n" + zr_core::format::format_money(30 + 23.59));
 }
 

@@ -4,6 +4,7 @@
 #include "support/orders.h"
 #include "support/screen_env.h"
 #include "support/store.h"
+#include "zr_desktop/screens/order_form/rejection.h"
 #include "zr_desktop/screens/order_form/update.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_offline/store.h"
@@ -35,7 +36,7 @@ struct SendingTheOrder : testing::Test, zr_test::ScreenEnv {
 TEST_F(SendingTheOrder, ATakenOrQueuedOrderEndsTheFormAtOnce) {
   const auto sent = answer("accepted");
   EXPECT_EQ(sent.ending, Ending::Sent);
-  EXPECT_EQ(toast_of(sent), t("orders.form.sent"));
+  EXPECT_EQ(toast_of(sent), "") << "the order's page that opens says where it stands";
   EXPECT_FALSE(sent.outcome.task.empty()) << "the order in progress is cleared";
   EXPECT_TRUE(shell.run(sent.outcome.task).empty()) << "and nothing waits for it";
 
@@ -43,6 +44,22 @@ TEST_F(SendingTheOrder, ATakenOrQueuedOrderEndsTheFormAtOnce) {
   EXPECT_EQ(queued.ending, Ending::Queued);
   EXPECT_TRUE(std::holds_alternative<ask::Queued>(queued.outcome.asks.at(0)));
   EXPECT_FALSE(form.dirty);
+}
+
+// A code with a text of its own is told by it; otherwise the office's words stand as they came, in every language.
+TEST(RefusedOrders, AreToldByTheirCodesTextElseByTheOfficesOwnWords) {
+  using Code = std::optional<std::string>;
+  for (const auto language : {zr_core::Language::PtBr, zr_core::Language::En, zr_core::Language::Es}) {
+    const auto t = i18n::Translations::load(language).value();
+    for (const auto& [code, reason, told] :
+         {std::tuple{Code{"below_payment_minimum"}, Code{"Abaixo do mínimo"},
+                     t("orders.rejection.below_payment_minimum")},
+          {Code{"no_such_code"}, Code{"Cliente bloqueado no ERP"}, std::string("Cliente bloqueado no ERP")},
+          {Code{}, Code{"Cliente bloqueado no ERP"}, std::string("Cliente bloqueado no ERP")},
+          {Code{}, Code{""}, std::string()},
+          {Code{"no_such_code"}, Code{}, t("orders.form.failed")}})
+      EXPECT_EQ(rejection_text(t, code, reason), told) << static_cast<int>(language) << " " << code.value_or("-");
+  }
 }
 
 // An order that the server holds as first sent: its change is saved apart in turn, and until then the form is still

@@ -23,21 +23,14 @@ Text subtitle_key(FormMode mode) {
   }
 }
 
-/// In a phone's width only the icons, named for the screen reader and the pointer: with their words the six took four
-/// rows, and the first line of the order stood below most of the window.
-Element action_button(const ViewContext& ctx, Text label, Icon shown, Action action) {
-  if (ctx.width_class == WidthClass::Phone)
-    return icon_button(ButtonVariant::Outline, shown, 18, ButtonSize::Compact)
-        .label(std::string(label))
-        .tooltip(tip(label), Side::Bottom)
-        .on_press(std::move(action));
+Element action_button(Text label, Icon shown, Action action) {
   return button(ButtonVariant::Outline, label, shown, ButtonSize::Compact).on_press(std::move(action));
 }
 
 Element export_button(const OrderForm& form, ExportFormat format, const ViewContext& ctx, const Send<Message>& send) {
   const std::string name(zr_base::enum_name(format));
   const Icon idle = format == ExportFormat::Pdf ? Icon::FileText : Icon::Spreadsheet;
-  return action_button(ctx, ctx.t("orders.export.format." + name), form.exporting == format ? Icon::Spinner : idle,
+  return action_button(ctx.t("orders.export.format." + name), form.exporting == format ? Icon::Spinner : idle,
                        when(can_export(form), send(Export{format})))
       .tooltip(tip(ctx.t("orders.export.draftLabel." + name)), Side::Bottom);
 }
@@ -103,13 +96,12 @@ Element header_view(const OrderForm& form, const ViewContext& ctx, const Send<Me
   Element titles = column({heading(t(form.mode == FormMode::Edit ? "orders.redo.editTitle" : "orders.form.title"),
                                    ctx.width_class == WidthClass::Phone ? 24 : 30),
                            muted(t(subtitle_key(form.mode)))});
-  Element actions =
-      wrap({export_button(form, ExportFormat::Pdf, ctx, send), export_button(form, ExportFormat::Xlsx, ctx, send),
-            action_button(ctx, t("orders.email.menuItem"), Icon::Mail, when(can_export(form), send(OpenEmail{}))),
-            action_button(ctx, t("orders.sheet.import"), Icon::Spreadsheet,
-                          when(!form.submitting(), send(sheet::ChooseFile{}))),
-            action_button(ctx, t("orders.sheet.download"), Icon::Download, send(sheet::OpenDownload{})),
-            action_button(ctx, t("calculator.title"), Icon::Calculator, send(OpenCalculator{}))});
+  Element actions = wrap(
+      {export_button(form, ExportFormat::Pdf, ctx, send), export_button(form, ExportFormat::Xlsx, ctx, send),
+       action_button(t("orders.email.menuItem"), Icon::Mail, when(can_export(form), send(OpenEmail{}))),
+       action_button(t("orders.sheet.import"), Icon::Spreadsheet, when(!form.submitting(), send(sheet::ChooseFile{}))),
+       action_button(t("orders.sheet.download"), Icon::Download, send(sheet::OpenDownload{})),
+       action_button(t("calculator.title"), Icon::Calculator, send(OpenCalculator{}))});
   // The six actions take about 900 px; with less than this the title beside them would be a word to a line.
   constexpr float least_width_for_one_row = 1200;
   Elements both{titles.spacing(2).width(fill), actions.spacing(8)};

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "zr_core/format.h"
+#include "zr_core/format/decimal.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/view.h"
 
@@ -17,19 +18,19 @@ Tiers tiers_for(float width) { return width >= 760 ? Tiers::One : width >= 540 ?
 
 float line_height(Tiers tiers) { return tiers == Tiers::One ? 80 : tiers == Tiers::Two ? 128 : 176; }
 
-/// As typed; else, as of a kept order, in the user's language as it would be typed.
-std::string discount_text(const OrderForm& form, const Line& line, zr_core::Language language) {
+/// As typed; else, as of a kept order, the shortest digits of its hundredths with a full stop, in every language.
+std::string discount_text(const OrderForm& form, const Line& line) {
   if (const auto typed = form.discount_texts.find(line.sankhya_product_code); typed != form.discount_texts.end())
     return typed->second;
   const double percent = std::round(line.discount * 10000) / 100;
-  return percent > 0 ? zr_core::format::format_number(percent, language, 0, 2) : "";
+  return percent > 0 ? zr_core::format::decimal::plain_text(percent) : "";
 }
 
 Element discount_field(const OrderForm& form, const Line& line, const Translations& t, const Send<Message>& send) {
   if (form.bonus()) return {};
   const ProductCode code = line.sankhya_product_code;
   const std::string caption = t("orders.form.lineDiscount");
-  Element field = text_field("0", discount_text(form, line, t.language())).width(80).padding(11, 12).center_x();
+  Element field = text_field("0", discount_text(form, line)).width(80).padding(11, 12).center_x();
   field.id("discount-" + std::to_string(code))
       .label(t("orders.form.lineDiscountOf", {{"product", line.name}}))
       .on_input(send.with<DiscountTyped>(code));

@@ -5,7 +5,6 @@
 #include "zr_desktop/screens/order_form/rejection.h"
 #include "zr_desktop/screens/order_form/rules.h"
 #include "zr_desktop/screens/order_form/update.h"
-#include "zr_desktop/screens/shared/words.h"
 #include "zr_offline/drafts/drafts.h"
 #include "zr_offline/send.h"
 
@@ -103,7 +102,7 @@ std::string rejection_text(const Translations& t, const std::optional<std::strin
   if (reason_code)
     if (const auto known = t.lookup("orders.rejection." + *reason_code); known && !known->empty())
       return std::string(*known);
-  return reason ? office_words(t, *reason) : t("orders.form.failed");
+  return reason ? *reason : t("orders.form.failed");
 }
 
 Outcome update_review(OrderForm& form, ReviewMessage message, const Env& env) {
@@ -155,7 +154,7 @@ Updated take_verdict(OrderForm& form, const Submitted& answer, const Env& env) {
       zr_offline::drafts::delete_saved_draft(backend, id);
   }));
   if (verdict->is_queued()) return {std::move(gone) + ask::Queued{}, Ending::Queued};
-  return {std::move(gone) + ask::Toast{env.t("orders.form.sent")}, Ending::Sent};
+  return {std::move(gone), Ending::Sent};
 }
 
 Updated take_kept_apart(OrderForm& form, KeptApart kept, const Env& env) {
