@@ -357,6 +357,32 @@ TEST_F(Session, ASignInThatUnlocksTheKeyringOpensTheStoreWithItsKey) {
   EXPECT_THAT(logged, Not(Contains(HasSubstr("the local store did not open"))));
 }
 
+TEST_F(Session, TheOfflineBannerStandsInTheTopBarAtEveryWidthAndNothingMovesAsItComesAndGoes) {
+  prefer([](auto& preferences) { preferences.language = "es"; });
+  start_offline_with_a_queued_order();
+  const std::string waiting = t.plural("desktop.offline.waiting", 1);
+  for (const float width : {360.0f, 700.0f, 1280.0f}) {
+    ui().resize({width, 700});
+    const zr_gui::Rect banner = ui().find(waiting).rect, theme = ui().find(t("chrome.toggleTheme")).rect;
+    EXPECT_NEAR(banner.center().y, theme.center().y, 1) << width << ": the banner is not in the top bar";
+    EXPECT_LE(banner.right(), theme.x) << width;
+  }
+
+  ui().resize({360, 700});
+  ui().key("Ctrl+2");
+  ui().press("page-search");
+  ui().type("acu");
+  office.come_back();
+  EXPECT_THAT(moved_by([&] { ui().advance(10min); }), IsEmpty()) << "as the banner went";
+  EXPECT_NOT_SHOWS(waiting);
+  office.go_down();
+  EXPECT_THAT(moved_by([&] { ui().advance(10min); }), IsEmpty()) << "as the banner came";
+  EXPECT_SHOWS(t("desktop.offline.noConnection"));
+  ui().type("cena");
+  EXPECT_EQ(ui().find("page-search").value, "acucena");
+  EXPECT_TRUE(ui().find("page-search").focused);
+}
+
 TEST_F(Session, EveryControlOfAFullTopBarFitsTheNarrowestWindow) {
   constexpr float narrowest = 360;
   release_key = office.publish({.version = "99.0.0"});

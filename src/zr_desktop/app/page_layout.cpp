@@ -99,15 +99,22 @@ Element menu_button(const SignedIn& window, const ViewContext& ctx, const Send<M
       .on_press(opens_drawer ? send(NavDrawer{true}) : send(toggle_sidebar));
 }
 
-Element offline_banner(const OfflineState& state, const Translations& t, const Send<Message>& send) {
+std::string offline_words(const OfflineState& state, const Translations& t) {
+  return state.pending > 0 ? t.plural("desktop.offline.waiting", static_cast<std::int64_t>(state.pending))
+                           : t("desktop.offline.noConnection");
+}
+
+/// `brief` shows only its mark and how many wait, for a bar too narrow for its words, which it is still named by.
+Element offline_banner(const OfflineState& state, const Translations& t, const Send<Message>& send, bool brief) {
   if (!state.unreachable && state.pending == 0) return {};
-  const std::string words = state.pending > 0
-                                ? t.plural("desktop.offline.waiting", static_cast<std::int64_t>(state.pending))
-                                : t("desktop.offline.noConnection");
-  return container(button(ButtonVariant::Outline, words, state.unreachable ? Icon::WifiOff : Icon::Refresh,
-                          ButtonSize::Compact)
-                       .id("offline-banner")
-                       .on_press(when(!state.pass.pending(), send(SyncNow{}))))
+  const std::string words = offline_words(state, t);
+  const Icon mark = state.unreachable ? Icon::WifiOff : Icon::Refresh;
+  Element shown =
+      !brief ? button(ButtonVariant::Outline, words, mark, ButtonSize::Compact)
+      : state.pending > 0
+          ? button(ButtonVariant::Outline, std::to_string(state.pending), mark, ButtonSize::Compact).label(words)
+          : icon_button(ButtonVariant::Outline, mark, 18).label(words);
+  return container(shown.id("offline-banner").on_press(when(!state.pass.pending(), send(SyncNow{}))))
       .role(Role::Alert)
       .label(words);
 }
@@ -124,20 +131,31 @@ Element theme_switch(const ViewContext& ctx, const Send<Message>& send) {
 
 Element top_bar(const App& app, const ViewContext& ctx, const Send<Message>& send) {
   const SignedIn& window = *app.signed_in;
-  // A narrow bar has no room for the banner's words: it stands on a line of its own below.
-  const bool narrow = ctx.width_class == WidthClass::Phone;
-  const Element banner = offline_banner(window.offline, ctx.t, send);
-  const Element bar =
-      row({menu_button(window, ctx, send), spacer(), narrow ? Element{} : banner,
-           update_offer::update_button(app.update, ctx, send.to<update_offer::Message>()),
-           sections::notifications_button(*window.sections, ctx, send_to_sections(app, send)), theme_switch(ctx, send)})
-          .spacing(8)
-          .center_y()
-          .height(64)
-          .max_width(max_page_width)
-          .padding(0, ctx.page_padding);
-  if (!narrow || !banner) return container(bar).center_x();
-  return column({bar, container(banner).padding({0, ctx.page_padding, 8, ctx.page_padding})});
+  const auto update = [&](bool brief) {
+    return update_offer::update_button(app.update, ctx, send.to<update_offer::Message>(), brief);
+  };
+  const Element menu = menu_button(window, ctx, send);
+  const Element bell = sections::notifications_button(*window.sections, ctx, send_to_sections(app, send));
+  const Element theme = theme_switch(ctx, send);
+  // The banner keeps its place in the bar at every width, so that nothing moves as it comes and goes: where the words
+  // do not fit, it says them by its mark and count, and then the update offer by its mark.
+  const auto fits = [&](const Elements& items) {
+    float taken = 0;  // each one and the gap before it, the first after the spacer
+    for (const Element& item : items)
+      if (item) taken += zr_gui::measured(item, ctx.content_width).width + 8;
+    return taken <= ctx.content_width;
+  };
+  Element banner = offline_banner(window.offline, ctx.t, send, false);
+  Element offer = update(false);
+  if (!fits({menu, banner, offer, bell, theme})) banner = offline_banner(window.offline, ctx.t, send, true);
+  if (!fits({menu, banner, offer, bell, theme})) offer = update(true);
+  return container(row({menu, spacer(), banner, offer, bell, theme})
+                       .spacing(8)
+                       .center_y()
+                       .height(64)
+                       .max_width(max_page_width)
+                       .padding(0, ctx.page_padding))
+      .center_x();
 }
 
 /// At most one is shown.

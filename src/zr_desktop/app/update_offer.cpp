@@ -63,9 +63,11 @@ Updated update(UpdateState& state, Message message, const zr_api::ApiClient& api
       [&](Downloaded&& downloaded) { return install(state, downloaded.installer, t); });
 }
 
-Element update_button(const UpdateState& state, const ViewContext& ctx, const Send<Message>& send) {
+Element update_button(const UpdateState& state, const ViewContext& ctx, const Send<Message>& send, bool brief) {
   if (state.stage == Stage::Idle) return {};
-  return button(ButtonVariant::Primary, ctx.t("desktop.update.available"), Icon::Download, ButtonSize::Compact)
+  const std::string words = ctx.t("desktop.update.available");
+  return (brief ? icon_button(ButtonVariant::Primary, Icon::Download, 18).label(words)
+                : button(ButtonVariant::Primary, words, Icon::Download, ButtonSize::Compact))
       .on_press(send(Open{}));
 }
 

@@ -36,7 +36,8 @@ struct Updated {
 };
 
 Updated update(UpdateState& state, Message message, const zr_api::ApiClient& api, const Translations& t);
-Element update_button(const UpdateState& state, const ViewContext& ctx, const Send<Message>& send);
+/// `brief` shows the offer by its mark alone, for a bar too narrow for its words; it is still named by them.
+Element update_button(const UpdateState& state, const ViewContext& ctx, const Send<Message>& send, bool brief = false);
 Element update_dialog(const UpdateState& state, const ViewContext& ctx, const Send<Message>& send);
 
 }  // namespace zr_desktop::app::update_offer
