@@ -174,6 +174,23 @@ TEST_F(Notices, ABannerWhoseAnnouncementIsNoLongerListedOpensItsPageWhichSaysWha
   EXPECT_SHOWS(t("announcement.notFoundTitle"));
 }
 
+// A banner in sight may outlive its announcement in the office's list; its link is still its own.
+TEST_F(Notices, ABannerLinkWhoseAnnouncementIsNoLongerListedOpensTheLinkNotThePage) {
+  office.announce({.title = "Aviso A",
+                   .channel = "banner",
+                   .cta_label = "Abrir o link",
+                   .cta_url = "https://example.com/a",
+                   .tap_action = "link"});
+  start_signed_in();
+  office.answer("announcements.listActive", "[]", always);
+  ui().advance(60s);
+  ASSERT_TRUE(ui().shows("Aviso A"));
+  ui().press("Abrir o link");
+  EXPECT_THAT(desktop.links, testing::ElementsAre("https://example.com/a"));
+  EXPECT_TRUE(office.received("announcements.page").empty());
+  EXPECT_SHOWS("Aviso A");
+}
+
 TEST_F(Notices, ABannerOpensOnlyWebAddresses) {
   office.announce({.title = "A", .cta_label = "Abrir pasta", .cta_url = "file:///etc/passwd", .tap_action = "link"});
   office.announce({.title = "B", .cta_label = "Ver site", .cta_url = "https://example.com/a", .tap_action = "link"});

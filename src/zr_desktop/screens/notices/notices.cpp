@@ -79,12 +79,6 @@ Outcome follow(const Notices& notices, const std::string& id) {
   return found->cta_url ? Outcome(ask::OpenLink{*found->cta_url}) : Outcome{};
 }
 
-/// A banner in sight may outlive its announcement in the office's list: its page then says what the office answers.
-Outcome follow_banner(const Notices& notices, const std::string& id) {
-  const bool listed = std::ranges::find(notices.announcements, id, &Announcement::id) != notices.announcements.end();
-  return listed ? follow(notices, id) : ask::Go{command::OpenAnnouncement{id}};
-}
-
 Outcome open(Notices& notices, const std::string& id) {
   if (add(notices.marks.read, id)) notices.keep_marks();
   notices.close_panel();
@@ -202,7 +196,10 @@ Outcome update(Notices& notices, Message message, const Env& env) {
         if (add(notices.marks.dismissed, banner.id)) notices.keep_marks();
         return Outcome{};
       },
-      [&](Follow&& banner) { return follow_banner(notices, banner.id); },
+      [&](OpenLink&& link) { return Outcome(ask::OpenLink{std::move(link.url)}); },
+      // A banner in sight may outlive its announcement in the office's list: its page then says what the office
+      // answers.
+      [&](OpenAnnouncement&& banner) { return Outcome(ask::Go{command::OpenAnnouncement{std::move(banner.id)}}); },
       [&](PictureLoaded&& loaded) {
         if (!loaded.picture) notices.failed_pictures.insert(loaded.key);
         return notices.pictures[loaded.key] = std::move(loaded.picture), Outcome{};

@@ -41,8 +41,11 @@ struct UndoExpired {
 struct Dismiss {
   std::string id;
 };
-/// Goes where the announcement's tap action leads.
-struct Follow {
+/// A banner's link, which it carries whether or not the office still lists its announcement.
+struct OpenLink {
+  std::string url;
+};
+struct OpenAnnouncement {
   std::string id;
 };
 struct PictureLoaded {
@@ -51,7 +54,7 @@ struct PictureLoaded {
 };
 
 using Message = std::variant<Refresh, Loaded, PanelShown, Open, MarkAllRead, Delete, ClearAll, Undo, UndoExpired,
-                             Dismiss, Follow, PictureLoaded>;
+                             Dismiss, OpenLink, OpenAnnouncement, PictureLoaded>;
 using Outcome = OutcomeOf<Message>;
 
 /// A deletion that can still be undone.

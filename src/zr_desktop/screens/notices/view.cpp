@@ -104,7 +104,9 @@ std::optional<banner::Image> image_of(const Announcement& announcement, const No
 Element banner_card(const Announcement& announcement, const Notices& notices, const ViewContext& ctx,
                     const Send<Message>& send) {
   const bool wide = ctx.width_class != WidthClass::Phone, to_page = leads_to_page(announcement);
-  const Action follow = when(to_page || announcement.cta_url, send(Follow{announcement.id}));
+  const Action follow = to_page
+                            ? send(OpenAnnouncement{announcement.id})
+                            : when(announcement.cta_url.has_value(), send(OpenLink{announcement.cta_url.value_or("")}));
   const OptionalText label = to_page ? ctx.t("announcement.open") : announcement.cta_label;
   return banner::view({.severity = severity_of(announcement),
                        .title = announcement.title,
