@@ -86,11 +86,16 @@ TEST_F(Notices, TheFocusStaysAmongTheNoticesWhenADeletionEndsOrIsUndone) {
 }
 
 TEST_F(Notices, ClosingTheNotificationsPutsTheFocusBackOnTheirButton) {
-  office.announce({.title = "Aviso A", .channel = "notification"});
+  for (const char* title : {"Aviso C", "Aviso B", "Aviso A"})
+    office.announce({.title = title, .channel = "notification"});
   start_signed_in();
-  // By Escape, and by the panel's own close button.
-  for (const bool by_escape : {true, false}) {
+  // By Escape, and by the panel's own close button; and again after a deletion, which gave the focus to its undo.
+  for (const auto& [by_escape, deleting] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
     ui().press(t("notifications.open"));
+    if (deleting) {
+      ui().press(t("notifications.delete"));
+      ASSERT_EQ(ui().focused()->name, t("notifications.undo"));
+    }
     if (by_escape) {
       ui().key("Escape");
     } else {
@@ -98,11 +103,27 @@ TEST_F(Notices, ClosingTheNotificationsPutsTheFocusBackOnTheirButton) {
         ui().key("Tab");
       ui().key("Return");
     }
-    EXPECT_NOT_SHOWS("Aviso A");
+    EXPECT_FALSE(ui().shows(t("notifications.title")));
     const auto focused = ui().focused();
-    ASSERT_TRUE(focused) << (by_escape ? "Escape" : "the close button");
-    EXPECT_EQ(focused->name, t("notifications.open")) << (by_escape ? "Escape" : "the close button");
+    const std::string closing =
+        std::string(by_escape ? "Escape" : "the close button") + (deleting ? " after a deletion" : "");
+    ASSERT_TRUE(focused) << closing;
+    EXPECT_EQ(focused->name, t("notifications.open")) << closing;
   }
+}
+
+// The page is read from its title, and Tab goes on into it rather than to the window's title bar.
+TEST_F(Notices, ANoticeOpenedByKeysIsReadFromItsPagesTitle) {
+  office.announce({.title = "Aviso A", .body = "Um", .channel = "notification"});
+  start_signed_in();
+  const auto focused_name = [&] { return ui().focused() ? ui().focused()->name : std::string("the window"); };
+  ui().press(t("notifications.open"));
+  for (int tabs = 0; tabs < 30 && !focused_name().starts_with("Aviso A"); ++tabs) ui().key("Tab");
+  ASSERT_THAT(focused_name(), testing::StartsWith("Aviso A"));
+  ui().key("Return");
+  EXPECT_SHOWS("Um");
+  ui().key("Tab");
+  EXPECT_EQ(focused_name(), t("announcement.like"));
 }
 
 TEST_F(Notices, ASecondLikeWithdrawsTheFirst) {

@@ -61,7 +61,8 @@ Element page_view(const AnnouncementScreen& screen, const ViewContext& ctx, cons
                                               .height(picture_height)
                                               .background(color::picture_backdrop, 16)
                                         : Element{},
-                         heading(shown.title, 24), paragraphs(shown.body.value_or("")), actions(screen, ctx.t, send)});
+                         heading(shown.title, 24).role(Role::Heading), paragraphs(shown.body.value_or("")),
+                         actions(screen, ctx.t, send)});
   if (!products.empty()) {
     Element list = column().spacing(8);
     for (const auto& item : products) list.push(product_row(item, ctx, send));
