@@ -89,27 +89,38 @@ TEST_F(Notices, ClosingTheNotificationsPutsTheFocusBackOnTheirButton) {
   for (const char* title : {"Aviso C", "Aviso B", "Aviso A"})
     office.announce({.title = title, .channel = "notification"});
   start_signed_in();
-  // By Escape, and by the panel's own close button; and again after a deletion, which gave the focus to its undo.
+  const auto focused_name = [&] { return ui().focused() ? ui().focused()->name : std::string("the window"); };
+  const auto tab_to = [&](const std::string& name, const char* tab = "Tab") {
+    for (int tabs = 0; tabs < 40 && !focused_name().starts_with(name); ++tabs) ui().key(tab);
+    ASSERT_THAT(focused_name(), testing::StartsWith(name));
+  };
+  tab_to(t("notifications.open"), "Shift+Tab");
+  // By Escape, and by the panel's own close button; and again after a deletion, which gave the focus to its undo and
+  // then to the notice that took its place. The bell takes the focus as the keyboard's, so that Enter opens the
+  // notices again.
   for (const auto& [by_escape, deleting] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
-    ui().press(t("notifications.open"));
+    const std::string closing =
+        std::string(by_escape ? "Escape" : "the close button") + (deleting ? " after a deletion" : "");
+    ASSERT_EQ(focused_name(), t("notifications.open")) << closing;
+    ui().key("Return");
+    ASSERT_TRUE(ui().shows(t("notifications.title"))) << "Enter on the bell before " << closing;
     if (deleting) {
-      ui().press(t("notifications.delete"));
-      ASSERT_EQ(ui().focused()->name, t("notifications.undo"));
+      tab_to(t("notifications.delete"));
+      ui().key("Return");
+      ASSERT_EQ(focused_name(), t("notifications.undo"));
+      ui().advance(5s);
     }
     if (by_escape) {
       ui().key("Escape");
     } else {
-      for (int tabs = 0; tabs < 30 && !(ui().focused() && ui().focused()->name == t("desktop.window.close")); ++tabs)
-        ui().key("Tab");
+      tab_to(t("desktop.window.close"));
       ui().key("Return");
     }
-    EXPECT_FALSE(ui().shows(t("notifications.title")));
-    const auto focused = ui().focused();
-    const std::string closing =
-        std::string(by_escape ? "Escape" : "the close button") + (deleting ? " after a deletion" : "");
-    ASSERT_TRUE(focused) << closing;
-    EXPECT_EQ(focused->name, t("notifications.open")) << closing;
+    EXPECT_FALSE(ui().shows(t("notifications.title"))) << closing;
+    EXPECT_EQ(focused_name(), t("notifications.open")) << closing;
   }
+  ui().key("Return");
+  EXPECT_TRUE(ui().shows(t("notifications.title"))) << "Enter on the bell at the end";
 }
 
 // The page is read from its title, and Tab goes on into it rather than to the window's title bar.

@@ -113,8 +113,7 @@ void Scene::show(Element view, Size window) {
     // Kept, so that the focus that the program gives next is the keyboard's when the user works by keys.
     focus(0, focus_by_keyboard_);
   }
-  restore_focus();
-  arrive_at_page();
+  arrive_at_page(restore_focus());
   if (gone && !focused_ && !heading_read()) remember_beside(before, gone, gone_by_keyboard);
   if (const Box* pressed = find(std::exchange(activated_, 0));
       pressed && pressed->identity == focused_ && name_of(pressed->node()) != activated_name_) {
@@ -140,7 +139,7 @@ void Scene::show(Element view, Size window) {
     reveal(landing);
 }
 
-void Scene::arrive_at_page() {
+void Scene::arrive_at_page(Identity given_back) {
   const Box* overlay = topmost_overlay(root_);
   const Box& layer = overlay ? *overlay : root_;
   const Box* page = nullptr;
@@ -161,6 +160,9 @@ void Scene::arrive_at_page() {
   const Box& area = page ? *page : layer;
   Trail trail;
   if (focused_ && extend_to(area, focused_, trail)) return;
+  // A dialog that has closed gives the focus back to what opened it, wherever in the window that stands, as the bell
+  // of the notices in the top bar.
+  if (focused_ && focused_ == given_back) return;
   // What a message from behind changes in the same page, a notice above its heading or the heading of a page that
   // has loaded, leaves the field where the user types beside the page alone.
   if (const Box* box = find(focused_); same_place && box && box->node().is_field() && is_reachable(focused_)) return;
@@ -236,15 +238,16 @@ bool Scene::hands_typing_to_field(const KeyPress& press) {
   return true;
 }
 
-void Scene::restore_focus() {
+Identity Scene::restore_focus() {
   std::erase_if(set_aside_, [&](const SetAside& aside) { return !find(aside.identity); });
-  if (set_aside_.empty() || !is_reachable(set_aside_.back().identity)) return;
+  if (set_aside_.empty() || !is_reachable(set_aside_.back().identity)) return 0;
   const SetAside latest = set_aside_.back();
   // Once the user has put the focus elsewhere in the same layer, it stays there.
-  if (focused_ && focused_ != latest.identity) return set_aside_.pop_back();
-  if (!find(latest.identity)->node().takes_focus()) return;
+  if (focused_ && focused_ != latest.identity) return set_aside_.pop_back(), 0;
+  if (!find(latest.identity)->node().takes_focus()) return 0;
   set_aside_.pop_back();
   focus(latest.identity, latest.by_keyboard);
+  return latest.identity;
 }
 
 bool Scene::is_reachable(Identity identity) const {

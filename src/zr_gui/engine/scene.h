@@ -135,10 +135,12 @@ class Scene {
   /// row on, its first going on or its last going back, which is brought into sight; none when no row holds one, and
   /// then the list stays where it was scrolled to.
   Identity reach_from_entry(Identity list, bool backwards);
-  /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again.
-  void restore_focus();
-  /// When another page has come, puts the focus on its first field, or on its heading.
-  void arrive_at_page();
+  /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again; says to
+  /// what, if to anything.
+  Identity restore_focus();
+  /// When another page has come, puts the focus on its first field, or on its heading, unless a dialog that closed
+  /// has just given it back.
+  void arrive_at_page(Identity given_back);
   /// Of a control that had the focus and is gone from the same page, such as a notice that has been deleted: the
   /// controls beside it, in the order that `settle_focus` tries them.
   void remember_beside(const Box& before, Identity gone, bool by_keyboard);
