@@ -82,7 +82,7 @@ UserStore* load(const Path& path, const std::optional<std::string>& key, std::op
 
 std::vector<std::shared_ptr<UserStore>> held_stores(OpenStores& stores) {
   std::vector<std::shared_ptr<UserStore>> held;
-  const std::lock_guard lock(stores.mutex);
+  const zr_store::RankedLock lock(stores.mutex, zr_store::LockRank::Opening);
   for (const auto& [path, entry] : stores.by_path)
     if (auto store = entry.lock()) held.push_back(std::move(store));
   return held;
@@ -102,7 +102,7 @@ std::shared_ptr<UserStore> open_store(const Path& path, const std::optional<std:
   if (!loaded) return nullptr;
   std::shared_ptr<UserStore> store(loaded, [stores, path](UserStore* closing) {
     delete closing;
-    const std::lock_guard lock(stores->mutex);
+    const zr_store::RankedLock lock(stores->mutex, zr_store::LockRank::Opening);
     stores->by_path.erase(path);
     stores->closed.notify_all();
   });
@@ -137,8 +137,8 @@ void flush_open_stores(std::chrono::milliseconds timeout) {
   for (const auto& store : held)
     if (store->kept) store->kept->flush(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
 
-  std::unique_lock lock(stores.mutex);
-  stores.closed.wait_until(lock, deadline, [&] {
+  zr_store::RankedLock lock(stores.mutex, zr_store::LockRank::Opening);
+  stores.closed.wait_until(lock.lock(), deadline, [&] {
     return std::ranges::none_of(stores.by_path, [](const auto& entry) { return entry.second.expired(); });
   });
 }

@@ -7,7 +7,8 @@ namespace zr_store {
 /// The store's locks, in the one order in which a thread may take them: a thread that holds one takes only those below
 /// it. Taken in any other order, two threads could each wait for what the other holds.
 ///
-/// 1. `Opening`: the registry of open stores (`zr_offline::open_store`), held while a store opens.
+/// 1. `Opening`: the registry of open stores (`zr_offline::open_store`), held while a store opens, while a closed store
+///    leaves it, and while the program waits for the stores to close (`zr_offline::flush_open_stores`).
 /// 2. `SyncPass`: `UserStore::sync_pass`, one sync pass at a time, and a confirmed order's look-up before any pass.
 /// 3. `Writing`: `Store::writing()`, writes that the store's replacement must not split. It waits while the whole
 ///    store is checked, and the check takes the connection (6) to replace a damaged file, so it is never asked for
@@ -16,8 +17,8 @@ namespace zr_store {
 /// 5. `Holding`: one making at a time of what the searches hold in memory (`Store::hold_searched`).
 /// 6. `Connection`: the store's one connection, for each operation of `Store::run`.
 ///
-/// The gate's mutex and that of the kept values are held for a few assignments or a wait on their condition, and no
-/// other lock is taken under them.
+/// The gate's mutex, that of the kept values and that of the pull's worker are held for a few assignments or a wait on
+/// their condition, and no other lock is taken under them.
 enum class LockRank { Opening = 1, SyncPass, Writing, SavedDrafts, Holding, Connection };
 
 /// In a debug build, notes that this thread takes a lock of that rank, and ends the program at once, naming both, where
