@@ -7,6 +7,7 @@ namespace zr_base {
 namespace {
 
 std::atomic<std::uint64_t> held_by_all{0};
+std::atomic<void (*)()> give_back_freed{nullptr};
 
 }  // namespace
 
@@ -20,6 +21,9 @@ MemoryClaim& MemoryClaim::operator=(MemoryClaim&& other) noexcept {
 
 bool MemoryClaim::hold(std::uint64_t bytes) {
   if (bytes <= held_) {
+    // Before the share is given up, so that what the next answer takes does not come on top of it.
+    if (held_ - bytes >= most_kept_freed)
+      if (const auto give_back = give_back_freed.load()) give_back();
     held_by_all -= held_ - bytes;
     held_ = bytes;
     return true;
@@ -32,5 +36,7 @@ bool MemoryClaim::hold(std::uint64_t bytes) {
   held_ = bytes;
   return true;
 }
+
+void MemoryClaim::give_back_with(void (*give_back)()) { give_back_freed = give_back; }
 
 }  // namespace zr_base

@@ -11,8 +11,9 @@ void give_back_freed_memory();
 
 /// Has the heap hand back what is freed at the end of each of its pools as it goes, and take large blocks straight from
 /// the system, whatever sizes were freed before. Otherwise, once a large block is freed, it keeps up to 64 MB free in
-/// each pool of the threads that allocate at once, and the program held, idle, well over twice what it uses. Called
-/// first thing, before any thread starts.
+/// each pool of the threads that allocate at once, and the program held, idle, well over twice what it uses. What a
+/// large share of the memory that answers take held is handed back as the share is given up. Called first thing,
+/// before any thread starts.
 void keep_heap_small();
 
 /// The most memory that the process has held resident at once since it started, in bytes, as the system counts it;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "flows/order_acts.h"
 #include "flows/orders_flow.h"
 #include "zr_base/memory_claim.h"
 #include "zr_platform/memory.h"
@@ -97,6 +98,21 @@ std::string test_name(const testing::TestParamInfo<Flood>& flood) {
 
 class HostileFloods : public Flow, public testing::WithParamInterface<Flood> {};
 
+/// The peak is of the whole process, which earlier tests of the program leave larger: the faults found are looked for
+/// in one of its own, each on a line of what it writes.
+template <class Faults>
+void in_own_process(Faults&& faults, const char* shape) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string found = faults();
+        std::fputs(found.c_str(), stderr);
+        std::exit(found.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "")
+      << shape;
+}
+
 /// The program, started on the flood, through its first pass, a refresh, a pass on the timer, the orders and the
 /// customers, stays within its memory and says that the answer could not be read; healed, it goes on working.
 TEST_P(HostileFloods, KeepTheProgramWithinItsMemory) {
@@ -145,19 +161,62 @@ TEST_P(HostileFloods, KeepTheProgramWithinItsMemory) {
     check(shows(t("orders.count", {{"total", ""}})), "healed, the orders come");
     return found;
   };
-  // The peak is of the whole process, which earlier tests of the program leave larger: it runs in one of its own.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string found = faults();
-        std::fputs(found.c_str(), stderr);
-        std::exit(found.empty() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "")
-      << shape;
+  in_own_process(faults, shape);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnThePullOrOnEveryCall, HostileFloods, testing::ValuesIn(floods()), test_name);
+
+/// Answers that are nothing but the smallest containers, each a node of the tree being read: what reading and
+/// refusing them took must go back to the system each time, or every round would add to the peak.
+std::vector<Flood> container_floods() {
+  const auto of = [](const char* piece) {
+    return Fault{.flood_bytes = 33'000'000,
+                 .flood_gzip = true,
+                 .flood_before = R"([{"result":{"data":{"json":[)",
+                 .flood_piece = piece,
+                 .flood_after = R"({}]}}}])"};
+  };
+  return {{"33 MB of empty objects, gzip", "*", of("{},")},
+          {"33 MB of nested arrays, gzip", "*", of("[[[[[[[[[[0]]]]]]]]]],")}};
+}
+
+class ContainerFloods : public Flow, public testing::WithParamInterface<Flood> {};
+
+/// Twelve rounds of a refresh and the four sections, every call answered by the flood: the peak stays where one round
+/// puts it, within the program's memory, and once healed the window still takes an order and sends it.
+TEST_P(ContainerFloods, GiveBackWhatEachRoundTook) {
+  if (!zr_platform::peak_resident_bytes()) GTEST_SKIP() << "the system does not say what the process held";
+  zr_platform::keep_heap_small();
+  const auto& [shape, target, flood] = GetParam();
+  const auto faults = [&] {
+    std::string found;
+    start_signed_in();
+    office.fault(target, flood, always);
+    for (int round = 0; round < 12; ++round)
+      for (const char* key : {"F5", "Ctrl+3", "Ctrl+2", "Ctrl+4", "Ctrl+1"}) {
+        ui().key(key);
+        ui().settle();
+      }
+    const double peak = static_cast<double>(zr_platform::peak_resident_bytes().value_or(0)) / (1 << 20);
+    std::printf("%s: held %.0f MB after twelve rounds\n", shape, peak);
+    std::fflush(stdout);
+    if (peak >= 150) found += fmt::format("held {:.0f} MB\n", peak);
+
+    office.heal();
+    ui().advance(4s);
+    if (ui().shows(t("globalError.retry"))) ui().press(t("globalError.retry"));
+    order_acts::reach_products(ui(), order_acts::cash);
+    order_acts::take(ui(), seeded::mug_at_10, "3");
+    order_acts::next(ui());
+    order_acts::send_from_items(ui());
+    ui().advance(12s);
+    if (office.orders().size() != 1) found += fmt::format("{} orders at the office\n", office.orders().size());
+    return found;
+  };
+  in_own_process(faults, shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryCall, ContainerFloods, testing::ValuesIn(container_floods()), test_name);
 
 class HostileOrderAnswers : public OrdersFlow {};
 

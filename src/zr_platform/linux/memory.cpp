@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "zr_base/memory_claim.h"
+
 namespace zr_platform {
 
 void give_back_freed_memory() { malloc_trim(0); }
@@ -16,6 +18,9 @@ void keep_heap_small() {
   constexpr int kept_free = 1 << 20;
   mallopt(M_MMAP_THRESHOLD, from_the_system);
   mallopt(M_TRIM_THRESHOLD, kept_free);
+  // Trimming the end of each pool leaves what was freed inside it: an answer of small values, read and refused on one
+  // thread, stays held in that thread's pool after its share is given up.
+  zr_base::MemoryClaim::give_back_with(&give_back_freed_memory);
 }
 
 std::optional<std::uint64_t> peak_resident_bytes() {
