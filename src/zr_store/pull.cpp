@@ -355,7 +355,20 @@ class Streamed {
       replaces_ = true;
     }
     const bool streamed = streamed_place_ == place;
+    const auto held = held_.find(place);
+    const bool brings_nothing =
+        !replaces_ &&
+        (taken ? removed.empty() && (streamed ? streamed_ == 0 : held == held_.end() || held->second.empty())
+               : delta.records.empty() && delta.deleted.empty());
+    if (brings_nothing) {
+      // The table is as the last pull left it: counting its rows again would read all of it, at every pass.
+      auto count = ZR_TRY(sync_state::recorded_count(connection, resource_));
+      if (!count) count = ZR_TRY(count_rows(connection, table_));
+      ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, *count, delta.scope));
+      return outcome;
+    }
     const bool ordered = replaces_ && streamed && staged_.comes_ordered();
+    std::optional<std::uint64_t> count;
     const auto write = [&]() -> Stored<> {
       if (replaces_) ZR_TRY(clear_table(connection, table_));
       if (streamed) {
@@ -370,15 +383,15 @@ class Streamed {
           return remake_prices_in_order(connection);
         return {};
       }
-      if (taken) delta.records = std::move(held_[place]);
+      if (taken) delta.records = held == held_.end() ? std::vector<zr_base::FreeJson>() : std::move(held->second);
       streamed_ = delta.records.size();
-      ZR_TRY(taken ? apply_received_delta(connection, table_, delta.records, removed)
-                   : apply_delta(connection, table_, delta.records, delta.deleted));
+      count = ZR_TRY(taken ? apply_received_delta(connection, table_, delta.records, removed)
+                           : apply_delta(connection, table_, delta.records, delta.deleted));
       return {};
     };
     ZR_TRY(replaces_ ? replace_whole(connection, table_, write, ordered) : write());
-    const auto count = ZR_TRY(count_rows(connection, table_));
-    ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, count, delta.scope));
+    if (!count) count = ZR_TRY(count_rows(connection, table_));
+    ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, *count, delta.scope));
     outcome.report.received = streamed_;
     outcome.report.removed = std::max<std::uint64_t>(taken ? removed.size() : delta.deleted.size(), replaces_);
     return outcome;

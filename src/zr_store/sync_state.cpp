@@ -35,6 +35,12 @@ Stored<> record_success(Connection& connection, const std::string& resource, con
   });
 }
 
+Stored<std::optional<std::uint64_t>> recorded_count(Connection& connection, const std::string& resource) {
+  return connection.first_row(
+      "select record_count from sync_metadata where resource = ?1 and last_synced_at is not null", {resource},
+      [](Row& row) { return static_cast<std::uint64_t>(row.integer(0)); });
+}
+
 Stored<> record_failure(Connection& connection, const std::string& resource) {
   return connection.execute(
       "insert into sync_metadata (resource, last_sync_status, record_count, updated_at) values (?1, 'failed', 0, ?2) "

@@ -14,6 +14,8 @@ struct SyncState {
 Stored<SyncState> read(Connection& connection, const std::string& resource);
 Stored<> record_success(Connection& connection, const std::string& resource, const std::string& cursor,
                         std::uint64_t record_count, const std::string& scope);
+/// What the last success recorded of the table's rows; none before one.
+Stored<std::optional<std::uint64_t>> recorded_count(Connection& connection, const std::string& resource);
 /// The cursor and scope of the last success stay.
 Stored<> record_failure(Connection& connection, const std::string& resource);
 

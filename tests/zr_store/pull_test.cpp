@@ -208,6 +208,51 @@ TEST_F(Pull, BringsEveryResourceAndThenOnlyTheChanges) {
               ElementsAre("customers"));
 }
 
+/// A pull whose answers bring nothing costs what they do, whatever the tables hold: none of its statements reads a
+/// table through. What it records of each table is still what the table holds, and so after a pull of one change.
+TEST_F(Pull, ThatBringsNothingReadsNoTableThroughAndRecordsWhatEachHolds) {
+  const std::vector<std::string> resources{"price-tables", "payment-types", "customers",
+                                           "products",     "prices",        "inventory"};
+  pull(resources);
+  std::vector<std::string> statements;
+  must(store.run([&](Connection& connection) -> Stored<> {
+    connection.trace([&](std::string_view sql) {
+      if (!sql.starts_with("--")) statements.emplace_back(sql);
+    });
+    return {};
+  }));
+  for (const auto& report : pull(resources)) EXPECT_TRUE(report.ok() && report.received == 0) << report.resource;
+  must(store.run([&](Connection& connection) -> Stored<> {
+    connection.trace({});
+    return {};
+  }));
+  ASSERT_THAT(statements, Not(IsEmpty()));
+  std::vector<std::string> tables;
+  for (const auto& resource : resources) tables.emplace_back(must(table_for(resource)).table);
+  for (const auto& sql : statements) {
+    const auto steps = must(store.run([&](Connection& connection) {
+      return connection.rows("explain query plan " + sql, {}, [](Row& row) { return row.text(3); });
+    }));
+    for (const auto& step : steps)
+      for (const auto& table : tables)
+        EXPECT_FALSE(step.starts_with(fmt::format("SCAN {} ", table)) || step == "SCAN " + table)
+            << step << " in: " << sql;
+  }
+  const auto counts_recorded = [&](const char* when) {
+    for (std::size_t index = 0; index < resources.size(); ++index)
+      EXPECT_EQ(
+          column(store, fmt::format("select record_count from sync_metadata where resource = '{}'", resources[index])),
+          column(store, fmt::format("select count(*) from {}", tables[index])))
+          << resources[index] << " " << when;
+  };
+  counts_recorded("after a pull of nothing");
+  office.change_product({.code = seeded::mug_at_10, .name = "Caneca Nova"});
+  office.remove_product(seeded::vase_at_50);
+  const auto changed = pull(resources)[3];
+  EXPECT_TRUE(changed.ok() && changed.received + changed.removed >= 2);
+  counts_recorded("after a pull of one change and one removal");
+}
+
 TEST_F(Pull, ANameCutInTheMiddleOfAnEmojiDoesNotStopTheMirror) {
   pull();
   const auto scope = state().scope.value();
