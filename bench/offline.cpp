@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <ctime>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -270,6 +271,59 @@ void first_pull_of_everything_tenfold(benchmark::State& state) {
   summarise({"first pull of everything, ten times the data", fmt::format("{:.1f} s", pulled / 1000),
              fmt::format("{:.1f} s", floor / 1000), fmt::format("{} × floor", pull_budget_in_floors),
              in_floors <= pull_budget_in_floors});
+}
+
+/// The processor time of this process alone, not the stand-in's, which works out what changed.
+double processor_millis_of(const std::function<void()>& work) {
+  const auto start = std::clock();
+  work();
+  return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+constexpr double nothing_budget_in_floors = 2;
+
+/// A pull whose every cursor is current, so that the office brings nothing, on a store that holds the large set or
+/// ten times it. Its floor is the same answers fetched and parsed into trees: the pull should cost what they cost,
+/// whatever the store holds.
+void pull_of_nothing(benchmark::State& state, bool ten_times) {
+  auto& office = ten_times ? tenfold().office : filled().office;
+  const auto& api = ten_times ? tenfold().api : filled().api;
+  const TempDir folder;
+  const auto store = must(open_keyed(folder / "current.sqlite"));
+  pull(api, store, pass_resources);
+  pull(api, store, pass_resources);
+  const auto request_of = [&](const std::string& resource) {
+    return api.authorize({office.url() + office.received({"orders.syncPull", resource}).back().url});
+  };
+  const auto fetched = [&](const std::vector<std::string>& resources) {
+    std::vector<zr_api::HttpRequest> requests;
+    for (const auto& resource : resources) requests.push_back(request_of(resource));
+    return [&api, requests] {
+      for (const auto& request : requests)
+        benchmark::DoNotOptimize(nlohmann::json::parse(must(api.send(request)).body));
+    };
+  };
+  const std::vector<std::string> prices{"prices"};
+  const auto fetch_prices = fetched(prices), fetch_all = fetched(pass_resources);
+  std::vector<double> prices_pulls, prices_floors, pulls, floors;
+  for (auto _ : state) {
+    prices_floors.push_back(processor_millis_of(fetch_prices));
+    prices_pulls.push_back(processor_millis_of([&] { pull(api, store, prices); }));
+    floors.push_back(processor_millis_of(fetch_all));
+    pulls.push_back(processor_millis_of([&] { pull(api, store, pass_resources); }));
+    state.SetIterationTime(pulls.back() / 1000);
+  }
+  if (std::stoull(column(store, "select count(*) from sk_prices").at(0)) < (ten_times ? 1'000'000 : 100'000))
+    return state.SkipWithError("the store does not hold the prices");
+  const auto row = [&](const char* what, const std::vector<double>& pulled, const std::vector<double>& floor) {
+    const double cost = median(pulled), answers = median(floor);
+    summarise({fmt::format("a pull that brings nothing, {}, {} ×, processor", what, ten_times ? 10 : 1),
+               milliseconds(cost), milliseconds(answers), fmt::format("{} × floor", nothing_budget_in_floors),
+               cost <= nothing_budget_in_floors * answers});
+    return cost;
+  };
+  state.counters["prices_ms"] = row("the prices", prices_pulls, prices_floors);
+  state.counters["six_tables_ms"] = row("six tables", pulls, floors);
 }
 
 constexpr double pull_memory_budget_mb = 150;
@@ -695,6 +749,8 @@ BENCHMARK_CAPTURE(open_store, tenfold, true)->Iterations(5)->UseManualTime()->Un
 BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pull_of_nothing, large, false)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pull_of_nothing, tenfold, true)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // After the pulls' peaks, which the stores of three sizes would raise: each resets the stand-in to its size once, the
 // first time that it is made.
