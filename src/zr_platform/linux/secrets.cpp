@@ -3,7 +3,9 @@
 #include <dbus/dbus.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -28,6 +30,7 @@ constexpr const char* service_interface = "org.freedesktop.Secret.Service";
 constexpr const char* collection_interface = "org.freedesktop.Secret.Collection";
 constexpr const char* item_interface = "org.freedesktop.Secret.Item";
 constexpr const char* prompt_interface = "org.freedesktop.Secret.Prompt";
+constexpr const char* session_interface = "org.freedesktop.Secret.Session";
 constexpr const char* default_collection = "/org/freedesktop/secrets/aliases/default";
 constexpr const char* no_object = "/";
 constexpr const char* algorithm = "dh-ietf1024-sha256-aes128-cbc-pkcs7";
@@ -183,26 +186,32 @@ Result<std::string> path_of(DBusMessage* answer) {
   return std::string(*path);
 }
 
-/// A private connection to the session bus for one use of the secret store, on the thread that makes it, so that
-/// callers on several threads share nothing and nothing stays open between uses.
+/// The session bus as the secret store uses it: one connection, made at the first use and kept for the whole run, and
+/// lent to one use at a time. The keyring daemon of common desktops aborts, now and then, when a program's connections
+/// come and go in quick succession (it loses the caller of a session being opened), and takes every program's secrets
+/// with it until it is started again, locked: a connection for each use, from a few threads at once, brought that
+/// about within a few hundred uses.
 class Bus {
  public:
   static Result<Bus> connect() {
     static const bool threads = dbus_threads_init_default();
     if (!threads) return fail("the session bus cannot be reached: no threads");
-    BusError error;
-    DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, error.out());
-    if (!connection) return fail("the session bus cannot be reached: " + error.text());
-    dbus_connection_set_exit_on_disconnect(connection, false);
-    return Bus(connection);
-  }
-
-  Bus(Bus&& other) noexcept : connection_(std::exchange(other.connection_, nullptr)) {}
-  Bus& operator=(Bus&&) = delete;
-  ~Bus() {
-    if (!connection_) return;
-    dbus_connection_close(connection_);
-    dbus_connection_unref(connection_);
+    static std::mutex in_use;
+    std::unique_lock lent(in_use);
+    // Never closed: it goes with the process.
+    static DBusConnection* kept = nullptr;
+    if (kept && !dbus_connection_get_is_connected(kept)) {
+      dbus_connection_close(kept);
+      dbus_connection_unref(kept);
+      kept = nullptr;
+    }
+    if (!kept) {
+      BusError error;
+      kept = dbus_bus_get_private(DBUS_BUS_SESSION, error.out());
+      if (!kept) return fail("the session bus cannot be reached: " + error.text());
+      dbus_connection_set_exit_on_disconnect(kept, false);
+    }
+    return Bus(kept, std::move(lent));
   }
 
   Result<Message, CallFailure> call(const Message& request, int timeout_ms = call_timeout_ms) const {
@@ -229,6 +238,9 @@ class Bus {
     BusError error;
     dbus_bus_add_match(connection_, rule.c_str(), error.out());
     if (error) return fail("the secret service's prompt cannot be followed: " + error.text());
+    // The connection is kept: what it listens for goes with the prompt.
+    const std::unique_ptr<const std::string, std::function<void(const std::string*)>> listening(
+        &rule, [this](const std::string* heard) { dbus_bus_remove_match(connection_, heard->c_str(), nullptr); });
     auto show = method(path.c_str(), prompt_interface, "Prompt");
     DBusMessageIter arguments;
     dbus_message_iter_init_append(show.get(), &arguments);
@@ -271,7 +283,8 @@ class Bus {
   }
 
  private:
-  explicit Bus(DBusConnection* connection) : connection_(connection) {}
+  Bus(DBusConnection* connection, std::unique_lock<std::mutex> lent)
+      : connection_(connection), lent_(std::move(lent)) {}
 
   Result<Message, CallFailure> send(DBusMessage* request, int timeout_ms) const {
     BusError error;
@@ -281,6 +294,7 @@ class Bus {
   }
 
   DBusConnection* connection_;
+  std::unique_lock<std::mutex> lent_;
 };
 
 /// The service's items of that name, unlocked and locked.
@@ -299,10 +313,26 @@ Result<Found> search(const Bus& bus, const SecretName& name) {
   return Found{std::move(lists[0]), std::move(lists[1])};
 }
 
-/// An encrypted session with the service, which it closes when the connection closes.
+/// An encrypted session with the service, closed when it goes: the connection that opened it stays.
 struct Session {
+  Session(const Bus& bus, std::string path, SecretSessionKey key)
+      : path(std::move(path)), key(std::move(key)), bus_(&bus) {}
+  Session(Session&& other) noexcept
+      : path(std::move(other.path)), key(std::move(other.key)), bus_(std::exchange(other.bus_, nullptr)) {}
+  Session& operator=(Session&&) = delete;
+  ~Session() {
+    if (!bus_) return;
+    Message close = method(path.c_str(), session_interface, "Close");
+    // A service that went away is not started again to be told.
+    if (close) dbus_message_set_auto_start(close.get(), false);
+    (void)bus_->call(close);
+  }
+
   std::string path;
   SecretSessionKey key;
+
+ private:
+  const Bus* bus_;
 };
 
 Result<Session> open_session(const Bus& bus) {
@@ -323,7 +353,7 @@ Result<Session> open_session(const Bus& bus) {
   const auto path = dbus_message_iter_next(&at) ? basic<const char*>(&at, DBUS_TYPE_OBJECT_PATH) : std::nullopt;
   if (!theirs || !path) return fail("the secret service's session is not understood");
   ZR_TRY(key.agree(*theirs));
-  return Session{*path, std::move(key)};
+  return Session(bus, *path, std::move(key));
 }
 
 Result<std::string> secret_of(const Bus& bus, const std::string& item) {
