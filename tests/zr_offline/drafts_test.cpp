@@ -1,5 +1,8 @@
 #include "zr_offline/drafts/drafts.h"
 
+#include <future>
+#include <thread>
+
 #include "support/log_capture.h"
 #include "zr_offline/drafts/older_files.h"
 #include "zr_offline/offline_fixture.h"
@@ -80,6 +83,23 @@ TEST_F(Drafts, ASaveIsRefusedWithoutAStoreThatWrites) {
   backend.store->kept->flush(30s);
   EXPECT_FALSE(save_draft(backend, draft_of_mugs("a")));
   EXPECT_THAT(ids(), IsEmpty());
+}
+
+// The store's writer may come to a draft only after a while, the store being busy: the draft is told as saved only
+// once the store took it, and a refusal that comes late is told all the same.
+TEST_F(Drafts, ASaveThatTheStoreRefusesLateIsRefused) {
+  break_writes(database(), "insert on local_kv");
+  std::promise<void> held;
+  auto busy = std::async(std::launch::async, [&] {
+    return database().run([&](zr_store::Connection&) -> zr_store::Stored<> {
+      held.set_value();
+      std::this_thread::sleep_for(1500ms);
+      return {};
+    });
+  });
+  held.get_future().wait();
+  EXPECT_FALSE(save_draft(backend, draft_of_mugs("a")));
+  EXPECT_TRUE(busy.get());
 }
 
 TEST_F(Drafts, OneThatDoesNotReadCostsNoOtherAndItsTextIsKept) {

@@ -16,6 +16,9 @@ constexpr std::string_view unsaved_change_key = "desktop.order-unsaved-change";
 constexpr std::string_view left_key = "desktop.order-in-progress-left";
 constexpr std::string_view unsure_key = "desktop.order-in-progress-unsure";
 constexpr std::chrono::milliseconds longest_wait_for_retry(500);
+/// On a busy computer the writer's thread may come to a change only after a while: until it has tried it, nothing says
+/// that the disk takes it.
+constexpr std::chrono::seconds longest_wait_for_verdict(5);
 
 bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_change) {
   auto* kept = kept_values(backend);
@@ -27,7 +30,7 @@ bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_chang
   if (settles_unsaved_change) saved.set_value(unsaved_change_key, std::nullopt);
   saved.commit();
   // A slow disk that is still writing it is no failure; one that refused it is never told as a saved draft.
-  return kept->flush(longest_wait_for_retry) || !kept->is_failing();
+  return kept->flush(longest_wait_for_verdict) || !kept->is_failing();
 }
 
 }  // namespace
