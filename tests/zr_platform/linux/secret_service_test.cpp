@@ -120,6 +120,28 @@ TEST(SecretService, ServesCallsFromSeveralThreadsAtOnce) {
   for (auto& call : calls) EXPECT_EQ(call.get(), "");
 }
 
+/// The newest connection to the session bus, by the number that the bus gives each: that of the command that asks.
+int newest_connection() {
+  const auto names = output_of(
+      "dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames | "
+      "grep -o '\":1\\.[0-9]*' | cut -d. -f2 | sort -n | tail -1");
+  return std::stoi(names);
+}
+
+// The keyring daemon aborts now and then when a program's connections come and go in quick succession: however many
+// calls the store serves, it connects to the bus once.
+TEST(SecretService, ServesEveryCallOnOneConnection) {
+  if (!beside_a_keyring()) return;
+  const int before = newest_connection();
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(write_secret({service, "uma"}, std::to_string(round)));
+    ASSERT_EQ(read_secret({service, "uma"}).value(), std::to_string(round));
+  }
+  ASSERT_TRUE(remove_secret({service, "uma"}));
+  // Besides the one of the store, the command that asks.
+  EXPECT_LE(newest_connection() - before, 2);
+}
+
 TEST(SecretService, ALockedKeyringIsAFailureAndNeverAWait) {
   if (!beside_a_keyring()) return;
   ASSERT_TRUE(write_secret({service, "fechado"}, "segredo"));
