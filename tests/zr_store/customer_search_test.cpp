@@ -544,6 +544,59 @@ TEST(CustomerSearch, AQuestionOfManyAskedAgainInAnotherSortFindsByEveryKindAsRea
   EXPECT_GT(found_by_search(store, {.search = "campinas", .limit = 1}).total, 1000u);
 }
 
+/// Customers that every sort puts level, with the same names, day, bills and overdue sum, walked page by page with
+/// pages that end among them: each customer comes once, whether the statements read the page, the held customers or
+/// the store's sets answer it, and after a write before the customers are held again.
+TEST(CustomerSearch, AWalkOfCustomersThatTieGivesEachOnce) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  execute(store, R"sql(
+    with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)
+    insert into sk_customers (id, codigo_cliente, tipo, nome, razao, end_cidade, end_uf, titulos_abertos,
+                              titulos_vencidos, valor_titulos_vencidos, ultimo_pedido_em, created_at, updated_at)
+    select 'c' || i, (i * 7919) % 100003, 'J', case when i % 9 = 0 then 'Loja Igual' else 'Bar' end, 'Mesma Razao',
+           case i % 4 when 0 then 'Santos' when 1 then 'Campinas' when 2 then 'Bauru' else 'Niteroi' end,
+           case when i % 10 < 1 then 'SP' else 'RJ' end, 0, 0, (i % 2) * 10,
+           case when i % 5 = 0 then null else '2024-05-0' || (1 + i % 2) end, 0, 0 from n;
+  )sql");
+  const auto walk = [&](const zr_api::CustomersQuery& asked, const char* how) {
+    std::vector<std::int64_t> seen;
+    std::uint32_t total = 0;
+    for (std::uint32_t offset = 0;; offset += asked.limit) {
+      auto query = asked;
+      query.offset = offset;
+      const auto found = found_by_search(store, query);
+      total = found.total;
+      seen.insert(seen.end(), found.codes.begin(), found.codes.end());
+      if (found.codes.size() < asked.limit) break;
+    }
+    const auto what = fmt::format("{} \"{}\" by {} of {}", how, asked.search.value_or(""),
+                                  zr_base::enum_name(asked.filters.sort), asked.limit);
+    EXPECT_EQ(std::set<std::int64_t>(seen.begin(), seen.end()).size(), seen.size()) << what;
+    EXPECT_EQ(seen.size(), total) << what;
+  };
+  const auto walk_all = [&](const char* how) {
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      for (const std::uint32_t limit : {50u, 170u}) {
+        walk({.search = "igual", .filters = {.sort = sort}, .limit = limit}, how);
+        walk({.search = "sp", .filters = {.sort = sort}, .limit = limit}, how);
+        walk({.filters = {.sort = sort}, .limit = limit}, how);
+        walk({.filters = {.states = {"SP"}, .sort = sort}, .limit = limit}, how);
+        walk({.filters = {.cities = {"RJ|Bauru", "SP|Santos", "SP|Campinas"}, .sort = sort}, .limit = limit}, how);
+        walk({.search = "bar",
+              .filters = {.bills = {BillsFilter::Clear}, .states = {"SP"}, .sort = sort},
+              .limit = limit},
+             how);
+      }
+  };
+  walk_all("by the statements");
+  hold(store);
+  walk_all("held");
+  execute(store, "update sk_customers set nome = 'Loja Igual' where codigo_cliente % 10 = 3");
+  walk_all("after a write");
+  hold(store);
+  walk_all("held again");
+}
+
 /// A customer's text that is not UTF-8, wherever its fault lies, fails the search that reads it onto a page, however
 /// the page is read: by the statements, among the held customers one by one or all at once, and from the store's sets.
 TEST(CustomerSearch, ATextThatIsNotUtf8FailsThePageThatReadsIt) {

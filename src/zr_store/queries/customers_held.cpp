@@ -18,8 +18,10 @@ constexpr auto no_entry = static_cast<HeldCustomers::Entry>(-1);
 }  // namespace
 
 std::string customers_in_order(zr_api::CustomerSort sort) {
-  // As the office sorts: both names as one text, folded and in capitals. The indexes of the sorts hold this text.
-  const std::string by_name = "upper(match_key(coalesce(nome, '') || ' ' || coalesce(razao, '')))";
+  // As the office sorts: both names as one text, folded and in capitals. The indexes of the sorts hold this text, and
+  // after it the row id, which sets apart customers of the same keys: without it, two pages read by different plans
+  // placed them differently, and a walk page by page showed one customer twice and left another out.
+  const std::string by_name = "upper(match_key(coalesce(nome, '') || ' ' || coalesce(razao, ''))), rowid";
   switch (sort) {
     case zr_api::CustomerSort::Name: break;
     case zr_api::CustomerSort::Recent: return "ultimo_pedido_em desc nulls last, " + by_name;

@@ -22,7 +22,7 @@ namespace zr_store::queries {
 struct CustomerMark;
 class CustomerSet;
 
-/// The ORDER BY text of a sort of the customers.
+/// The ORDER BY text of a sort of the customers, which ends with the row id so that no two customers tie.
 std::string customers_in_order(zr_api::CustomerSort sort);
 
 class HeldCustomers {
