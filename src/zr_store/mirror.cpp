@@ -404,7 +404,8 @@ const std::vector<Kept>& kept_from_tables() {
       {"sk_customers",
        {"sk_customers"},
        {remake_customer_pieces, "delete from customers_by_price_table", "delete from customers_found",
-        "update table_writes set writes = writes + 1 where name = 'sk_customers'"},
+        "update table_writes set writes = writes + 1 where name = 'sk_customers'",
+        "insert into customers_written select -1, writes from table_writes where name = 'sk_customers'"},
        {},
        {"customer_keys_source", "customer_keys_added", "customer_keys_changed"},
        {"update sk_customers set (name_key, address_key, city_key) = (select name_key, address_key, city_key from "

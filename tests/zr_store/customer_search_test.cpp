@@ -597,6 +597,84 @@ TEST(CustomerSearch, AWalkOfCustomersThatTieGivesEachOnce) {
   walk_all("held again");
 }
 
+/// Forgets what the searches hold in memory and every kept count, as a connection opened later has it: the next
+/// question is counted from the store's sets.
+void forget_held(const Store& store) {
+  execute(store, "delete from customers_found");
+  must(store.run([](Connection& connection) -> Stored<> {
+    connection.held("customers").reset();
+    return {};
+  }));
+}
+
+/// Each recency of purchases chosen, alone, with others and with words, is counted from the store's sets of the days of
+/// the last orders as reading every row counts it: last orders on the bounds of the windows, with a time of day,
+/// shorter than a day, empty or absent. And three words or more, whose pairs the sets hold, also where they stand
+/// apart.
+TEST(CustomerSearch, AChosenRecencyOrThreeWordsCountedFromTheSetsAreWhatReadingEveryRowGives) {
+  const Store store = must(Store::open(":memory:", std::nullopt));
+  fill(store, 900, 11);
+  execute(store, R"sql(
+    update sk_customers set ultimo_pedido_em = case codigo_cliente % 13
+      when 0 then '2024-05-20' when 1 then '2024-05-20T09:30:00.000Z' when 2 then '2024-05-01' when 3 then '2024-04-30'
+      when 4 then '2024-04-30T23:59' when 5 then '' when 6 then '2024' when 7 then '2024-02-20' when 8 then '2024-02-19'
+      when 9 then '2023-05-20' when 10 then '2023-11-19T12:00' when 11 then '2025-01-01' else ultimo_pedido_em end
+    where codigo_cliente % 3 = 0;
+    update sk_customers set end_logradouro = 'Rua das Palmeiras ' || (codigo_cliente % 4) where codigo_cliente % 7 = 0;
+    update sk_customers set nome = case codigo_cliente % 5 when 0 then 'Mercado José da Silva'
+      when 1 then 'José da Costa da Silva' when 2 then 'Silva da José' else 'Jose da Silva Filho' end
+    where codigo_cliente % 11 = 0;
+  )sql");
+  const std::vector<std::vector<CustomerLegend>> chosen{{},
+                                                        {CustomerLegend::Today},
+                                                        {CustomerLegend::Month},
+                                                        {CustomerLegend::Quarter},
+                                                        {CustomerLegend::Semester},
+                                                        {CustomerLegend::Year},
+                                                        {CustomerLegend::None},
+                                                        {CustomerLegend::Month, CustomerLegend::Quarter},
+                                                        {CustomerLegend::Today, CustomerLegend::None},
+                                                        {CustomerLegend::Overdue}};
+  std::vector<zr_api::CustomersQuery> asked;
+  for (const auto& purchases : chosen)
+    for (const auto& search : std::vector<std::optional<std::string>>{
+             std::nullopt, "jose", "a", "sp", "1000", "jose da silva", "ose da silv", "rua das palmeiras 2",
+             "josé da costa da silva", "da silva filho"})
+      for (const auto sort : zr_base::enum_values<CustomerSort>()) {
+        asked.push_back({search, {.purchases = purchases, .sort = sort}, "2024-05-20", 50, 0});
+        asked.push_back(
+            {search, {.purchases = purchases, .bills = {BillsFilter::Clear}, .sort = sort}, "2024-05-20", 7, 3});
+      }
+  hold(store);
+  forget_held(store);
+  expect_the_same(store, asked);
+  // Those found are many, and every window finds some.
+  EXPECT_GT(found_by_search(store, {.filters = {.purchases = {CustomerLegend::None}}, .today = "2024-05-20"}).total,
+            100u);
+  for (const auto& purchases : chosen)
+    EXPECT_GT(found_by_search(store, {.filters = {.purchases = purchases}, .today = "2024-05-20"}).total, 0u);
+  EXPECT_GT(found_by_search(store, {.search = "rua das palmeiras", .limit = 1}).total, 100u);
+  EXPECT_EQ(found_by_search(store, {.search = "josé da costa da silva", .limit = 1}).total,
+            found_by_search(store, {.search = "jose da costa", .limit = 1}).total);
+  // Right after a few writes, as a pass brings them, the sets made before are mended by those written.
+  execute(store, R"sql(
+    update sk_customers set nome = 'Novo José da Silva', ultimo_pedido_em = '2024-05-02', ativo = null,
+                            deleted_at = null, end_uf = 'SP'
+    where codigo_cliente = (select min(codigo_cliente) from sk_customers where ultimo_pedido_em is null);
+    update sk_customers set ativo = 0 where codigo_cliente = (select max(codigo_cliente) from sk_customers
+                                                              where nome like 'Mercado%' and ativo is null);
+    update sk_customers set ultimo_pedido_em = null, titulos_abertos = 0
+    where codigo_cliente = (select min(codigo_cliente) from sk_customers where ultimo_pedido_em = '2024-05-01');
+    delete from sk_customers where codigo_cliente = (select min(codigo_cliente) from sk_customers
+                                                     where end_logradouro like 'Rua das%');
+    insert into sk_customers (id, codigo_cliente, tipo, nome, end_logradouro, end_uf, titulos_abertos,
+                              ultimo_pedido_em, created_at, updated_at)
+    values ('new', 999999, 'J', 'Jose da Silva Nova', 'Rua das Palmeiras 2', 'SP', 0, '2024-05-19', 0, 0);
+  )sql");
+  forget_held(store);
+  expect_the_same(store, asked);
+}
+
 /// A customer's text that is not UTF-8, wherever its fault lies, fails the search that reads it onto a page, however
 /// the page is read: by the statements, among the held customers one by one or all at once, and from the store's sets.
 TEST(CustomerSearch, ATextThatIsNotUtf8FailsThePageThatReadsIt) {

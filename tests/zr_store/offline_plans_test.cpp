@@ -626,6 +626,20 @@ TEST(OfflineSearch, EachQuestionReadsThroughAnIndex) {
   }));
   for (const auto& [what, question] : questions)
     EXPECT_THAT(full_scans(store, question), IsEmpty()) << what << ", counted from the sets";
+  // A chosen recency of purchases, alone and with words, from the sets of the days of the last orders.
+  const auto bought = [&](std::vector<zr_core::CustomerLegend> purchases, const char* search = nullptr) {
+    return chosen({.purchases = std::move(purchases)}, search);
+  };
+  const std::pair<const char*, std::function<void(Connection&)>> recencies[] = {
+      {"customers who bought this month", bought({zr_core::CustomerLegend::Month})},
+      {"customers who bought in three months", bought({zr_core::CustomerLegend::Quarter})},
+      {"customers who never bought or not in a year", bought({zr_core::CustomerLegend::None})},
+      {"customers \"jose\" who bought this month", bought({zr_core::CustomerLegend::Month}, "jose")},
+      {"customers \"sp\" who bought today or this month",
+       bought({zr_core::CustomerLegend::Today, zr_core::CustomerLegend::Month}, "sp")},
+  };
+  for (const auto& [what, question] : recencies)
+    EXPECT_THAT(full_scans(store, question), IsEmpty()) << what << ", counted from the sets";
 }
 
 /// The steps of the plans of every statement that `question` runs which sort what they read before the page is known.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,9 @@ namespace zr_store::queries {
 namespace {
 
 constexpr char as_bits = 'B', as_steps = 'S';
+
+/// The length of a day as the filter of recency compares it, "YYYY-MM-DD".
+constexpr std::size_t day_length = 10;
 
 /// The name under which `held_copies` holds the count of writes that the marks were made at.
 const std::string marks_name = "customer marks";
@@ -218,6 +222,12 @@ CustomerSet& CustomerSet::operator&=(const CustomerSet& other) {
   return *this;
 }
 
+CustomerSet& CustomerSet::operator-=(const CustomerSet& other) {
+  for (std::size_t word = 0; word < std::min(words_.size(), other.words_.size()); ++word)
+    words_[word] &= ~other.words_[word];
+  return *this;
+}
+
 std::int64_t CustomerSet::count() const {
   std::int64_t total = 0;
   for (const auto word : words_) total += std::popcount(word);
@@ -277,6 +287,19 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
                         }));
   put_marks(marks, MarkKind::State, std::move(states));
   put_marks(marks, MarkKind::Place, std::move(places));
+  // The days of the last orders, from the index of the latest orders, which holds every active customer's. A text
+  // compares with a day of ten characters as its first ten characters do, so that a day's set stands for all its
+  // texts. A value of another kind, which no page can read either, fails the making: the searches then count by their
+  // statements.
+  std::map<std::string, std::vector<std::int64_t>> days;
+  ZR_TRY(reader.execute(fmt::format("select substr(coalesce(ultimo_pedido_em, ''), 1, {}), rowid from sk_customers "
+                                    "indexed by idx_sk_customers_by_recent where {}",
+                                    day_length, active_customer),
+                        {}, [&](Row& row) { days[row.text(0)].push_back(row.integer(1)); }));
+  for (auto& [day, rows] : days) {
+    std::ranges::sort(rows);
+    marks.push_back({MarkKind::LastOrderDay, day, CustomerSet::kept_of(rows)});
+  }
   for (const auto bills : {zr_api::BillsFilter::Bills, zr_api::BillsFilter::Overdue, zr_api::BillsFilter::Clear}) {
     std::vector<std::int64_t> rows;
     ZR_TRY(reader.execute(fmt::format("select rowid from sk_customers where {} and {} order by rowid", active_customer,
@@ -292,6 +315,8 @@ void keep_customer_marks(Connection& connection, const std::vector<CustomerMark>
     // Taken only under the count of writes below, which is written in the same transaction: never half made.
     ZR_TRY(connection.execute("delete from held_copies where name = ?1", {marks_name}));
     ZR_TRY(connection.execute("delete from customer_marks"));
+    // What was written before the state that they are made of is in them.
+    ZR_TRY(connection.execute("delete from customers_written where writes < ?1", {writes}));
     auto* insert = ZR_TRY(connection.cached("insert into customer_marks values (?1, ?2, cast(?3 as blob))"));
     for (const auto& mark : marks) ZR_TRY(insert->run({static_cast<std::int64_t>(mark.kind), mark.mark, mark.kept}));
     return connection.execute("insert into held_copies values (?1, ?2, x'01')", {marks_name, writes});
@@ -303,6 +328,29 @@ Stored<bool> customer_marks_current(Connection& connection) {
   if (!writes || connection.writing()) return false;
   return ZR_TRY(connection.integer("select count(*) from held_copies where name = ?1 and writes = ?2 and copy = x'01'",
                                    {marks_name, *writes})) > 0;
+}
+
+Stored<std::optional<CustomerSet>> written_since_marks(Connection& connection) {
+  const auto writes = ZR_TRY(writes_to(connection, "sk_customers"));
+  if (!writes || connection.writing()) return std::nullopt;
+  const auto made = ZR_TRY(connection.first_row("select writes from held_copies where name = ?1 and copy = x'01'",
+                                                {marks_name}, [](Row& row) { return row.integer(0); }));
+  if (!made || *made > *writes) return std::nullopt;
+  CustomerSet written;
+  if (*made == *writes) return std::optional(std::move(written));
+  // Each write is noted under the count as it stood just before or just after it: those from the count that the
+  // marks were made at, one of which may be in them already, which is only read again.
+  std::int64_t count = 0;
+  bool whole = false;
+  ZR_TRY(connection.execute("select row from customers_written where writes >= ?1 limit ?2",
+                            {*made, most_written_since_marks + 1}, [&](Row& row) {
+                              ++count;
+                              if (row.integer(0) < 0) whole = true;
+                              written.add(row.integer(0));
+                            }));
+  // A count of writes with none noted is of no write that these know of.
+  if (whole || count == 0 || count > most_written_since_marks) return std::nullopt;
+  return std::optional(std::move(written));
 }
 
 Stored<CustomerSet> marked(Connection& connection, MarkKind kind, std::string_view mark) {
@@ -340,36 +388,102 @@ Stored<std::vector<std::int64_t>> in_order_of(Connection& connection, zr_api::Cu
   return rows;
 }
 
-Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key) {
-  const auto words = words_of(key);
-  if (words.size() > 2) return std::nullopt;
-  // One word is held in a key where one of its words holds it; two where one of its words ends with the first and the
-  // next begins with the second.
+Stored<std::optional<CustomerSet>> ordered_between(Connection& connection, const std::optional<std::string>& from,
+                                                   const std::optional<std::string>& until) {
+  if ((from && from->size() != day_length) || (until && until->size() != day_length)) return std::nullopt;
+  Values values{static_cast<std::int64_t>(MarkKind::LastOrderDay), from.value_or("")};
+  std::string sql = "select customers from customer_marks where kind = ?1 and mark >= ?2";
+  if (until) {
+    sql += " and mark < ?3";
+    values.emplace_back(*until);
+  }
+  CustomerSet ordered;
+  ZR_TRY(connection.execute(sql, values, [&](Row& row) {
+    if (const auto value = row.value(0); const auto* bytes = std::get_if<std::string>(&value))
+      ordered |= CustomerSet::from_kept(*bytes);
+  }));
+  return std::optional(std::move(ordered));
+}
+
+namespace {
+
+/// The marks of the pairs whose second word begins with `second`, or where `whole`, is it; each as its set's mark, the
+/// second word and its first.
+Stored<std::vector<std::string>> pairs_from(Connection& connection, MarkKind kind, std::string_view second, bool whole,
+                                            const std::function<bool(std::string_view first)>& first_holds) {
   std::vector<std::string> found;
-  const auto last = std::string(words.back());
-  const auto end = after_all_beginning(last);
-  const auto kind = static_cast<std::int64_t>(words.size() == 1 ? word_kind(texts) : pair_kind(texts));
+  const auto start = whole ? std::string(second) + " " : std::string(second);
+  const auto end = after_all_beginning(start);
   const auto holds = [&](Row& row) {
     auto mark = row.text(0);
-    if (words.size() == 1) {
-      if (mark.find(words[0]) != std::string::npos) found.push_back(std::move(mark));
-      return;
-    }
     const auto blank = mark.find(' ');
     if (blank == std::string::npos) return;
-    const auto second = std::string_view(mark).substr(0, blank), first = std::string_view(mark).substr(blank + 1);
-    if (second.starts_with(words[1]) && first.ends_with(words[0])) found.push_back(std::move(mark));
+    const auto at_second = std::string_view(mark).substr(0, blank);
+    if (!at_second.starts_with(second) || (whole && at_second != second)) return;
+    if (first_holds(std::string_view(mark).substr(blank + 1))) found.push_back(std::move(mark));
   };
-  if (words.size() == 1)
-    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1", {kind}, holds));
-  else if (end)
+  if (end)
     ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2 and mark < ?3",
-                              {kind, last, *end}, holds));
+                              {static_cast<std::int64_t>(kind), start, *end}, holds));
   else
-    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2", {kind, last}, holds));
-  CustomerSet holding;
-  for (const auto& mark : found) holding |= ZR_TRY(marked(connection, static_cast<MarkKind>(kind), mark));
-  return std::optional(std::move(holding));
+    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2",
+                              {static_cast<std::int64_t>(kind), start}, holds));
+  return found;
+}
+
+Stored<CustomerSet> marked_any(Connection& connection, MarkKind kind, const std::vector<std::string>& marks) {
+  CustomerSet any;
+  for (const auto& mark : marks) any |= ZR_TRY(marked(connection, kind, mark));
+  return any;
+}
+
+}  // namespace
+
+Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key) {
+  const auto words = words_of(key);
+  if (words.size() > 2) {
+    // Three words or more are held where the key has a word that ends with the first, the middle ones as words, and
+    // a word that begins with the last, one after another: each two words in a row name a set, and those of all of
+    // them hold every such key and a few whose pairs stand apart, which their keys then tell.
+    std::optional<CustomerSet> both;
+    for (std::size_t at = 0; at + 1 < words.size(); ++at) {
+      const bool first_whole = at > 0, second_whole = at + 2 < words.size();
+      const auto marks =
+          ZR_TRY(pairs_from(connection, pair_kind(texts), words[at + 1], second_whole, [&](std::string_view first) {
+            return first_whole ? first == words[at] : first.ends_with(words[at]);
+          }));
+      auto holding = ZR_TRY(marked_any(connection, pair_kind(texts), marks));
+      if (both)
+        *both &= holding;
+      else
+        both = std::move(holding);
+      if (both->empty()) return both;
+    }
+    const auto column = texts == CustomerTexts::Names ? "c0" : texts == CustomerTexts::Address ? "c1" : "c2";
+    auto* key_of =
+        ZR_TRY(connection.cached(fmt::format("select {} from customer_words_content where id = ?1", column)));
+    CustomerSet holding;
+    for (const auto row : both->rows())
+      ZR_TRY(key_of->run({row}, [&](Row& found) {
+        if (found.optional_text(0).value_or("").find(key) != std::string::npos) holding.add(row);
+      }));
+    return std::optional(std::move(holding));
+  }
+  // One word is held in a key where one of its words holds it; two where one of its words ends with the first and the
+  // next begins with the second.
+  const auto kind = words.size() == 1 ? word_kind(texts) : pair_kind(texts);
+  std::vector<std::string> found;
+  if (words.size() == 1) {
+    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1", {static_cast<std::int64_t>(kind)},
+                              [&](Row& row) {
+                                auto mark = row.text(0);
+                                if (mark.find(words[0]) != std::string::npos) found.push_back(std::move(mark));
+                              }));
+  } else {
+    found = ZR_TRY(pairs_from(connection, kind, words[1], false,
+                              [&](std::string_view first) { return first.ends_with(words[0]); }));
+  }
+  return std::optional(ZR_TRY(marked_any(connection, kind, found)));
 }
 
 }  // namespace zr_store::queries

@@ -38,6 +38,8 @@ class CustomerSet {
   [[nodiscard]] bool has(std::int64_t row) const;
   CustomerSet& operator|=(const CustomerSet& other);
   CustomerSet& operator&=(const CustomerSet& other);
+  /// Without those of `other`.
+  CustomerSet& operator-=(const CustomerSet& other);
   [[nodiscard]] std::int64_t count() const;
   [[nodiscard]] bool empty() const;
 
@@ -64,6 +66,9 @@ enum class MarkKind : std::int64_t {
   /// The row ids of the active customers in the order of the first sort, a part of `in_order_part` at a time, under
   /// the part's number; those of each further sort under the kind that follows.
   InOrder,
+  /// The day of the last order, as the first ten characters of `ultimo_pedido_em`, the empty text where there is none.
+  /// Kept after the orders of the four sorts.
+  LastOrderDay = InOrder + 4,
 };
 
 /// How many row ids each part of a sort's order holds.
@@ -82,6 +87,11 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
 void keep_customer_marks(Connection& connection, const std::vector<CustomerMark>& marks, std::int64_t writes);
 /// Whether the store keeps marks made at the customers' count of writes now.
 Stored<bool> customer_marks_current(Connection& connection);
+/// How many customers written since the marks were made are read again rather than the marks made anew.
+inline constexpr std::int64_t most_written_since_marks = 1000;
+/// The customers written since the store's marks were made: none where they are current; where more than
+/// `most_written_since_marks` were, or a table pulled whole, or the store keeps no marks, no set at all.
+Stored<std::optional<CustomerSet>> written_since_marks(Connection& connection);
 
 /// The set kept under this mark; empty where none is.
 Stored<CustomerSet> marked(Connection& connection, MarkKind kind, std::string_view mark);
@@ -89,8 +99,13 @@ Stored<CustomerSet> marked(Connection& connection, MarkKind kind, std::string_vi
 /// at a time until they are found.
 Stored<std::vector<std::int64_t>> in_order_of(Connection& connection, zr_api::CustomerSort sort, const CustomerSet& set,
                                               std::uint32_t offset, std::uint32_t limit);
-/// The customers whose key of these texts holds `key`, a folded typed text; none where it has more than two words,
-/// whose sets of pairs would find more than hold it.
+/// The customers whose last order, where it is a text, is from `from` (a day, or where none, any) to before `until`
+/// (a day, or where none, any), a customer without one as the empty text; none where a bound is not a day of ten
+/// characters, which the days kept do not stand for.
+Stored<std::optional<CustomerSet>> ordered_between(Connection& connection, const std::optional<std::string>& from,
+                                                   const std::optional<std::string>& until);
+/// The customers whose key of these texts holds `key`, a folded typed text. Of more than two words, those that the
+/// sets of its pairs all hold are each tested by their key.
 Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key);
 
 }  // namespace zr_store::queries

@@ -216,17 +216,33 @@ std::vector<std::string> place_conditions(const std::vector<std::string>& places
   return conditions;
 }
 
-std::vector<std::string> recency_conditions(const zr_api::CustomersQuery& query, Values& values) {
+/// The first and the day after the last day of each chosen recency of purchases that bounds them, as the texts that
+/// the store's days compare with.
+struct DaysBought {
+  std::optional<std::string> from, until;
+};
+
+std::vector<DaysBought> days_bought(const zr_api::CustomersQuery& query) {
   const auto today = zr_base::clock::parse_date(query.today).value_or(zr_core::dates::today());
-  const auto day = [&](zr_core::Date date) { return placeholder(values, zr_core::dates::date_iso(date)); };
-  std::vector<std::string> conditions;
+  const auto day = [](const std::optional<zr_core::Date>& date) {
+    return date ? std::optional(zr_core::dates::date_iso(*date)) : std::nullopt;
+  };
+  std::vector<DaysBought> windows;
   for (const auto recency : query.filters.purchases) {
     const auto window = zr_core::dates::recency_window(recency, today);
+    if (window.from || window.until) windows.push_back({day(window.from), day(window.until)});
+  }
+  return windows;
+}
+
+std::vector<std::string> recency_conditions(const zr_api::CustomersQuery& query, Values& values) {
+  std::vector<std::string> conditions;
+  for (const auto& [from, until] : days_bought(query)) {
     // Without an order the day is the empty text, which comes before every other.
     std::vector<std::string> bounds;
-    if (window.from) bounds.push_back("coalesce(ultimo_pedido_em, '') >= " + day(*window.from));
-    if (window.until) bounds.push_back("coalesce(ultimo_pedido_em, '') < " + day(*window.until));
-    if (!bounds.empty()) conditions.push_back("(" + all_of(bounds) + ")");
+    if (from) bounds.push_back("coalesce(ultimo_pedido_em, '') >= " + placeholder(values, *from));
+    if (until) bounds.push_back("coalesce(ultimo_pedido_em, '') < " + placeholder(values, *until));
+    conditions.push_back("(" + all_of(bounds) + ")");
   }
   return conditions;
 }
@@ -450,25 +466,66 @@ struct Marked {
   CustomerSet customers;
   /// How many customers are active.
   std::int64_t active = 0;
+  /// Whether the sets are of the customers as they are, and so the kept orders: else some written since were read
+  /// again, and are placed among the others by the statements.
+  bool in_kept_order = true;
+  /// The customers written since the sets were made.
+  CustomerSet written;
 };
+
+/// Of the customers written since the sets were made, those that the question finds now, by its own statement, with
+/// the alternatives that found each, as a bit for each in their order.
+Stored<std::vector<std::pair<std::int64_t, std::int64_t>>> found_again(Connection& connection,
+                                                                       const zr_api::CustomersQuery& query,
+                                                                       const CustomerSet& written) {
+  Values values;
+  const auto typed = search_text(query.search);
+  const auto alternatives = typed ? match_text(*typed, in_folded_keys, values) : Alternatives{};
+  const auto where = where_clause(query, alternatives, values);
+  std::vector<std::string> rows;
+  for (const auto row : written.rows()) rows.push_back(placeholder(values, row));
+  std::string columns;
+  for (const auto& condition : alternatives.conditions) columns += fmt::format(", coalesce({}, 0)", condition);
+  std::vector<std::pair<std::int64_t, std::int64_t>> found;
+  ZR_TRY(connection.execute(fmt::format("select rowid{} from sk_customers where rowid in ({}) and {}", columns,
+                                        text::join(rows, ", "), where),
+                            values, [&](Row& row) {
+                              std::int64_t matched = 0;
+                              for (std::size_t index = 0; index < alternatives.conditions.size(); ++index)
+                                if (row.integer(static_cast<int>(index) + 1) != 0) matched |= std::int64_t{1} << index;
+                              found.emplace_back(row.integer(0), matched);
+                            }));
+  return found;
+}
 
 /// The count of a question from the customers' sets, with what each alternative found among the customers counted:
 /// the sets of what is chosen, and of what each alternative finds, in place of reading what they find. None where the
-/// store keeps no sets of the customers as they are now, or where the question asks what they do not hold: the
-/// recency of purchases, or a text of more than two words.
-
+/// store keeps no sets of the customers as they are now, or where the question asks what they do not hold: a recency
+/// bounded by a day that is not of ten characters.
 Stored<std::optional<Marked>> count_by_marks(Connection& connection, const zr_api::CustomersQuery& query,
                                              const Alternatives& alternatives) {
   const auto& filter = query.filters;
-  if (!filter.purchases.empty()) return std::nullopt;
   const auto typed = search_text(query.search);
   const auto as = typed ? std::optional(typed_as(*typed)) : std::nullopt;
   if (as && as->key.empty()) return std::nullopt;
   std::optional<Marked> found;
   ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
-    if (!ZR_TRY(customer_marks_current(connection))) return {};
+    // Sets made before a few customers were written, as right after a pass, hold all the others as they are: those
+    // written are left out of every set and read again.
+    const auto written = ZR_TRY(written_since_marks(connection));
+    if (!written) return {};
     auto chosen = ZR_TRY(marked(connection, MarkKind::Active, ""));
     const auto active = chosen.count();
+    chosen -= *written;
+    const auto take_written = [&](Found& counted, CustomerSet& customers) -> Stored<> {
+      if (written->empty()) return {};
+      for (const auto& [row, matched] : ZR_TRY(found_again(connection, query, *written))) {
+        customers.add(row);
+        counted.matched |= matched;
+      }
+      counted.customers = customers.count();
+      return {};
+    };
     const auto narrowed = [&](MarkKind kind, const std::vector<std::string>& marks) -> Stored<> {
       if (marks.empty()) return {};
       CustomerSet any;
@@ -485,10 +542,21 @@ Stored<std::optional<Marked>> count_by_marks(Connection& connection, const zr_ap
     std::vector<std::string> bills;
     for (const auto kind : filter.bills) bills.emplace_back(zr_base::enum_name(kind));
     ZR_TRY(narrowed(MarkKind::Bills, bills));
+    // A recency of purchases whose window bounds nothing narrows nothing, as its statement has it.
+    if (const auto windows = days_bought(query); !windows.empty()) {
+      CustomerSet bought;
+      for (const auto& [from, until] : windows) {
+        const auto within = ZR_TRY(ordered_between(connection, from, until));
+        if (!within) return {};
+        bought |= *within;
+      }
+      chosen &= bought;
+    }
     Found counted;
     if (!as) {
       counted.customers = chosen.count();
-      found = Marked{counted, std::move(chosen), active};
+      ZR_TRY(take_written(counted, chosen));
+      found = Marked{counted, std::move(chosen), active, written->empty(), *written};
       return {};
     }
     CustomerSet any;
@@ -523,7 +591,8 @@ Stored<std::optional<Marked>> count_by_marks(Connection& connection, const zr_ap
       any |= of_kind;
     }
     counted.customers = any.count();
-    found = Marked{counted, std::move(any), active};
+    ZR_TRY(take_written(counted, any));
+    found = Marked{counted, std::move(any), active, written->empty(), *written};
     return {};
   }));
   return found;
@@ -608,6 +677,33 @@ Stored<std::vector<zr_api::Customer>> page_of_set(Connection& connection, const 
                                      customer_columns, text::join(ids, ", "), active_customer, customers_in_order(sort),
                                      query.limit, query.offset),
                          values, customer_from_row);
+}
+
+/// A page of a set mended by the customers written since it was made: the others keep their places in the kept order,
+/// so that the page is among the first of them to its end and those written, which the statements sort. None where the
+/// page ends so far on that more are bound than a statement takes at once.
+Stored<std::optional<std::vector<zr_api::Customer>>> page_of_mended(Connection& connection,
+                                                                    const zr_api::CustomersQuery& query,
+                                                                    const Marked& marked) {
+  constexpr std::uint64_t most_placed = 2000;
+  const auto rows_of_page = std::uint64_t{query.limit} + query.offset;
+  if (rows_of_page > most_placed) return std::nullopt;
+  auto unwritten = marked.customers;
+  unwritten -= marked.written;
+  auto written = marked.customers;
+  written &= marked.written;
+  auto rows =
+      ZR_TRY(in_order_of(connection, query.filters.sort, unwritten, 0, static_cast<std::uint32_t>(rows_of_page)));
+  for (const auto row : written.rows()) rows.push_back(row);
+  if (rows.empty()) return std::optional(std::vector<zr_api::Customer>{});
+  Values values;
+  std::vector<std::string> ids;
+  for (const auto row : rows) ids.push_back(placeholder(values, row));
+  return std::optional(ZR_TRY(connection.rows(
+      fmt::format("select {} from sk_customers where rowid in ({}) and {} order by {} limit {} offset {}",
+                  customer_columns, text::join(ids, ", "), active_customer, customers_in_order(query.filters.sort),
+                  query.limit, query.offset),
+      values, customer_from_row)));
 }
 
 Stored<std::int64_t> active_customers(Connection& connection) {
@@ -859,7 +955,7 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
       ZR_TRY(counted_by_marks(static_cast<std::int64_t>(kept_from) + 1));
     const auto counted = kept ? kept : by_marks ? std::optional(by_marks->found) : std::nullopt;
     if (auto page = ZR_TRY(search_held(connection, query, *typed, question, alternatives, counted,
-                                       by_marks ? &by_marks->customers : nullptr)))
+                                       by_marks && by_marks->in_kept_order ? &by_marks->customers : nullptr)))
       return std::move(*page);
   }
   const bool indexed = typed && text::char_count(normalize(*typed)) >= indexed_length;
@@ -869,8 +965,15 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
   if (by_marks) {
     zr_api::CustomerPage page{.limit = query.limit, .offset = query.offset};
     take_found(page, by_marks->found, alternatives);
-    page.items = ZR_TRY(page_of_set(connection, query, *by_marks));
-    return page;
+    // Of sets mended by the customers written since, a page that ends far on is read as a kept count has it.
+    if (by_marks->in_kept_order) {
+      page.items = ZR_TRY(page_of_set(connection, query, *by_marks));
+      return page;
+    }
+    if (auto items = ZR_TRY(page_of_mended(connection, query, *by_marks))) {
+      page.items = std::move(*items);
+      return page;
+    }
   }
   if (!kept && !indexed && where == all_of({std::string(active_customer), any_of(alternatives.conditions)})) {
     kept = ZR_TRY(count_short_text(connection, typed_as(*typed), alternatives));
