@@ -551,8 +551,12 @@ struct AtSize {
 /// page or another sort, or counted anew, as for a text typed for the first time since the data last changed.
 enum class Counts { Kept, Anew };
 
+/// What comes before a question, untimed: for a question right after a pass, the pass's write.
+using BeforeAsking = std::function<void(const Store&)>;
+
 AtSize measure_at(const std::filesystem::path& path, const std::string& floor_query,
-                  const std::function<void(Connection&)>& search, int runs, Counts counts) {
+                  const std::function<void(Connection&)>& search, int runs, Counts counts,
+                  const BeforeAsking& before_asking = {}) {
   std::vector<double> floors, colds, warms, holdings, helds;
   for (int run = 0; run < runs; ++run) {
     const auto cold = must(open_keyed(path)), store = must(open_keyed(path));
@@ -561,6 +565,7 @@ AtSize measure_at(const std::filesystem::path& path, const std::string& floor_qu
       if (counts == Counts::Anew) forget_counts(connection);
       return millis_of([&] { search(connection); });
     };
+    if (before_asking) before_asking(store);
     // Cold: the store just opened, before it holds anything in memory.
     must(store.run([&](Connection& connection) -> zr_store::Stored<> {
       colds.push_back(asked(connection));
@@ -572,6 +577,7 @@ AtSize measure_at(const std::filesystem::path& path, const std::string& floor_qu
     holdings.push_back(millis_of([&] { must(store.hold_searched()); }));
     malloc_trim(0);
     helds.push_back(resident_mb("VmRSS:") - before);
+    if (before_asking) before_asking(store);
     must(store.run([&](Connection& connection) -> zr_store::Stored<> {
       for (int again = 0; again < 3; ++again) warms.push_back(asked(connection));
       return {};
@@ -594,7 +600,8 @@ struct AsLargePage {
 /// then costs thrice, however the search finds them.
 void at_three_sizes(benchmark::State& state, const std::string& what, const char* floor_query,
                     const std::function<void(Connection&)>& search, Counts counts = Counts::Kept,
-                    const std::optional<AsLargePage>& as_large_page = std::nullopt) {
+                    const std::optional<AsLargePage>& as_large_page = std::nullopt,
+                    const BeforeAsking& before_asking = {}) {
   std::optional<double> thirty_as_large;
   std::vector<AtSize> measured;
   for (auto _ : state) {
@@ -605,12 +612,13 @@ void at_three_sizes(benchmark::State& state, const std::string& what, const char
         search(connection);
         return {};
       }));
-      measured.push_back(measure_at(path, floor_query, search, static_cast<int>(state.range(0)), counts));
+      measured.push_back(
+          measure_at(path, floor_query, search, static_cast<int>(state.range(0)), counts, before_asking));
     }
     if (as_large_page)
-      thirty_as_large =
-          measure_at(sized().paths[2], floor_query, as_large_page->search, static_cast<int>(state.range(0)), counts)
-              .warm;
+      thirty_as_large = measure_at(sized().paths[2], floor_query, as_large_page->search,
+                                   static_cast<int>(state.range(0)), counts, before_asking)
+                            .warm;
     state.SetIterationTime(measured[1].warm / 1000);
   }
   const auto& [large, ten, thirty] = std::tie(measured[0], measured[1], measured[2]);
@@ -678,7 +686,14 @@ void default_price_table_at_sizes(benchmark::State& state) {
                  [](Connection& connection) { must(zr_store::queries::default_price_table(connection)); });
 }
 
-void customers_at_sizes(benchmark::State& state, const char* search, Counts counts) {
+/// As a pass that changed one customer leaves the store: one renamed, before the sets are made again.
+void one_customer_renamed(const Store& store) {
+  execute(store,
+          "update sk_customers set nome = 'Renomeado ' || codigo_cliente where rowid = (select max(rowid) from "
+          "sk_customers where deleted_at is null)");
+}
+
+void customers_at_sizes(benchmark::State& state, const char* search, Counts counts, bool after_a_pass = false) {
   const auto searched = [=](std::uint32_t rows) {
     return [=](Connection& connection) {
       must(zr_store::queries::search_customers(connection, {.search = search, .limit = rows}));
@@ -692,8 +707,11 @@ void customers_at_sizes(benchmark::State& state, const char* search, Counts coun
   }));
   std::optional<AsLargePage> as_large_page;
   if (at_large > 0 && at_large < page_size) as_large_page = AsLargePage{at_large, searched(at_large)};
-  at_three_sizes(state, fmt::format("customers \"{}\"{}", search, counted(search, counts)), customers_floor,
-                 searched(page_size), counts, as_large_page);
+  at_three_sizes(state,
+                 fmt::format("customers \"{}\"{}{}", search, counted(search, counts),
+                             after_a_pass ? ", right after a pass that changed one" : ""),
+                 customers_floor, searched(page_size), counts, as_large_page,
+                 after_a_pass ? BeforeAsking(one_customer_renamed) : BeforeAsking());
 }
 
 /// A filter chosen with nothing typed, asked again (its count kept), or typed anew.
@@ -709,6 +727,20 @@ void chosen_customers_at_sizes(benchmark::State& state, const char* what, const 
       counts);
 }
 
+/// Words with a filter chosen, asked again (its count kept), or typed anew.
+void words_chosen_at_sizes(benchmark::State& state, const char* search, const char* what,
+                           const zr_api::CustomersFilter& filter, Counts counts) {
+  at_three_sizes(
+      state, fmt::format("customers \"{}\" of {}{}", search, what, counted(search, counts)), customers_floor,
+      [&](Connection& connection) {
+        must(
+            zr_store::queries::search_customers(connection, {.search = search, .filters = filter, .limit = page_size}));
+      },
+      counts);
+}
+
+const zr_api::CustomersFilter bought_this_month{.purchases = {zr_core::CustomerLegend::Month}};
+const zr_api::CustomersFilter bought_in_three_months{.purchases = {zr_core::CustomerLegend::Quarter}};
 const zr_api::CustomersFilter in_sao_paulo{.states = {"SP"}};
 const zr_api::CustomersFilter in_campinas{.cities = {"SP|Campinas"}};
 const zr_api::CustomersFilter overdue{.bills = {zr_api::BillsFilter::Overdue}};
@@ -789,6 +821,28 @@ BENCHMARK_CAPTURE(chosen_customers_at_sizes, city_counted_anew, "the city Campin
 BENCHMARK_CAPTURE(chosen_customers_at_sizes, bills, "overdue bills", overdue, Counts::Kept)->Apply(at_sizes);
 BENCHMARK_CAPTURE(chosen_customers_at_sizes, bills_counted_anew, "overdue bills", overdue, Counts::Anew)
     ->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, bought_this_month, "those who bought this month", bought_this_month,
+                  Counts::Kept)
+    ->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, bought_this_month_counted_anew, "those who bought this month",
+                  bought_this_month, Counts::Anew)
+    ->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, bought_in_three_months, "those who bought in three months",
+                  bought_in_three_months, Counts::Kept)
+    ->Apply(at_sizes);
+BENCHMARK_CAPTURE(chosen_customers_at_sizes, bought_in_three_months_counted_anew, "those who bought in three months",
+                  bought_in_three_months, Counts::Anew)
+    ->Apply(at_sizes);
+BENCHMARK_CAPTURE(words_chosen_at_sizes, by_name_bought_this_month, "jose", "those who bought this month",
+                  bought_this_month, Counts::Kept)
+    ->Apply(at_sizes);
+BENCHMARK_CAPTURE(words_chosen_at_sizes, by_name_bought_this_month_counted_anew, "jose", "those who bought this month",
+                  bought_this_month, Counts::Anew)
+    ->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_state_code_after_a_pass, "sp", Counts::Anew, true)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_trade_name_after_a_pass, "emporio", Counts::Anew, true)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_three_words, "rua das palmeiras", Counts::Kept)->Apply(at_sizes);
+BENCHMARK_CAPTURE(customers_at_sizes, by_three_words_counted_anew, "rua das palmeiras", Counts::Anew)->Apply(at_sizes);
 
 }  // namespace
 
