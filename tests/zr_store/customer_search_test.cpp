@@ -648,6 +648,14 @@ TEST(CustomerSearch, AChosenRecencyOrThreeWordsCountedFromTheSetsAreWhatReadingE
   hold(store);
   forget_held(store);
   expect_the_same(store, asked);
+  // Held as they are, three words and more are tested by the keys held in memory.
+  hold(store);
+  execute(store, "delete from customers_found");
+  std::vector<zr_api::CustomersQuery> of_three_words;
+  std::ranges::copy_if(asked, std::back_inserter(of_three_words), [](const zr_api::CustomersQuery& query) {
+    return std::ranges::count(query.search.value_or(""), ' ') >= 2;
+  });
+  expect_the_same(store, of_three_words);
   // Those found are many, and every window finds some.
   EXPECT_GT(found_by_search(store, {.filters = {.purchases = {CustomerLegend::None}}, .today = "2024-05-20"}).total,
             100u);

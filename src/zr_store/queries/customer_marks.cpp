@@ -439,7 +439,8 @@ Stored<CustomerSet> marked_any(Connection& connection, MarkKind kind, const std:
 
 }  // namespace
 
-Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key) {
+Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key,
+                                                 const HeldCustomers* held) {
   const auto words = words_of(key);
   if (words.size() > 2) {
     // Three words or more are held where the key has a word that ends with the first, the middle ones as words, and
@@ -459,10 +460,22 @@ Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, Custome
         both = std::move(holding);
       if (both->empty()) return both;
     }
+    CustomerSet holding;
+    if (held) {
+      // A key looked up in memory costs a small part of one read from the store.
+      for (const auto row : both->rows()) {
+        const auto entry = held->entry_of(row);
+        if (!entry) continue;
+        const auto in_key = texts == CustomerTexts::Names     ? held->name_key(*entry)
+                            : texts == CustomerTexts::Address ? held->address_key(*entry)
+                                                              : held->city_key(*entry);
+        if (in_key.find(key) != std::string_view::npos) holding.add(row);
+      }
+      return std::optional(std::move(holding));
+    }
     const auto column = texts == CustomerTexts::Names ? "c0" : texts == CustomerTexts::Address ? "c1" : "c2";
     auto* key_of =
         ZR_TRY(connection.cached(fmt::format("select {} from customer_words_content where id = ?1", column)));
-    CustomerSet holding;
     for (const auto row : both->rows())
       ZR_TRY(key_of->run({row}, [&](Row& found) {
         if (found.optional_text(0).value_or("").find(key) != std::string::npos) holding.add(row);

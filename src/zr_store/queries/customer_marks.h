@@ -105,7 +105,9 @@ Stored<std::vector<std::int64_t>> in_order_of(Connection& connection, zr_api::Cu
 Stored<std::optional<CustomerSet>> ordered_between(Connection& connection, const std::optional<std::string>& from,
                                                    const std::optional<std::string>& until);
 /// The customers whose key of these texts holds `key`, a folded typed text. Of more than two words, those that the
-/// sets of its pairs all hold are each tested by their key.
-Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key);
+/// sets of its pairs all hold are each tested by their key: in `held` where the customers are held as they are now,
+/// else as the store keeps it.
+Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key,
+                                                 const HeldCustomers* held = nullptr);
 
 }  // namespace zr_store::queries

@@ -30,6 +30,9 @@ constexpr std::string_view customer_columns =
     "codigo_empresa_preferencial, end_cidade, end_uf, ultimo_pedido_em, titulos_abertos, valor_titulos_abertos, "
     "titulos_vencidos, valor_titulos_vencidos";
 
+constexpr std::string_view customers_table = "sk_customers";
+const std::string held_customers = "customers";
+
 /// The ERP has some numbers with their area code already in front.
 std::optional<std::string> join_phone(std::string_view area_code, std::string_view number) {
   area_code = text::trim(area_code);
@@ -514,6 +517,9 @@ Stored<std::optional<Marked>> count_by_marks(Connection& connection, const zr_ap
     // written are left out of every set and read again.
     const auto written = ZR_TRY(written_since_marks(connection));
     if (!written) return {};
+    // Held as the customers are now, their keys are read there.
+    auto held = ZR_TRY(current_held<HeldCustomers>(connection, customers_table, held_customers));
+    if (held && !held->whole()) held = nullptr;
     auto chosen = ZR_TRY(marked(connection, MarkKind::Active, ""));
     const auto active = chosen.count();
     chosen -= *written;
@@ -570,7 +576,7 @@ Stored<std::optional<Marked>> count_by_marks(Connection& connection, const zr_ap
           const auto texts = kind == SearchMatch::Name      ? CustomerTexts::Names
                              : kind == SearchMatch::Address ? CustomerTexts::Address
                                                             : CustomerTexts::City;
-          auto holding = ZR_TRY(texts_holding(connection, texts, as->key));
+          auto holding = ZR_TRY(texts_holding(connection, texts, as->key, held.get()));
           if (!holding) return {};
           of_kind = std::move(*holding);
           break;
@@ -804,9 +810,6 @@ Stored<std::vector<zr_api::Customer>> customers_at(Connection& connection, const
     if (customer) customers.push_back(std::move(*customer));
   return customers;
 }
-
-constexpr std::string_view customers_table = "sk_customers";
-const std::string held_customers = "customers";
 
 /// Walking the held customers in the order of the sort tests about as many of them for each row of the page as are held
 /// for each one found, where finding them all reads every one found and sorts the page out of them.

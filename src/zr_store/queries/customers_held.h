@@ -46,6 +46,8 @@ class HeldCustomers {
   bool whole() const { return whole_; }
   std::size_t size() const { return rows_.size(); }
   std::int64_t row(Entry entry) const { return rows_[entry]; }
+  /// The entry of a row id, if it is an active customer's.
+  std::optional<Entry> entry_of(std::int64_t row) const;
   /// Those whose keys hold `key`, ascending.
   std::vector<Entry> names_holding(std::string_view key) const { return names_.holding(key); }
   std::vector<Entry> addresses_holding(std::string_view key) const { return addresses_.holding(key); }
@@ -110,8 +112,6 @@ class HeldCustomers {
   std::array<std::vector<Entry>, 4> orders_;
   bool whole_ = true;
   std::shared_ptr<std::vector<CustomerMark>> marks_;
-
-  std::optional<Entry> entry_of(std::int64_t row) const;
 };
 
 }  // namespace zr_store::queries
