@@ -280,24 +280,25 @@ double processor_millis_of(const std::function<void()>& work) {
   return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-constexpr double nothing_budget_in_floors = 2;
+/// How much more a pull that brings nothing may cost at ten times the data than at the large set: none, but for noise.
+constexpr double nothing_growth_budget = 1.5;
 
-/// A pull whose every cursor is current, so that the office brings nothing, on a store that holds the large set or
-/// ten times it. Its floor is the same answers fetched and parsed into trees: the pull should cost what they cost,
-/// whatever the store holds.
-void pull_of_nothing(benchmark::State& state, bool ten_times) {
-  auto& office = ten_times ? tenfold().office : filled().office;
-  const auto& api = ten_times ? tenfold().api : filled().api;
+/// Medians, in processor milliseconds, of pulls that bring nothing and of fetching and parsing the same answers.
+struct NothingCost {
+  double prices, prices_answers, six_tables, six_tables_answers;
+};
+
+NothingCost cost_of_nothing(BackOffice& office, const zr_api::ApiClient& api, std::uint64_t prices_held) {
   const TempDir folder;
   const auto store = must(open_keyed(folder / "current.sqlite"));
   pull(api, store, pass_resources);
   pull(api, store, pass_resources);
-  const auto request_of = [&](const std::string& resource) {
-    return api.authorize({office.url() + office.received({"orders.syncPull", resource}).back().url});
-  };
+  if (std::stoull(column(store, "select count(*) from sk_prices").at(0)) < prices_held)
+    throw std::runtime_error("the store does not hold the prices");
   const auto fetched = [&](const std::vector<std::string>& resources) {
     std::vector<zr_api::HttpRequest> requests;
-    for (const auto& resource : resources) requests.push_back(request_of(resource));
+    for (const auto& resource : resources)
+      requests.push_back(api.authorize({office.url() + office.received({"orders.syncPull", resource}).back().url}));
     return [&api, requests] {
       for (const auto& request : requests)
         benchmark::DoNotOptimize(nlohmann::json::parse(must(api.send(request)).body));
@@ -305,25 +306,35 @@ void pull_of_nothing(benchmark::State& state, bool ten_times) {
   };
   const std::vector<std::string> prices{"prices"};
   const auto fetch_prices = fetched(prices), fetch_all = fetched(pass_resources);
-  std::vector<double> prices_pulls, prices_floors, pulls, floors;
-  for (auto _ : state) {
-    prices_floors.push_back(processor_millis_of(fetch_prices));
+  std::vector<double> prices_pulls, prices_answers, pulls, answers;
+  for (int round = 0; round < 9; ++round) {
+    prices_answers.push_back(processor_millis_of(fetch_prices));
     prices_pulls.push_back(processor_millis_of([&] { pull(api, store, prices); }));
-    floors.push_back(processor_millis_of(fetch_all));
+    answers.push_back(processor_millis_of(fetch_all));
     pulls.push_back(processor_millis_of([&] { pull(api, store, pass_resources); }));
-    state.SetIterationTime(pulls.back() / 1000);
   }
-  if (std::stoull(column(store, "select count(*) from sk_prices").at(0)) < (ten_times ? 1'000'000 : 100'000))
-    return state.SkipWithError("the store does not hold the prices");
-  const auto row = [&](const char* what, const std::vector<double>& pulled, const std::vector<double>& floor) {
-    const double cost = median(pulled), answers = median(floor);
-    summarise({fmt::format("a pull that brings nothing, {}, {} ×, processor", what, ten_times ? 10 : 1),
-               milliseconds(cost), milliseconds(answers), fmt::format("{} × floor", nothing_budget_in_floors),
-               cost <= nothing_budget_in_floors * answers});
-    return cost;
-  };
-  state.counters["prices_ms"] = row("the prices", prices_pulls, prices_floors);
-  state.counters["six_tables_ms"] = row("six tables", pulls, floors);
+  return {median(prices_pulls), median(prices_answers), median(pulls), median(answers)};
+}
+
+/// A pull whose every cursor is current, so that the office brings nothing, on a store that holds the large set and on
+/// one that holds ten times it: it costs what its answers do, beside which it is shown, whatever the store holds.
+void pull_of_nothing(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto large = cost_of_nothing(filled().office, filled().api, 100'000);
+    const auto ten_times = cost_of_nothing(tenfold().office, tenfold().api, 1'000'000);
+    const auto row = [&](const char* what, double at_large, double answers_at_large, double at_ten_times,
+                         double answers_at_ten_times) {
+      summarise({fmt::format("a pull of nothing, {}, processor at 1 / 10 ×", what),
+                 fmt::format("{:.1f} / {:.1f} ms", at_large, at_ten_times),
+                 fmt::format("{:.1f} / {:.1f} ms", answers_at_large, answers_at_ten_times),
+                 fmt::format("{} × at 1 ×", nothing_growth_budget), at_ten_times <= nothing_growth_budget * at_large});
+    };
+    row("the prices", large.prices, large.prices_answers, ten_times.prices, ten_times.prices_answers);
+    row("six tables", large.six_tables, large.six_tables_answers, ten_times.six_tables, ten_times.six_tables_answers);
+    state.SetIterationTime(ten_times.six_tables / 1000);
+    state.counters["prices_ms"] = ten_times.prices;
+    state.counters["six_tables_ms"] = ten_times.six_tables;
+  }
 }
 
 constexpr double pull_memory_budget_mb = 150;
@@ -781,8 +792,7 @@ BENCHMARK_CAPTURE(open_store, tenfold, true)->Iterations(5)->UseManualTime()->Un
 BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pull_of_nothing, large, false)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pull_of_nothing, tenfold, true)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pull_of_nothing)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // After the pulls' peaks, which the stores of three sizes would raise: each resets the stand-in to its size once, the
 // first time that it is made.

@@ -98,6 +98,14 @@ std::string test_name(const testing::TestParamInfo<Flood>& flood) {
 
 class HostileFloods : public Flow, public testing::WithParamInterface<Flood> {};
 
+/// The process's peak in MB, also on the output, which the test does not read, so that a run that passes tells it.
+double peak_told(std::string_view what) {
+  const double peak = static_cast<double>(zr_platform::peak_resident_bytes().value_or(0)) / (1 << 20);
+  std::printf("%.*s: held %.0f MB\n", static_cast<int>(what.size()), what.data(), peak);
+  std::fflush(stdout);
+  return peak;
+}
+
 /// The peak is of the whole process, which earlier tests of the program leave larger: the faults found are looked for
 /// in one of its own, each on a line of what it writes.
 template <class Faults>
@@ -147,10 +155,7 @@ TEST_P(HostileFloods, KeepTheProgramWithinItsMemory) {
     ui().settle();
     ui().press(t("nav.customers"));
     ui().settle();
-    const double peak = static_cast<double>(zr_platform::peak_resident_bytes().value_or(0)) / (1 << 20);
-    // On the output, which the test does not read, so that a run that passes tells each shape's peak as well.
-    std::printf("%s: held %.0f MB\n", shape, peak);
-    std::fflush(stdout);
+    const double peak = peak_told(shape);
     check(peak < 150, fmt::format("held {:.0f} MB", peak));
     check(!shows(t("desktop.offline.noConnection")), "nothing says that there is no connection");
 
@@ -197,9 +202,7 @@ TEST_P(ContainerFloods, GiveBackWhatEachRoundTook) {
         ui().key(key);
         ui().settle();
       }
-    const double peak = static_cast<double>(zr_platform::peak_resident_bytes().value_or(0)) / (1 << 20);
-    std::printf("%s: held %.0f MB after twelve rounds\n", shape, peak);
-    std::fflush(stdout);
+    const double peak = peak_told(fmt::format("{}, after twelve rounds", shape));
     if (peak >= 150) found += fmt::format("held {:.0f} MB\n", peak);
 
     office.heal();
