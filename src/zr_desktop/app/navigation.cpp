@@ -75,7 +75,8 @@ AppTask on_key(App& app, Shortcut shortcut) {
     case Shortcut::FocusSearch: return zr_gui::focus_and_select(page_search_id);
     case Shortcut::Refresh: return follow(app, sections::refresh(*window.sections, window.section, app.env()));
     case Shortcut::Back:
-      if (sections::close_notice_panel(*window.sections)) return zr_gui::focus(sections::notices_bell_id());
+      if (auto closed = sections::close_notice_panel(*window.sections, app.env()))
+        return follow(app, std::move(*closed));
       if (auto closed = sections::close_dialog(*window.sections, app.env())) return follow(app, std::move(*closed));
       return run_command(app, sections::back_command(*window.sections, window.section));
     default: return run_command(app, command::Navigate{static_cast<Section>(shortcut)});

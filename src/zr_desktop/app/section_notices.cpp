@@ -10,12 +10,13 @@ Send<notices::Message> to_notices(const Send<SectionMessage>& send) {
   return send_to<&Sections::notices, notices::Message>(send);
 }
 
-ask::Notify hand_over_stock_lines(Sections& sections, const Env& env) {
-  const auto news = std::exchange(sections.stock_alerts.news, {});
-  sections.notices.take_lines(sections.stock_alerts.marks.lines, news);
+Outcome hand_over_stock_lines(Sections& sections, const Env& env) {
+  const auto& alerts = sections.stock_alerts;
   ask::Notify told;
-  for (const auto& line : news) told.notices.push_back(notices::notice_text(env.t, line));
-  return told;
+  for (const auto& line : alerts.news) told.notices.push_back(notices::notice_text(env.t, line));
+  return lift<&Sections::notices>(
+             update(sections.notices, notices::LinesChanged{alerts.marks.lines, alerts.news}, env)) +
+         std::move(told);
 }
 
 }  // namespace
@@ -27,13 +28,10 @@ SectionMessage Route<&Sections::stock_alerts>::operator()(stock_alerts::Message 
   }};
 }
 
-bool close_notice_panel(Sections& sections) {
-  const bool was_open = sections.notices.panel_open;
-  sections.notices.close_panel();
-  return was_open;
+std::optional<Outcome> close_notice_panel(Sections& sections, const Env& env) {
+  if (!sections.notices.panel_open) return std::nullopt;
+  return lift<&Sections::notices>(update(sections.notices, notices::PanelShown{false}, env));
 }
-
-std::string notices_bell_id() { return notices::bell_id; }
 
 std::vector<zr_gui::Subscriptions::Timer> timers(const Send<SectionMessage>& send) {
   return {{"announcements", notices::refresh_period, to_notices(send)(notices::Refresh{})},

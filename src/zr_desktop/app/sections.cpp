@@ -28,12 +28,13 @@ Element dashboard_view(const Sections& sections, const ViewContext& ctx, const S
 Started start(const Env& env, const std::optional<zr_session::paths::Folders>& folders) {
   Started started{std::make_shared<Sections>()};
   Sections& sections = *started.sections;
-  if (folders) sections.notices = notices::Notices::load(zr_session::paths::notices_json(*folders));
-  started.outcome += lift<&Sections::notices>(update(sections.notices, notices::Refresh{}, env));
+  const auto notice_marks = folders ? std::optional(zr_session::paths::notices_json(*folders)) : std::nullopt;
+  const auto alert_marks = folders ? std::optional(zr_session::paths::stock_alerts_json(*folders)) : std::nullopt;
+  Outcome alerts = lift<&Sections::stock_alerts>(stock_alerts::start(sections.stock_alerts, alert_marks, env));
+  started.outcome +=
+      lift<&Sections::notices>(notices::start(sections.notices, notice_marks, sections.stock_alerts.marks.lines, env));
   started.outcome += lift<&Sections::orders>(orders::start(sections.orders, env));
-  const auto marks_path = folders ? std::optional(zr_session::paths::stock_alerts_json(*folders)) : std::nullopt;
-  started.outcome += lift<&Sections::stock_alerts>(stock_alerts::start(sections.stock_alerts, marks_path, env));
-  sections.notices.take_lines(sections.stock_alerts.marks.lines);
+  started.outcome += std::move(alerts);
   return started;
 }
 
@@ -69,8 +70,8 @@ Outcome enter(Sections& sections, Section section, const Env& env) {
     case Section::Customers: return lift<&Sections::customers>(customers::on_navigate(sections.customers, env));
     case Section::Products: return lift<&Sections::products>(products::on_navigate(sections.products, env));
     case Section::Dashboard:
-      sections.notices.renew_banners();
-      return lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
+      return lift<&Sections::notices>(update(sections.notices, notices::BannersRenewed{}, env)) +
+             lift<&Sections::dashboard>(dashboard::enter(sections.dashboard, env));
     case Section::Orders: return lift<&Sections::orders>(orders::on_enter(sections.orders, env));
     case Section::Reports: return lift<&Sections::reports>(reports::enter(sections.reports, env));
     case Section::Settings: return lift<&Sections::settings>(settings::load(sections.settings, env));

@@ -80,10 +80,8 @@ Outcome discard_shown_order(Sections& sections, const Env& env);
 std::size_t order_row_count(const Sections& sections);
 
 // Notices.
-/// False when it was not open.
-bool close_notice_panel(Sections& sections);
-/// The id of the button that opens the notifications.
-std::string notices_bell_id();
+/// None when it was not open; closing gives the focus back to the button that opens it.
+std::optional<Outcome> close_notice_panel(Sections& sections, const Env& env);
 std::vector<zr_gui::Subscriptions::Timer> timers(const Send<SectionMessage>& send);
 
 Element view(const Sections& sections, Section section, const ViewContext& ctx, const Send<SectionMessage>& send);

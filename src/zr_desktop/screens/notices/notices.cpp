@@ -2,6 +2,7 @@
 
 #include "zr_api/procedures.h"
 #include "zr_base/log.h"
+#include "zr_desktop/drafts_lane.h"
 #include "zr_desktop/screens/shared/announcement_picture.h"
 #include "zr_session/json_file.h"
 
@@ -23,6 +24,28 @@ bool add(Ids& ids, const std::string& id) {
 }
 
 std::string id_of(const StockLine& line) { return fmt::format("stock-alerts:{}:{}", line.kind, line.day); }
+
+/// Written in the drafts' lane, after what was queued there before: the window never waits for the disk, and the
+/// latest marks are written last.
+Outcome keep_marks(const Notices& notices) {
+  if (!notices.marks_path) return {};
+  return zr_gui::in_lane(drafts_lane, [path = *notices.marks_path, marks = notices.marks] {
+    if (const auto kept = zr_session::json_file::save_notice_marks(path, marks); !kept)
+      zr_base::log::warn("zr_desktop::notices", "the notices' marks were not kept", {{"error", kept.error()}});
+  });
+}
+
+Outcome commit_deletions(Notices& notices) {
+  const auto deletion = std::exchange(notices.pending, std::nullopt);
+  if (!deletion) return {};
+  for (const auto& id : deletion->ids) add(notices.marks.deleted, id);
+  return keep_marks(notices);
+}
+
+Outcome close_panel(Notices& notices) {
+  notices.panel_open = false;
+  return commit_deletions(notices);
+}
 
 std::string picture_key(const Announcement& announcement, bool wide) {
   return fmt::format("{}:{}{}", announcement.id, wide ? "wide:" : "", picture_hash(announcement, wide).value_or(""));
@@ -53,9 +76,9 @@ Outcome announce(Notices& notices) {
   for (const auto& announcement : notices.announcements)
     if (announcement.channel != AnnouncementChannel::Banner && add(*notices.marks.seen, announcement.id))
       news.push_back({announcement.title, announcement.body});
-  if (is_first_list || !news.empty()) notices.keep_marks();
-  if (is_first_list) return {};
-  return ask::Notify{std::move(news)};
+  Outcome kept = is_first_list || !news.empty() ? keep_marks(notices) : Outcome{};
+  if (is_first_list) return kept;
+  return std::move(kept) + ask::Notify{std::move(news)};
 }
 
 Outcome refresh(Notices& notices, const Env& env) {
@@ -68,7 +91,7 @@ Outcome take_list(Notices& notices, Loaded& loaded, const Env& env) {
   if (!notices.request.finish(loaded.token)) return {};
   if (is_signed_out(loaded.result)) return ask::SignOut{};
   if (loaded.result) notices.announcements = std::move(*loaded.result);
-  if (loaded.result && !std::exchange(notices.listed, true)) notices.renew_banners();
+  if (loaded.result && !std::exchange(notices.listed, true)) notices.banners = notices.announcements;
   return load_pictures(notices, env) + announce(notices);
 }
 
@@ -80,25 +103,35 @@ Outcome follow(const Notices& notices, const std::string& id) {
 }
 
 Outcome open(Notices& notices, const std::string& id) {
-  if (add(notices.marks.read, id)) notices.keep_marks();
-  notices.close_panel();
+  Outcome outcome = add(notices.marks.read, id) ? keep_marks(notices) : Outcome{};
+  outcome += close_panel(notices);
   const auto line = std::ranges::find(notices.lines, id, id_of);
-  if (line == notices.lines.end()) return follow(notices, id);
-  return ask::Go{command::OpenStockAlerts{zr_base::clock::parse_date(line->day),
+  if (line == notices.lines.end()) return std::move(outcome) + follow(notices, id);
+  return std::move(outcome) +
+         ask::Go{command::OpenStockAlerts{zr_base::clock::parse_date(line->day),
                                           zr_base::enum_named<zr_core::StockAlertKind>(line->kind)}};
 }
 
 Outcome mark_all_read(Notices& notices) {
   for (const auto& item : notices.items()) add(notices.marks.read, item.id);
-  notices.keep_marks();
-  return {};
+  return keep_marks(notices);
 }
 
 Outcome delete_with_undo(Notices& notices, Ids ids, bool clear_all) {
-  notices.commit_deletions();
-  if (ids.empty()) return {};
+  Outcome committed = commit_deletions(notices);
+  if (ids.empty()) return committed;
   notices.pending = {std::move(ids), zr_gui::new_token(), clear_all};
-  return Task<UndoExpired>::delay(undo_period, {notices.pending->token}) + zr_gui::focus(undo_id);
+  return std::move(committed) + Task<UndoExpired>::delay(undo_period, {notices.pending->token}) +
+         zr_gui::focus(undo_id);
+}
+
+Outcome take_lines(Notices& notices, LinesChanged& changed) {
+  notices.lines = std::move(changed.all);
+  for (const auto& line : changed.renewed) {
+    std::erase(notices.marks.read, id_of(line));
+    std::erase(notices.marks.deleted, id_of(line));
+  }
+  return changed.renewed.empty() ? Outcome{} : keep_marks(notices);
 }
 
 Outcome clear_all(Notices& notices) {
@@ -110,8 +143,12 @@ Outcome clear_all(Notices& notices) {
 
 }  // namespace
 
-Notices Notices::load(const std::filesystem::path& marks_path) {
-  return {.marks = zr_session::json_file::load_notice_marks(marks_path), .marks_path = marks_path};
+Outcome start(Notices& notices, std::optional<std::filesystem::path> marks_path, std::vector<StockLine> lines,
+              const Env& env) {
+  if (marks_path) notices.marks = zr_session::json_file::load_notice_marks(*marks_path);
+  notices.marks_path = std::move(marks_path);
+  notices.lines = std::move(lines);
+  return refresh(notices, env);
 }
 
 std::vector<NoticeItem> Notices::items() const {
@@ -142,44 +179,15 @@ bool Notices::expects_banner_image(const Announcement& announcement, bool wide) 
   return picture_hash(announcement, wide) && !failed_pictures.contains(picture_key(announcement, wide));
 }
 
-void Notices::take_lines(std::vector<StockLine> all, const std::vector<StockLine>& renewed) {
-  lines = std::move(all);
-  for (const auto& line : renewed) {
-    std::erase(marks.read, id_of(line));
-    std::erase(marks.deleted, id_of(line));
-  }
-  if (!renewed.empty()) keep_marks();
-}
-
-void Notices::close_panel() {
-  panel_open = false;
-  commit_deletions();
-}
-
-void Notices::commit_deletions() {
-  const auto deletion = std::exchange(pending, std::nullopt);
-  if (!deletion) return;
-  for (const auto& id : deletion->ids) add(marks.deleted, id);
-  keep_marks();
-}
-
-void Notices::renew_banners() { banners = announcements; }
-
-void Notices::keep_marks() const {
-  if (!marks_path) return;
-  if (const auto kept = zr_session::json_file::save_notice_marks(*marks_path, marks); !kept)
-    zr_base::log::warn("zr_desktop::notices", "the notices' marks were not kept", {{"error", kept.error()}});
-}
-
 Outcome update(Notices& notices, Message message, const Env& env) {
   return match(
       std::move(message), [&](Refresh&&) { return refresh(notices, env); },
       [&](Loaded&& loaded) { return take_list(notices, loaded, env); },
       [&](PanelShown&& shown) {
         const bool closing = notices.panel_open && !shown.open;
-        notices.close_panel();
+        Outcome outcome = close_panel(notices);
         notices.panel_open = shown.open;
-        return closing ? Outcome(zr_gui::focus(bell_id)) : Outcome{};
+        return closing ? std::move(outcome) + zr_gui::focus(bell_id) : outcome;
       },
       [&](Open&& notice) { return open(notices, notice.id); }, [&](MarkAllRead&&) { return mark_all_read(notices); },
       [&](Delete&& notice) { return delete_with_undo(notices, {notice.id}, false); },
@@ -189,13 +197,9 @@ Outcome update(Notices& notices, Message message, const Env& env) {
         return undone && !undone->ids.empty() ? Outcome(zr_gui::focus(row_id(undone->ids.front()))) : Outcome{};
       },
       [&](UndoExpired&& expired) {
-        if (notices.pending && notices.pending->token == expired.token) notices.commit_deletions();
-        return Outcome{};
+        return notices.pending && notices.pending->token == expired.token ? commit_deletions(notices) : Outcome{};
       },
-      [&](Dismiss&& banner) {
-        if (add(notices.marks.dismissed, banner.id)) notices.keep_marks();
-        return Outcome{};
-      },
+      [&](Dismiss&& banner) { return add(notices.marks.dismissed, banner.id) ? keep_marks(notices) : Outcome{}; },
       [&](OpenLink&& link) { return Outcome(ask::OpenLink{std::move(link.url)}); },
       // A banner in sight may outlive its announcement in the office's list: its page then says what the office
       // answers.
@@ -203,7 +207,9 @@ Outcome update(Notices& notices, Message message, const Env& env) {
       [&](PictureLoaded&& loaded) {
         if (!loaded.picture) notices.failed_pictures.insert(loaded.key);
         return notices.pictures[loaded.key] = std::move(loaded.picture), Outcome{};
-      });
+      },
+      [&](LinesChanged&& changed) { return take_lines(notices, changed); },
+      [&](BannersRenewed&&) { return notices.banners = notices.announcements, Outcome{}; });
 }
 
 Notice notice_text(const Translations& t, const StockLine& line) {

@@ -52,9 +52,18 @@ struct PictureLoaded {
   std::string key;
   std::optional<zr_gui::Picture> picture;
 };
+/// The stock alerts' lines as they are now; a kind and day among `renewed` shows again as unread, even if it was
+/// deleted.
+struct LinesChanged {
+  std::vector<StockLine> all;
+  std::vector<StockLine> renewed;
+};
+/// The dashboard is visited: its banners become the announcements as they are now. Between two visits a poll changes
+/// none of them, so that the page does not move under the pointer.
+struct BannersRenewed {};
 
 using Message = std::variant<Refresh, Loaded, PanelShown, Open, MarkAllRead, Delete, ClearAll, Undo, UndoExpired,
-                             Dismiss, OpenLink, OpenAnnouncement, PictureLoaded>;
+                             Dismiss, OpenLink, OpenAnnouncement, PictureLoaded, LinesChanged, BannersRenewed>;
 using Outcome = OutcomeOf<Message>;
 
 /// A deletion that can still be undone.
@@ -72,8 +81,6 @@ struct NoticeItem {
 };
 
 struct Notices {
-  static Notices load(const std::filesystem::path& marks_path);
-
   /// Newest first, with those whose deletion can still be undone.
   std::vector<NoticeItem> items() const;
   std::size_t unread_count() const;
@@ -84,17 +91,8 @@ struct Notices {
   /// It has such a picture, which has come or is on its way: a banner keeps the picture's box from the start.
   bool expects_banner_image(const Announcement& announcement, bool wide) const;
 
-  /// A kind and day among `renewed` shows again as unread, even if it was deleted.
-  void take_lines(std::vector<StockLine> all, const std::vector<StockLine>& renewed = {});
-  void close_panel();
-  void commit_deletions();
-  void keep_marks() const;
-  /// The dashboard's banners become the announcements as they are now. Between two visits a poll changes none of them,
-  /// so that the page does not move under the pointer.
-  void renew_banners();
-
   zr_session::NoticeMarks marks;
-  /// Without it the marks last until sign-out.
+  /// Without it the marks last until sign-out. They are written in the drafts' lane, one change after another.
   std::optional<std::filesystem::path> marks_path;
   std::vector<StockLine> lines;
   std::vector<Announcement> announcements;
@@ -110,6 +108,9 @@ struct Notices {
   bool panel_open = false;
 };
 
+/// At sign-in: reads the kept marks, takes the stock alerts' lines and asks for the announcements.
+Outcome start(Notices& notices, std::optional<std::filesystem::path> marks_path, std::vector<StockLine> lines,
+              const Env& env);
 Outcome update(Notices& notices, Message message, const Env& env);
 
 Notice notice_text(const Translations& t, const StockLine& line);

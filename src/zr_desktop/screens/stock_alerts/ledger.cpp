@@ -7,6 +7,7 @@
 #include "zr_base/log.h"
 #include "zr_base/record.h"
 #include "zr_core/stock_alerts.h"
+#include "zr_desktop/drafts_lane.h"
 #include "zr_session/json_file.h"
 
 namespace zr_desktop::screens::stock_alerts {
@@ -54,11 +55,14 @@ void forget_before(StockAlerts& state, Millis cutoff) {
   std::erase_if(state.marks.lines, [&](const auto& line) { return clock::parse_date(line.day) < first_day; });
 }
 
-void mark_told(StockAlerts& state, Millis up_to) {
+/// Written in the drafts' lane, after what was queued there before: the window never waits for the disk.
+Outcome mark_told(StockAlerts& state, Millis up_to) {
   state.marks.told_up_to = clock::iso_timestamp(up_to);
-  if (!state.marks_path) return;
-  if (const auto saved = zr_session::json_file::save_stock_alert_marks(*state.marks_path, state.marks); !saved)
-    zr_base::log::warn(log_target, "the stock alerts' marks were not kept", {{"error", saved.error()}});
+  if (!state.marks_path) return {};
+  return zr_gui::in_lane(drafts_lane, [path = *state.marks_path, marks = state.marks] {
+    if (const auto saved = zr_session::json_file::save_stock_alert_marks(path, marks); !saved)
+      zr_base::log::warn(log_target, "the stock alerts' marks were not kept", {{"error", saved.error()}});
+  });
 }
 
 template <class Wanted>
@@ -74,11 +78,11 @@ std::vector<const Alert*> members_of(const StockAlerts& state, Group group) {
   return newest_first(state, [&](const Alert& alert) { return Group{alert.day, alert.kind} == group; });
 }
 
-void find_untold(StockAlerts& state, Millis now) {
+Outcome find_untold(StockAlerts& state, Millis now) {
   const auto told_up_to = clock::parse_timestamp(state.marks.told_up_to.value_or(""));
   const auto later = newest_first(state, [&](const Alert& alert) { return alert.at > told_up_to; });
   if (!told_up_to) return mark_told(state, later.empty() ? now : later.front()->at);
-  if (later.empty()) return;
+  if (later.empty()) return {};
 
   // Each group in the order its first alert is listed, then the one with the latest alert first.
   std::map<Group, Millis> latest;
@@ -91,6 +95,7 @@ void find_untold(StockAlerts& state, Millis now) {
   }
   std::ranges::stable_sort(groups, [&](Group a, Group b) { return zr_core::stock_alerts::by_lookup(latest, a, b); });
   state.untold = Untold{std::move(groups), later.front()->at};
+  return {};
 }
 
 /// None when the group's alerts were withdrawn while their names were looked up.
@@ -108,12 +113,12 @@ std::optional<zr_session::StockLine> line_of(const StockAlerts& state, Group gro
 
 }  // namespace
 
-void apply_pull(StockAlerts& state, const zr_api::PullAnswer& answer, Millis now) {
+Outcome apply_pull(StockAlerts& state, const zr_api::PullAnswer& answer, Millis now) {
   for (const auto& delta : answer.deltas)
     if (delta.resource == resource_name) apply_delta(state, delta);
   state.loaded = true;
   forget_before(state, now - kept_for);
-  find_untold(state, now);
+  return find_untold(state, now);
 }
 
 std::vector<std::int64_t> untold_codes(const StockAlerts& state) {
@@ -124,16 +129,16 @@ std::vector<std::int64_t> untold_codes(const StockAlerts& state) {
   return codes;
 }
 
-void tell_when_named(StockAlerts& state) {
+Outcome tell_when_named(StockAlerts& state) {
   const auto is_asked = [&](std::int64_t code) { return state.asking.contains(code); };
-  if (!state.untold || std::ranges::any_of(untold_codes(state), is_asked)) return;
+  if (!state.untold || std::ranges::any_of(untold_codes(state), is_asked)) return {};
   const Untold untold = *std::exchange(state.untold, std::nullopt);
   for (const Group group : untold.groups)
     if (const auto line = line_of(state, group)) {
       state.marks.put_line(*line);
       state.news.push_back(*line);
     }
-  mark_told(state, untold.newest);
+  return mark_told(state, untold.newest);
 }
 
 }  // namespace zr_desktop::screens::stock_alerts

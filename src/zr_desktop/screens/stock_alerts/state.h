@@ -66,7 +66,7 @@ struct StockAlerts {
   zr_session::StockAlertMarks marks;
   std::optional<std::filesystem::path> marks_path;
   std::optional<Untold> untold;
-  /// Lines that are new or renewed, until the notices take them.
+  /// The lines that the latest update made or renewed, which the notices are then given.
   std::vector<zr_session::StockLine> news;
 
   /// None while the screen is closed.

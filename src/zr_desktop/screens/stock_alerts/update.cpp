@@ -84,20 +84,19 @@ Outcome relist(StockAlerts& state) {
 Outcome take_pull(StockAlerts& state, const Pulled& reply, const Env& env) {
   if (!state.pull.finish(reply.token)) return {};
   if (!reply.result) return is_signed_out(reply.result) ? Outcome(ask::SignOut{}) : Outcome{};
-  apply_pull(state, *reply.result, zr_base::clock::now());
-  Outcome outcome = relist(state);
+  Outcome outcome = apply_pull(state, *reply.result, zr_base::clock::now());
+  outcome += relist(state);
   outcome += look_up(state, listed_codes(state), env);
   outcome += look_up(state, untold_codes(state), env);
-  tell_when_named(state);
-  return outcome;
+  return std::move(outcome) + tell_when_named(state);
 }
 
 Outcome take_products(StockAlerts& state, ProductsFound& reply) {
   if (std::erase_if(state.asking, [&](const auto& asked) { return asked.second == reply.token; }) == 0) return {};
   if (is_signed_out(reply.result)) return ask::SignOut{};
   if (reply.result) state.products.merge(*reply.result);
-  tell_when_named(state);
-  return relist(state);
+  Outcome told = tell_when_named(state);
+  return std::move(told) + relist(state);
 }
 
 }  // namespace
@@ -116,6 +115,7 @@ Outcome open(StockAlerts& state, Filter filter, const Env& env) {
 }
 
 Outcome update(StockAlerts& state, Message message, const Env& env) {
+  state.news.clear();
   return match(
       std::move(message), [&](Tick&&) { return pull(state, env); },
       [&](Pulled&& reply) { return take_pull(state, reply, env); },
