@@ -160,5 +160,27 @@ TEST_F(Keyboard, EscapeInADialogsFieldClosesTheDialogAndKeepsTheOrder) {
   EXPECT_EQ(quantity_of(mug), "3");
 }
 
+TEST_F(Keyboard, HomeAndEndGoToTheFirstAndTheLastPointOfAChart) {
+  for (int tabs = 0; tabs < 200; ++tabs) {
+    ui().key("Tab");
+    // Past the figures above the chart, each read as its label and value.
+    if (const auto seen = ui().focused();
+        seen && seen->role == zr_gui::Role::Text && seen->name.find(": ") == std::string::npos)
+      break;
+  }
+  ui().key("End");
+  const auto last = ui().focused();
+  ASSERT_TRUE(last && last->role == zr_gui::Role::Text);
+  ui().key("Right");
+  const auto first = ui().focused();
+  ASSERT_TRUE(first);
+  ASSERT_NE(first->name, last->name) << "Right from the last goes round to the first";
+  ui().key("Right");
+  ui().key("Home");
+  EXPECT_EQ(ui().focused()->name, first->name);
+  ui().key("End");
+  EXPECT_EQ(ui().focused()->name, last->name);
+}
+
 }  // namespace
 }  // namespace zr_test

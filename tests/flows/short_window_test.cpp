@@ -161,6 +161,20 @@ TEST_F(ShortWindow, TheEnlargedPictureOfAProductIsWhollyInTheWindow) {
   }
 }
 
+TEST_F(ShortWindow, EachStepsHeadingLandsWithTheStepBelowItInSight) {
+  start_signed_in();
+  begin_order();
+  choose_payment(cash);
+  for (const char* step : {"productsTitle", "itemsTitle"}) {
+    next();
+    // Where the reading starts, and goes on below it: the heading stands in the upper half, not at the window's foot.
+    const auto heading = ui().find(t(fmt::format("orders.form.steps.{}", step)));
+    EXPECT_TRUE(in_sight(heading, twice_the_scale)) << described(heading);
+    EXPECT_LE(heading.rect.y + heading.rect.height, twice_the_scale.height / 2) << described(heading);
+    if (std::string_view(step) == "productsTitle") take(mug, "3");
+  }
+}
+
 TEST_F(ShortWindow, LettersTypedOnTheProductsStepGoIntoItsSearchThoughReadingStartsAtTheHeading) {
   start_signed_in();
   begin_order();

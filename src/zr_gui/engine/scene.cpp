@@ -136,7 +136,21 @@ void Scene::show(Element view, Size window) {
   }
   const Identity landing = landed_ && landed_ == focused_ ? landed_ : heading_read();
   if (const Box* box = find(landing); box && follows_landed_ && box->rect.within(box->clip) != box->rect)
-    reveal(landing);
+    landing == landed_ ? reveal(landing) : reveal_with_what_follows(landing);
+}
+
+void Scene::reveal_with_what_follows(Identity heading) {
+  const Trail trail = trail_to(heading);
+  const auto area = std::find_if(trail.rbegin() + (trail.empty() ? 0 : 1), trail.rend(), [](const Box* box) {
+    return box->node().kind == Kind::Scroll && box->node().y.scrolls;
+  });
+  if (area == trail.rend()) return reveal(heading);
+  // Brought in at its foot, the heading would be read with nothing under it in sight: it goes to the top instead,
+  // a margin below the area's edge, and what it heads fills the rest.
+  Rect wanted = trail.back()->rect;
+  wanted.y -= reveal_margin;
+  wanted.height = std::max(wanted.height + reveal_margin, (*area)->rect.height - reveal_margin);
+  reveal_part(heading, wanted);
 }
 
 void Scene::arrive_at_page(Identity given_back) {

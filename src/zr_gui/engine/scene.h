@@ -63,6 +63,8 @@ class Scene {
   void reveal(Identity identity);
   /// Scrolls what holds it so that a part of it comes into sight, as a row of a windowed list not yet built.
   void reveal_part(Identity identity, Rect part);
+  /// A heading that reading starts at, at the top of its scroll area with what follows it below.
+  void reveal_with_what_follows(Identity heading);
   void activate(const Box& button);
 
   Identity focused() const { return focused_; }
@@ -149,8 +151,9 @@ class Scene {
   /// Escape beside a field: what a press beside the topmost dialog does.
   bool dismiss_layer();
   bool scroll_by_key(Key key);
-  /// Arrows within a tab bar or a radio group: the next one is focused and chosen.
-  bool move_in_group(const Box& from, bool forwards);
+  /// Arrows within a tab bar, a radio group or a chart: the next one, going round, is focused and chosen; with
+  /// `to_end`, as Home and End, the first or the last.
+  bool move_in_group(const Box& from, bool forwards, bool to_end = false);
   /// Up and Down on a row of a table: the row above or below it takes the focus, as in the tables of the system.
   bool move_in_table(const Box& from, bool down);
   /// Page Up, Page Down, Home and End on a row of a table or an item of a list: the rows scroll as they would, and the

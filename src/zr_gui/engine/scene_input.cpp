@@ -394,12 +394,13 @@ bool is_grouped(const Node& node) {
 
 }  // namespace
 
-bool Scene::move_in_group(const Box& from, bool forwards) {
+bool Scene::move_in_group(const Box& from, bool forwards, bool to_end) {
   const Trail group = group_of(trail_to(from.identity));
   const auto at = std::ranges::find(group, from.identity, &Box::identity);
   if (at == group.end()) return false;
   const auto steps = static_cast<std::ptrdiff_t>(group.size());
-  const Box& next = *group[((at - group.begin()) + (forwards ? 1 : steps - 1)) % steps];
+  const Box& next = to_end ? *(forwards ? group.back() : group.front())
+                           : *group[((at - group.begin()) + (forwards ? 1 : steps - 1)) % steps];
   focus(next.identity, true);
   reveal(next.identity);
   activate(next);
@@ -737,6 +738,9 @@ bool Scene::key(const KeyPress& press, Instant at) {
     case Key::Home:
     case Key::End:
       if (menu_) return move_in_menu(press, at);
+      // As the arrows go along the points of a chart or the tabs of a bar, these go to their first and last.
+      if (box && is_grouped(box->node()) && !box->node().is_field())
+        return move_in_group(*box, press.key == Key::End, true);
       [[fallthrough]];
     case Key::PageUp:
     case Key::PageDown:
