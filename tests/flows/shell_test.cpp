@@ -255,5 +255,19 @@ TEST_F(Shell, RefusesADroppedFileThatIsNoSheetWithAToastThatGoes) {
   EXPECT_NOT_SHOWS(t("desktop.drop.notSheet"));
 }
 
+TEST_F(Shell, EscapeOnThePasswordResetGoesBackToTheSignIn) {
+  start();
+  ui().fill("login-email", "rep@example.com");
+  for (const char* then : {"", "Tab"}) {
+    ui().press(t("forgot.action"));
+    ASSERT_TRUE(ui().find("forgot-email").focused);
+    if (*then) ui().key(then);
+    ui().key("Escape");
+    EXPECT_NOT_SHOWS(t("forgot.title"));
+    EXPECT_EQ(ui().find("login-email").value, "rep@example.com");
+    EXPECT_TRUE(ui().find("login-email").focused) << then;
+  }
+}
+
 }  // namespace
 }  // namespace zr_test

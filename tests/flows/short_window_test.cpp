@@ -161,6 +161,13 @@ TEST_F(ShortWindow, TheEnlargedPictureOfAProductIsWhollyInTheWindow) {
   }
 }
 
+TEST_F(ShortWindow, AFailedSignInsErrorUnderTheButtonIsBroughtIntoSight) {
+  start();
+  ui().type("rep@example.com\twrong\n");
+  const auto error = ui().find(t("login.errors.invalid_credentials"));
+  EXPECT_TRUE(in_sight(error, twice_the_scale)) << described(error);
+}
+
 TEST_F(ShortWindow, EachStepsHeadingLandsWithTheStepBelowItInSight) {
   start_signed_in();
   begin_order();

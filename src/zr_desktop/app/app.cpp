@@ -96,6 +96,15 @@ void subscribe_signed_in(Subscriptions& listeners, const App& app, const Send<Me
   };
 }
 
+void subscribe_signed_out(Subscriptions& listeners, const App& app, const Send<Message>& send) {
+  listeners.timers.push_back({"slides", 6s, send(screens::auth::NextSlide{})});
+  // Escape goes back from a page opened over the sign-in, as its link back does, as it goes back everywhere else.
+  if (app.auth.forgot || app.auth.invite)
+    listeners.key = [send](const zr_gui::KeyPress& press) {
+      if (shortcut_for_key(press) == Shortcut::Back) send.now(screens::auth::Back{});
+    };
+}
+
 class Shell final : public zr_gui::Application<Message> {
  public:
   Shell(StartFlags flags, std::optional<KeptSession> kept_session)
@@ -170,7 +179,7 @@ class Shell final : public zr_gui::Application<Message> {
     if (app_.signed_in)
       subscribe_signed_in(listeners, app_, send);
     else if (!app_.reading_session)
-      listeners.timers.push_back({"slides", 6s, send(screens::auth::NextSlide{})});
+      subscribe_signed_out(listeners, app_, send);
     if (app_.has_tray)
       listeners.tray = {
           *app_.icon,

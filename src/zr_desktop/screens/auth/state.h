@@ -72,6 +72,8 @@ using Message = std::variant<LinkChanged, OpenLink, Loaded, PasswordChanged, Con
 }  // namespace invite
 
 inline constexpr std::size_t slide_count = 4;
+/// The place under the sign-in button where its error comes.
+inline constexpr const char* login_error_id = "login-error";
 
 struct AuthScreens {
   explicit AuthScreens(std::optional<zr_session::Remembered> account = {})

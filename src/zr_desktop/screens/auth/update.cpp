@@ -139,7 +139,8 @@ Updated finish_sign_in(AuthScreens& screens, LoginFinished& answer) {
   if (screens.error == SignInError::Server || screens.error == SignInError::Unknown ||
       screens.error == SignInError::Unreadable)
     log_failure("login", "the sign-in failed", *screens.error);
-  return {};
+  // It comes under the button, which in a short window may be the window's foot already.
+  return {zr_gui::reveal(login_error_id)};
 }
 
 Updated show_slide(AuthScreens& screens, std::size_t index) {

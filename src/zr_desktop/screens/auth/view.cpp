@@ -89,7 +89,8 @@ Element login_view(const AuthScreens& screens, const Translations& t, const Send
                    t(busy ? "login.signingIn" : "login.signIn"), when(!busy, send(Submit{}))),
               container(screens.error ? message_box(t(login_error_key(*screens.error))) : Element{})
                   .width(fill)
-                  .min_height(error_line)})
+                  .min_height(error_line)
+                  .id(login_error_id)})
           .spacing(16);
 
   if (screens.remembered)
