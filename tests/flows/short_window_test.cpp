@@ -182,6 +182,44 @@ TEST_F(ShortWindow, EachStepsHeadingLandsWithTheStepBelowItInSight) {
   }
 }
 
+TEST_F(ShortWindow, TheMenuOpensOnTheSectionThatIsShown) {
+  start_signed_in();
+  ui().key("Ctrl+2");
+  ui().press(t("chrome.openMenu"));
+  const auto focused = ui().focused();
+  ASSERT_TRUE(focused) << ui().screen_text();
+  EXPECT_EQ(focused->name, t("nav.customers"));
+  EXPECT_TRUE(focused->checked);
+  EXPECT_TRUE(in_sight(*focused, twice_the_scale)) << described(*focused);
+}
+
+TEST_F(ShortWindow, TheCalculatorShowsItsDisplayAndEveryKeyWithoutScrolling) {
+  start_signed_in();
+  begin_order();
+  ui().press(t("calculator.title"));
+  const std::vector<std::string> keys{"calculator-display", "Limpar", "Apagar",   "Dividir", "7",
+                                      "Multiplicar",        "4",      "Subtrair", "1",       "Somar",
+                                      "Inverter sinal",     "0",      "Vírgula",  "Igual"};
+  const auto places = [&] {
+    std::vector<std::string> out;
+    for (const auto& key : keys) out.push_back(described(ui().find(key)));
+    return out;
+  };
+  const auto before = places();
+  for (const auto& key : keys) {
+    const auto seen = ui().find(key);
+    EXPECT_TRUE(in_sight(seen, twice_the_scale)) << described(seen);
+    // Still a key to aim at with the pointer.
+    EXPECT_GE(seen.rect.height, 36) << key;
+  }
+  // What a scroll inside it would bring up is there already.
+  ui().wheel("Igual", 400);
+  EXPECT_EQ(places(), before);
+  ui().key("9");
+  ui().key("Return");
+  EXPECT_EQ(ui().find("calculator-display").name, "9");
+}
+
 TEST_F(ShortWindow, LettersTypedOnTheProductsStepGoIntoItsSearchThoughReadingStartsAtTheHeading) {
   start_signed_in();
   begin_order();

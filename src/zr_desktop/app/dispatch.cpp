@@ -18,7 +18,11 @@ AppTask signed_in_update(App& app, SignedInMessage message) {
                                             : AppTask{};
       },
       [&](AccountLoaded&& loaded) { return take_account(app, std::move(loaded)); },
-      [&](NavDrawer&& drawer) { return window.drawer_open = drawer.open, AppTask{}; },
+      [&](NavDrawer&& drawer) {
+        window.drawer_open = drawer.open;
+        // The menu opens on where the user is, as a list opens on its choice: it has no field or heading to land on.
+        return drawer.open ? AppTask(zr_gui::focus(nav_item_id(window.section))) : AppTask{};
+      },
       [&](SyncNow&&) { return start_sync_pass(app); }, [&](RetryStore&&) { return retry_store(app); },
       [&](PassDone&& done) { return finish_sync_pass(app, std::move(done)); },
       [&](Shortcut shortcut) { return on_key(app, shortcut); },

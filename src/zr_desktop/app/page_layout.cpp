@@ -40,6 +40,12 @@ ViewContext context_of(const App& app, float width) {
           !app.signed_in->account.value && app.signed_in->account.error};
 }
 
+}  // namespace
+
+std::string nav_item_id(Section section) { return fmt::format("nav-{}", static_cast<int>(section)); }
+
+namespace {
+
 std::vector<NavEntry> nav_items(Section shown, const Translations& t, const Send<Message>& send) {
   constexpr std::pair<const char*, Icon> items[] = {{"nav.dashboard", Icon::Dashboard}, {"nav.customers", Icon::Users},
                                                     {"nav.products", Icon::Package},    {"nav.orders", Icon::Cart},
@@ -47,7 +53,8 @@ std::vector<NavEntry> nav_items(Section shown, const Translations& t, const Send
   std::vector<NavEntry> entries;
   for (const auto& [key, mark] : items) {
     const auto section = static_cast<Section>(entries.size());
-    entries.push_back({t(key), send(ask::Go{command::Navigate{section}}), section == shown, mark});
+    entries.push_back(
+        {t(key), send(ask::Go{command::Navigate{section}}), section == shown, mark, nav_item_id(section)});
   }
   return entries;
 }

@@ -83,6 +83,8 @@ bool is_screen_ready(const App& app);
 // view.cpp, page_layout.cpp
 Element window_view(const App& app, const Send<Message>& send);
 Element page_layout(const App& app, float width, const Send<Message>& send);
+/// The navigation's item for the section, in the sidebar or the menu, whichever shows.
+std::string nav_item_id(Section section);
 Send<sections::SectionMessage> send_to_sections(const App& app, const Send<Message>& send);
 
 }  // namespace zr_desktop::app

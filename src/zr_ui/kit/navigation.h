@@ -9,6 +9,8 @@ struct NavEntry {
   Action on_press;
   bool selected;
   Icon icon;
+  /// For the program to give it the focus.
+  std::string id;
 };
 
 struct NavAccount {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "zr_base/text.h"
 #include "zr_desktop/screens/order_form/update.h"
@@ -46,11 +48,13 @@ constexpr std::array<KeyCap, 20> key_grid{{
     {"=", '=', operation, "calculator.keys.equals"},
 }};
 
+constexpr float key_height = 56, least_key_height = 36, key_gap = 8, rows_of_keys = key_grid.size() / 4;
+
 /// It never holds the focus, or Enter would press it again instead of giving the result.
-Element key_button(const KeyCap& cap, const Translations& t, const Send<Message>& send) {
+Element key_button(const KeyCap& cap, float height, const Translations& t, const Send<Message>& send) {
   return button(cap.key == erase ? icon(Icon::Backspace, 22, color::text) : text(cap.label).size(20).medium())
       .width(fill)
-      .height(56)
+      .height(height)
       .style(cap.look)
       .label(cap.name_key.empty() ? std::string(cap.label) : t(cap.name_key))
       .skip_focus()
@@ -108,14 +112,50 @@ std::optional<Message> calculator_key(const KeyPress& press) {
   }
 }
 
-Element calculator_dialog(const CalculatorState& state, const ViewContext& ctx, const Send<Message>& send) {
+namespace {
+
+struct Keyed {
+  ViewContext ctx;
+  Send<Message> send;
+};
+
+/// The keys' height that a body of this height holds, the display above or beside them.
+float keys_fitting(float body_height, float above) {
+  const float gaps = key_gap * (rows_of_keys - 1);
+  return std::floor(std::clamp((body_height - above - gaps) / rows_of_keys, least_key_height, key_height));
+}
+
+/// Where the window is too short for the display above the keys, as at twice the scale, it stands beside them in a
+/// wider panel, and the keys grow no shorter than they must: the dialog shows whole, not two rows of keys and a scroll.
+Element fitted_dialog(const CalculatorState& state, const Keyed& keyed, Size room) {
+  const ViewContext& ctx = keyed.ctx;
+  constexpr float display_gap = 12;
+  Modal wanted{.title = ctx.t("calculator.title"),
+               .close = keyed.send(CloseCalculator{}),
+               .size = DialogSize::Narrow,
+               .padding = 16};
+  const Element shown = display(state, ctx.t);
+  const float body = body_room(wanted, room),
+              above = measured(shown, static_cast<float>(DialogSize::Narrow)).height + display_gap;
+  float height = keys_fitting(body, above);
+  const bool beside = height < key_height && room.width >= static_cast<float>(DialogSize::Medium) + 32;
+  if (beside) height = keys_fitting(body, 0);
   Elements keys;
-  for (const KeyCap& cap : key_grid) keys.push_back(key_button(cap, ctx.t, send));
-  return dialog(ctx, {.title = ctx.t("calculator.title"),
-                      .body = column({display(state, ctx.t), grid(std::move(keys), 4, 8)}).spacing(12),
-                      .close = send(CloseCalculator{}),
-                      .size = DialogSize::Narrow,
-                      .padding = 16});
+  for (const KeyCap& cap : key_grid) keys.push_back(key_button(cap, height, ctx.t, keyed.send));
+  Element grid_of_keys = grid(std::move(keys), 4, key_gap);
+  if (beside) {
+    wanted.size = DialogSize::Medium;
+    wanted.body = row({Element(shown).width(portion(2)), grid_of_keys.width(portion(3))}).spacing(display_gap);
+  } else {
+    wanted.body = column({shown, grid_of_keys}).spacing(display_gap);
+  }
+  return dialog(ctx, std::move(wanted));
+}
+
+}  // namespace
+
+Element calculator_dialog(const CalculatorState& state, const ViewContext& ctx, const Send<Message>& send) {
+  return responsive({state, Keyed{ctx, send}, fitted_dialog}).height(fill);
 }
 
 }  // namespace zr_desktop::screens::order_form
