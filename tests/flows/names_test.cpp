@@ -173,5 +173,27 @@ TEST_F(Names, NoTwoButtonsShareAName) {
   EXPECT_TRUE(each_once(closes)) << testing::PrintToString(closes);
 }
 
+TEST_F(Names, ButtonsThatOpenFiltersAndTheCustomersToPickAreNotReadAsBoxesThatTurnOnAndOff) {
+  for (const auto& [section, key] : {std::pair{"Ctrl+2", "customers.filters.city"},
+                                     {"Ctrl+2", "customers.filters.state"},
+                                     {"Ctrl+2", "customers.filters.button"},
+                                     {"Ctrl+4", "orders.filters.button"}}) {
+    ui().key(section);
+    const auto chip = ui().find(t(key));
+    EXPECT_EQ(chip.role, Role::Button) << key;
+    EXPECT_FALSE(chip.toggles) << key;
+  }
+  begin_order();
+  ui().press(t("orders.form.steps.changeCustomer"));
+  search("1001");
+  const auto rows = ui().rows();
+  const auto chosen =
+      std::ranges::find_if(rows, [](const auto& row) { return row.name.starts_with("Empório São José"); });
+  ASSERT_NE(chosen, rows.end()) << ui().screen_text();
+  EXPECT_EQ(chosen->role, Role::ListItem);
+  EXPECT_TRUE(chosen->checked) << "the order's customer is the chosen one";
+  EXPECT_FALSE(chosen->toggles);
+}
+
 }  // namespace
 }  // namespace zr_test

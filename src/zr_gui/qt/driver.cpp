@@ -100,6 +100,8 @@ struct Driver::Parts {
             item.box->rect,
             !node.is_disabled(),
             node.checked,
+            node.checkable && (item.role == Role::Button || item.role == Role::CheckBox || item.role == Role::Switch ||
+                               item.role == Role::Radio),
             item.box->identity == scene().focused(),
             scene().is_expanded(*item.box),
             node.extras().description,

@@ -28,6 +28,8 @@ struct Seen {
   Rect rect;
   bool enabled;
   bool checked;
+  /// Told to a screen reader as on or off, as a check box or a radio button is, rather than as chosen.
+  bool toggles;
   bool focused;
   /// Of a pick list, or of a button that shows and hides a panel: whether it is open.
   std::optional<bool> expanded;

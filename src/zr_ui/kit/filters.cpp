@@ -12,7 +12,6 @@ Element filter_chip(Icon shown, Text label, std::optional<std::size_t> count, bo
       .height(40)
       .padding(0, 16)
       .style(style::chip_button(active))
-      .checked(active)
       .on_press(std::move(action));
 }
 

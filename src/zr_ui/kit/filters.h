@@ -4,6 +4,8 @@
 
 namespace zr_ui::kit {
 
+/// A button that opens the filters of a kind, shown active while any of them is chosen. It is no switch of its own:
+/// what is chosen is in its words, the count, and a screen reader hears it as the button that it is.
 Element filter_chip(Icon shown, Text label, std::optional<std::size_t> count, bool active, Action action);
 Element segment(Text label, bool selected, Action action);
 Element filter_group(Text title, Elements options);

@@ -46,6 +46,7 @@ Element customer_row(const Customer& customer, bool selected, const ViewContext&
       .center_y()
       .padding(12, 14)
       .style(selected ? style::choice_card(true) : style::list_row_button())
+      .role(Role::ListItem)
       .checked(selected)
       .on_press(send(Pick{customer}));
 }
@@ -65,7 +66,8 @@ Element results(const finder::Finder& state, std::optional<std::int64_t> current
   if (state.list.size() == 0)
     return empty_state(ctx.t("orders.form.steps.noCustomers"), ctx.t("orders.form.steps.noCustomersHint"));
 
-  Element rows = column().spacing(4).id(list_id);
+  // Customers to choose among, the one of the order among them chosen: not boxes that each turn on and off.
+  Element rows = column().spacing(4).role(Role::List).id(list_id);
   for (const Customer& customer : state.list.page->items)
     rows.push(customer_row(customer, customer.sankhya_customer_code == current, ctx, send));
   return column({muted(count_line(state, ctx.t), 12).role(Role::Status), rows}).spacing(8);
