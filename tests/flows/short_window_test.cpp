@@ -1,4 +1,5 @@
 #include "flows/order_form_flow.h"
+#include "zr_ui/palette.h"
 
 namespace zr_test {
 namespace {
@@ -191,6 +192,17 @@ TEST_F(ShortWindow, TheMenuOpensOnTheSectionThatIsShown) {
   EXPECT_EQ(focused->name, t("nav.customers"));
   EXPECT_TRUE(focused->checked);
   EXPECT_TRUE(in_sight(*focused, twice_the_scale)) << described(*focused);
+  ui().key("Escape");
+
+  // Opened by its keys, the section shown is ringed as the keyboard's.
+  for (int presses = 0; presses < 40 && !ui().find(t("chrome.openMenu")).focused; ++presses) ui().key("Shift+Tab");
+  ui().key("Return");
+  const auto by_keys = ui().focused();
+  ASSERT_TRUE(by_keys) << ui().screen_text();
+  EXPECT_EQ(by_keys->name, t("nav.customers"));
+  ui().paint();
+  const zr_gui::Theme theme = zr_ui::theme_of(zr_ui::Palette::Light);
+  EXPECT_EQ(ui().pixel({by_keys->rect.x - 2.5f, by_keys->rect.center().y}), theme.colors[theme.focus_ring.value]);
 }
 
 TEST_F(ShortWindow, TheCalculatorShowsItsDisplayAndEveryKeyWithoutScrolling) {

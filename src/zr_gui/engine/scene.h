@@ -79,6 +79,8 @@ class Scene {
     return focus_by_keyboard_ && box.identity == focused_ && (box.node().is_button || box.node().focusable);
   }
   bool focus_came_by_keyboard() const { return focus_by_keyboard_; }
+  /// Whether a key, not the pointer, was the last that the user pressed.
+  bool keys_came_last() const { return keys_last_; }
   /// The heading read, when keys brought its page: it is marked as a control that has the focus would be.
   Identity marked_heading() const { return heading_by_keyboard_ ? heading_read() : 0; }
   bool is_hovered(const Box& box) const;

@@ -20,8 +20,9 @@ namespace zr_gui::qt {
 void MainWindow::focus(const std::string& id, bool select_all) {
   const engine::Box* box = scene_.find(engine::identity_of(id));
   if (!box || !box->node().takes_focus() || !scene_.is_reachable(box->identity)) return;
-  // Given in answer to keys, it is the keyboard's: shown with its ring, and pressed by Enter.
-  scene_.give_focus(box->identity, scene_.focus_came_by_keyboard());
+  // Given in answer to keys, it is the keyboard's: shown with its ring, and pressed by Enter. So is the focus given
+  // in a layer that a key opened, such as the menu, where nothing had the focus in between.
+  scene_.give_focus(box->identity, scene_.focus_came_by_keyboard() || scene_.keys_came_last());
   scene_.reveal(scene_.focused());
   editor_->follow(theme_);
   if (select_all) editor_->select_all();
