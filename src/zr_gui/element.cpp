@@ -106,6 +106,12 @@ Element& Element::hovers_with(std::string group) {
   return edit([&](Node& n) { extras(n).hovered_with = std::move(group); });
 }
 Element& Element::counted(std::size_t in_all) { return edit([&](Node& n) { extras(n).rows_in_all = in_all; }); }
+Element& Element::counted_in_lines(std::size_t in_all, std::size_t per_line) {
+  return edit([&](Node& n) {
+    extras(n).items_in_all = in_all;
+    extras(n).items_per_line = std::max<std::size_t>(per_line, 1);
+  });
+}
 Element& Element::region() { return edit([&](Node& n) { n.is_region = true; }); }
 Element& Element::hands_focus_on() { return edit([&](Node& n) { n.hands_focus_on = true; }); }
 Element& Element::focusable() { return edit([&](Node& n) { n.focusable = true; }); }

@@ -180,6 +180,9 @@ class Element {
   /// Of a `windowed` list that holds only the rows loaded so far: how many there are in all, which a screen reader is
   /// told rather than the count of those built.
   Element& counted(std::size_t in_all);
+  /// Of a `windowed` list whose rows are lines of up to `per_line` items, as a grid of cards: a screen reader is told
+  /// of the items, `in_all` of them, each by its place among them, rather than of the lines.
+  Element& counted_in_lines(std::size_t in_all, std::size_t per_line);
   /// Of a picture.
   Element& fit(Fit fit);
 

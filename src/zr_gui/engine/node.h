@@ -57,6 +57,8 @@ struct Extras {
   std::function<Element(std::size_t)> build_row;
   std::size_t row_count = 0;
   std::size_t rows_in_all = 0;
+  /// Of a windowed list of lines of items.
+  std::size_t items_in_all = 0, items_per_line = 1;
   float row_height = 0;
   std::function<void(Canvas&)> draw;
   std::optional<Picture> picture;

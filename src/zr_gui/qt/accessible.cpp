@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include <QAccessibleWidget>
@@ -358,20 +359,38 @@ class AccessibleElement final : public QAccessibleInterface,
 
   /// A long list builds only the items near sight: a screen reader is told of all of them, as it is of a table's rows,
   /// and of where each built one stands among them.
+  /// A grid of cards is built a line at a time: its items are those of its lines, in their order.
   struct Slots {
-    std::size_t first = 0, all = 0;
+    std::size_t first = 0, all = 0, per_line = 1;
   };
   std::optional<Slots> list_slots() const {
     const engine::Box* list = box();
     if (!list || list->node().kind != engine::Kind::Windowed || item().role != Role::List ||
         window_.scene().menu_owner() == identity_)
       return std::nullopt;
-    if (!std::ranges::all_of(list->children,
-                             [](const engine::Box& row) { return engine::item_of(row).role == Role::ListItem; }))
-      return std::nullopt;
     const auto& more = list->node().extras();
+    const auto is_item = [](const engine::Box& box) { return engine::item_of(box).role == Role::ListItem; };
+    if (more.items_per_line > 1) {
+      if (!std::ranges::all_of(list->children,
+                               [&](const engine::Box& line) { return std::ranges::all_of(line.children, is_item); }))
+        return std::nullopt;
+      const std::size_t first = list->first_row * more.items_per_line;
+      std::size_t built = 0;
+      for (const auto& line : list->children) built += line.children.size();
+      return Slots{first, std::max(more.items_in_all, first + built), more.items_per_line};
+    }
+    if (!std::ranges::all_of(list->children, is_item)) return std::nullopt;
     return Slots{list->first_row,
                  std::max({more.row_count, more.rows_in_all, list->first_row + list->children.size()})};
+  }
+  /// The built item at this place among all of them, if it is built.
+  const engine::Box* built_item(const Slots& slots, std::size_t at) const {
+    const auto& rows = box()->children;
+    if (at < slots.first) return nullptr;
+    const std::size_t line = (at - slots.first) / slots.per_line, place = (at - slots.first) % slots.per_line;
+    if (line >= rows.size()) return nullptr;
+    if (slots.per_line == 1) return &rows[line];
+    return place < rows[line].children.size() ? &rows[line].children[place] : nullptr;
   }
 
   /// The table that this cell is in.
@@ -823,11 +842,8 @@ QAccessibleInterface* AccessibleElement::child(int index) const {
   if (!box()) return nullptr;
   if (const auto slots = list_slots()) {
     if (index < 0 || index >= static_cast<int>(slots->all)) return nullptr;
-    const auto at = static_cast<std::size_t>(index);
-    const auto& rows = box()->children;
-    return at >= slots->first && at - slots->first < rows.size()
-               ? accessible_window().shown(rows[at - slots->first].identity)
-               : unbuilt_item(index);
+    const engine::Box* built = built_item(*slots, static_cast<std::size_t>(index));
+    return built ? accessible_window().shown(built->identity) : unbuilt_item(index);
   }
   const auto all = children();
   return index >= 0 && index < std::ssize(all) ? accessible_window().shown(all[index].box->identity) : nullptr;
@@ -839,10 +855,14 @@ int AccessibleElement::indexOfChild(const QAccessibleInterface* child) const {
     if (const auto* unbuilt = dynamic_cast<const UnbuiltItem*>(child))
       return unbuilt->list() == identity_ ? unbuilt->index() : -1;
     const auto* seen = dynamic_cast<const AccessibleElement*>(child);
-    const auto& rows = box()->children;
-    const auto row =
-        std::ranges::find_if(rows, [&](const engine::Box& b) { return seen && b.identity == seen->identity(); });
-    return row == rows.end() ? -1 : static_cast<int>(slots->first + static_cast<std::size_t>(row - rows.begin()));
+    if (!seen) return -1;
+    std::size_t at = slots->first;
+    for (const auto& row : box()->children)
+      for (const engine::Box& item : slots->per_line == 1 ? std::span(&row, 1) : std::span(row.children)) {
+        if (item.identity == seen->identity()) return static_cast<int>(at);
+        ++at;
+      }
+    return -1;
   }
   return accessible_window().index_in(children(), child);
 }

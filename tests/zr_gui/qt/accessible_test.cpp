@@ -282,5 +282,51 @@ TEST(Accessible, ALongListIsToldByAllItsItemsAndEachBuiltOneByItsPlace) {
   EXPECT_TRUE(!still || !still->isValid());
 }
 
+TEST(Accessible, AGridOfCardsIsToldByAllItsCardsAndNotByItsLines) {
+  // Built a line of four cards at a time, as the catalogue's grid: 177 cards in 45 lines, the last of one card.
+  static constexpr std::size_t all = 177, per_line = 4, lines = (all + per_line - 1) / per_line;
+  Stage::Script script;
+  script.view = [&](auto&) {
+    const auto build_line = [](std::size_t line) {
+      Element cards = row().spacing(8);
+      for (std::size_t index = line * per_line; index < std::min(all, (line + 1) * per_line); ++index)
+        cards.push(button(text(fmt::format("card {}", index))).on_press([] {}).role(Role::ListItem).width(fill));
+      return cards;
+    };
+    return scroll(windowed(lines, 40, build_line)
+                      .counted(lines)
+                      .counted_in_lines(all, per_line)
+                      .role(Role::List)
+                      .label("catalogue"))
+        .id("grid")
+        .height(fill);
+  };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  QWidget* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) window = widget;
+  ASSERT_TRUE(window);
+  QAccessibleInterface* grid = find_in(QAccessible::queryAccessibleInterface(window), QAccessible::List, "catalogue");
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->childCount(), 177);
+  ui.wheel("grid", 500);
+  for (const int index : {50, 51, 52, 53}) {
+    QAccessibleInterface* shown =
+        find_in(grid, QAccessible::ListItem, QString::fromStdString(fmt::format("card {}", index)));
+    ASSERT_TRUE(shown) << index;
+    EXPECT_EQ(grid->indexOfChild(shown), index);
+    EXPECT_EQ(grid->child(index), shown) << index;
+    EXPECT_EQ(shown->parent(), grid) << index;
+  }
+  for (const int index : {0, 176}) {
+    QAccessibleInterface* unbuilt = grid->child(index);
+    ASSERT_TRUE(unbuilt) << index;
+    EXPECT_EQ(unbuilt->role(), QAccessible::ListItem) << index;
+    EXPECT_TRUE(unbuilt->state().offscreen) << index;
+    EXPECT_EQ(grid->indexOfChild(unbuilt), index) << index;
+  }
+  EXPECT_EQ(grid->child(177), nullptr);
+}
+
 }  // namespace
 }  // namespace zr_gui

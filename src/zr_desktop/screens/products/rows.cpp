@@ -122,6 +122,7 @@ struct Lines {
   Element window(std::string id, std::size_t columns, float height, Builder<std::size_t> build) const {
     return windowed((list.size() + columns - 1) / columns, height, std::move(build))
         .counted((list.total() + columns - 1) / columns)
+        .counted_in_lines(list.total(), columns)
         .id(std::move(id))
         .on_visible(send.with<LinesShown>(columns));
   }
