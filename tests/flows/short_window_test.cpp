@@ -186,23 +186,23 @@ TEST_F(ShortWindow, EachStepsHeadingLandsWithTheStepBelowItInSight) {
 TEST_F(ShortWindow, TheMenuOpensOnTheSectionThatIsShown) {
   start_signed_in();
   ui().key("Ctrl+2");
-  ui().press(t("chrome.openMenu"));
-  const auto focused = ui().focused();
-  ASSERT_TRUE(focused) << ui().screen_text();
-  EXPECT_EQ(focused->name, t("nav.customers"));
-  EXPECT_TRUE(focused->checked);
-  EXPECT_TRUE(in_sight(*focused, twice_the_scale)) << described(*focused);
-  ui().key("Escape");
-
   // Opened by its keys, the section shown is ringed as the keyboard's.
   for (int presses = 0; presses < 40 && !ui().find(t("chrome.openMenu")).focused; ++presses) ui().key("Shift+Tab");
   ui().key("Return");
   const auto by_keys = ui().focused();
   ASSERT_TRUE(by_keys) << ui().screen_text();
   EXPECT_EQ(by_keys->name, t("nav.customers"));
+  EXPECT_TRUE(by_keys->checked);
+  EXPECT_TRUE(in_sight(*by_keys, twice_the_scale)) << described(*by_keys);
   ui().paint();
   const zr_gui::Theme theme = zr_ui::theme_of(zr_ui::Palette::Light);
   EXPECT_EQ(ui().pixel({by_keys->rect.x - 2.5f, by_keys->rect.center().y}), theme.colors[theme.focus_ring.value]);
+  ui().key("Escape");
+
+  ui().press(t("chrome.openMenu"));
+  const auto by_pointer = ui().focused();
+  ASSERT_TRUE(by_pointer) << ui().screen_text();
+  EXPECT_EQ(by_pointer->name, t("nav.customers"));
 }
 
 TEST_F(ShortWindow, TheCalculatorShowsItsDisplayAndEveryKeyWithoutScrolling) {
