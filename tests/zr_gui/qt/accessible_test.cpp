@@ -170,6 +170,13 @@ QAccessibleInterface* find_in(QAccessibleInterface* node, QAccessible::Role role
   return nullptr;
 }
 
+/// The list of this name in the window that is shown, as a screen reader finds it.
+QAccessibleInterface* shown_list(const QString& name) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible()) return find_in(QAccessible::queryAccessibleInterface(widget), QAccessible::List, name);
+  return nullptr;
+}
+
 // Qt reads the scale once, as its application starts, so the window is made in a process of its own: the test program
 // run again for this test alone.
 TEST(AccessibleDeathTest, AtTwiceTheScalePlacesAreGivenInTheScreensPixels) {
@@ -248,11 +255,7 @@ TEST(Accessible, ALongListIsToldByAllItsItemsAndEachBuiltOneByItsPlace) {
              .height(fill)});
   };
   Driver ui(zr_test::small_window, Stage::playing(script));
-  QWidget* window = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible()) window = widget;
-  ASSERT_TRUE(window);
-  QAccessibleInterface* list = find_in(QAccessible::queryAccessibleInterface(window), QAccessible::List, "found");
+  QAccessibleInterface* list = shown_list("found");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->childCount(), 300);
   ui.wheel("list", 2000);
@@ -302,11 +305,7 @@ TEST(Accessible, AGridOfCardsIsToldByAllItsCardsAndNotByItsLines) {
         .height(fill);
   };
   Driver ui(zr_test::small_window, Stage::playing(script));
-  QWidget* window = nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible()) window = widget;
-  ASSERT_TRUE(window);
-  QAccessibleInterface* grid = find_in(QAccessible::queryAccessibleInterface(window), QAccessible::List, "catalogue");
+  QAccessibleInterface* grid = shown_list("catalogue");
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->childCount(), 177);
   ui.wheel("grid", 500);
