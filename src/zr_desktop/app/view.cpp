@@ -47,12 +47,9 @@ Element toast_view(const App& app, const Send<Message>& send) {
                                           .role(Role::Alert)
                                     : Element{};
   const Element lasting = app.lasting_toast ? lasting_toast_view(*app.lasting_toast, app.t, send) : Element{};
-  return container(column({passing, lasting}).spacing(8).center_x())
-      .width(fill)
-      .height(fill)
-      .padding(24, 16)
-      .center_x()
-      .align_y(Align::End);
+  // A room of its own under the page rather than over it, so that no toast hides what the page says or offers: the
+  // page above keeps its place and is only shorter.
+  return container(column({passing, lasting}).spacing(8).center_x()).width(fill).padding({8, 16, 16, 16}).center_x();
 }
 
 Element drop_overlay(DropHover hover, const Translations& t) {
@@ -83,8 +80,8 @@ Element window_view(const App& app, const Send<Message>& send) {
                                  app.t("desktop.window.maximize"),
                                  app.t("desktop.window.restore"),
                                  app.t("desktop.window.closeWindow")};
-  const Element page = stack({page_view(app, send), toast_view(app, send), drop_overlay(app.drop_hover, app.t)});
-  return stack({column({components::title_bar(bar, to_frame), page}),
+  const Element page = stack({page_view(app, send), drop_overlay(app.drop_hover, app.t)}).height(fill);
+  return stack({column({components::title_bar(bar, to_frame), page, toast_view(app, send)}),
                 app.maximized ? Element{} : components::resize_frame(to_frame)});
 }
 
