@@ -223,6 +223,11 @@ Size measured(const Element& element, float width) {
   return {box.rect.width, box.rect.height};
 }
 
+Size asked_size(const Element& element, float most_width) {
+  const engine::Box box = engine::lay_out(element, {most_width, false}, {}, 0, 0);
+  return {box.rect.width, box.rect.height};
+}
+
 Element windowed(std::size_t count, float row_height, Builder<std::size_t> build_row) {
   auto node = make(Kind::Windowed);
   auto& more = extras(*node);

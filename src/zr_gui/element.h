@@ -282,6 +282,8 @@ Element responsive(Builder<Size> build);
 /// The size that it takes when given this width and all the height it asks for, as a `responsive` builder may weigh
 /// part of what it builds against the room it was given.
 Size measured(const Element& element, float width);
+/// The size that it asks for when given at most this width, as one of several beside each other would take.
+Size asked_size(const Element& element, float most_width);
 /// `count` rows of one height, `spacing` apart, of which only those in sight are built. It does not scroll by itself:
 /// put it anywhere inside a `scroll`.
 Element windowed(std::size_t count, float row_height, Builder<std::size_t> build_row);

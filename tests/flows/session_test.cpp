@@ -366,6 +366,8 @@ TEST_F(Session, TheOfflineBannerStandsInTheTopBarAtEveryWidthAndNothingMovesAsIt
     const zr_gui::Rect banner = ui().find(waiting).rect, theme = ui().find(t("chrome.toggleTheme")).rect;
     EXPECT_NEAR(banner.center().y, theme.center().y, 1) << width << ": the banner is not in the top bar";
     EXPECT_LE(banner.right(), theme.x) << width;
+    // Its words where they fit, and only there; its mark and count otherwise.
+    EXPECT_EQ(banner.width > 120, width > 360) << width << ": " << banner.width << " px wide";
   }
 
   ui().resize({360, 700});

@@ -149,7 +149,7 @@ Element top_bar(const App& app, const ViewContext& ctx, const Send<Message>& sen
   const auto fits = [&](const Elements& items) {
     float taken = 0;  // each one and the gap before it, the first after the spacer
     for (const Element& item : items)
-      if (item) taken += zr_gui::measured(item, ctx.content_width).width + 8;
+      if (item) taken += zr_gui::asked_size(item, ctx.content_width).width + 8;
     return taken <= ctx.content_width;
   };
   Element banner = offline_banner(window.offline, ctx.t, send, false);
