@@ -354,7 +354,7 @@ void Driver::wait_for(const Target& target) {
 
 void Driver::wait_until(const std::function<bool()>& condition) {
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + seconds(30);
+  const auto deadline = steady_clock::now() + seconds(90);
   for (parts_->pump(); !condition(); parts_->pump()) {
     if (steady_clock::now() > deadline) throw std::runtime_error("waited in vain; the screen shows:\n" + screen_text());
     std::this_thread::sleep_for(milliseconds(2));

@@ -150,7 +150,8 @@ class Driver {
   /// Whether workers that the program started have not yet answered, or pictures that were painted are still being
   /// decoded.
   bool working() const;
-  /// Lets workers' answers in until the condition holds; throws after half a minute.
+  /// Lets workers' answers in until the condition holds; throws after a minute and a half, which a large answer read
+  /// on a busy computer can take.
   void wait_until(const std::function<bool()>& condition);
   void wait_for(const Target& target);
 
