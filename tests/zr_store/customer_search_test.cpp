@@ -373,6 +373,12 @@ TEST(CustomerSearch, AnswersForTheCustomersAsTheyAreAfterAnyOneWrite) {
       {"one made inactive", "update sk_customers set ativo = 0 where " + first_jose, false},
       {"one removed softly", "update sk_customers set deleted_at = 1 where " + first_jose, false},
       {"one removed elsewhere", "delete from sk_customers where " + first_jose, true},
+      // A row that takes another's code in its place removes that one without its delete triggers.
+      {"one replaced by its code",
+       "insert or replace into sk_customers (id, codigo_cliente, tipo, nome, end_cidade, created_at, updated_at) "
+       "select 'fresh', codigo_cliente, 'J', 'Outro Cliente', 'Niterói', 0, 0 from sk_customers where " +
+           first_jose,
+       false},
   };
   std::vector<zr_api::CustomersQuery> asked;
   for (const char* search : {"jose", "recem", "renomeado", "77", "a"})
