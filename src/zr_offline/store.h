@@ -21,8 +21,8 @@ struct StoreSetAside {
   std::optional<std::int64_t> entries_lost;
   /// Some drafts, or the order in progress, may be among what could not be read.
   bool values_lost = false;
-  /// Queued orders whose entries could not be read while their copies were: saved drafts now, each under an id of its
-  /// own, as the server may hold them. They are not among `entries_lost`.
+  /// Queued orders whose entries could not be read while their copies were: saved drafts now, under their own ids and
+  /// marked as ones that the server may hold. They are not among `entries_lost`.
   std::vector<zr_api::Draft> back_as_drafts;
 };
 

@@ -133,6 +133,7 @@ Stored<> set_aside(Connection& connection, const std::string& id, const std::str
       auto draft = zr_base::from_json_text<zr_api::Draft>(*kept);
       if (!draft) return zr_base::fail(StoreError::json(draft.error()));
       draft->id = new_id;
+      draft->may_be_at_server.reset();
       ZR_TRY(kv::write(connection, key, zr_base::to_json_text(*draft), zr_base::clock::now()));
     }
     return mark_failed(connection, id, reason);

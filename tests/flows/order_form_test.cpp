@@ -822,12 +822,62 @@ TEST_F(OrderForm, AQueuedOrderOnALostPageOfTheOutboxComesBackAsADraftNamingItsCu
   ASSERT_THAT(drafts, testing::SizeIs(1));
   EXPECT_EQ(drafts[0].lines, queued.lines);
   EXPECT_EQ(drafts[0].customer, queued.customer);
-  // Never under the id that the office may hold, and never sent unasked: the user looks first.
-  EXPECT_NE(drafts[0].id, queued.id);
+  // Under the id that the office may hold it by, and never sent unasked: the user confirms it first.
+  EXPECT_EQ(drafts[0].id, queued.id);
   office.come_back();
   ui().advance(10min);
   EXPECT_THAT(office.orders(), testing::IsEmpty());
   EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
+}
+
+TEST_F(OrderForm, AQueuedOrderBackFromALostPageOfTheOutboxIsLookedUpAtTheOfficeBeforeItGoesAgain) {
+  struct Case {
+    const char* name;
+    /// Whether the office took the order before the page was lost, its answer lost on the way.
+    bool taken;
+  };
+  for (const auto& [name, taken] : {Case{"never reached the office", false}, Case{"taken, its answer lost", true}}) {
+    SCOPED_TRACE(name);
+    office.reset();
+    start();
+    reach_items();
+    // Every push until the page is lost: a pass that pushed it again in between would have its answer lost too.
+    office.fault("orders.syncPush", taken ? Fault{.drop = Drop::AfterTaking} : Fault{.status = 503}, always);
+    send_from_items();
+    ASSERT_TRUE(ui().shows(t("desktop.offline.queued"))) << ui().screen_text();
+    ASSERT_EQ(office.orders().size(), taken ? 1u : 0u);
+    const auto copies = column(user_store()->database, "select value from local_kv where key like 'outbox.draft.%'");
+    ASSERT_THAT(copies, testing::SizeIs(1));
+    const auto queued = must(zr_base::from_json_text<zr_api::Draft>(copies[0]));
+    restart_with_the_outbox_page_lost();
+    office.heal();
+
+    // Under the id that the office knows it by, and marked as one that it may hold.
+    const auto drafts = zr_offline::drafts::list_drafts(backend());
+    ASSERT_THAT(drafts, testing::SizeIs(1));
+    EXPECT_EQ(drafts[0].id, queued.id);
+    EXPECT_EQ(drafts[0].may_be_at_server, true);
+    ui().press("lasting-toast-close");
+    ui().key("Ctrl+4");
+    ui().press(t("orders.tabDrafts"));
+    EXPECT_TRUE(ui().shows(t("orders.mayBeAtOffice"))) << ui().screen_text();
+    ui().press(t.plural("orders.draftItems", 2));
+    EXPECT_TRUE(ui().shows(t("orders.form.askedFirst"))) << ui().screen_text();
+    send_from_items();
+    ui().advance(10min);
+    EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+    EXPECT_EQ(only_order()["localOrderId"], queued.id);
+    // Nothing more waits to go under its id: what the office already had is told, and what was sent kept apart.
+    const auto left = zr_offline::drafts::list_drafts(backend());
+    ASSERT_THAT(left, testing::SizeIs(taken ? 1 : 0));
+    if (taken) {
+      EXPECT_NE(left[0].id, queued.id);
+    }
+    ui().key("Ctrl+4");
+    ui().press(t("orders.tabDrafts"));
+    EXPECT_FALSE(ui().shows(t("orders.mayBeAtOffice"))) << ui().screen_text();
+    stop();
+  }
 }
 
 TEST_F(OrderForm, OrdersOfOneCustomerBackFromALostPageOfTheOutboxNameTheCustomerOnce) {

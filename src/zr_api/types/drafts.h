@@ -40,6 +40,9 @@ struct Draft {
   std::optional<std::string> editing;
   std::optional<std::string> refusal;
   std::string updated_at;
+  /// A queued order that came back without its place in the outbox: the server may hold it under this id already, and
+  /// is to be asked before it goes. Only ever true; written only then.
+  std::optional<bool> may_be_at_server;
 
   bool operator==(const Draft&) const = default;
 };
@@ -50,7 +53,7 @@ constexpr auto describe(Tag<Draft>) {
                 defaulted("branch", &R::branch), defaulted("paymentTypeCode", &R::payment_type_code),
                 defaulted("dueDate", &R::due_date), defaulted("notes", &R::notes), defaulted("lines", &R::lines),
                 defaulted("editing", &R::editing), defaulted("refusal", &R::refusal),
-                defaulted("updatedAt", &R::updated_at));
+                defaulted("updatedAt", &R::updated_at), defaulted("mayBeAtServer", &R::may_be_at_server).omit_none());
 }
 
 struct Parked {

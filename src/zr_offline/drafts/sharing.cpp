@@ -3,7 +3,6 @@
 #include "zr_api/procedures.h"
 #include "zr_base/clock.h"
 #include "zr_base/log.h"
-#include "zr_base/random.h"
 #include "zr_base/record.h"
 #include "zr_offline/drafts/remote.h"
 #include "zr_offline/drafts/saved.h"
@@ -72,6 +71,8 @@ bool restore(UserStore& store, const zr_store::outbox::RefusedDraft& refused) {
   }
   // Saved anew, or the deletion that was sent when the order was queued would remove it again.
   draft->updated_at = zr_base::clock::iso_timestamp(zr_base::clock::now());
+  // The server has judged it, or it comes back under an id of its own, which the server never had.
+  draft->may_be_at_server.reset();
   SavedDrafts saved(store);
   saved.put(*draft);
   saved.queue_save(*draft);
@@ -110,7 +111,9 @@ std::vector<Draft> redraft_orphaned_orders(UserStore& store) {
       log::warn(log_target, "a queued order's copy does not read", {{"error", draft.error()}, {"key", orphan.key}});
       continue;
     }
-    draft->id = zr_base::new_uuid();
+    // Under its own id, which is the only one the server knows a repeat by, and marked: confirmed again, it goes only
+    // once the server says that it does not hold it.
+    draft->may_be_at_server = true;
     draft->updated_at = zr_base::clock::iso_timestamp(zr_base::clock::now());
     saved.put(*draft);
     saved.queue_save(*draft);

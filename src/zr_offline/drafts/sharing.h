@@ -11,7 +11,7 @@ namespace zr_offline::drafts {
 std::uint64_t restore_refused_orders(const Backend& backend);
 
 /// Makes saved drafts of the queued orders whose entries a damaged store lost while their copies were kept, each under
-/// an id of its own: the server may hold them, so none goes unasked. Gives them.
+/// its own id and marked as one that the server may hold, so that none goes before the server is asked. Gives them.
 std::vector<zr_api::Draft> redraft_orphaned_orders(zr_offline::UserStore& store);
 
 /// Queues every saved draft the first time, and merges what the user's other machines saved and deleted.

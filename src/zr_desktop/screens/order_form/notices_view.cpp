@@ -35,6 +35,12 @@ Element refusal_notice(const OrderForm& form, const Translations& t) {
                  refusal ? rejection_text(t, refusal, refusal) : t("orders.redo.refusalUnknown"), {}, t);
 }
 
+/// An earlier run may have sent it: the confirm asks the server first, and says so beforehand.
+Element may_be_at_server_notice(const OrderForm& form, const Translations& t) {
+  if (!form.may_be_at_server || form.order.editing) return {};
+  return warning(t("orders.mayBeAtOffice"), t("orders.form.askedFirst"), {}, t);
+}
+
 Element adjustments_notice(const OrderForm& form, const Translations& t, const Send<Message>& send) {
   if (form.adjustments.empty()) return {};
   std::vector<std::string> lines;
@@ -53,7 +59,8 @@ Element stock_notice(const OrderForm& form, const Translations& t, const Send<Me
 }  // namespace
 
 Elements adjustments_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
-  return {refusal_notice(form, ctx.t), adjustments_notice(form, ctx.t, send), stock_notice(form, ctx.t, send)};
+  return {refusal_notice(form, ctx.t), may_be_at_server_notice(form, ctx.t), adjustments_notice(form, ctx.t, send),
+          stock_notice(form, ctx.t, send)};
 }
 
 }  // namespace zr_desktop::screens::order_form

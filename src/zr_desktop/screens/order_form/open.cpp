@@ -53,8 +53,11 @@ Opened new_order(const Env& env) {
 
 Opened from_draft(zr_api::Draft draft, bool resumed, const Env& env) {
   if (!draft.editing) draft.refusal.reset();
+  const bool may_be_at_server = draft.may_be_at_server.value_or(false);
   // A recovered order is kept nowhere else, so leaving it must ask.
-  return start({.order = std::move(draft), .resumed_draft = resumed, .dirty = !resumed}, env);
+  return start(
+      {.order = std::move(draft), .resumed_draft = resumed, .may_be_at_server = may_be_at_server, .dirty = !resumed},
+      env);
 }
 
 std::optional<Opened> from_redo(zr_api::RedoDraft redo, bool duplicate, const Env& env) {

@@ -77,7 +77,8 @@ struct OrderForm {
   zr_api::Draft order;
   FormMode mode = FormMode::New;
   bool resumed_draft = false;
-  /// Recovered while the server could not be asked whether an earlier run had sent it.
+  /// Recovered while the server could not be asked whether an earlier run had sent it, or opened from a draft of a
+  /// queued order that a damaged store lost: the server is asked before it goes.
   bool may_be_at_server = false;
   std::vector<zr_api::RedoAdjustment> adjustments;
 

@@ -57,17 +57,21 @@ Outcome confirm(OrderForm& form, const Env& env) {
 /// closes is known once that is written, in the drafts' lane with every keeping.
 Outcome keep_apart(OrderForm& form, const Env& env) {
   zr_api::Draft changed = to_draft(form);
-  changed.id = zr_base::new_uuid();
+  const std::string held = std::exchange(changed.id, zr_base::new_uuid());
+  changed.may_be_at_server.reset();
   form.keeping_apart = true;
-  return Task<Message>::in_lane(drafts_lane, [backend = env.backend, changed = std::move(changed)] {
-    if (zr_offline::drafts::save_change(backend, changed)) {
-      zr_offline::drafts::clear_in_progress(backend);
-      return Message{KeptApart{true}};
-    }
-    // Kept beside the order in progress, it is saved by a later start should the program end first.
-    zr_offline::drafts::keep_unsaved_change(backend, changed);
-    return Message{KeptApart{false}};
-  });
+  return Task<Message>::in_lane(
+      drafts_lane, [backend = env.backend, changed = std::move(changed), held, resumed = form.resumed_draft] {
+        if (zr_offline::drafts::save_change(backend, changed)) {
+          zr_offline::drafts::clear_in_progress(backend);
+          // The saved draft that it was opened from is the order that the server holds.
+          if (resumed) zr_offline::drafts::delete_draft(backend, held);
+          return Message{KeptApart{true}};
+        }
+        // Kept beside the order in progress, it is saved by a later start should the program end first.
+        zr_offline::drafts::keep_unsaved_change(backend, changed);
+        return Message{KeptApart{false}};
+      });
 }
 
 }  // namespace

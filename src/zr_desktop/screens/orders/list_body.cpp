@@ -173,10 +173,14 @@ Element draft_card(const zr_api::Draft& draft, const ViewContext& ctx, const Sen
   Element remove = ctx.width_class == WidthClass::Phone
                        ? icon_button(ButtonVariant::Ghost, Icon::Trash, 16).label(delete_label)
                        : button(ButtonVariant::Ghost, delete_label, Icon::Trash, ButtonSize::Compact);
-  return row({column(
-                  {text(draft_title(draft)).size(16).medium(), muted(zr_base::text::join({items, saved}, middle_dot))})
-                  .spacing(2)
-                  .width(fill),
+  Element about =
+      column({text(draft_title(draft)).size(16).medium(), muted(zr_base::text::join({items, saved}, middle_dot))})
+          .spacing(2)
+          .width(fill);
+  if (draft.may_be_at_server.value_or(false))
+    about.push(
+        row({icon(Icon::Warning, 14, color::warning), muted(ctx.t("orders.mayBeAtOffice"))}).spacing(4).center_y());
+  return row({std::move(about),
               rows::total_text(zr_core::order_money::reais(zr_core::order_money::totals(draft.lines).total)),
               remove.on_press(send(DeleteDraft{draft.id}))})
       .spacing(12)

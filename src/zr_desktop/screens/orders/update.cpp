@@ -75,7 +75,7 @@ Outcome open_recovered(OrdersScreen& screen, OpenRecovered order, const Env& env
     return {};
   }
   auto opened = order_form::from_draft(std::move(order.draft), false, env);
-  opened.form.may_be_at_server = order.unchecked;
+  opened.form.may_be_at_server = opened.form.may_be_at_server || order.unchecked;
   return show_form(screen, std::move(opened));
 }
 
@@ -100,6 +100,7 @@ Settled settle_held(const Backend& backend, const RecoveryLooked& looked) {
   if (!change_saved && looked.changed != false) {
     zr_api::Draft apart = looked.draft;
     apart.id = zr_base::new_uuid();
+    apart.may_be_at_server.reset();
     if (!zr_offline::drafts::save_draft(backend, apart)) return Settled::Unsaved;
     change_saved = true;
     saved_untold = !looked.changed.has_value();
