@@ -153,6 +153,10 @@ std::optional<std::string> write_refusal(const Backend& backend) {
   return reopened ? std::nullopt : std::move(refusal);
 }
 
+std::optional<std::string> write_refusal_as_open(const Backend& backend) {
+  return backend.store ? refused_write(backend.store->database) : std::nullopt;
+}
+
 bool has_room_for_a_full_disk(const Backend& backend) {
   return !backend.store || zr_store::room::is_taken(backend.store->database.path());
 }

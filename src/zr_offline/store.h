@@ -42,6 +42,8 @@ std::shared_ptr<UserStore> open_store(const std::filesystem::path& path, const s
 
 /// Why the store takes no writes; none when it does, or when there is none. It waits for other work on the store.
 std::optional<std::string> write_refusal(const Backend& backend);
+/// The same of the store as it is open now, which is not taken anew when the cause has gone.
+std::optional<std::string> write_refusal_as_open(const Backend& backend);
 
 /// Reads the whole store, which opening checked only in part, while the screens go on with it. A damaged store is set
 /// aside and replaced, with what could be read of it and every kept value; then it tells what happened. It blocks

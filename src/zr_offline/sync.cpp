@@ -71,6 +71,12 @@ SyncReport sync_pass(const Backend& backend) {
   // old one would leave with cursors past what it holds.
   const auto writing = backend.store->database.writing();
   backend.store->draft_queued = false;
+  // Until the store takes writes again: the shell tries it, and what waits then goes once.
+  if (auto refusal = write_refusal_as_open(backend)) {
+    report.unwritable = std::move(refusal);
+    report.pending = pending_count(backend);
+    return report;
+  }
   // Draft operations reach the outbox with the kept values.
   const bool drafts_written = backend.store->kept && backend.store->kept->flush(longest_wait_for_drafts);
   const auto goes_on = [&] { return !report.offline && !report.unauthorized; };

@@ -35,10 +35,14 @@ struct SyncReport {
   bool unauthorized = false;
   /// An answer of the pass came but was not read, being longer, deeper or larger than any that the program reads.
   bool unreadable = false;
+  /// Why the store takes no writes, when it takes none: then nothing was sent or pulled, as the store could not have
+  /// marked what went, which would have gone again with every pass.
+  std::optional<std::string> unwritable;
 };
 
 /// Pushes the outbox, pulls what an order is made of, and exchanges drafts. It blocks, also while another pass runs
-/// on the same store. What it did is reported even when it ends `offline` or `unauthorized`.
+/// on the same store. What it did is reported even when it ends `offline` or `unauthorized`. A store that takes no
+/// writes is only counted.
 SyncReport sync_pass(const Backend& backend);
 
 /// Makes again, on a connection of its own, what the searches hold in memory of the store as a pass left it, so that

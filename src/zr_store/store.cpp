@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -445,17 +446,47 @@ Stored<> check_writes(Connection& connection) {
   return tried;
 }
 
+namespace {
+
+/// Whether the system lets the store's files be written, as the engine cannot tell while a connection that opened
+/// them read-only is open.
+bool files_take_writes(const std::filesystem::path& path) {
+  for (const std::string_view beside : {"", "-wal", "-shm"}) {
+    auto file = path;
+    file += std::string(beside);
+    std::error_code ignored;
+    if (!beside.empty() && !std::filesystem::exists(file, ignored)) continue;
+    if (!std::fstream(file, std::ios::in | std::ios::out | std::ios::binary)) return false;
+  }
+  return true;
+}
+
+Stored<Connection> connect(const std::filesystem::path& path, const std::optional<StoreKey>& key) {
+  auto connection = ZR_TRY(Connection::open(path));
+  if (key) ZR_TRY(connection.batch(fmt::format(R"(PRAGMA key = "{}";)", key->raw_form())));
+  ZR_TRY(connection.batch(settings));
+  return connection;
+}
+
+}  // namespace
+
 Stored<> Store::reopen_for_writing() const {
   // As any write, after the whole check: one that replaces a damaged file would otherwise have its new connection
   // taken over by this one, of the file it replaced.
   const auto write = writing();
-  auto connection = ZR_TRY(Connection::open(shared_->path));
-  if (shared_->key) ZR_TRY(connection.batch(fmt::format(R"(PRAGMA key = "{}";)", shared_->key->raw_form())));
-  ZR_TRY(connection.batch(settings));
-  ZR_TRY(check_writes(connection));
+  if (!files_take_writes(shared_->path))
+    return zr_base::fail(StoreError::sqlite(SQLITE_READONLY, "the store's files take no writes"));
   const RankedLock lock(shared_->mutex, LockRank::Connection);
-  shared_->connection = std::move(connection);
-  return {};
+  // Closed before the new one opens: the engine keeps one shared memory of a file for all its connections in the
+  // program, as the first one opened it, and a new connection beside one that opened read-only could only read.
+  { const Connection closing = std::move(shared_->connection); }
+  auto connection = connect(shared_->path, shared_->key);
+  if (!connection) connection = connect(shared_->path, shared_->key);
+  if (!connection) return zr_base::fail(std::move(connection.error()));
+  const auto writes = check_writes(*connection);
+  // Where it still cannot write, it reads as the one it replaces did.
+  shared_->connection = std::move(*connection);
+  return writes;
 }
 
 void Store::stop_check() const {

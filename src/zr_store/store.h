@@ -60,8 +60,9 @@ class Store {
   /// meanwhile. A damaged file is then set aside as opening would have, and every copy of this store goes on in the
   /// new one. It blocks. Nothing when the file is sound, was checked already, or the check was stopped.
   Stored<std::optional<SetAside>> check_whole() const;
-  /// Takes a connection of its own to the file anew, as one that opened read-only stays so, once a write can be begun
-  /// on it: the store's own connection is kept when none can.
+  /// Takes its connection to the file anew once the system lets the files be written, as one that opened read-only
+  /// stays so: the old one closes first, since no connection beside it could write. Where the new one cannot write
+  /// either, it reads as the old one did.
   Stored<> reopen_for_writing() const;
   /// Ends a check that runs, or keeps it from starting, as the program ends: the next opening checks again.
   void stop_check() const;

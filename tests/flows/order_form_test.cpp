@@ -932,6 +932,48 @@ TEST_F(OrderForm, AStoreRefusedByItsFolderIsSaidAtTheStartNeverSetAsideAndUsedOn
   }
 }
 
+TEST_F(OrderForm, AStoreThatOpensOnlyForReadingSendsNothingItCannotMarkAndOnceWritableSendsOnce) {
+  const auto pushed_orders = [&] {
+    std::size_t pushed = 0;
+    for (const auto& call : office.received("orders.syncPush"))
+      for (const auto& operation : (*call.input)["operations"]) pushed += operation["operation"] == "create_order";
+    return pushed;
+  };
+  RefusedFolder folder_rights;
+  office.go_down();
+  start();
+  reach_items();
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+  stop();
+
+  office.come_back();
+  office.forget_received();
+  folder_rights.refuse(RefusedFolder::Refusal::Writing);
+  start();
+  const auto read_only = t("desktop.store.readOnly") + " " + t.plural("desktop.store.waitingThere", 1);
+  // As it is told: the order waits in the store, pass after pass, and not for a connection, which is there.
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_TRUE(ui().shows(read_only)) << ui().screen_text();
+    EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waitingForWrites", 1))) << ui().screen_text();
+    EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1)));
+    EXPECT_EQ(pushed_orders(), 0u);
+    ui().advance(10min);
+  }
+  EXPECT_THAT(office.orders(), testing::IsEmpty());
+
+  // Taken back while the program runs, within the retry's time, and what waits goes once.
+  folder_rights.refuse(RefusedFolder::Refusal::None);
+  ui().advance(10s);
+  EXPECT_FALSE(ui().shows(read_only)) << ui().screen_text();
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+  EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waitingForWrites", 1))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
+  ui().advance(10min);
+  EXPECT_EQ(pushed_orders(), 1u);
+}
+
 TEST_F(OrderForm, OffersTheOrderInProgressBackOnceAStoreThatWouldNotOpenOpens) {
   RefusedFolder folder_rights;
   office.go_down();
@@ -967,11 +1009,12 @@ TEST_F(OrderForm, KeepsAStoreThatWouldNotOpenOnceItOpensForReadingOnly) {
   const auto read_only = t("desktop.store.readOnly") + " " + t.plural("desktop.store.waitingThere", 1);
   EXPECT_TRUE(ui().shows(read_only)) << ui().screen_text();
   EXPECT_FALSE(ui().shows(t("desktop.store.unopenable")));
-  EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
+  EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waitingForWrites", 1))) << ui().screen_text();
 
   folder_rights.refuse(RefusedFolder::Refusal::None);
   ui().advance(12s);
   EXPECT_FALSE(ui().shows(read_only)) << ui().screen_text();
+  EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
   office.come_back();
   ui().advance(10min);
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);

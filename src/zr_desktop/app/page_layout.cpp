@@ -106,15 +106,20 @@ Element menu_button(const SignedIn& window, const ViewContext& ctx, const Send<M
       .on_press(opens_drawer ? send(NavDrawer{true}) : send(toggle_sidebar));
 }
 
-std::string offline_words(const OfflineState& state, const Translations& t) {
-  return state.pending > 0 ? t.plural("desktop.offline.waiting", static_cast<std::int64_t>(state.pending))
+std::string offline_words(const SignedIn& window, const Translations& t) {
+  const OfflineState& state = window.offline;
+  // What waits in a store that takes no writes waits for it, and not for a connection.
+  const bool unwritable = window.store_refused && !window.store_refused->unopened;
+  return state.pending > 0 ? t.plural(unwritable ? "desktop.offline.waitingForWrites" : "desktop.offline.waiting",
+                                      static_cast<std::int64_t>(state.pending))
                            : t("desktop.offline.noConnection");
 }
 
 /// `brief` shows only its mark and how many wait, for a bar too narrow for its words, which it is still named by.
-Element offline_banner(const OfflineState& state, const Translations& t, const Send<Message>& send, bool brief) {
+Element offline_banner(const SignedIn& window, const Translations& t, const Send<Message>& send, bool brief) {
+  const OfflineState& state = window.offline;
   if (!state.unreachable && state.pending == 0) return {};
-  const std::string words = offline_words(state, t);
+  const std::string words = offline_words(window, t);
   const Icon mark = state.unreachable ? Icon::WifiOff : Icon::Refresh;
   Element shown =
       !brief ? button(ButtonVariant::Outline, words, mark, ButtonSize::Compact)
@@ -152,9 +157,9 @@ Element top_bar(const App& app, const ViewContext& ctx, const Send<Message>& sen
       if (item) taken += zr_gui::asked_size(item, ctx.content_width).width + 8;
     return taken <= ctx.content_width;
   };
-  Element banner = offline_banner(window.offline, ctx.t, send, false);
+  Element banner = offline_banner(window, ctx.t, send, false);
   Element offer = update(false);
-  if (!fits({menu, banner, offer, bell, theme})) banner = offline_banner(window.offline, ctx.t, send, true);
+  if (!fits({menu, banner, offer, bell, theme})) banner = offline_banner(window, ctx.t, send, true);
   if (!fits({menu, banner, offer, bell, theme})) offer = update(true);
   return container(row({menu, spacer(), banner, offer, bell, theme})
                        .spacing(8)

@@ -272,6 +272,13 @@ AppTask retry_store(App& app) {
   });
 }
 
+void store_refused_meanwhile(App& app, std::string error) {
+  SignedIn& window = *app.signed_in;
+  if (window.store_refused) return;
+  window.store_refused = zr_offline::StoreRefused{.unopened = false, .error = std::move(error)};
+  retell_store(app, window, {}, refusal_text(app.t, *window.store_refused, window.offline.pending));
+}
+
 AppTask store_checked(App& app, StoreChecked checked) {
   if (!app.signed_in || app.signed_in->token != checked.sign_in) return {};
   if (!checked.set_aside) return start_sync_pass(app);

@@ -41,6 +41,8 @@ AppTask store_opened(App& app, StoreOpened opened);
 AppTask store_checked(App& app, StoreChecked checked);
 /// Opens again a store that was refused, or asks again whether it takes writes.
 AppTask retry_store(App& app);
+/// A store that took writes at the start takes none now, as a pass found: it is told, and tried again as at a start.
+void store_refused_meanwhile(App& app, std::string error);
 /// While the store opens, what a signed-in user does waits for it.
 bool waits_for_the_store(const App& app, const Message& message);
 /// `ended_at_office` when the office no longer takes the session, which the sign-in then says.

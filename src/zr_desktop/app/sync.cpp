@@ -83,6 +83,7 @@ AppTask finish_sync_pass(App& app, PassDone done) {
   state.unreachable = done.report.offline;
   state.pending = done.report.pending.value_or(state.pending);
   note_delivery(state, done.report);
+  if (done.report.unwritable) store_refused_meanwhile(app, *done.report.unwritable);
 
   // Over the sign-in screen, what the pass did would speak of a session that is over: the sign-out says it all.
   if (done.report.unauthorized) return sign_out(app, true);
