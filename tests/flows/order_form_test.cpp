@@ -92,6 +92,16 @@ class OrderForm : public OrderFormFlow {
     return id;
   }
 
+  /// An order queued while the office is away, and the program ended.
+  void queue_an_order_and_stop() {
+    office.go_down();
+    start();
+    reach_items();
+    send_from_items();
+    ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
+    stop();
+  }
+
   /// What a recovery text says before it names the customer.
   std::string words_before_customer(const std::string& key) {
     const auto text = t.plural(key, 2, {{"customer", "\x01"}, {"total", ""}});
@@ -940,12 +950,7 @@ TEST_F(OrderForm, AStoreThatOpensOnlyForReadingSendsNothingItCannotMarkAndOnceWr
     return pushed;
   };
   RefusedFolder folder_rights;
-  office.go_down();
-  start();
-  reach_items();
-  send_from_items();
-  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
-  stop();
+  queue_an_order_and_stop();
 
   office.come_back();
   office.forget_received();
@@ -994,12 +999,7 @@ TEST_F(OrderForm, OffersTheOrderInProgressBackOnceAStoreThatWouldNotOpenOpens) {
 
 TEST_F(OrderForm, KeepsAStoreThatWouldNotOpenOnceItOpensForReadingOnly) {
   RefusedFolder folder_rights;
-  office.go_down();
-  start();
-  reach_items();
-  send_from_items();
-  ASSERT_TRUE(ui().shows(t("desktop.offline.queued")));
-  stop();
+  queue_an_order_and_stop();
 
   folder_rights.refuse(RefusedFolder::Refusal::Opening);
   start();
