@@ -371,6 +371,7 @@ TEST(CustomerSearch, AnswersForTheCustomersAsTheyAreAfterAnyOneWrite) {
       {"renamed elsewhere",
        "update sk_customers set nome = 'Recém Renomeado ' || codigo_cliente where codigo_cliente % 3 = 0", true},
       {"one made inactive", "update sk_customers set ativo = 0 where " + first_jose, false},
+      {"one added and one made inactive", added + "; update sk_customers set ativo = 0 where " + first_jose, false},
       {"one removed softly", "update sk_customers set deleted_at = 1 where " + first_jose, false},
       {"one removed elsewhere", "delete from sk_customers where " + first_jose, true},
       // A row that takes another's code in its place removes that one without its delete triggers.
