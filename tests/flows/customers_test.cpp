@@ -7,6 +7,7 @@
 #include "zr_desktop/screens/shared/customers/legends.h"
 #include "zr_desktop/screens/shared/customers/texts.h"
 #include "zr_store/queries.h"
+#include "zr_store/sync_state.h"
 #include "zr_ui/palette.h"
 
 namespace zr_test {
@@ -196,6 +197,52 @@ TEST_F(Customers, AnUnavailableServerLeavesTheListAndThePlacesToTheStore) {
   EXPECT_SHOWS(acucena);
   ui().press(t("customers.filters.state"));
   EXPECT_SHOWS("São Paulo · SP");
+}
+
+/// The open list, answered by the store, shows what each later pass wrote once it is asked again, whether the office
+/// renamed a customer or a pull's answer, by name or by position, renamed one and removed another.
+TEST_F(Customers, TheOpenListAnsweredByTheStoreShowsWhatEachLaterPassWrote) {
+  open_list();
+  office.fail("customers.list", 503, always);
+  search("acucena");
+  EXPECT_SHOWS(acucena);
+  office.rename_customer(1002, "Casa Renomeada", "Renomeada Comércio Ltda");
+  ui().advance(600s);
+  ui().key("F5");
+  EXPECT_NOT_SHOWS(acucena);
+  search("renomeada");
+  EXPECT_SHOWS("Casa Renomeada");
+  search("");
+  search("acucena");
+  EXPECT_NOT_SHOWS(acucena);
+
+  const struct {
+    bool by_position;
+    const char* name;
+    const char* removed;
+    const char* removed_search;
+  } answers[] = {{false, "Casa Outra Vez", "1001", "jose"}, {true, "Casa Terceira Vez", "1070", "aconchego"}};
+  for (const auto& [by_position, name, removed, removed_search] : answers) {
+    SCOPED_TRACE(name);
+    const auto scope = user_store()->database.run(zr_store::sync_state::read, "customers").value().scope.value();
+    const auto record = fmt::format(R"({{"id":"customer-1002","codigoCliente":1002,"tipo":"PJ","nome":"{0}",)"
+                                    R"("razao":"{0} Ltda"}})",
+                                    name);
+    office.answer({"orders.syncPull", "customers"},
+                  by_position
+                      ? fmt::format(R"([[["customers","c2",[{}],["customer-{}"],"{}"]],"2024-05-10T12:00:00.000Z"])",
+                                    record, removed, scope)
+                      : fmt::format(R"({{"deltas":[{{"resource":"customers","cursor":"c2","scope":"{}","records":[{}],)"
+                                    R"("deleted":["customer-{}"]}}],"serverTime":"2024-05-10T12:00:00.000Z"}})",
+                                    scope, record, removed));
+    search(removed_search);
+    EXPECT_SHOWS(fmt::format("#{}", removed));
+    ui().advance(600s);
+    ui().key("F5");
+    EXPECT_NOT_SHOWS(fmt::format("#{}", removed));
+    search(name);
+    EXPECT_SHOWS(name);
+  }
 }
 
 TEST_F(Customers, AFailingServerIsNotStoodInForAndLeavesNoOldRows) {
