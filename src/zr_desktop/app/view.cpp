@@ -47,9 +47,12 @@ Element toast_view(const App& app, const Send<Message>& send) {
                                           .role(Role::Alert)
                                     : Element{};
   const Element lasting = app.lasting_toast ? lasting_toast_view(*app.lasting_toast, app.t, send) : Element{};
-  // A room of its own under the page rather than over it, so that no toast hides what the page says or offers: the
-  // page above keeps its place and is only shorter.
-  return container(column({passing, lasting}).spacing(8).center_x()).width(fill).padding({8, 16, 16, 16}).center_x();
+  return container(column({passing, lasting}).spacing(8).center_x())
+      .width(fill)
+      .height(fill)
+      .padding(24, 16)
+      .center_x()
+      .align_y(Align::End);
 }
 
 Element drop_overlay(DropHover hover, const Translations& t) {
@@ -80,8 +83,8 @@ Element window_view(const App& app, const Send<Message>& send) {
                                  app.t("desktop.window.maximize"),
                                  app.t("desktop.window.restore"),
                                  app.t("desktop.window.closeWindow")};
-  const Element page = stack({page_view(app, send), drop_overlay(app.drop_hover, app.t)}).height(fill);
-  return stack({column({components::title_bar(bar, to_frame), page, toast_view(app, send)}),
+  const Element page = stack({page_view(app, send), toast_view(app, send), drop_overlay(app.drop_hover, app.t)});
+  return stack({column({components::title_bar(bar, to_frame), page}),
                 app.maximized ? Element{} : components::resize_frame(to_frame)});
 }
 
