@@ -44,27 +44,58 @@ TEST_F(Keyboard, EnterInAListsSearchOpensItsOnlyRowAndNothingWhenThereAreMore) {
   }
 }
 
-TEST_F(Keyboard, EscapeFromADetailPutsTheFocusBackOnTheRowOrCardThatWasOpened) {
-  using zr_gui::Role;
-  const std::tuple<const char*, const char*, float, Role> cases[] = {
-      {"Ctrl+2", "Empório São José", 1280, Role::TableRow},
-      {"Ctrl+2", "Empório São José", 360, Role::ListItem},
-      {"Ctrl+3", "Caneca Lisa Azul Cobalto", 1280, Role::TableRow},
+TEST_F(Keyboard, EscapeFromADetailPutsTheFocusBackOnTheRowOrCardThatWasOpenedInSightAndRinged) {
+  using zr_gui::Role, zr_gui::Size;
+  struct Case {
+    const char* section;
+    /// Searched for, or else the list is walked down by pages before a row is opened.
+    const char* name;
+    Size room;
+    Role role;
   };
-  for (const auto& [section, name, width, role] : cases) {
-    ui().resize({width, 800});
+  constexpr Size twice_the_scale{640, 390};
+  const Case cases[] = {
+      {"Ctrl+2", "Empório São José", {1280, 800}, Role::TableRow},
+      {"Ctrl+2", "Empório São José", {360, 800}, Role::ListItem},
+      {"Ctrl+3", "Caneca Lisa Azul Cobalto", {1280, 800}, Role::TableRow},
+      {"Ctrl+2", nullptr, {1280, 800}, Role::TableRow},
+      {"Ctrl+3", nullptr, {1280, 800}, Role::TableRow},
+      {"Ctrl+4", nullptr, {1280, 800}, Role::TableRow},
+      {"Ctrl+2", nullptr, twice_the_scale, Role::ListItem},
+      {"Ctrl+3", nullptr, twice_the_scale, Role::ListItem},
+      {"Ctrl+4", nullptr, twice_the_scale, Role::ListItem},
+  };
+  for (const auto& [section, name, room, role] : cases) {
+    const std::string where =
+        fmt::format("{} {} at {}x{}", section, name ? name : "down the list", room.width, room.height);
+    ui().resize(room);
     ui().key(section);
-    search(name);
+    if (name)
+      search(name);
+    else
+      ui().key("Ctrl+F");
     while (ui().focused() && ui().focused()->role != role) ui().key("Tab");
-    ASSERT_TRUE(ui().focused()) << name << " at " << width;
+    ASSERT_TRUE(ui().focused()) << where;
+    if (!name) {
+      ui().key("PgDown");
+      ui().key("PgDown");
+    }
+    ASSERT_EQ(ui().focused()->role, role) << where;
     const std::string opened = ui().focused()->name;
     ui().key("Return");
-    ASSERT_NO_THROW(ui().find("back")) << name << " at " << width;
+    ASSERT_NO_THROW(ui().find("back")) << where;
     ui().key("Escape");
     const auto focused = ui().focused();
-    ASSERT_TRUE(focused) << name << " at " << width;
-    EXPECT_EQ(focused->role, role) << name << " at " << width;
-    EXPECT_EQ(focused->name, opened) << name << " at " << width;
+    ASSERT_TRUE(focused) << where;
+    EXPECT_EQ(focused->role, role) << where;
+    EXPECT_EQ(focused->name, opened) << where;
+    EXPECT_TRUE(focused->ringed) << where;
+    // Below the bar at the top, whose buttons stand in the middle of its 64.
+    const auto bell = ui().find("notifications-bell").rect;
+    const float top = bell.center().y + 32;
+    EXPECT_TRUE(focused->rect.y >= top && focused->rect.bottom() <= room.height)
+        << where << ": at " << focused->rect.y << " to " << focused->rect.bottom() << ", below " << top;
+    ui().key("Ctrl+1");
   }
 }
 

@@ -93,6 +93,8 @@ struct Driver::Parts {
 
   Seen seen(const Item& item) const {
     const engine::Node& node = item.box->node();
+    const bool ringed =
+        scene().shows_focus_ring(*item.box) || (item.box->identity && item.box->identity == scene().marked_heading());
     // A masked field's text is still read here, for tests that check what it holds.
     return {item.role,
             item.name,
@@ -105,7 +107,8 @@ struct Driver::Parts {
             item.box->identity == scene().focused(),
             scene().is_expanded(*item.box),
             node.extras().description,
-            node.extras().busy};
+            node.extras().busy,
+            ringed};
   }
 
   void mouse(QEvent::Type type, Point at) const {

@@ -36,6 +36,8 @@ struct Seen {
   /// Said after the name, such as what a field's value was cut to.
   std::string description;
   bool busy = false;
+  /// Whether its focus is marked with a ring, as after keys brought it there.
+  bool ringed = false;
 };
 
 /// The menu that a right click on a field opens.

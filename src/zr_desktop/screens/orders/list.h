@@ -15,6 +15,12 @@ namespace zr_desktop::screens::orders::list {
 
 inline constexpr auto scroll_id = "orders-list";
 
+/// Of the row that opens the order, so that the focus can go back to it from the order's page.
+inline std::string row_id(const OrderSource& source) {
+  if (const auto* id = std::get_if<std::string>(&source)) return "order-row-" + *id;
+  return "imported-order-row-" + std::to_string(std::get<std::int64_t>(source));
+}
+
 struct OrderList {
   zr_api::RowsTab tab = zr_api::RowsTab::Orders;
   zr_core::OrderFilters filters;

@@ -97,6 +97,11 @@ struct RowBuilder {
     return buttons;
   }
 
+  static std::string id_of(const OrderRow& order) {
+    const auto source = rows::source_of(order.key);
+    return source ? row_id(*source) : std::string();
+  }
+
   Action open(const OrderRow& order) const {
     const auto source = rows::source_of(order.key);
     return when(source.has_value(), [source, open = open_order] { open(*source); });
@@ -114,6 +119,7 @@ struct RowBuilder {
                       Role::Cell, ctx)
         .height(table_row_height)
         .style(style::row_button(color::subtle, color::hover))
+        .id(id_of(order))
         .on_press(open(order));
   }
 
@@ -139,6 +145,7 @@ struct RowBuilder {
         .height(card_height(ctx))
         .style(style::list_row_button())
         .role(Role::ListItem)
+        .id(id_of(order))
         .on_press(open(order));
   }
 };

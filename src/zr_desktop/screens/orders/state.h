@@ -32,6 +32,8 @@ struct OrdersScreen {
   std::optional<customer_picker::CustomerPicker> duplicate_picker;
   /// Held back while the form asks whether to leave.
   std::optional<Command> pending_navigation;
+  /// The order whose page was left, whose row takes the focus back.
+  std::optional<OrderSource> left_detail;
   /// The order that was in progress when the program last ended, until the user has answered the offer of it.
   std::optional<zr_api::Draft> recovery;
   /// The server could not be asked whether it holds the recovered order already.

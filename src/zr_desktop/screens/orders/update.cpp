@@ -178,13 +178,20 @@ Outcome finish_redo(OrdersScreen& screen, RedoLoaded loaded, const Env& env) {
   return {};
 }
 
+/// Back on the row of the order that was opened, rather than on the list's search: the user goes on down the list from
+/// there.
+Outcome focus_left_row(OrdersScreen& screen) {
+  const auto left = std::exchange(screen.left_detail, std::nullopt);
+  return left ? Outcome(zr_gui::focus(list::row_id(*left))) : Outcome{};
+}
+
 Outcome follow_detail(OrdersScreen& screen, const OrderSource& source, detail::Event event, const Env& env) {
   switch (event) {
     case detail::Event::Back: {
       const auto customer = std::get<detail::DetailScreen>(screen.sub_screen).back_to_customer;
       close_all(screen);
       if (customer) return ask::Go{command::OpenCustomer{std::to_string(*customer), true}};
-      return {};
+      return focus_left_row(screen);
     }
     case detail::Event::Redo: return request_redo(screen, {source}, env);
     case detail::Event::Edit: return request_redo(screen, {.order = source, .edit = true}, env);
@@ -298,7 +305,9 @@ Outcome update(OrdersScreen& screen, Message message, const Env& env) {
       });
 }
 
-Outcome on_enter(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::on_enter(screen.list, env)); }
+Outcome on_enter(OrdersScreen& screen, const Env& env) {
+  return lift<ForList>(list::on_enter(screen.list, env)) + focus_left_row(screen);
+}
 
 Outcome reload_rows(OrdersScreen& screen, const Env& env) { return lift<ForList>(list::reload_rows(screen.list, env)); }
 
@@ -313,6 +322,7 @@ Outcome after_sync(OrdersScreen& screen, const zr_offline::SyncReport& report, c
 
 Outcome open_detail(OrdersScreen& screen, OrderSource source, const Env& env,
                     std::optional<std::int64_t> back_to_customer) {
+  screen.left_detail.reset();
   show(screen, detail::DetailScreen{.source = std::move(source), .back_to_customer = back_to_customer});
   return lift<ForDetail>(detail::load(std::get<detail::DetailScreen>(screen.sub_screen), env));
 }
@@ -327,6 +337,7 @@ HeldBack holds_back(OrdersScreen& screen, const Command& command, const Env& env
 }
 
 void close_all(OrdersScreen& screen) {
+  if (const auto* shown = std::get_if<detail::DetailScreen>(&screen.sub_screen)) screen.left_detail = shown->source;
   show(screen, {});
   screen.list.filter_panel.reset();
   screen.list.legend_open = false;
