@@ -137,6 +137,33 @@ TEST_F(ShortWindow, ThePageHeadScrollsAwayWithTheRowsOnlyWhereItWouldLeaveThemNo
   }
 }
 
+TEST_F(ShortWindow, DownGoesFromCardToCardKeepingEachInSightBelowTheTopBar) {
+  start_signed_in();
+  for (const auto* section : {"Ctrl+4", "Ctrl+2", "Ctrl+3"}) {
+    ui().key(section);
+    ui().key("Ctrl+F");
+    while (ui().focused() && ui().focused()->role != zr_gui::Role::ListItem) ui().key("Tab");
+    ASSERT_TRUE(ui().focused()) << section;
+    // The bar's buttons stand in the middle of its 64.
+    const float top = ui().find("notifications-bell").rect.center().y + 32;
+    std::vector<std::string> walked{ui().focused()->name};
+    for (int press = 1; press <= 12; ++press) {
+      ui().key("Down");
+      const auto focused = ui().focused();
+      ASSERT_TRUE(focused && focused->role == zr_gui::Role::ListItem) << section << ", Down " << press;
+      EXPECT_NE(focused->name, walked.back()) << section << ", Down " << press;
+      EXPECT_TRUE(in_sight(*focused, twice_the_scale) && focused->rect.y >= top)
+          << section << ", Down " << press << ": " << described(*focused);
+      walked.push_back(focused->name);
+    }
+    ui().key("Up");
+    EXPECT_EQ(ui().focused()->name, walked[walked.size() - 2]) << section;
+    ui().key("Return");
+    EXPECT_NO_THROW(ui().find("back")) << section << ": Enter opens the card in focus";
+    ui().key("Escape");
+  }
+}
+
 TEST_F(ShortWindow, TheEnlargedPictureOfAProductIsWhollyInTheWindow) {
   constexpr auto cup = "Xícara de Cafezinho Mostarda";
   start_signed_in();

@@ -162,7 +162,8 @@ class Scene {
   /// focus goes with them to the row now where it was, or to the first or last in sight, rather than stay on a row
   /// scrolled away.
   bool page_in_list(const Box& from, Key key);
-  /// Arrows on a card of a grid, or on what is within it: the card beside, above or below it takes the focus.
+  /// Arrows on a card of a grid, or on what is within it: the card beside, above or below it takes the focus. In a list
+  /// of one column, Up and Down take it to the card above or below.
   bool move_in_grid(const Box& from, Key key);
   /// Enter or Space on a tab: one not yet chosen is chosen; on the chosen one, the focus goes on into what the tab
   /// shows, past the rest of its bar, since choosing it again would change nothing that could be seen or heard.

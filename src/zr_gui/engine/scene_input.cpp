@@ -470,11 +470,30 @@ bool Scene::move_in_grid(const Box& from, Key key) {
   collect_boxes(
       **list, [](const Box& box) { return box.node().role == Role::ListItem && box.node().takes_focus(); }, items);
   const auto at = std::ranges::find(items, (*item)->identity, &Box::identity);
-  // A list of one column keeps Up and Down for scrolling, as it always has.
+  if (at == items.end()) return false;
   const auto beside_another = [&](const Box* one) {
     return std::ranges::any_of(items, [&](const Box* other) { return other != one && other->rect.y == one->rect.y; });
   };
-  if (at == items.end() || !std::ranges::any_of(items, beside_another)) return false;
+  if (!std::ranges::any_of(items, beside_another)) {
+    // A list of one column: Up and Down go from card to card, as they go from row to row of a table, rather than
+    // scroll the card in focus away. Past the cards built so far, the next one is built and brought into sight.
+    if (key != Key::Up && key != Key::Down) return false;
+    const bool down = key == Key::Down;
+    if (down ? at + 1 != items.end() : at != items.begin()) {
+      const Identity next = (*(down ? at + 1 : at - 1))->identity;
+      focus(next, true);
+      reveal(next);
+      return true;
+    }
+    const auto windowed =
+        std::find_if(item, trail.rend(), [](const Box* box) { return box->node().kind == Kind::Windowed; });
+    if (windowed == trail.rend()) return false;
+    const Identity beyond = reach_beyond_built((*windowed)->identity, !down);
+    if (!beyond) return false;
+    focus(beyond, true);
+    reveal(beyond);
+    return true;
+  }
   const Box* next = nullptr;
   if (key == Key::Left || key == Key::Right) {
     if (key == Key::Right ? at + 1 != items.end() : at != items.begin()) next = *(key == Key::Right ? at + 1 : at - 1);
