@@ -124,6 +124,7 @@ Element& Element::masked(bool hide) { return edit([&](Node& n) { n.masked = hide
 
 Element& Element::on_scroll(std::function<void(Viewport)> moved) { return edit([&](Node& n) { extras(n).on_scroll = std::move(moved); }); }
 Element& Element::keep_offset() { return edit([&](Node& n) { n.keeps_offset = true; }); }
+Element& Element::scrolls_with(std::string area) { return edit([&](Node& n) { extras(n).scrolls_with = std::move(area); }); }
 Element& Element::scrollbar_over_content() { return edit([&](Node& n) { n.bar_over_content = true; }); }
 Element& Element::stretch_content() { return edit([&](Node& n) { n.stretches_content = true; }); }
 Element& Element::on_visible(std::function<void(std::size_t, std::size_t)> changed) { return edit([&](Node& n) { extras(n).on_visible = std::move(changed); }); }

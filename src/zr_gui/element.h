@@ -167,6 +167,9 @@ class Element {
   Element& on_scroll(std::function<void(Viewport)> moved);
   /// With an id: the offset is still there when the area comes back after being away.
   Element& keep_offset();
+  /// Shares the offset of the area with this id, as the headers of columns that scroll apart from their rows: whichever
+  /// of the two is scrolled, by the wheel, its bar or the focus coming into sight, both move.
+  Element& scrolls_with(std::string area);
   /// Draws the bar over the content's edge, for content that keeps a margin of its own there. Otherwise the content
   /// is laid out clear of the bar while the bar shows.
   Element& scrollbar_over_content();

@@ -164,6 +164,71 @@ TEST_F(ShortWindow, DownGoesFromCardToCardKeepingEachInSightBelowTheTopBar) {
   }
 }
 
+TEST_F(ShortWindow, TheReportTableReachesEveryColumnAndSortByKeysAndRingsItsRowWhole) {
+  using zr_core::format::format_money;
+  const auto line = [](nlohmann::json key, nlohmann::json label, double value, double ticket) {
+    return nlohmann::json{{"key", key},  {"label", label}, {"value", value},         {"quantity", 12},
+                          {"orders", 3}, {"customers", 1}, {"averageTicket", ticket}};
+  };
+  const std::string table =
+      nlohmann::json{{"dimension", "customer"},
+                     {"rows", {line("1001", "CASA DO JOSÉ", 900, 300.25), line("1002", "LOJA DA PRAÇA", 100, 50.75)}},
+                     {"totalRows", 2},
+                     {"totals", line(nullptr, nullptr, 1000, 250)},
+                     {"range", {{"from", "2024-05-01"}, {"to", "2024-05-07"}}}}
+          .dump();
+  office.answer("reports.table", table, 10);
+  start_signed_in();
+  const std::string headers[] = {t("reports.dimensions.customer"), t("reports.columns.value"),
+                                 t("reports.columns.quantity"),    t("reports.columns.orders"),
+                                 t("reports.columns.customers"),   t("reports.columns.averageTicket")};
+  // At twice the scale on 1280 by 820 and on 1920 by 1080, and with the letters half as large again on 1280 by 820.
+  for (const Size room : {twice_the_scale, Size{960, 520}, Size{853, 527}}) {
+    const std::string where = fmt::format("{}x{}", room.width, room.height);
+    ui().resize(room);
+    ui().key("Ctrl+5");
+    ui().wait_for("CASA DO JOSÉ");
+    // Each sort is a stop, in the order of the columns, between the filters and the rows, and comes into sight when it
+    // has the focus.
+    while (!ui().focused() || !ui().focused()->name.starts_with(t("reports.filters.button"))) ui().key("Tab");
+    std::vector<std::string> sorts;
+    for (ui().key("Tab"); ui().focused() && ui().focused()->role != zr_gui::Role::TableRow; ui().key("Tab")) {
+      sorts.push_back(ui().focused()->name);
+      EXPECT_TRUE(in_sight(*ui().focused(), room)) << where << ": " << described(*ui().focused());
+      ASSERT_LT(sorts.size(), 20u) << where;
+    }
+    EXPECT_THAT(sorts, testing::ElementsAreArray(headers)) << where;
+    ASSERT_TRUE(ui().focused()) << where;
+    const auto row = *ui().focused();
+    EXPECT_TRUE(row.ringed) << where;
+
+    // Left brings the first figures back beside the name after the last sort took the figures to the last column;
+    // Right takes them there again, and the name stays where it is.
+    for (int press = 0; press < 20; ++press) ui().key("Left");
+    const auto figure = ui().find(format_money(900));
+    EXPECT_GE(figure.rect.x, row.rect.right()) << where;
+    const zr_gui::Rect name = ui().find("CASA DO JOSÉ").rect;
+    for (int press = 0; press < 20; ++press) ui().key("Right");
+    const auto last = ui().find(format_money(300.25)).rect;
+    EXPECT_TRUE(last.x > row.rect.right() && last.right() <= room.width) << where << ": " << last.x;
+    EXPECT_EQ(ui().find("CASA DO JOSÉ").rect, name) << where;
+    EXPECT_EQ(ui().focused()->name, row.name) << where << ": the row keeps the focus";
+    ui().paint();
+    EXPECT_EQ(ui().stale_pixels(), 0u) << where << ": what is kept of the frames before, ring and all";
+    for (int press = 0; press < 20; ++press) ui().key("Left");
+    EXPECT_EQ(ui().find(format_money(900)).rect, figure.rect) << where;
+
+    // The row's ring runs round its figures too, beside its name.
+    const zr_gui::Point under_figures{figure.rect.center().x, row.rect.bottom() + 2};
+    ui().paint();
+    const std::uint32_t ringed = ui().pixel(under_figures);
+    ui().key("Shift+Tab");
+    ui().paint();
+    EXPECT_NE(ui().pixel(under_figures), ringed) << where << ": no ring under the figures";
+    ui().key("Ctrl+1");
+  }
+}
+
 TEST_F(ShortWindow, TheEnlargedPictureOfAProductIsWhollyInTheWindow) {
   constexpr auto cup = "Xícara de Cafezinho Mostarda";
   start_signed_in();

@@ -52,6 +52,7 @@ struct Extras {
   std::function<void(bool)> on_focus;
 
   std::function<void(Viewport)> on_scroll;
+  std::string scrolls_with;
   std::function<void(std::size_t, std::size_t)> on_visible;
   std::function<Element(Size)> build;
   std::function<Element(std::size_t)> build_row;

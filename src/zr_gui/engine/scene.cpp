@@ -270,6 +270,7 @@ bool Scene::is_reachable(Identity identity) const {
 }
 
 void Scene::place_all() {
+  offset_owners_.clear();
   place(root_, {}, {0, 0, size_.width, size_.height});
   place_menu();
   update_hover();
@@ -282,13 +283,15 @@ void Scene::place(Box& box, Point origin, Rect clip) {
   box.rect.y = origin.y + box.position.y;
   box.clip = clip;
   if (node.kind == Kind::Windowed) show_visible_rows(box);
+  if (node.kind == Kind::Scroll && !node.extras().scrolls_with.empty())
+    offset_owners_[box.identity] = identity_of(node.extras().scrolls_with);
   const Point scrolled = node.kind == Kind::Scroll ? settle_offset(box) : Point{};
   const Point inner{box.rect.x + node.padding.left - scrolled.x, box.rect.y + node.padding.top - scrolled.y};
   for (auto& child : box.children) place(child, inner, node.clips ? clip.within(box.rect) : clip);
 }
 
 Point Scene::settle_offset(const Box& area) {
-  Remembered& memory = remembered_[area.identity];
+  Remembered& memory = remembered_[offset_owner(area.identity)];
   memory.seen_in = view_number_;
   memory.kept = area.node().keeps_offset;
   const Size content = content_size(area);
@@ -296,7 +299,8 @@ Point Scene::settle_offset(const Box& area) {
       area.node().x.scrolls ? std::round(kept_inside(memory.offset.x, area.rect.width, content.width)) : 0,
       area.node().y.scrolls ? std::round(kept_inside(memory.offset.y, area.rect.height, content.height)) : 0};
   const auto& report = area.node().extras().on_scroll;
-  if (std::exchange(memory.reported_offset, memory.offset) != memory.offset && report)
+  if (offset_owner(area.identity) == area.identity &&
+      std::exchange(memory.reported_offset, memory.offset) != memory.offset && report)
     report({memory.offset, {area.rect.width, area.rect.height}, content});
   return memory.offset;
 }
@@ -397,13 +401,13 @@ const Box* Scene::find(Identity identity) const {
 }
 
 Point Scene::offset(Identity area) const {
-  const auto memory = remembered_.find(area);
+  const auto memory = remembered_.find(offset_owner(area));
   return memory == remembered_.end() ? Point{} : memory->second.offset;
 }
 
 void Scene::scroll_to(Identity area, Point offset) {
   if (this->offset(area) == offset) return;
-  remembered_[area].offset = offset;
+  remembered_[offset_owner(area)].offset = offset;
   place_all();
 }
 
@@ -429,7 +433,7 @@ void Scene::reveal_part(Identity identity, Rect wanted) {
     const Rect view = area.rect;
     const Point move{area.node().x.scrolls ? distance_to_show(wanted.x, wanted.right(), view.x, view.right()) : 0,
                      area.node().y.scrolls ? distance_to_show(wanted.y, wanted.bottom(), view.y, view.bottom()) : 0};
-    Point& offset = remembered_[area.identity].offset;
+    Point& offset = remembered_[offset_owner(area.identity)].offset;
     offset = {offset.x + move.x, offset.y + move.y};
     wanted.x -= move.x;
     wanted.y -= move.y;

@@ -75,8 +75,12 @@ class Scene {
   std::uint64_t pages_shown() const { return pages_shown_; }
   /// The heading of a page without fields, where reading starts and Tab goes on from, while nothing has the focus.
   Identity heading_read() const { return focused_ || tab_from_ != heading_ ? 0 : heading_; }
+  /// Of the focused control, and of those shaded together with it: the halves of one row are ringed as one.
   bool shows_focus_ring(const Box& box) const {
-    return focus_by_keyboard_ && box.identity == focused_ && (box.node().is_button || box.node().focusable);
+    const Node& node = box.node();
+    const bool focused = box.identity == focused_ ||
+                         (!focused_group_.empty() && node.own_extras && node.extras().hovered_with == focused_group_);
+    return focus_by_keyboard_ && focused && (node.is_button || node.focusable);
   }
   bool focus_came_by_keyboard() const { return focus_by_keyboard_; }
   /// Whether a key, not the pointer, was the last that the user pressed.
@@ -84,6 +88,9 @@ class Scene {
   /// The heading read, when keys brought its page: it is marked as a control that has the focus would be.
   Identity marked_heading() const { return heading_by_keyboard_ ? heading_read() : 0; }
   bool is_hovered(const Box& box) const;
+  /// The other boxes that are shaded with it under the pointer, as the halves of a row whose figures scroll apart from
+  /// its name: one row to the eye, ringed as one and scrolled across by the arrows as one.
+  Trail together_with(const Box& box) const;
   bool is_pressed(const Box& box) const { return box.identity == pressed_ && is_hovered(box); }
   bool is_open(const Box& box) const { return box.identity == menu_owner_; }
   /// Of a pick list, whether its menu is open; of a button marked so, whether its panel is shown.
@@ -162,6 +169,9 @@ class Scene {
   /// focus goes with them to the row now where it was, or to the first or last in sight, rather than stay on a row
   /// scrolled away.
   bool page_in_list(const Box& from, Key key);
+  /// Left and Right beside a field: the area that scrolls across and holds it, or what is shaded with it, scrolls by a
+  /// line, as the figures of a row whose name stays where it is.
+  bool scroll_across(const Box& from, bool right);
   /// Arrows on a card of a grid, or on what is within it: the card beside, above or below it takes the focus. In a list
   /// of one column, Up and Down take it to the card above or below.
   bool move_in_grid(const Box& from, Key key);
@@ -183,11 +193,19 @@ class Scene {
   Size size_;
   std::optional<Box> menu_, tooltip_;
   std::unordered_map<Identity, Remembered> remembered_;
+  /// Of an area that shares another's offset, that other, whose offset it is.
+  std::unordered_map<Identity, Identity> offset_owners_;
+  Identity offset_owner(Identity area) const {
+    const auto owner = offset_owners_.find(area);
+    return owner == offset_owners_.end() ? area : owner->second;
+  }
   std::uint64_t view_number_ = 0;
 
   std::optional<Point> pointer_;
   std::vector<Identity> hovered_;
   Identity pressed_ = 0, focused_ = 0, menu_owner_ = 0;
+  /// What the focused control is shaded together with, if anything.
+  std::string focused_group_;
   bool focus_by_keyboard_ = false;
   /// Whether the latest press was of a key rather than of the pointer.
   bool keys_last_ = false;

@@ -64,6 +64,9 @@ void run(const Action& action) {
   if (action) action();
 }
 
+/// What an arrow scrolls by.
+constexpr float line = 48;
+
 }  // namespace
 
 Trail Scene::hits_at(Point position) const {
@@ -71,6 +74,20 @@ Trail Scene::hits_at(Point position) const {
   bool sealed = false;
   collect_hits(menu_ ? *menu_ : root_, position, hits, sealed);
   return hits;
+}
+
+Trail Scene::together_with(const Box& box) const {
+  Trail together;
+  const Node& node = box.node();
+  if (!node.own_extras || node.extras().hovered_with.empty()) return together;
+  collect_boxes(
+      root_,
+      [&](const Box& other) {
+        return &other != &box && other.node().own_extras &&
+               other.node().extras().hovered_with == node.extras().hovered_with;
+      },
+      together);
+  return together;
 }
 
 bool Scene::is_hovered(const Box& box) const { return std::ranges::find(hovered_, box.identity) != hovered_.end(); }
@@ -83,17 +100,8 @@ void Scene::update_hover() {
     const bool has_scrollbars = node.kind == Kind::Scroll;
     if (node.own_extras || has_scrollbars) hovered.push_back(box->identity);
     changed_ |= box->follows_pointer;
-    if (node.own_extras && !node.extras().hovered_with.empty()) {
-      Trail together;
-      collect_boxes(
-          root_,
-          [&](const Box& other) {
-            return other.node().own_extras && other.node().extras().hovered_with == node.extras().hovered_with;
-          },
-          together);
-      for (const Box* other : together)
-        if (std::ranges::find(hovered, other->identity) == hovered.end()) hovered.push_back(other->identity);
-    }
+    for (const Box* other : together_with(*box))
+      if (std::ranges::find(hovered, other->identity) == hovered.end()) hovered.push_back(other->identity);
   }
   const auto before = std::exchange(hovered_, hovered);
   const auto tell = [&](const auto& these, const auto& but_not, bool is_over) {
@@ -207,6 +215,8 @@ void Scene::focus(Identity identity, bool by_keyboard) {
     if (const Box* box = find(whom); box && box->node().extras().on_focus) box->node().extras().on_focus(has_focus);
   };
   tell(std::exchange(focused_, identity), false);
+  const Box* box = find(identity);
+  focused_group_ = box && box->node().own_extras ? box->node().extras().hovered_with : std::string();
   tell(identity, true);
   changed_ = true;
 }
@@ -365,7 +375,6 @@ bool Scene::scroll_by_key(Key key) {
   const Box& area =
       **std::ranges::max_element(areas, {}, [](const Box* box) { return box->rect.width * box->rect.height; });
 
-  constexpr float line = 48;
   const float page = area.rect.height - line, whole = area.children.front().rect.height;
   const float distance = key == Key::Up || key == Key::Down ? line : key == Key::Home || key == Key::End ? whole : page;
   const bool upwards = key == Key::Up || key == Key::PageUp || key == Key::Home;
@@ -423,6 +432,24 @@ bool Scene::move_in_table(const Box& from, bool down) {
   focus(next.identity, true);
   reveal(next.identity);
   return true;
+}
+
+bool Scene::scroll_across(const Box& from, bool right) {
+  Trail boxes = together_with(from);
+  boxes.insert(boxes.begin(), &from);
+  for (const Box* box : boxes) {
+    const Trail trail = trail_to(box->identity);
+    for (auto area = trail.rbegin(); area != trail.rend(); ++area) {
+      const auto bars = scrollbars(**area);
+      if (std::ranges::none_of(bars, [](const Scrollbar& bar) { return !bar.vertical; })) continue;
+      const Identity scrolled = (*area)->identity;
+      const Point at = offset(scrolled);
+      // Kept within the content as the area is placed.
+      scroll_to(scrolled, {at.x + (right ? line : -line), at.y});
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Scene::page_in_list(const Box& from, Key key) {
@@ -746,7 +773,8 @@ bool Scene::key(const KeyPress& press, Instant at) {
     case Key::Right:
       if (box && is_grouped(box->node()) && !box->node().is_field())
         return move_in_group(*box, press.key == Key::Right);
-      return box && !box->node().is_field() && move_in_grid(*box, press.key);
+      if (!box || box->node().is_field()) return false;
+      return move_in_grid(*box, press.key) || scroll_across(*box, press.key == Key::Right);
     case Key::Up:
     case Key::Down:
       if (menu_) return move_focus(press.key == Key::Up), true;

@@ -117,17 +117,52 @@ class SceneReading {
   ///
   /// A scroll bar counts as such an edge: it is painted over what its area holds, and its thumb would cover the ring of
   /// a row beside it.
+  ///
+  /// The halves of a row whose figures scroll apart from its name are ringed as one, round what shows of both.
   Ring focus_ring_of(const Box& box, Radii radii) const {
-    const Rect& rect = box.rect;
+    const engine::Trail together = scene_.together_with(box);
+    Rect rect = together.empty() ? box.rect : box.rect.within(box.clip);
+    Rect room = clear_of_scrollbars(box);
+    // Round several, the ring may run as far as the outermost of them may show on each side.
+    Rect leftmost = rect, rightmost = rect, room_left = room, room_right = room;
+    for (const Box* other : together) {
+      const Rect shown = other->rect.within(other->clip), clear = clear_of_scrollbars(*other);
+      if (shown.empty()) continue;
+      rect = bounding(rect, shown);
+      if (shown.x < leftmost.x) leftmost = shown, room_left = clear;
+      if (shown.right() > rightmost.right()) rightmost = shown, room_right = clear;
+      room.y = std::max(room.y, clear.y);
+      room.height = std::min(room.bottom(), clear.bottom()) - room.y;
+    }
+    room.x = room_left.x;
+    room.width = room_right.right() - room.x;
     const Rect around =
         box.node().kind == Kind::Text ? Rect{rect.x - 6, rect.y - 1, rect.width + 12, rect.height + 2} : rect.grown(3);
     const float radius = std::max(radii.top_left, 3.0f);
-    const Rect shown = around.within(clear_of_scrollbars(box));
+    const Rect shown = around.within(room);
     if (shown == around) return {around, radius + 3};
     return {shown.empty() ? box.rect : shown, radius};
   }
 
  protected:
+  /// Of a ring round several boxes side by side, the part that this one paints: what lies above and below what shows of
+  /// it, and beyond it on a side where no other stands. Each paints its own part, since a box that is painted after
+  /// another, as what a scroll area holds, would cover the other's.
+  Rect ring_band(const Box& box, Rect ring) const {
+    if (scene_.together_with(box).empty()) return ring;
+    const Rect shown = box.rect.within(box.clip);
+    const float left = shown.x <= ring.x + 3 ? ring.x : shown.x;
+    const float right = shown.right() >= ring.right() - 3 ? ring.right() : shown.right();
+    return {left, ring.y, std::max(right - left, 0.0f), ring.height};
+  }
+
+  static Rect bounding(Rect one, Rect other) {
+    if (other.empty()) return one;
+    if (one.empty()) return other;
+    const float left = std::min(one.x, other.x), top = std::min(one.y, other.y);
+    return {left, top, std::max(one.right(), other.right()) - left, std::max(one.bottom(), other.bottom()) - top};
+  }
+
   /// What shows of the box, less the bars of the scroll areas that it lies in.
   Rect clear_of_scrollbars(const Box& box) const {
     Rect clip = box.clip;
@@ -211,11 +246,14 @@ class ScenePainter : SceneReading {
 
   void paint_focus_ring(const Box& box, Radii radii) {
     const auto [ring, ring_radius] = focus_ring_of(box, radii);
+    painter_.save();
+    painter_.setClipRect(to_qt(ring_band(box, ring)), Qt::IntersectClip);
     paint_box(
         ring,
         {.border = theme_.focus_ring ? theme_.focus_ring : theme_.accent, .border_width = 2, .radius = ring_radius});
     if (theme_.focus_halo)
       paint_box(ring.grown(-2), {.border = theme_.focus_halo, .border_width = 1, .radius = ring_radius - 2});
+    painter_.restore();
   }
 
   void paint_scrollbars(const Box& area) {
@@ -358,7 +396,7 @@ class SceneRecorder : SceneReading {
       Print print;
       const Ring ring = focus_ring_of(box, look.radius);
       print.add(std::string_view("focus ring")).add(ring.rect).add(ring.radius).add(opacity);
-      const QRect reach = whole_pixels_around(box.rect.grown(spill));
+      const QRect reach = whole_pixels_around(ring_band(box, ring.rect).grown(spill));
       shown_.marks.push_back({reach, local_clip, print.value(), area, reach});
     }
   }

@@ -137,6 +137,8 @@ Element totals_row(const Table& table, const Translations& t) {
 
 /// Where the seven columns do not fit, the names keep their place and the figures scroll beside them, so that no
 /// row is read without its name. Both halves of a row have one height, and both open what the row leads to.
+/// The headers stand apart above the rows and scroll with the figures, so that Tab goes from one column's sort to the
+/// next before it goes down the rows, and a sort that comes into sight brings its column with it.
 Element narrow_table(const Table& table, Arrangement arrangement, const ViewContext& ctx, const Send<Message>& send) {
   constexpr float header_height = 42, totals_height = 44;
   const Translations& t = ctx.t;
@@ -154,14 +156,16 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
   Elements header_titles;
   for (const auto& column : value_columns)
     header_titles.push_back(header_cell(t(column.title_key), column.sort, arrangement, t, send));
-  Element names =
-      column({container(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, t, send))
-                  .width(fill)
-                  .height(header_height)
-                  .center_y()
-                  .padding(0, 16)
-                  .role(Role::ColumnHeader)});
-  Element figures = column({figures_row(std::move(header_titles), Role::ColumnHeader).height(header_height)});
+  Element name_header =
+      container(header_cell(dimension_name(t, table.dimension), ReportSortKey::Label, arrangement, t, send))
+          .width(fill)
+          .height(header_height)
+          .center_y()
+          .padding(0, 16)
+          .role(Role::ColumnHeader);
+  Element figure_headers = figures_row(std::move(header_titles), Role::ColumnHeader).height(header_height);
+  Element names = column({});
+  Element figures = column({});
 
   if (table.rows.empty()) {
     names.push(rule(color::border));
@@ -229,9 +233,16 @@ Element narrow_table(const Table& table, Arrangement arrangement, const ViewCont
                      .height(totals_height)
                      .background(color::muted.faded(0.6f), {0, 0, 16, 0}));
   }
-  Element across = scroll(figures.width(figures_width), Scrolls::Across).width(fill);
-  Element both = row({names.width(name_width), container(across).width(fill)});
-  if (table.rows.empty()) both = column({both, muted(t("reports.empty")).width(fill).center_x().padding(48)});
+  constexpr auto figures_id = "report-figures";
+  const Element head =
+      row({name_header.width(name_width),
+           container(scroll(figure_headers.width(figures_width), Scrolls::Across).scrolls_with(figures_id).width(fill))
+               .width(fill)});
+  // Room above the first row for its ring, which the figures' area would cut.
+  constexpr Padding ring_room{.top = 3};
+  Element across = scroll(figures.width(figures_width).padding(ring_room), Scrolls::Across).id(figures_id).width(fill);
+  Element both = column({head, row({names.width(name_width).padding(ring_room), container(across).width(fill)})});
+  if (table.rows.empty()) both.push(muted(t("reports.empty")).width(fill).center_x().padding(48));
   return container(both).look(style::card).role(Role::Table);
 }
 
