@@ -1625,5 +1625,29 @@ TEST_F(OrderForm, CalculatesByMouseAndKeys) {
   EXPECT_TRUE(ui().find("payment-type").enabled);
 }
 
+// The leave dialog asked by the menu gives the focus back to the menu's item only when it stays on the form; left,
+// the section chosen takes it as it does when nothing asks.
+TEST_F(OrderForm, AFormLeftByTheMenuThroughItsDialogLandsInTheSectionChosen) {
+  const auto focused_name = [&] { return ui().focused() ? ui().focused()->name : std::string("the window"); };
+  const auto tab_to = [&](const std::string& name, const char* tab) {
+    for (int tabs = 0; tabs < 80 && focused_name() != name; ++tabs) ui().key(tab);
+    ASSERT_EQ(focused_name(), name);
+  };
+  tab_to(t("nav.customers"), "Tab");
+  ui().key("Return");
+  const std::string landing = focused_name();
+  ASSERT_NE(landing, t("nav.customers"));
+  reach_items();
+  for (const char* choice : {"orders.leave.stay", "orders.leave.discard"}) {
+    tab_to(t("nav.customers"), "Shift+Tab");
+    ui().key("Return");
+    ASSERT_TRUE(ui().shows(t("orders.leave.title")));
+    tab_to(t(choice), "Tab");
+    ui().key("Return");
+    EXPECT_EQ(focused_name(), std::string(choice) == "orders.leave.stay" ? t("nav.customers") : landing) << choice;
+  }
+  EXPECT_FALSE(form_is_open());
+}
+
 }  // namespace
 }  // namespace zr_test

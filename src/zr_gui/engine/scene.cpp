@@ -107,7 +107,7 @@ void Scene::show(Element view, Size window) {
   if (focused_ != menu_owner_ && !(is_reachable(focused_) && find(focused_)->node().takes_focus())) {
     // Covered by a dialog, or off while it works: it is still there, and wants the focus back.
     if (find(focused_))
-      set_aside_.push_back({focused_, focus_by_keyboard_});
+      set_aside_.push_back({focused_, focus_by_keyboard_, page_key_});
     else
       gone = focused_;
     // Kept, so that the focus that the program gives next is the keyboard's when the user works by keys.
@@ -153,7 +153,7 @@ void Scene::reveal_with_what_follows(Identity heading) {
   reveal_part(heading, wanted);
 }
 
-void Scene::arrive_at_page(Identity given_back) {
+void Scene::arrive_at_page(const std::optional<SetAside>& given_back) {
   const Box* overlay = topmost_overlay(root_);
   const Box& layer = overlay ? *overlay : root_;
   const Box* page = nullptr;
@@ -164,6 +164,7 @@ void Scene::arrive_at_page(Identity given_back) {
   std::string key = place + '/' + std::to_string(heading ? heading->identity : 0);
   if (key == page_key_ && !landing_) return;
   const bool same_place = place == page_place_;
+  const bool given_back_here = given_back && focused_ == given_back->identity && given_back->page_key == key;
   if (key != page_key_) {
     page_key_ = std::move(key);
     page_place_ = std::move(place);
@@ -174,9 +175,10 @@ void Scene::arrive_at_page(Identity given_back) {
   const Box& area = page ? *page : layer;
   Trail trail;
   if (focused_ && extend_to(area, focused_, trail)) return;
-  // A dialog that has closed gives the focus back to what opened it, wherever in the window that stands, as the bell
-  // of the notices in the top bar.
-  if (focused_ && focused_ == given_back) return;
+  // A dialog that has closed over the page it was opened on gives the focus back to what opened it, wherever in the
+  // window that stands, as the bell of the notices in the top bar. One whose choice went to another page, as the leave
+  // dialog of a form left by the menu, leaves that page to take it as it would without the dialog.
+  if (given_back_here) return;
   // What a message from behind changes in the same page, a notice above its heading or the heading of a page that
   // has loaded, leaves the field where the user types beside the page alone.
   if (const Box* box = find(focused_); same_place && box && box->node().is_field() && is_reachable(focused_)) return;
@@ -252,16 +254,16 @@ bool Scene::hands_typing_to_field(const KeyPress& press) {
   return true;
 }
 
-Identity Scene::restore_focus() {
+std::optional<Scene::SetAside> Scene::restore_focus() {
   std::erase_if(set_aside_, [&](const SetAside& aside) { return !find(aside.identity); });
-  if (set_aside_.empty() || !is_reachable(set_aside_.back().identity)) return 0;
-  const SetAside latest = set_aside_.back();
+  if (set_aside_.empty() || !is_reachable(set_aside_.back().identity)) return {};
+  SetAside latest = set_aside_.back();
   // Once the user has put the focus elsewhere in the same layer, it stays there.
-  if (focused_ && focused_ != latest.identity) return set_aside_.pop_back(), 0;
-  if (!find(latest.identity)->node().takes_focus()) return 0;
+  if (focused_ && focused_ != latest.identity) return set_aside_.pop_back(), std::nullopt;
+  if (!find(latest.identity)->node().takes_focus()) return {};
   set_aside_.pop_back();
   focus(latest.identity, latest.by_keyboard);
-  return latest.identity;
+  return latest;
 }
 
 bool Scene::is_reachable(Identity identity) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "zr_gui/engine/layout.h"
@@ -146,12 +148,13 @@ class Scene {
   /// row on, its first going on or its last going back, which is brought into sight; none when no row holds one, and
   /// then the list stays where it was scrolled to.
   Identity reach_from_entry(Identity list, bool backwards);
+  struct SetAside;
   /// Gives the focus back to what a dialog covered or what was off for a while, once it can take it again; says to
   /// what, if to anything.
-  Identity restore_focus();
+  std::optional<SetAside> restore_focus();
   /// When another page has come, puts the focus on its first field, or on its heading, unless a dialog that closed
-  /// has just given it back.
-  void arrive_at_page(Identity given_back);
+  /// over the same page has just given it back.
+  void arrive_at_page(const std::optional<SetAside>& given_back);
   /// Of a control that had the focus and is gone from the same page, such as a notice that has been deleted: the
   /// controls beside it, in the order that `settle_focus` tries them.
   void remember_beside(const Box& before, Identity gone, bool by_keyboard);
@@ -213,6 +216,8 @@ class Scene {
   struct SetAside {
     Identity identity;
     bool by_keyboard;
+    /// The page that was shown when it was covered: a dialog whose choice shows another gives the focus to that one.
+    std::string page_key;
   };
   /// What lost the focus only for a while, the latest last.
   std::vector<SetAside> set_aside_;
