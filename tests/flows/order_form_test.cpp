@@ -635,6 +635,27 @@ TEST_F(OrderFormOnAFullDisk, NeverSaysThatNothingWasLostOfChangesThatNoCopyHeldA
   EXPECT_EQ(quantity_of(mug), "5");
 }
 
+// The disk's warning stays until it is closed, in a room of its own under the page: what the review says of the
+// refusal, and its buttons, stay in sight and can be pressed.
+TEST_F(OrderFormOnAFullDisk, NoToastHidesWhatTheReviewSaysOrOffers) {
+  change_that_the_disk_refuses();
+  kill_and_start_with_room_again();
+  ASSERT_TRUE(ui().shows(t("desktop.disk.nearlyFull"))) << ui().screen_text();
+  ui().press(t("orders.recovery.continue"));
+  while (ui().find_all("order-confirm").empty()) next();
+  for (const float width : {360.0f, 1280.0f}) {
+    ui().resize({width, 820});
+    // At the foot of the page, where the buttons come last.
+    ui().wheel(zr_gui::Point{width / 2, 400}, 20000);
+    const zr_gui::Rect toast = ui().find("lasting-toast").rect;
+    for (const auto& target : {t("orders.review.back"), t("orders.review.confirm")}) {
+      const zr_gui::Rect place = ui().find(target).rect;
+      EXPECT_LE(place.bottom(), 820) << target << " at " << width << " is out of sight";
+      EXPECT_TRUE(place.within(toast).empty()) << target << " at " << width << " lies under the toast";
+    }
+  }
+}
+
 // Offered again with changes that the disk refused, and left once more: the user left it, and it may still lack them.
 TEST_F(OrderFormOnAFullDisk, AnOrderLeftWithChangesTheDiskRefusedIsOfferedAsLeftAndAsMayBeLackingThem) {
   change_that_the_disk_refuses();

@@ -36,23 +36,24 @@ Element lasting_toast_view(const Toast& toast, const Translations& t, const Send
       .label(toast.text);
 }
 
-Element toast_view(const App& app, const Send<Message>& send) {
-  if (!app.toast && !app.lasting_toast) return {};
-  const Element passing = app.toast ? text(app.toast->text)
-                                          .center_x()
-                                          .max_width(640)
-                                          .padding(10, 20)
-                                          .look(toast_look(*app.toast))
-                                          .id("toast")
-                                          .role(Role::Alert)
-                                    : Element{};
-  const Element lasting = app.lasting_toast ? lasting_toast_view(*app.lasting_toast, app.t, send) : Element{};
-  return container(column({passing, lasting}).spacing(8).center_x())
-      .width(fill)
-      .height(fill)
-      .padding(24, 16)
-      .center_x()
-      .align_y(Align::End);
+/// A passing toast, over the foot of the page for the three seconds it shows.
+Element passing_toast_view(const App& app) {
+  if (!app.toast) return {};
+  const Element passing = text(app.toast->text)
+                              .center_x()
+                              .max_width(640)
+                              .padding(10, 20)
+                              .look(toast_look(*app.toast))
+                              .id("toast")
+                              .role(Role::Alert);
+  return container(passing).width(fill).height(fill).padding(24, 16).center_x().align_y(Align::End);
+}
+
+/// A toast that stays until it is closed has a room of its own under the page, so that it never hides what the page
+/// says or a button that it offers; a passing one goes too soon to move the page for it.
+Element lasting_toast_room(const App& app, const Send<Message>& send) {
+  if (!app.lasting_toast) return {};
+  return container(lasting_toast_view(*app.lasting_toast, app.t, send)).width(fill).padding({8, 16, 16, 16}).center_x();
 }
 
 Element drop_overlay(DropHover hover, const Translations& t) {
@@ -83,8 +84,9 @@ Element window_view(const App& app, const Send<Message>& send) {
                                  app.t("desktop.window.maximize"),
                                  app.t("desktop.window.restore"),
                                  app.t("desktop.window.closeWindow")};
-  const Element page = stack({page_view(app, send), toast_view(app, send), drop_overlay(app.drop_hover, app.t)});
-  return stack({column({components::title_bar(bar, to_frame), page}),
+  const Element page =
+      stack({page_view(app, send), passing_toast_view(app), drop_overlay(app.drop_hover, app.t)}).height(fill);
+  return stack({column({components::title_bar(bar, to_frame), page, lasting_toast_room(app, send)}),
                 app.maximized ? Element{} : components::resize_frame(to_frame)});
 }
 
