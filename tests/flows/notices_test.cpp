@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "flows/flow.h"
 
 namespace zr_test {
@@ -161,6 +163,11 @@ TEST_F(Notices, AnAnnouncementOutOfReachKeepsItsNoticeWhileARetryWaitsForItsAnsw
   while_held("announcements.page", [&] { ui().press(t("globalError.retry")); });
   EXPECT_SHOWS(t("login.errors.offline"));
   EXPECT_TRUE(ui().find(t("globalError.retry")).focused);
+  // Its words stand at the top of their card, under the page's back link, with no mark above them.
+  const auto links = ui().find_all(t("nav.dashboard"));
+  const auto back = std::ranges::max(links, {}, [](const zr_gui::testing::Seen& seen) { return seen.rect.x; });
+  const float above_words = ui().find(t("login.errors.offline")).rect.y - back.rect.bottom();
+  EXPECT_NEAR(above_words, 12 + 32, 2) << "the page's gap and the card's padding, and nothing else";
   release_and_settle();
   EXPECT_SHOWS("Um");
   EXPECT_NOT_SHOWS(t("login.errors.offline"));
