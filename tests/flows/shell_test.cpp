@@ -255,6 +255,49 @@ TEST_F(Shell, RefusesADroppedFileThatIsNoSheetWithAToastThatGoes) {
   EXPECT_NOT_SHOWS(t("desktop.drop.notSheet"));
 }
 
+// A passing toast stands at the window's foot for its three seconds: whatever a page ends with, or keeps in its
+// footer, can be seen and pressed beside it once the page is at its end.
+TEST_F(Shell, APassingToastHidesNothingAtThePagesFoot) {
+  struct Case {
+    const char* page;
+    std::function<void()> open;
+  };
+  start_signed_in();
+  const Case cases[] = {
+      {"new customer",
+       [&] {
+         ui().press(t("nav.customers"));
+         ui().press(t("customerForm.newCustomer"));
+       }},
+      {"settings", [&] { ui().press(t("nav.settings")); }},
+      {"products", [&] { ui().press(t("nav.products")); }},
+      {"order review",
+       [&] {
+         order_acts::reach_products(ui());
+         order_acts::take(ui(), seeded::mug_at_10, "3");
+         order_acts::next(ui());
+         order_acts::next(ui());
+         ui().wait_for("order-confirm");
+       }},
+  };
+  for (const auto& [page, open] : cases) {
+    open();
+    for (const float width : {360.0f, 1280.0f}) {
+      ui().resize({width, 820});
+      // To the end of what a list has: it may bring more rows as it comes near it.
+      for (int round = 0; round < 20; ++round) ui().wheel(zr_gui::Point{width / 2, 400}, 100000);
+      ui().drag_file({zr_gui::FileDrag::Kind::Dropped, "photo.png"});
+      const zr_gui::Rect toast = ui().find("toast").rect;
+      for (const auto& control : ui().controls()) {
+        if (control.rect.empty() || control.rect.y >= 820 || control.name == t("desktop.drop.notSheet")) continue;
+        EXPECT_TRUE(control.rect.within(toast).empty())
+            << page << " at " << width << ": " << control.name << " lies under the toast";
+      }
+      ui().advance(3s);
+    }
+  }
+}
+
 TEST_F(Shell, EscapeOnThePasswordResetGoesBackToTheSignIn) {
   start();
   ui().fill("login-email", "rep@example.com");

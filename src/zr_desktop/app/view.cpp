@@ -36,17 +36,17 @@ Element lasting_toast_view(const Toast& toast, const Translations& t, const Send
       .label(toast.text);
 }
 
-/// A passing toast, over the foot of the page for the three seconds it shows.
+/// A passing toast, over the foot of the page for the three seconds it shows, where every page keeps a room for it.
 Element passing_toast_view(const App& app) {
   if (!app.toast) return {};
   const Element passing = text(app.toast->text)
                               .center_x()
                               .max_width(640)
-                              .padding(10, 20)
+                              .padding(toast_padding, 20)
                               .look(toast_look(*app.toast))
                               .id("toast")
                               .role(Role::Alert);
-  return container(passing).width(fill).height(fill).padding(24, 16).center_x().align_y(Align::End);
+  return container(passing).width(fill).height(fill).padding(toast_margin, 16).center_x().align_y(Align::End);
 }
 
 /// A toast that stays until it is closed has a room of its own under the page, so that it never hides what the page

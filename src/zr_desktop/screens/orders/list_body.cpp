@@ -223,7 +223,7 @@ Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Mess
                             .counted(list.queued.size() + list.rows.total())
                             .role(table ? Role::None : Role::List);
   Element shown = column({lines, footer(list, ctx, send)}).padding({.bottom = 16});
-  if (scrolls) shown = scroll(shown).height(fill).id(scroll_id).keep_offset();
+  if (scrolls) shown = scroll(with_toast_room(shown)).height(fill).id(scroll_id).keep_offset();
   return table ? column({table_header(ctx), rule(color::border), shown}).look(style::top_card).role(Role::Table)
                : shown;
 }

@@ -203,7 +203,7 @@ Element rows_view(const ProductsSection& section, const ViewContext& ctx, const 
   const Lines lines{section.list, ctx, send};
   const auto scrolling = [&](Element body) {
     const Element shown = column({std::move(body), footer(section.list, ctx)});
-    return scrolls ? scroll(shown).height(fill).id(list_id).keep_offset() : shown;
+    return scrolls ? scroll(with_toast_room(shown)).height(fill).id(list_id).keep_offset() : shown;
   };
   if (is_grid(ctx)) return scrolling(responsive({lines, card_lines}));
   if (ctx.width_class < WidthClass::Large)

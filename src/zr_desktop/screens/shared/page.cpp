@@ -15,16 +15,18 @@ Element bounded(const ViewContext& ctx, Element content, float bottom) {
 
 }  // namespace
 
+Element with_toast_room(Element content) { return container(std::move(content)).padding({.bottom = toast_room}); }
+
 Element fixed_page(const ViewContext& ctx, Element content) { return bounded(ctx, content.height(fill), 0); }
 
 Element scrolling_page(const ViewContext& ctx, std::string id, Element content) {
   // The page's side padding holds the bar.
-  return scroll(bounded(ctx, std::move(content), 32)).height(fill).scrollbar_over_content().id(std::move(id));
+  return scroll(bounded(ctx, std::move(content), toast_room)).height(fill).scrollbar_over_content().id(std::move(id));
 }
 
 Element page_with_footer(const ViewContext& ctx, std::string id, Element content, Element footer) {
   return column({scroll(bounded(ctx, std::move(content), 24)).height(fill).scrollbar_over_content().id(std::move(id)),
-                 rule(color::border), bounded(ctx, container(std::move(footer)).padding({16, 0, 0, 0}), 16)})
+                 rule(color::border), bounded(ctx, container(std::move(footer)).padding({16, 0, 0, 0}), toast_room)})
       .height(fill);
 }
 

@@ -16,6 +16,15 @@ inline constexpr float max_page_width = 1680;
 /// What Ctrl+F goes to.
 inline constexpr auto page_search_id = "page-search";
 
+/// A passing toast stands over the window's foot, this far above it, its words this far within its edges.
+inline constexpr float toast_margin = 24;
+inline constexpr float toast_padding = 10;
+/// What every page keeps free at its end, under all it ends with, for a passing toast of two lines and a gap: so that
+/// once a page is at its end no button or text lies under a toast, and no page grows or shrinks as toasts come and go.
+inline constexpr float toast_room = toast_margin + 2 * toast_padding + 2 * 14 * 1.3f + 8;
+/// The end of a list that scrolls by itself, with the toast's room under it.
+Element with_toast_room(Element content);
+
 // A screen's view returns its content in one of these.
 
 /// The content fills the page and scrolls its own lists.

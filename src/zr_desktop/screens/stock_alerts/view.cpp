@@ -82,7 +82,7 @@ Element body(const StockAlerts& state, const ViewContext& ctx, const Send<Messag
                            .label(ctx.t("stockAlerts.title"))
                            .role(Role::List);
   const Element shown = container(rows).padding({.bottom = 24});
-  return scrolls ? scroll(shown).height(fill).id(list_id) : shown;
+  return scrolls ? scroll(with_toast_room(shown)).height(fill).id(list_id) : shown;
 }
 
 struct Shown {
