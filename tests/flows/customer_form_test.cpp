@@ -144,24 +144,33 @@ TEST_F(CustomerForm, FieldsKeepTheirLimitsAndContactsTheirTexts) {
 }
 
 TEST_F(CustomerForm, TheLookupTellsWhatItFoundWhileItsNumberStands) {
-  open_form();
-  const std::pair<const char*, std::string> cases[] = {
-      {"99000000000159", form("lookup.not_found")},
-      {"97000000000123", t("customerForm.lookup.inactive", {{"status", "BAIXADA"}})},
-      {"11222333000181", form("lookup.already_customer")},
-      {new_tax_id, form("lookup.filled")}};
-  for (const float width : {1280.0f, 800.0f, 360.0f}) {
-    ui().resize({width, 740});
-    for (const auto& [tax_id, notice] : cases) {
-      ui().fill("taxId", tax_id);
-      // What it found comes a moment after the click, and where there is room beside the number it moves no field
-      // that the pointer may be on its way to; narrower, it is told whole all the same.
-      const auto moved = moved_by([&] { ui().press(form("lookup.search")); });
-      if (width >= 1024) {
-        EXPECT_THAT(moved, testing::IsEmpty()) << tax_id << " at " << width;
+  // In the longer words of Spanish too, where the notice of what was filled in takes two lines beside the number.
+  for (const char* language : {"pt-BR", "es"}) {
+    if (language != std::string_view("pt-BR")) {
+      prefer([&](auto& preferences) { preferences.language = language; });
+      start_signed_in();
+      ui().press(t("nav.customers"));
+    }
+    open_form();
+    const std::pair<const char*, std::string> cases[] = {
+        {"99000000000159", form("lookup.not_found")},
+        {"97000000000123", t("customerForm.lookup.inactive", {{"status", "BAIXADA"}})},
+        {"11222333000181", form("lookup.already_customer")},
+        {new_tax_id, form("lookup.filled")}};
+    for (const float width : {1280.0f, 1024.0f, 800.0f, 360.0f}) {
+      ui().resize({width, 740});
+      for (const auto& [tax_id, notice] : cases) {
+        ui().fill("taxId", tax_id);
+        // What it found comes a moment after the click, and where there is room beside the number it moves no field
+        // that the pointer may be on its way to; narrower, it is told whole all the same.
+        const auto moved = moved_by([&] { ui().press(form("lookup.search")); });
+        if (width >= 1024) {
+          EXPECT_THAT(moved, testing::IsEmpty()) << language << ", " << tax_id << " at " << width;
+        }
+        EXPECT_SHOWS(notice);
+        EXPECT_THAT(ui().cut_texts(), testing::Not(testing::Contains(notice)))
+            << language << ", " << tax_id << " at " << width;
       }
-      EXPECT_SHOWS(notice);
-      EXPECT_THAT(ui().cut_texts(), testing::Not(testing::Contains(notice))) << tax_id << " at " << width;
     }
   }
   EXPECT_NE(ui().find("companyName").value, "");

@@ -43,12 +43,13 @@ Element tax_id_block(const Inputs& in) {
   const auto said = [](const Told& notice) {
     return notice.warns ? text(notice.words).medium().color(color::danger) : muted(notice.words);
   };
-  // What the look-up found comes a moment after the click: where there is room it stands beside the number, level with
-  // its field, and moves none of the fields below.
+  // What the look-up found comes a moment after the click: where there is room it stands beside the number, centred on
+  // its field, and moves none of the fields below. The number keeps to what it needs, so that two notices stand in
+  // the field's height even where the words of the notice of what was filled in take two lines.
   if (in.ctx.width_class >= WidthClass::Large) {
     Element notices = column().spacing(8).width(fill);
     for (const Told& notice : told) notices.push(said(notice));
-    return row({container(field).width(fill).max_width(480), notices.padding({.top = 30})}).spacing(16);
+    return row({container(field).width(fill).max_width(360), notices}).spacing(16).center_y();
   }
   // Narrower, each stands whole under the number, in a line kept for the first, so that a short notice moves nothing.
   constexpr float line_height = 18;
