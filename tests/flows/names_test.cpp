@@ -195,5 +195,25 @@ TEST_F(Names, ButtonsThatOpenFiltersAndTheCustomersToPickAreNotReadAsBoxesThatTu
   EXPECT_FALSE(chosen->toggles);
 }
 
+// A section of the navigation takes the reader to its page: it is read as a link, with the one shown said to be the
+// current section, in the side bar open and narrowed and in the drawer of a narrow window.
+TEST_F(Names, TheSectionsOfTheNavigationAreReadAsLinksWithTheOneShownCurrent) {
+  const char* keys[] = {"nav.dashboard", "nav.customers", "nav.products", "nav.orders", "nav.reports", "nav.settings"};
+  for (const auto& [width, drawer] : {std::pair{1280.0f, false}, {900.0f, false}, {360.0f, true}}) {
+    ui().resize({width, 800});
+    ui().key("Ctrl+4");
+    if (drawer) ui().press(t("chrome.openMenu"));
+    for (int section = 0; section < 6; ++section) {
+      const auto item = ui().find("nav-" + std::to_string(section));
+      const std::string where = std::string(keys[section]) + " at " + std::to_string(int(width));
+      EXPECT_EQ(item.role, Role::Link) << where;
+      EXPECT_EQ(item.name, t(keys[section])) << where;
+      EXPECT_FALSE(item.toggles) << where;
+      EXPECT_EQ(item.description, section == 3 ? t("nav.current") : "") << where;
+    }
+    if (drawer) ui().key("Escape");
+  }
+}
+
 }  // namespace
 }  // namespace zr_test

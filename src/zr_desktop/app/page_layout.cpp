@@ -53,8 +53,9 @@ std::vector<NavEntry> nav_items(Section shown, const Translations& t, const Send
   std::vector<NavEntry> entries;
   for (const auto& [key, mark] : items) {
     const auto section = static_cast<Section>(entries.size());
-    entries.push_back(
-        {t(key), send(ask::Go{command::Navigate{section}}), section == shown, mark, nav_item_id(section)});
+    const bool current = section == shown;
+    entries.push_back({t(key), send(ask::Go{command::Navigate{section}}), current, mark, nav_item_id(section),
+                       current ? t("nav.current") : std::string()});
   }
   return entries;
 }

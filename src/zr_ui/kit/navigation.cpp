@@ -12,7 +12,13 @@ Element nav_item(const NavEntry& entry, bool collapsed) {
   Element item =
       collapsed ? named_at_its_right(container(mark).width(44).center(), entry.label)
                 : row({mark, text(entry.label).medium().one_line()}).spacing(12).center_y().width(fill).padding(0, 16);
-  item.height(44).style(style::nav_button(entry.selected)).checked(entry.selected).on_press(entry.on_press);
+  // A link to its section's page: read as a check box on or off, it would seem to be a setting.
+  item.height(44)
+      .style(style::nav_button(entry.selected))
+      .checked(entry.selected)
+      .role(Role::Link)
+      .description(entry.description)
+      .on_press(entry.on_press);
   return entry.id.empty() ? item : item.id(entry.id);
 }
 

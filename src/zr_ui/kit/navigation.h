@@ -11,6 +11,8 @@ struct NavEntry {
   Icon icon;
   /// For the program to give it the focus.
   std::string id;
+  /// Said after its label, as that it is the section shown.
+  std::string description;
 };
 
 struct NavAccount {
