@@ -139,6 +139,40 @@ TEST_F(Notices, ANoticeOpenedByKeysIsReadFromItsPagesTitle) {
   EXPECT_EQ(focused_name(), t("announcement.like"));
 }
 
+// Where the page cannot be had, what it says in its place is its heading, read as the page opens by keys.
+TEST_F(Notices, AnAnnouncementThatCannotBeLoadedIsReadFromWhatItsPageSaysInstead) {
+  struct Case {
+    const char* why;
+    std::function<void(BackOffice&)> fail;
+    const char* said;
+    const char* tab_to;
+  };
+  const Case cases[] = {
+      {"the office down", [](BackOffice& office) { office.go_down(); }, "login.errors.offline", "globalError.retry"},
+      {"the announcement gone", [](BackOffice& office) { office.fail("announcements.page", 404, 10); },
+       "announcement.notFoundTitle", nullptr},
+  };
+  office.announce({.title = "Aviso A", .body = "Um", .channel = "notification"});
+  for (const auto& each : cases) {
+    office.come_back();
+    start_signed_in();
+    ui().press(t("notifications.open"));
+    for (int tabs = 0; tabs < 30 && !(ui().focused() && ui().focused()->name.starts_with("Aviso A")); ++tabs)
+      ui().key("Tab");
+    ASSERT_TRUE(ui().focused()) << each.why;
+    each.fail(office);
+    ui().key("Return");
+    ui().settle();
+    const auto heading = ui().find(t(each.said));
+    EXPECT_EQ(heading.role, zr_gui::Role::Heading) << each.why;
+    EXPECT_TRUE(heading.ringed) << each.why << ": reading starts at it";
+    if (!each.tab_to) continue;
+    ui().key("Tab");
+    ASSERT_TRUE(ui().focused()) << each.why;
+    EXPECT_EQ(ui().focused()->name, t(each.tab_to)) << each.why;
+  }
+}
+
 TEST_F(Notices, ASecondLikeWithdrawsTheFirst) {
   office.announce({.title = "Canecas novas", .body = "Um\r\n\r\nDois", .product_codes = {seeded::mug_at_10}});
   start_signed_in();

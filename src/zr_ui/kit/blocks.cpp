@@ -8,9 +8,9 @@
 
 namespace zr_ui::kit {
 
-Element empty_state(Text title, Text description) {
+Element empty_state(Text title, Text description, Role title_role) {
   // Said as it appears, such as when a tab is chosen whose list has nothing in it, which is otherwise never heard.
-  return column({text(title).size(16).medium().center_x().role(Role::Alert), muted(description).center_x()})
+  return column({text(title).size(16).medium().center_x().role(title_role), muted(description).center_x()})
       .spacing(8)
       .center_x()
       .width(fill)

@@ -4,7 +4,9 @@
 
 namespace zr_ui::kit {
 
-Element empty_state(Text title, Text description);
+/// The title is said as it appears; or else, as `Role::Heading`, it is the heading of a page that has no other, where
+/// reading starts as the page comes.
+Element empty_state(Text title, Text description, Role title_role = Role::Alert);
 Element card(Element content);
 Element section_card(Text title, const OptionalText& description, Element content);
 /// Row by row, in equally wide cells.

@@ -76,8 +76,9 @@ Element content(const AnnouncementScreen& screen, const ViewContext& ctx, const 
   if (!screen.page.error) return column({panel(fill, 220), panel(fill, 32), panel(fill, 120)}).spacing(16);
   // The words pad themselves, 32 above and below and 16 at the sides: the card adds none of its own.
   return card(screen.page.error == ApiErrorClass::Unavailable
-                  ? failed_state(ctx, *screen.page.error, send(Retry{}), false)
-                  : empty_state(ctx.t("announcement.notFoundTitle"), ctx.t("announcement.notFoundDescription")))
+                  ? failed_state(ctx, *screen.page.error, send(Retry{}), Failure::AsHeading)
+                  : empty_state(ctx.t("announcement.notFoundTitle"), ctx.t("announcement.notFoundDescription"),
+                                Role::Heading))
       .padding(0);
 }
 

@@ -91,11 +91,14 @@ std::string failure_text(const Translations& t, ApiErrorClass error) {
   return t("login.errors.server");
 }
 
-Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry, bool marked) {
+Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry, Failure shown) {
+  const bool marked = shown == Failure::Marked;
   const Element mark =
       marked ? icon(error == ApiErrorClass::Unavailable ? Icon::WifiOff : Icon::Warning, 28, color::muted_text)
              : Element{};
-  return column({mark, muted(failure_text(ctx.t, error)).center_x(),
+  Element words = muted(failure_text(ctx.t, error)).center_x();
+  if (!marked) words.role(Role::Heading);
+  return column({mark, words,
                  button(ButtonVariant::Outline, ctx.t("globalError.retry"), Icon::Refresh, ButtonSize::Compact)
                      .on_press(std::move(retry))})
       .spacing(12)

@@ -62,8 +62,10 @@ Element tab_bar(const std::vector<Tab>& tabs, const std::string& id = {});
 
 /// That the server cannot be reached, or that it failed.
 std::string failure_text(const Translations& t, ApiErrorClass error);
-/// `marked` puts the failure's mark above its words; an announcement's page shows the words alone.
-Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry, bool marked = true);
+/// How a failure stands: with its mark above its words, or as the words alone that are the heading of a page with no
+/// other, such as an announcement's, where reading starts as the page comes.
+enum class Failure { Marked, AsHeading };
+Element failed_state(const ViewContext& ctx, ApiErrorClass error, Action retry, Failure shown = Failure::Marked);
 /// A record that could not be had for a reason worth trying again, where any other means that it is not there.
 bool worth_retrying(ApiErrorClass error);
 Element loading_rows(std::size_t count, float height, float radius = 16);
