@@ -1,3 +1,5 @@
+#include <set>
+
 #include "flows/order_form_flow.h"
 #include "zr_ui/palette.h"
 
@@ -162,6 +164,36 @@ TEST_F(ShortWindow, DownGoesFromCardToCardKeepingEachInSightBelowTheTopBar) {
     EXPECT_NO_THROW(ui().find("back")) << section << ": Enter opens the card in focus";
     ui().key("Escape");
   }
+}
+
+TEST_F(ShortWindow, TheArrowsOnTheCustomersChipsGoFromChipToChipKeepingEachInSightBelowTheTopBar) {
+  start_signed_in();
+  ui().key("Ctrl+2");
+  const std::string city = t("customers.filters.city");
+  for (int tabs = 0; tabs < 40 && !(ui().focused() && ui().focused()->name == city); ++tabs) ui().key("Tab");
+  ASSERT_TRUE(ui().focused() && ui().focused()->name == city);
+  const float top = ui().find("notifications-bell").rect.center().y + 32;
+  const std::set<std::string> chips{city, t("customers.filters.state"), t("customers.filters.button")};
+  // The sort is a pick list, which Up and Down choose from, as the lists of the system do.
+  const auto is_chip = [&](const zr_gui::testing::Seen& seen) {
+    return chips.contains(seen.name) || seen.role == zr_gui::Role::PickList;
+  };
+  std::set<std::string> reached{city};
+  for (const char* key : {"Down",  "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Right", "Right",
+                          "Right", "Up",   "Up",   "Up",   "Left", "Left", "Left", "Left",  "Down",  "Up"}) {
+    const auto before = ui().focused();
+    ui().key(key);
+    const auto focused = ui().focused();
+    ASSERT_TRUE(focused) << key << " from " << before->name;
+    if (focused->role == zr_gui::Role::PickList && std::string_view(key) != "Left" && std::string_view(key) != "Right")
+      continue;
+    EXPECT_TRUE(is_chip(*focused)) << key << " from " << before->name << " to " << focused->name;
+    EXPECT_TRUE(focused->ringed) << key << ": " << focused->name;
+    EXPECT_TRUE(in_sight(*focused, twice_the_scale) && focused->rect.y >= top)
+        << key << " from " << before->name << ": " << described(*focused);
+    reached.insert(focused->name);
+  }
+  EXPECT_TRUE(reached.contains(t("customers.filters.button"))) << testing::PrintToString(reached);
 }
 
 TEST_F(ShortWindow, TheReportTableReachesEveryColumnAndSortByKeysAndRingsItsRowWhole) {

@@ -178,6 +178,10 @@ class Scene {
   /// Arrows on a card of a grid, or on what is within it: the card beside, above or below it takes the focus. In a list
   /// of one column, Up and Down take it to the card above or below.
   bool move_in_grid(const Box& from, Key key);
+  /// Arrows on a control of a group, such as the filter chips over a list: Left and Right take the focus to the one
+  /// before or after it, Up and Down to the nearest on the line above or below; past the first or the last, and with
+  /// no line there, it stays, rather than the page scroll it away.
+  bool move_in_controls(const Box& from, Key key);
   /// Enter or Space on a tab: one not yet chosen is chosen; on the chosen one, the focus goes on into what the tab
   /// shows, past the rest of its bar, since choosing it again would change nothing that could be seen or heard.
   void enter_tab(const Box& tab);

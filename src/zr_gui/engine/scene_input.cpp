@@ -544,6 +544,40 @@ bool Scene::move_in_grid(const Box& from, Key key) {
   return true;
 }
 
+bool Scene::move_in_controls(const Box& from, Key key) {
+  const Trail trail = trail_to(from.identity);
+  const auto group = std::find_if(std::next(trail.rbegin()), trail.rend(),
+                                  [](const Box* box) { return box->node().role == Role::Group; });
+  if (group == trail.rend()) return false;
+  const auto is_stop = [](const Box& box) { return box.node().takes_focus() && !box.node().skips_focus; };
+  Trail members;
+  collect_boxes(**group, is_stop, members);
+  const auto at = std::ranges::find(members, from.identity, &Box::identity);
+  if (at == members.end()) return false;
+  const Box* next = nullptr;
+  if (key == Key::Left || key == Key::Right) {
+    if (key == Key::Right ? at + 1 != members.end() : at != members.begin())
+      next = *(key == Key::Right ? at + 1 : at - 1);
+  } else {
+    // The nearest on the nearest line above or below, as between the cards of a grid.
+    const Rect here = from.rect;
+    const bool down = key == Key::Down;
+    const auto distance = [&](const Box* box) { return std::abs(box->rect.center().x - here.center().x); };
+    for (const Box* other : members) {
+      const float line = other->rect.y;
+      if (down ? line <= here.y : line >= here.y) continue;
+      if (!next || (down ? line < next->rect.y : line > next->rect.y) ||
+          (line == next->rect.y && distance(other) < distance(next)))
+        next = other;
+    }
+  }
+  if (next) {
+    focus(next->identity, true);
+    reveal(next->identity);
+  }
+  return true;
+}
+
 void Scene::enter_tab(const Box& tab) {
   if (!tab.node().checked && !tab.node().is_disabled()) return activate(tab);
   const Trail bar = group_of(trail_to(tab.identity));
@@ -774,13 +808,15 @@ bool Scene::key(const KeyPress& press, Instant at) {
       if (box && is_grouped(box->node()) && !box->node().is_field())
         return move_in_group(*box, press.key == Key::Right);
       if (!box || box->node().is_field()) return false;
-      return move_in_grid(*box, press.key) || scroll_across(*box, press.key == Key::Right);
+      return move_in_grid(*box, press.key) || move_in_controls(*box, press.key) ||
+             scroll_across(*box, press.key == Key::Right);
     case Key::Up:
     case Key::Down:
       if (menu_) return move_focus(press.key == Key::Up), true;
       if (box && box->node().role == Role::Radio) return move_in_group(*box, press.key == Key::Down);
       if (box && box->node().role == Role::TableRow && move_in_table(*box, press.key == Key::Down)) return true;
-      if (box && !box->node().is_field() && move_in_grid(*box, press.key)) return true;
+      if (box && !box->node().is_field() && (move_in_grid(*box, press.key) || move_in_controls(*box, press.key)))
+        return true;
       return scroll_by_key(press.key);
     case Key::Home:
     case Key::End:

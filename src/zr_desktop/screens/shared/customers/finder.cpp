@@ -114,7 +114,8 @@ Element controls(const Finder& finder, const ViewContext& ctx, const Send<Messag
   return wrap(places::pills(finder.filter, ctx, send.to<places::Message>()))
       .push(counted_chip(Icon::Sliders, ctx.t("customers.filters.button"), groups, send(OpenFilters{})))
       .spacing(8)
-      .center_y();
+      .center_y()
+      .role(Role::Group);
 }
 
 Element overlay(const Finder& finder, const ViewContext& ctx, const Send<Message>& send) {
