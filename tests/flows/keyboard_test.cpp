@@ -1,5 +1,7 @@
 #include "flows/order_form_flow.h"
 
+#include <regex>
+
 namespace zr_test {
 namespace {
 
@@ -119,6 +121,48 @@ TEST_F(Keyboard, PagingKeysInAListMoveTheFocusAlongItsRowsRatherThanLoseIt) {
         }
       }
       EXPECT_EQ(ui().focused()->name, first) << section << " at " << width << ": Home goes back to the first row";
+    }
+  }
+}
+
+// A long list holds the rows loaded so far; End, Ctrl+End and Page Down pressed on go on to its true last row, loading
+// what it needs, and a table tells a screen reader of all its rows from the start.
+TEST_F(Keyboard, EndAndPageDownInALongListGoToItsTrueLastRow) {
+  using zr_gui::Role;
+  const std::regex more_to_load("(^|\\n)[0-9.]+ de [0-9.]+\\n");
+  for (const auto& [width, role] : {std::pair{1280.0f, Role::TableRow}, std::pair{360.0f, Role::ListItem}}) {
+    ui().resize({width, 800});
+    for (const auto* section : {"Ctrl+4", "Ctrl+2", "Ctrl+3"}) {
+      for (const auto* keys : {"End", "Ctrl+End", "PgDown"}) {
+        const std::string where = fmt::format("{} at {}, {}", section, width, keys);
+        ui().key(section);
+        ui().key("Ctrl+F");
+        while (ui().focused() && ui().focused()->role != role) ui().key("Tab");
+        ASSERT_TRUE(ui().focused()) << where;
+        const auto told = ui().tables();
+        for (int presses = 0; presses < (keys == std::string_view("PgDown") ? 400 : 1); ++presses) {
+          ui().key(keys);
+          ui().settle();
+          if (!std::regex_search(ui().screen_text(), more_to_load) && ui().focused() &&
+              ui().focused()->name == ui().rows().back().name)
+            break;
+        }
+        const auto focused = ui().focused();
+        ASSERT_TRUE(focused && focused->role == role) << where;
+        EXPECT_FALSE(std::regex_search(ui().screen_text(), more_to_load)) << where << ": all is loaded";
+        EXPECT_EQ(focused->name, ui().rows().back().name) << where;
+        EXPECT_TRUE(focused->ringed) << where;
+        EXPECT_TRUE(focused->rect.y >= 0 && focused->rect.bottom() <= 800) << where << ": " << focused->rect.y;
+        if (role != Role::TableRow) continue;
+        const auto tables = ui().tables();
+        ASSERT_FALSE(told.empty() || tables.empty()) << where;
+        EXPECT_EQ(told.front().rows, tables.front().rows) << where << ": the count told from the start is the true one";
+        const auto& last = tables.front().cells.back();
+        const auto words = std::ranges::find_if(last, [](const std::string& cell) { return !cell.empty(); });
+        ASSERT_NE(words, last.end()) << where << ": the last row is built";
+        EXPECT_THAT(focused->name, testing::HasSubstr(*words)) << where;
+        ui().key("Home");
+      }
     }
   }
 }

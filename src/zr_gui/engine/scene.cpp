@@ -115,6 +115,7 @@ void Scene::show(Element view, Size window) {
   }
   arrive_at_page(restore_focus());
   if (gone && !focused_ && !heading_read()) remember_beside(before, gone, gone_by_keyboard);
+  if (seeking_end_) go_on_to_the_end();
   if (const Box* pressed = find(std::exchange(activated_, 0));
       pressed && pressed->identity == focused_ && name_of(pressed->node()) != activated_name_) {
     const Box* page = nullptr;
@@ -503,6 +504,7 @@ void Scene::drag_thumb(Point position) {
 
 void Scene::wheel(Point position, Point distance) {
   follows_landed_ = false;
+  seeking_end_ = 0;
   pointer_ = position;
   for (const Box* area : hits_at(position)) {
     if (area->node().kind != Kind::Scroll) continue;

@@ -172,6 +172,10 @@ class Scene {
   /// focus goes with them to the row now where it was, or to the first or last in sight, rather than stay on a row
   /// scrolled away.
   bool page_in_list(const Box& from, Key key);
+  /// After End in a windowed list that holds only the rows loaded so far: as each view comes with more of them, its
+  /// last row is brought into sight, which has the program load the next, and takes the focus, until the true last
+  /// row has it or the user does anything else.
+  void go_on_to_the_end();
   /// Left and Right beside a field: the area that scrolls across and holds it, or what is shaded with it, scrolls by a
   /// line, as the figures of a row whose name stays where it is.
   bool scroll_across(const Box& from, bool right);
@@ -248,6 +252,8 @@ class Scene {
   };
   std::optional<Beside> beside_;
   std::optional<ThumbDrag> drag_;
+  /// The windowed list whose true last row End goes on to as its rows load.
+  Identity seeking_end_ = 0;
   std::string typed_;
   Identity typed_into_ = 0;
   Instant typed_at_{};

@@ -139,6 +139,7 @@ void Scene::pointer_moved(std::optional<Point> position) {
 
 void Scene::pointer_pressed(Point position, Button button, bool double_click) {
   keys_last_ = false;
+  seeking_end_ = 0;
   follows_landed_ = false;
   pointer_ = position;
   changed_ = true;
@@ -481,9 +482,44 @@ bool Scene::page_in_list(const Box& from, Key key) {
     else if (!seen.empty())
       next = forwards ? seen.back() : seen.front();
   }
-  focus(next->identity, true);
-  reveal(next->identity);
+  const Identity chosen = next->identity;
+  focus(chosen, true);
+  reveal(chosen);
+  if (key == Key::End) {
+    const Trail now = trail_to(chosen);
+    const auto windowed =
+        std::find_if(now.rbegin(), now.rend(), [](const Box* box) { return box->node().kind == Kind::Windowed; });
+    if (windowed != now.rend()) {
+      const Extras& extras = (*windowed)->node().extras();
+      if (extras.rows_in_all > extras.row_count) seeking_end_ = (*windowed)->identity;
+    }
+  }
   return true;
+}
+
+void Scene::go_on_to_the_end() {
+  const Box* list = find(seeking_end_);
+  if (!list || list->node().extras().row_count == 0) {
+    seeking_end_ = 0;
+    return;
+  }
+  const Identity identity = seeking_end_;
+  const std::size_t loaded = list->node().extras().row_count, in_all = list->node().extras().rows_in_all;
+  reveal_row(identity, loaded - 1);
+  if (loaded >= in_all) seeking_end_ = 0;
+  list = find(identity);
+  if (!list) return;
+  Trail rows;
+  collect_boxes(
+      *list,
+      [](const Box& box) {
+        const Role role = box.node().role;
+        return (role == Role::TableRow || role == Role::ListItem) && box.node().takes_focus();
+      },
+      rows);
+  if (rows.empty()) return;
+  focus(rows.back()->identity, true);
+  reveal(rows.back()->identity);
 }
 
 bool Scene::move_in_grid(const Box& from, Key key) {
@@ -774,11 +810,16 @@ bool Scene::move_to_region(bool backwards) {
 bool Scene::key(const KeyPress& press, Instant at) {
   keys_last_ = true;
   follows_landed_ = false;
+  seeking_end_ = 0;
   if (press.key == Key::Tab && press.ctrl && !press.alt && !press.meta) return switch_tab(press.shift);
   if (press.key == Key::F6 && !press.ctrl && !press.alt && !press.meta) return move_to_region(press.shift);
   if (toggles_list(press) && toggle_list()) return true;
-  if (press.ctrl || press.alt || press.meta) return false;
   const Box* box = find(focused_);
+  const bool on_row = box && (box->node().role == Role::TableRow || box->node().role == Role::ListItem);
+  // As in the tables of the system, Ctrl+Home and Ctrl+End on a row go to the first row and to the last.
+  if (press.ctrl && !press.alt && !press.meta && on_row && (press.key == Key::Home || press.key == Key::End))
+    return page_in_list(*box, press.key);
+  if (press.ctrl || press.alt || press.meta) return false;
   if (box && box->node().role == Role::Tab && (press.key == Key::Enter || press.text == " "))
     return enter_tab(*box), true;
   if (box && shows_focus_ring(*box) && (press.key == Key::Enter || press.text == " ")) return activate(*box), true;
@@ -827,9 +868,7 @@ bool Scene::key(const KeyPress& press, Instant at) {
       [[fallthrough]];
     case Key::PageUp:
     case Key::PageDown:
-      if (box && (box->node().role == Role::TableRow || box->node().role == Role::ListItem) &&
-          page_in_list(*box, press.key))
-        return true;
+      if (on_row && page_in_list(*box, press.key)) return true;
       return scroll_by_key(press.key);
     case Key::Character: return menu_ && move_in_menu(press, at);
     default: return false;
