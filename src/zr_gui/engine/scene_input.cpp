@@ -522,6 +522,31 @@ void Scene::go_on_to_the_end() {
   reveal(rows.back()->identity);
 }
 
+namespace {
+
+/// Of boxes laid out in lines, in reading order: the one before or after this one for Left and Right, and for Up and
+/// Down the nearest on the nearest line above or below; none past the first, the last or the outer lines.
+const Box* beside_in_lines(const Trail& boxes, Trail::const_iterator at, Key key) {
+  if (key == Key::Left || key == Key::Right) {
+    if (key == Key::Right ? at + 1 == boxes.end() : at == boxes.begin()) return nullptr;
+    return *(key == Key::Right ? at + 1 : at - 1);
+  }
+  const Rect here = (*at)->rect;
+  const bool down = key == Key::Down;
+  const auto distance = [&](const Box* box) { return std::abs(box->rect.center().x - here.center().x); };
+  const Box* next = nullptr;
+  for (const Box* other : boxes) {
+    const float line = other->rect.y;
+    if (down ? line <= here.y : line >= here.y) continue;
+    if (!next || (down ? line < next->rect.y : line > next->rect.y) ||
+        (line == next->rect.y && distance(other) < distance(next)))
+      next = other;
+  }
+  return next;
+}
+
+}  // namespace
+
 bool Scene::move_in_grid(const Box& from, Key key) {
   const Trail trail = trail_to(from.identity);
   const auto item =
@@ -557,22 +582,7 @@ bool Scene::move_in_grid(const Box& from, Key key) {
     reveal(beyond);
     return true;
   }
-  const Box* next = nullptr;
-  if (key == Key::Left || key == Key::Right) {
-    if (key == Key::Right ? at + 1 != items.end() : at != items.begin()) next = *(key == Key::Right ? at + 1 : at - 1);
-  } else {
-    // The nearest card in the nearest row above or below.
-    const Rect here = (*at)->rect;
-    const bool down = key == Key::Down;
-    for (const Box* other : items) {
-      const float row = other->rect.y;
-      if (down ? row <= here.y : row >= here.y) continue;
-      const auto distance = [&](const Box* box) { return std::abs(box->rect.center().x - here.center().x); };
-      if (!next || (down ? row < next->rect.y : row > next->rect.y) ||
-          (row == next->rect.y && distance(other) < distance(next)))
-        next = other;
-    }
-  }
+  const Box* next = beside_in_lines(items, at, key);
   // Past the cards built so far, the grid scrolls on, and builds those that come into sight for the next key.
   if (!next) return false;
   focus(next->identity, true);
@@ -590,24 +600,7 @@ bool Scene::move_in_controls(const Box& from, Key key) {
   collect_boxes(**group, is_stop, members);
   const auto at = std::ranges::find(members, from.identity, &Box::identity);
   if (at == members.end()) return false;
-  const Box* next = nullptr;
-  if (key == Key::Left || key == Key::Right) {
-    if (key == Key::Right ? at + 1 != members.end() : at != members.begin())
-      next = *(key == Key::Right ? at + 1 : at - 1);
-  } else {
-    // The nearest on the nearest line above or below, as between the cards of a grid.
-    const Rect here = from.rect;
-    const bool down = key == Key::Down;
-    const auto distance = [&](const Box* box) { return std::abs(box->rect.center().x - here.center().x); };
-    for (const Box* other : members) {
-      const float line = other->rect.y;
-      if (down ? line <= here.y : line >= here.y) continue;
-      if (!next || (down ? line < next->rect.y : line > next->rect.y) ||
-          (line == next->rect.y && distance(other) < distance(next)))
-        next = other;
-    }
-  }
-  if (next) {
+  if (const Box* next = beside_in_lines(members, at, key)) {
     focus(next->identity, true);
     reveal(next->identity);
   }
