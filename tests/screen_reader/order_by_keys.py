@@ -688,7 +688,8 @@ def hear_chosen_states():
     check_heard(said, f"table with {whole} rows", f"the customers' table by all its {whole} rows")
     said = said_mark()
     check(tab_to("Clientes", backwards=True), "Shift+Tab reaches the customers' section in the sidebar")
-    check_heard(said, "Clientes check box checked", "the section in the sidebar as the one chosen")
+    check_heard(said, "Clientes link", "the section in the sidebar as a link")
+    check_heard(said, "Seção atual", "the section in the sidebar as the one shown")
 
     tab_to("Buscar por nome")
     said = said_mark()
@@ -737,7 +738,7 @@ def hear_chosen_states():
     check_heard(said, "Relatórios heading", "the page's heading after F6 from the top bar")
     said = said_mark()
     key("F6")
-    check_heard(said, "Painel check box", "the sidebar's first section after F6 from the page")
+    check_heard(said, "Painel link", "the sidebar's first section after F6 from the page")
     said = said_mark()
     key("shift+Tab")
     check_heard(said, "Fechar a janela push button", "the title bar's close button by Tab")
