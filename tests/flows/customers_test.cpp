@@ -478,14 +478,12 @@ TEST_F(Customers, AFieldsMenuCutsCopiesAndPastesInTheUsersLanguageAndTheme) {
   }
 }
 
-TEST_F(Customers, TheOfficesWordsAreToldAsItsOwnInAnotherLanguage) {
+TEST_F(Customers, TheOfficesWordsStandAsItWroteThemInEveryLanguage) {
   const std::string reason = "A inscrição estadual está suspensa.";
   for (const char* language : {"en", "es"}) {
     prefer([&](auto& preferences) { preferences.language = language; });
     open_list();
-    const std::string refused = t("customerProposals.refusal.refused_by_office");
-    EXPECT_NOT_SHOWS(refused + " " + reason);
-    EXPECT_SHOWS(refused + " " + t("common.officeWords", {{"text", reason}}));
+    EXPECT_SHOWS(t("customerProposals.refusal.refused_by_office") + " " + reason);
   }
 }
 
@@ -602,12 +600,11 @@ TEST_F(Customers, ThePickerPagesThroughSellableCustomersAndAnyEditOfTheSearchAsk
 TEST(CustomerTexts, ARefusalIsToldByItsCodeItsReasonOrBoth) {
   const zr_desktop::i18n::Translations t(zr_core::Language::En);
   using Text = std::optional<std::string>;
-  const std::tuple<Text, Text, Text> cases[] = {
-      {"sankhya_refused", "No limit.", "Refused in processing: In the office's words: “No limit.”"},
-      {"refused_by_office", "  ", "Refused by the office."},
-      {"invalid_tax_id", "Bad digits.", "Invalid CNPJ."},
-      {"unheard_of", "Bad digits.", "In the office's words: “Bad digits.”"},
-      {"unheard_of", {}, {}}};
+  const std::tuple<Text, Text, Text> cases[] = {{"sankhya_refused", "No limit.", "Refused in processing: No limit."},
+                                                {"refused_by_office", "  ", "Refused by the office."},
+                                                {"invalid_tax_id", "Bad digits.", "Invalid CNPJ."},
+                                                {"unheard_of", "Bad digits.", "Bad digits."},
+                                                {"unheard_of", {}, {}}};
   for (const auto& [code, reason, told] : cases)
     EXPECT_EQ(customers::proposal_refusal_text(t, {.rejection_code = code, .rejected_reason = reason}), told) << *code;
 }

@@ -85,7 +85,7 @@ Element refusal_notice(const OrderDetail& detail, const Translations& t) {
   const auto& reason = detail.context.rejection_reason;
   if (detail.order.status != "rejected" || !reason) return {};
   const auto known = t.lookup("orders.rejection." + *reason);
-  return note_card(t("orders.detail.refusal"), known ? std::string(*known) : office_words(t, *reason));
+  return note_card(t("orders.detail.refusal"), known ? std::string(*known) : *reason);
 }
 
 std::string copy_text(const zr_api::Order& order, const Translations& t) {

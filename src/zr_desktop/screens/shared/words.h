@@ -28,9 +28,4 @@ inline std::string breakable_address(std::string_view address) {
   return zr_base::text::replace_all(zr_base::text::replace_all(address, "@", "@\u200b"), ".", "\u200b.");
 }
 
-/// A text that the office wrote, in its language, framed in another language as the office's own words.
-inline std::string office_words(const i18n::Translations& t, std::string_view text) {
-  return t("common.officeWords", {{"text", text}});
-}
-
 }  // namespace zr_desktop

@@ -47,9 +47,9 @@ std::optional<std::string> refusal_text(const i18n::Translations& t, const std::
 std::optional<std::string> proposal_refusal_text(const i18n::Translations& t, const zr_api::Proposal& proposal) {
   const auto named = refusal_text(t, proposal.rejection_code);
   if (!proposal.rejected_reason || is_blank(*proposal.rejected_reason)) return named;
-  if (!named) return office_words(t, *proposal.rejected_reason);
+  if (!named) return *proposal.rejected_reason;
   const bool explained = proposal.rejection_code == "sankhya_refused" || proposal.rejection_code == "refused_by_office";
-  return explained ? *named + " " + office_words(t, *proposal.rejected_reason) : *named;
+  return explained ? *named + " " + *proposal.rejected_reason : *named;
 }
 
 std::string day_month_year(std::string_view date) {
