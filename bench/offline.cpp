@@ -741,13 +741,23 @@ void chosen_customers_at_sizes(benchmark::State& state, const char* what, const 
 /// Words with a filter chosen, asked again (its count kept), or typed anew.
 void words_chosen_at_sizes(benchmark::State& state, const char* search, const char* what,
                            const zr_api::CustomersFilter& filter, Counts counts) {
-  at_three_sizes(
-      state, fmt::format("customers \"{}\" of {}{}", search, what, counted(search, counts)), customers_floor,
-      [&](Connection& connection) {
-        must(
-            zr_store::queries::search_customers(connection, {.search = search, .filters = filter, .limit = page_size}));
-      },
-      counts);
+  const auto searched = [=](std::uint32_t rows) {
+    return [=](Connection& connection) {
+      must(zr_store::queries::search_customers(connection, {.search = search, .filters = filter, .limit = rows}));
+    };
+  };
+  // As a typed search is judged: where the large set fills only part of a page, thirty times with a page of that part.
+  std::uint32_t at_large = 0;
+  must(must(open_keyed(sized().paths[0])).run([&](Connection& connection) -> zr_store::Stored<> {
+    at_large = static_cast<std::uint32_t>(
+        must(zr_store::queries::search_customers(connection, {.search = search, .filters = filter, .limit = page_size}))
+            .items.size());
+    return {};
+  }));
+  std::optional<AsLargePage> as_large_page;
+  if (at_large > 0 && at_large < page_size) as_large_page = AsLargePage{at_large, searched(at_large)};
+  at_three_sizes(state, fmt::format("customers \"{}\" of {}{}", search, what, counted(search, counts)), customers_floor,
+                 searched(page_size), counts, as_large_page);
 }
 
 const zr_api::CustomersFilter bought_this_month{.purchases = {zr_core::CustomerLegend::Month}};

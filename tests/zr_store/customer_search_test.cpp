@@ -655,14 +655,17 @@ TEST(CustomerSearch, AChosenRecencyOrThreeWordsCountedFromTheSetsAreWhatReadingE
   hold(store);
   forget_held(store);
   expect_the_same(store, asked);
-  // Held as they are, three words and more are tested by the keys held in memory.
+  // Held as they are, three words and more are tested by the keys held in memory, and a recency alone or with words is
+  // counted and paged there by the days of the last orders.
   hold(store);
   execute(store, "delete from customers_found");
-  std::vector<zr_api::CustomersQuery> of_three_words;
-  std::ranges::copy_if(asked, std::back_inserter(of_three_words), [](const zr_api::CustomersQuery& query) {
-    return std::ranges::count(query.search.value_or(""), ' ') >= 2;
-  });
-  expect_the_same(store, of_three_words);
+  expect_the_same(store, asked);
+  // Pages far on, and in each sort, where a recency finds few or many.
+  for (const auto& purchases : chosen)
+    for (const auto sort : zr_base::enum_values<CustomerSort>())
+      for (const std::uint32_t offset : {0u, 49u, 150u, 400u})
+        expect_the_same(store, {{std::nullopt, {.purchases = purchases, .sort = sort}, "2024-05-20", 20, offset},
+                                {"jose", {.purchases = purchases, .sort = sort}, "2024-05-20", 20, offset}});
   // Those found are many, and every window finds some.
   EXPECT_GT(found_by_search(store, {.filters = {.purchases = {CustomerLegend::None}}, .today = "2024-05-20"}).total,
             100u);

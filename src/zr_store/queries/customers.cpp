@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <any>
+#include <functional>
 #include <span>
 
 #include <fmt/format.h>
@@ -724,7 +725,9 @@ struct FoundHeld {
   std::vector<SearchMatch> kinds;
 };
 
-FoundHeld find_held(const HeldCustomers& held, const Typed& as) {
+/// Where `within` is given, only those that it holds are found.
+FoundHeld find_held(const HeldCustomers& held, const Typed& as,
+                    const std::function<bool(HeldCustomers::Entry)>& within = {}) {
   std::vector<std::pair<SearchMatch, std::vector<HeldCustomers::Entry>>> lists;
   lists.emplace_back(SearchMatch::Name, held.names_holding(as.key));
   if (as.code) {
@@ -737,6 +740,7 @@ FoundHeld find_held(const HeldCustomers& held, const Typed& as) {
   if (as.state) lists.emplace_back(SearchMatch::State, held.in_state(*as.state));
   FoundHeld found;
   for (auto& [kind, entries] : lists) {
+    if (within) std::erase_if(entries, [&](HeldCustomers::Entry entry) { return !within(entry); });
     if (entries.empty()) continue;
     found.kinds.push_back(kind);
     if (found.entries.empty()) {
@@ -908,6 +912,92 @@ Stored<std::optional<zr_api::CustomerPage>> search_held(Connection& connection, 
   return page;
 }
 
+/// The length of a day as the filter of recency compares it, "YYYY-MM-DD".
+constexpr std::size_t day_length = 10;
+
+/// A chosen recency of purchases, with a typed text or none and nothing else chosen, answered from the customers held
+/// in memory, where those of each day of a last order lie together in the order of the latest orders: the count is the
+/// length of the spans of the chosen days, at the cost of the days, and the page walks the sort's order testing each
+/// customer's place in them, or where they are few, is sorted out of them. A typed text is found as with nothing
+/// chosen, and only those within the spans are kept. None where the customers are not held as they are now, their days
+/// are not held, a window is bounded by what is not a day, or the typed key is empty. Counted from the store's sets,
+/// every day's set of a window was read and joined: its cost grew with the customers found.
+Stored<std::optional<zr_api::CustomerPage>> search_held_by_days(Connection& connection,
+                                                                const zr_api::CustomersQuery& query,
+                                                                const std::vector<DaysBought>& windows) {
+  const auto typed = search_text(query.search);
+  const auto as = typed ? std::optional(typed_as(*typed)) : std::nullopt;
+  if (as && as->key.empty()) return std::nullopt;
+  for (const auto& [from, until] : windows)
+    if ((from && from->size() != day_length) || (until && until->size() != day_length)) return std::nullopt;
+  std::optional<zr_api::CustomerPage> page;
+  ZR_TRY(reading_at_once(connection, [&]() -> Stored<> {
+    const auto held = ZR_TRY(current_held<HeldCustomers>(connection, customers_table, held_customers));
+    if (!held || !held->whole()) return {};
+    std::vector<HeldCustomers::Span> spans;
+    for (const auto& [from, until] : windows) {
+      const auto span = held->ordered_between(from, until);
+      if (!span) return {};
+      if (span->first < span->second) spans.push_back(*span);
+    }
+    // Windows that overlap are one span, so that no customer is counted twice.
+    std::ranges::sort(spans);
+    std::vector<HeldCustomers::Span> joined;
+    for (const auto& span : spans) {
+      if (!joined.empty() && span.first <= joined.back().second)
+        joined.back().second = std::max(joined.back().second, span.second);
+      else
+        joined.push_back(span);
+    }
+    const auto sort = query.filters.sort;
+    const auto& latest = held->order(CustomerSort::Recent);
+    const auto rows_of_page = std::uint64_t{query.offset} + query.limit;
+    page = zr_api::CustomerPage{.limit = query.limit, .offset = query.offset};
+    std::vector<HeldCustomers::Entry> entries;
+    if (as) {
+      const auto& places = held->places(CustomerSort::Recent);
+      const auto found = find_held(*held, *as, [&](HeldCustomers::Entry entry) {
+        return std::ranges::any_of(joined, [&](const HeldCustomers::Span& span) {
+          return places[entry] >= span.first && places[entry] < span.second;
+        });
+      });
+      page->total = page_total(static_cast<std::int64_t>(found.entries.size()));
+      page->matched_by = found.kinds;
+      entries = page_entries(held->places(sort), found, query);
+    } else {
+      std::int64_t found = 0;
+      for (const auto& [first, end] : joined) found += end - first;
+      page->total = page_total(found);
+      std::optional<std::vector<HeldCustomers::Entry>> first;
+      if (sort == CustomerSort::Recent) {
+        // In the spans' own order.
+        std::vector<HeldCustomers::Entry> in_spans;
+        for (const auto& [first_place, end] : joined)
+          for (auto place = first_place; place < end && in_spans.size() < rows_of_page; ++place)
+            in_spans.push_back(latest[place]);
+        first = std::move(in_spans);
+      } else if (walks_held(found, held->size(), rows_of_page)) {
+        const auto evenly = rows_of_page * held->size() / static_cast<std::uint64_t>(found);
+        first = held->first_ordered_within(sort, joined, rows_of_page, walked_beyond_even * evenly);
+      }
+      if (first) {
+        entries = slice(*first, query.offset, query.limit);
+      } else {
+        FoundHeld all;
+        for (const auto& [first_place, end] : joined)
+          for (auto place = first_place; place < end; ++place) all.entries.push_back(latest[place]);
+        entries = page_entries(held->places(sort), all, query);
+      }
+    }
+    std::vector<std::int64_t> rows;
+    rows.reserve(entries.size());
+    for (const auto entry : entries) rows.push_back(held->row(entry));
+    page->items = ZR_TRY(customers_at(connection, rows));
+    return {};
+  }));
+  return page;
+}
+
 }  // namespace
 
 Stored<std::optional<Held<HeldCustomers>>> customers_to_hold(Connection& reader) {
@@ -950,6 +1040,10 @@ Stored<zr_api::CustomerPage> search_customers(Connection& connection, const zr_a
     }
     return {};
   };
+  // A chosen recency alone, or with words, is counted and paged among the customers held in memory.
+  if (const auto& filter = query.filters; filter.states.empty() && filter.cities.empty() && filter.bills.empty())
+    if (const auto windows = days_bought(query); !windows.empty())
+      if (auto page = ZR_TRY(search_held_by_days(connection, query, windows))) return std::move(*page);
   if (Values none; typed && where_clause(query, {}, none) == active_customer) {
     // Held in memory, what was asked again walks the sort's order, or finds the few that the count says it finds; the
     // count is kept where finding them again would cost more than the keeping. A tax id is found there at the cost of

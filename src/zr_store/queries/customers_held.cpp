@@ -60,13 +60,30 @@ Stored<HeldCustomers> HeldCustomers::read(Connection& connection) {
       }
       continue;
     }
+    // The order of the latest orders brings each customer's day with it, from the same index: those of a day lie
+    // together there, so that a chosen recency is a span of it, counted at the cost of its days.
+    const bool with_days = sort == zr_api::CustomerSort::Recent;
+    if (with_days) held.days_.emplace();
     ZR_TRY(connection.execute(
-        fmt::format("select rowid from sk_customers where {} order by {}", active_customer, customers_in_order(sort)),
+        fmt::format("select rowid{} from sk_customers where {} order by {}",
+                    with_days ? ", substr(coalesce(ultimo_pedido_em, ''), 1, 10), typeof(ultimo_pedido_em) in "
+                                "('text', 'null')"
+                              : "",
+                    active_customer, customers_in_order(sort)),
         {}, [&](Row& row) {
-          if (const auto entry = held.entry_of(row.integer(0))) {
-            places[*entry] = static_cast<std::uint32_t>(order.size());
-            order.push_back(*entry);
+          const auto entry = held.entry_of(row.integer(0));
+          if (!entry) return;
+          // Taken as bytes: a text that is not UTF-8 fails the page that reads it, not the holding.
+          if (with_days && held.days_) {
+            auto day = row.value(1);
+            auto* bytes = std::get_if<std::string>(&day);
+            if (row.integer(2) == 0 || !bytes)
+              held.days_.reset();
+            else if (held.days_->empty() || held.days_->back().first != *bytes)
+              held.days_->emplace_back(std::move(*bytes), static_cast<std::uint32_t>(order.size()));
           }
+          places[*entry] = static_cast<std::uint32_t>(order.size());
+          order.push_back(*entry);
         }));
   }
 
@@ -245,6 +262,37 @@ std::vector<HeldCustomers::Entry> HeldCustomers::in_order(zr_api::CustomerSort s
   return ordered;
 }
 
+std::optional<HeldCustomers::Span> HeldCustomers::ordered_between(const std::optional<std::string>& from,
+                                                                  const std::optional<std::string>& until) const {
+  if (!days_) return std::nullopt;
+  // The days come latest first: those before `until` follow those from it, and those before `from` follow those from
+  // it.
+  const auto& days = *days_;
+  const auto place_of = [&](const auto day) {
+    return day == days.end() ? static_cast<std::uint32_t>(size()) : day->second;
+  };
+  const auto first =
+      until ? std::ranges::partition_point(days, [&](const auto& day) { return day.first >= *until; }) : days.begin();
+  const auto end =
+      from ? std::ranges::partition_point(days, [&](const auto& day) { return day.first >= *from; }) : days.end();
+  if (first >= end) return Span{0, 0};
+  return Span{place_of(first), place_of(end)};
+}
+
+std::optional<std::vector<HeldCustomers::Entry>> HeldCustomers::first_ordered_within(zr_api::CustomerSort sort,
+                                                                                     std::span<const Span> spans,
+                                                                                     std::size_t count,
+                                                                                     std::size_t most_tested) const {
+  const auto& places = places_.at(static_cast<std::size_t>(zr_api::CustomerSort::Recent));
+  return first_where(
+      orders_.at(static_cast<std::size_t>(sort)),
+      [&](Entry entry) {
+        const auto place = places[entry];
+        return std::ranges::any_of(spans, [&](const Span& span) { return place >= span.first && place < span.second; });
+      },
+      count, most_tested);
+}
+
 std::optional<HeldCustomers::Entry> HeldCustomers::coded(std::int64_t code) const {
   const auto found = std::ranges::lower_bound(codes_, code, {}, &std::pair<std::int64_t, Entry>::first);
   if (found == codes_.end() || found->first != code) return std::nullopt;
@@ -268,6 +316,8 @@ std::size_t HeldCustomers::bytes() const {
   for (const auto& place : places_) held += place.capacity() * sizeof(std::uint32_t);
   for (const auto& order : orders_) held += order.capacity() * sizeof(Entry);
   held += (city_of_.capacity() + state_of_.capacity()) * sizeof(Entry);
+  if (days_)
+    for (const auto& [day, place] : *days_) held += sizeof(std::pair<std::string, std::uint32_t>) + day.capacity();
   return held;
 }
 

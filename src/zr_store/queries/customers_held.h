@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,6 +83,18 @@ class HeldCustomers {
   /// These entries (ascending) in the order of the sort.
   std::vector<Entry> in_order(zr_api::CustomerSort sort, const std::vector<Entry>& entries) const;
 
+  /// Places in the order of the latest orders, from the first to before the second.
+  using Span = std::pair<std::uint32_t, std::uint32_t>;
+  /// Where those whose last order, as the filter of recency compares it, is from `from` to before `until` (days of ten
+  /// characters, or where none, unbounded) lie in the order of the latest orders, which holds each day's together.
+  /// None where a last order is held that is of another kind than a text, which the days do not stand for.
+  std::optional<Span> ordered_between(const std::optional<std::string>& from,
+                                      const std::optional<std::string>& until) const;
+  /// The first `count` entries in the order of the sort whose place in the order of the latest orders is within one
+  /// of `spans`: none where it tested `most_tested` entries before it found them.
+  std::optional<std::vector<Entry>> first_ordered_within(zr_api::CustomerSort sort, std::span<const Span> spans,
+                                                         std::size_t count, std::size_t most_tested) const;
+
   /// What it holds in memory, in bytes.
   std::size_t bytes() const;
 
@@ -110,6 +123,9 @@ class HeldCustomers {
   std::array<std::vector<std::uint32_t>, 4> places_;
   /// The entries in each sort's order: what `places_` gives, turned around.
   std::array<std::vector<Entry>, 4> orders_;
+  /// Each day of a last order (its first ten characters, or the empty text where there is none), in the order of the
+  /// latest orders, with the place of its first customer there; none where a last order is of another kind.
+  std::optional<std::vector<std::pair<std::string, std::uint32_t>>> days_;
   bool whole_ = true;
   std::shared_ptr<std::vector<CustomerMark>> marks_;
 };
