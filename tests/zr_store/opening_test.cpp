@@ -46,7 +46,7 @@ TEST_F(Opening, ANewStoreIsEncryptedAndHasTheWholeSchema) {
   expect_only_an_encrypted_secret();
 
   const auto store = must(open_keyed(path));
-  EXPECT_THAT(column(store, "select count(*) from zr_migrations"), ElementsAre("57"));
+  EXPECT_THAT(column(store, "select count(*) from zr_migrations"), ElementsAre("58"));
   EXPECT_THAT(column(store, "select type || count(*) from sqlite_master where sql is not null group by type"),
               ElementsAre("index45", "table55", "trigger47", "view3"));
   for (const auto& table : pull::pull_tables()) {

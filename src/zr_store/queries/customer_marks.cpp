@@ -55,6 +55,12 @@ MarkKind pair_kind(CustomerTexts texts) {
                                            : MarkKind::CityPair;
 }
 
+MarkKind triple_kind(CustomerTexts texts) {
+  return texts == CustomerTexts::Names     ? MarkKind::NameTriple
+         : texts == CustomerTexts::Address ? MarkKind::AddressTriple
+                                           : MarkKind::CityTriple;
+}
+
 /// The row ids of each mark, gathered in ascending order of row id: of the words and pairs of words, by the texts that
 /// the held customers keep; of the states and places, by their own.
 using Gathered = std::unordered_map<std::string_view, std::vector<std::int64_t>>;
@@ -79,6 +85,15 @@ void put_pairs(std::vector<CustomerMark>& marks, MarkKind kind, Gathered&& gathe
     const auto blank = pair.find(' ');
     marks.push_back(
         {kind, fmt::format("{} {}", pair.substr(blank + 1), pair.substr(0, blank)), CustomerSet::kept_of(rows)});
+  }
+}
+
+/// The threes, gathered as they stand in the keys, kept as the second word, the third and the first.
+void put_triples(std::vector<CustomerMark>& marks, MarkKind kind, Gathered&& gathered) {
+  for (auto& [triple, rows] : gathered) {
+    const auto blank = triple.find(' ');
+    marks.push_back(
+        {kind, fmt::format("{} {}", triple.substr(blank + 1), triple.substr(0, blank)), CustomerSet::kept_of(rows)});
   }
 }
 
@@ -245,7 +260,7 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
   marks.push_back({MarkKind::Active, "", CustomerSet::kept_of(active)});
   // One kind of text at a time, so that only its row ids are gathered at once.
   for (const auto texts : {CustomerTexts::Names, CustomerTexts::Address, CustomerTexts::City}) {
-    Gathered words, pairs;
+    Gathered words, pairs, triples;
     for (HeldCustomers::Entry entry = 0; entry < held.size(); ++entry) {
       const auto row = held.row(entry);
       const auto in_key = words_of(texts == CustomerTexts::Names     ? held.name_key(entry)
@@ -253,15 +268,20 @@ Stored<std::vector<CustomerMark>> make_customer_marks(Connection& reader, const 
                                                                      : held.city_key(entry));
       for (std::size_t at = 0; at < in_key.size(); ++at) {
         gather(words, in_key[at], row);
+        const auto* end = in_key[at].data() + in_key[at].size();
         if (at > 0) {
           const auto* first = in_key[at - 1].data();
-          gather(pairs,
-                 std::string_view(first, static_cast<std::size_t>(in_key[at].data() + in_key[at].size() - first)), row);
+          gather(pairs, std::string_view(first, static_cast<std::size_t>(end - first)), row);
+        }
+        if (at > 1) {
+          const auto* first = in_key[at - 2].data();
+          gather(triples, std::string_view(first, static_cast<std::size_t>(end - first)), row);
         }
       }
     }
     put_marks(marks, word_kind(texts), std::move(words));
     put_pairs(marks, pair_kind(texts), std::move(pairs));
+    put_triples(marks, triple_kind(texts), std::move(triples));
   }
   for (const auto sort : zr_base::enum_values<zr_api::CustomerSort>()) {
     const auto& order = held.order(sort);
@@ -431,6 +451,32 @@ Stored<std::vector<std::string>> pairs_from(Connection& connection, MarkKind kin
   return found;
 }
 
+/// The marks of the threes whose second word is `second` and whose third begins with `third`, or where `whole`, is it;
+/// each as its set's mark: the second word, the third and the first.
+Stored<std::vector<std::string>> triples_from(Connection& connection, MarkKind kind, std::string_view second,
+                                              std::string_view third, bool whole,
+                                              const std::function<bool(std::string_view first)>& first_holds) {
+  std::vector<std::string> found;
+  const auto start = fmt::format("{} {}{}", second, third, whole ? " " : "");
+  const auto end = after_all_beginning(start);
+  const auto holds = [&](Row& row) {
+    auto mark = row.text(0);
+    const auto view = std::string_view(mark);
+    const auto blank = view.find(' '), next = view.find(' ', blank + 1);
+    if (blank == std::string_view::npos || next == std::string_view::npos) return;
+    const auto at_third = view.substr(blank + 1, next - blank - 1);
+    if (view.substr(0, blank) != second || !at_third.starts_with(third) || (whole && at_third != third)) return;
+    if (first_holds(view.substr(next + 1))) found.push_back(std::move(mark));
+  };
+  if (end)
+    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2 and mark < ?3",
+                              {static_cast<std::int64_t>(kind), start, *end}, holds));
+  else
+    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2",
+                              {static_cast<std::int64_t>(kind), start}, holds));
+  return found;
+}
+
 Stored<CustomerSet> marked_any(Connection& connection, MarkKind kind, const std::vector<std::string>& marks) {
   CustomerSet any;
   for (const auto& mark : marks) any |= ZR_TRY(marked(connection, kind, mark));
@@ -444,22 +490,24 @@ Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, Custome
   const auto words = words_of(key);
   if (words.size() > 2) {
     // Three words or more are held where the key has a word that ends with the first, the middle ones as words, and
-    // a word that begins with the last, one after another: each two words in a row name a set, and those of all of
-    // them hold every such key and a few whose pairs stand apart, which their keys then tell.
+    // a word that begins with the last, one after another: each three words in a row name a set, which of three words
+    // holds just those keys. Of more, those of all of them hold every such key and a few whose threes stand apart,
+    // which their keys then tell. Of pairs, three words took as many more as their pairs stood apart, each tested by
+    // its key: 17,000 of "rua das palmeiras" at thirty times the large set.
     std::optional<CustomerSet> both;
-    for (std::size_t at = 0; at + 1 < words.size(); ++at) {
-      const bool first_whole = at > 0, second_whole = at + 2 < words.size();
-      const auto marks =
-          ZR_TRY(pairs_from(connection, pair_kind(texts), words[at + 1], second_whole, [&](std::string_view first) {
-            return first_whole ? first == words[at] : first.ends_with(words[at]);
-          }));
-      auto holding = ZR_TRY(marked_any(connection, pair_kind(texts), marks));
+    for (std::size_t at = 0; at + 2 < words.size(); ++at) {
+      const bool first_whole = at > 0, third_whole = at + 3 < words.size();
+      const auto marks = ZR_TRY(triples_from(
+          connection, triple_kind(texts), words[at + 1], words[at + 2], third_whole,
+          [&](std::string_view first) { return first_whole ? first == words[at] : first.ends_with(words[at]); }));
+      auto holding = ZR_TRY(marked_any(connection, triple_kind(texts), marks));
       if (both)
         *both &= holding;
       else
         both = std::move(holding);
       if (both->empty()) return both;
     }
+    if (words.size() == 3) return both;
     CustomerSet holding;
     if (held) {
       // A key looked up in memory costs a small part of one read from the store.

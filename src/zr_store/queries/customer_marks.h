@@ -9,11 +9,12 @@
 #include "zr_store/connection.h"
 #include "zr_store/queries.h"
 
-/// The active customers that each word of their keys finds, and each two words in a row, each state, place and kind of
-/// bills, as sets of row ids that the store keeps beside the customers (the table `customer_marks`). A question is then
-/// counted from the few sets that it names, exactly and at the cost of those sets, however many customers it finds:
-/// reading what it found one by one grew with the customers. They are made with what the searches hold in memory, on
-/// the reader's connection, and taken only while the customers' count of writes is the one they were made at.
+/// The active customers that each word of their keys finds, and each two and three words in a row, each state, place
+/// and kind of bills, as sets of row ids that the store keeps beside the customers (the table `customer_marks`). A
+/// question is then counted from the few sets that it names, exactly and at the cost of those sets, however many
+/// customers it finds: reading what it found one by one grew with the customers. They are made with what the searches
+/// hold in memory, on the reader's connection, and taken only while the customers' count of writes is the one they were
+/// made at.
 namespace zr_store::queries {
 
 class HeldCustomers;
@@ -69,6 +70,11 @@ enum class MarkKind : std::int64_t {
   /// The day of the last order, as the first ten characters of `ultimo_pedido_em`, the empty text where there is none.
   /// Kept after the orders of the four sorts.
   LastOrderDay = InOrder + 4,
+  /// Three words in a row, kept as the second, the third and the first, each after a blank, so that a text of three
+  /// words finds them by its middle word and the start of its last.
+  NameTriple,
+  AddressTriple,
+  CityTriple,
 };
 
 /// How many row ids each part of a sort's order holds.
@@ -104,9 +110,9 @@ Stored<std::vector<std::int64_t>> in_order_of(Connection& connection, zr_api::Cu
 /// characters, which the days kept do not stand for.
 Stored<std::optional<CustomerSet>> ordered_between(Connection& connection, const std::optional<std::string>& from,
                                                    const std::optional<std::string>& until);
-/// The customers whose key of these texts holds `key`, a folded typed text. Of more than two words, those that the
-/// sets of its pairs all hold are each tested by their key: in `held` where the customers are held as they are now,
-/// else as the store keeps it.
+/// The customers whose key of these texts holds `key`, a folded typed text. Of three words, those that the sets of
+/// their three words in a row hold; of more, those that the sets of all its three words in a row hold, each tested by
+/// its key: in `held` where the customers are held as they are now, else as the store keeps it.
 Stored<std::optional<CustomerSet>> texts_holding(Connection& connection, CustomerTexts texts, std::string_view key,
                                                  const HeldCustomers* held = nullptr);
 
