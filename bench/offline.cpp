@@ -337,6 +337,62 @@ void pull_of_nothing(benchmark::State& state) {
   }
 }
 
+/// How much a pull of many changed customers may cost beside the same pull into a store that notes none of the writes.
+constexpr double changed_customers_budget_in_floors = 1.25;
+
+/// A pull that brings every customer of ten times the large set changed, 50,000 of them, into a store that holds them,
+/// in processor time of this process alone: the stand-in works out what changed for as long again. The floor is the
+/// same pull into a store whose triggers that note each customer written, for the customers' sets to read those written
+/// again, are dropped. A third store reads each answer first, so that both read it as written.
+void pull_of_changed_customers(benchmark::State& state) {
+  auto& office = tenfold().office;
+  const auto& api = tenfold().api;
+  const TempDir folder;
+  const auto store = must(open_keyed(folder / "noted.sqlite")), bare = must(open_keyed(folder / "bare.sqlite")),
+             first = must(open_keyed(folder / "first.sqlite"));
+  const std::vector<std::string> customers{"customers"};
+  for (const auto* pulled : {&store, &bare}) pull(api, *pulled, pass_resources);
+  pull(api, first, customers);
+  const auto triggers = column(bare,
+                               "select name from sqlite_master where type = 'trigger' and name like "
+                               "'customers_written%'");
+  if (triggers.empty()) throw std::runtime_error("no triggers note the customers written");
+  for (const auto& trigger : triggers) execute(bare, fmt::format(R"(drop trigger "{}")", trigger));
+  const auto codes = column(store, "select codigo_cliente from sk_customers order by codigo_cliente");
+  const auto pulled_changed = [&](const Store& into) {
+    const auto reports = zr_store::pull::pull_all(customers, api, into).reports;
+    if (reports.size() != 1 || reports[0].error || reports[0].received != codes.size() || reports[0].removed != 0)
+      throw std::runtime_error("the pull did not bring every customer changed");
+  };
+  std::vector<double> floors, pulls;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (const auto& code : codes)
+      office.set_customer_email(std::stoll(code), fmt::format("cliente.{}.{}@example.com", code, round));
+    pull(api, first, customers);
+    // In turn first, as the machine's load changes between them.
+    const auto timed = [&](const Store& into) { return processor_millis_of([&] { pulled_changed(into); }); };
+    if (round % 2 == 1) {
+      floors.push_back(timed(bare));
+      pulls.push_back(timed(store));
+    } else {
+      pulls.push_back(timed(store));
+      floors.push_back(timed(bare));
+    }
+    state.SetIterationTime(pulls.back() / 1000);
+  }
+  const double floor = state.counters["floor_ms"] = median(floors), pulled = median(pulls);
+  state.counters["floors"] = pulled / floor;
+  std::vector<std::string> each;
+  for (std::size_t run = 0; run < pulls.size(); ++run)
+    each.push_back(fmt::format("{:.0f}/{:.0f}", pulls[run], floors[run]));
+  state.SetLabel(fmt::format("each pull/floor (ms): {}", fmt::join(each, ", ")));
+  summarise({fmt::format("a pull of {} changed customers, ten times the data, processor", codes.size()),
+             milliseconds(pulled), milliseconds(floor), fmt::format("{} × floor", changed_customers_budget_in_floors),
+             pulled <= changed_customers_budget_in_floors * floor});
+}
+
 constexpr double pull_memory_budget_mb = 150;
 
 /// Set in a process of this program that runs one benchmark alone.
@@ -803,6 +859,7 @@ BENCHMARK_CAPTURE(first_pull_memory, tenfold, true)->Iterations(1)->Unit(benchma
 BENCHMARK_CAPTURE(pull_after_a_new_scope_memory, tenfold, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(first_pull_of_everything_tenfold)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(pull_of_nothing)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pull_of_changed_customers)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // After the pulls' peaks, which the stores of three sizes would raise: each resets the stand-in to its size once, the
 // first time that it is made.

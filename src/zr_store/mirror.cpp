@@ -14,6 +14,7 @@
 #include "zr_base/path.h"
 #include "zr_base/random.h"
 #include "zr_base/text.h"
+#include "zr_store/queries/customer_marks.h"
 
 namespace zr_store::pull {
 namespace {
@@ -416,6 +417,24 @@ const std::vector<Kept>& kept_from_tables() {
 }
 
 }  // namespace
+
+Stored<> write_delta(Connection& connection, const PullTable& table, std::uint64_t changes,
+                     const std::function<Stored<>()>& write) {
+  if (table.table != "sk_customers" || changes <= static_cast<std::uint64_t>(queries::most_written_since_marks))
+    return write();
+  const auto noting = ZR_TRY(connection.rows(
+      "select name, sql from sqlite_master where type = 'trigger' and tbl_name = 'sk_customers' and name like "
+      "'customers\\_written\\_%' escape '\\' order by rowid",
+      {}, [](Row& row) {
+        return std::pair{row.text(0), row.text(1)};
+      }));
+  for (const auto& [name, sql] : noting) ZR_TRY(connection.execute(fmt::format(R"(drop trigger "{}")", name)));
+  ZR_TRY(write());
+  ZR_TRY(connection.execute(
+      "insert into customers_written select -1, writes from table_writes where name = 'sk_customers'"));
+  for (const auto& [name, sql] : noting) ZR_TRY(connection.execute(sql));
+  return {};
+}
 
 Stored<> replace_whole(Connection& connection, const PullTable& table, const std::function<Stored<>()>& write,
                        bool ordered_with_rows) {

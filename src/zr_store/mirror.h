@@ -20,6 +20,12 @@ Stored<std::uint64_t> apply_delta(Connection& connection, const PullTable& table
 Stored<std::uint64_t> apply_received_delta(Connection& connection, const PullTable& table,
                                            std::span<const zr_base::FreeJson> records, const RemovedIds& removed_ids);
 Stored<> clear_table(Connection& connection, const PullTable& table);
+/// Writes a delta of so many records and removed ids by `write`, inside the caller's transaction. Of the customers, a
+/// delta of more than their sets can take apart by the customers written is written with the triggers that note each
+/// of those set aside, and noted as a table written whole is, so that the sets are made again rather than mended:
+/// noting each of 50,000 made their pull a fifteenth slower.
+Stored<> write_delta(Connection& connection, const PullTable& table, std::uint64_t changes,
+                     const std::function<Stored<>()>& write);
 /// Replaces a table whole by `write`, inside the caller's transaction, with the triggers that keep other tables from
 /// it set aside: what they keep is then made again from the whole table at once, as they would have made it row by
 /// row, and they are put back. A kill at any point leaves the transaction, and so the triggers, as they were.

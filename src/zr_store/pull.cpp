@@ -389,7 +389,12 @@ class Streamed {
                            : apply_delta(connection, table_, delta.records, delta.deleted));
       return {};
     };
-    ZR_TRY(replaces_ ? replace_whole(connection, table_, write, ordered) : write());
+    const auto records = streamed ? streamed_
+                         : taken  ? (held == held_.end() ? 0 : held->second.size())
+                                  : delta.records.size();
+    const auto changes = records + (taken ? removed.size() : delta.deleted.size());
+    ZR_TRY(replaces_ ? replace_whole(connection, table_, write, ordered)
+                     : write_delta(connection, table_, changes, write));
     if (!count) count = ZR_TRY(count_rows(connection, table_));
     ZR_TRY(sync_state::record_success(connection, resource_, delta.cursor, *count, delta.scope));
     outcome.report.received = streamed_;

@@ -11,6 +11,7 @@
 #include "zr_api/transport.h"
 #include "zr_base/memory_claim.h"
 #include "zr_base/path.h"
+#include "zr_base/record.h"
 #include "zr_store/mirror.h"
 #include "zr_store/outbox.h"
 #include "zr_store/queries.h"
@@ -962,6 +963,62 @@ TEST_F(Pull, ChangesOfAnyNumberAreWrittenAsADeltaIs) {
   // What was kept as it came is not kept after.
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     EXPECT_THAT(zr_base::to_utf8(entry.path().filename()), Not(HasSubstr("pull_arriving")));
+}
+
+/// A delta of more customers than the customers' sets can take apart by those written, and a small one after it, leave
+/// every question answered as the statements answer it once the sets are let go; the triggers that note each customer
+/// written are back after it.
+TEST_F(Pull, ALargeDeltaOfCustomersLeavesEveryQuestionAsTheStatementsAnswerIt) {
+  pull({"customers"});
+  const auto scope = must(store.run(sync_state::read, "customers")).scope.value();
+  const auto noting = [&] {
+    return column(store,
+                  "select name from sqlite_master where type = 'trigger' and name like 'customers\\_written%' "
+                  "escape '\\' order by name");
+  };
+  const auto triggers = noting();
+  ASSERT_FALSE(triggers.empty());
+  const auto delta = [&](const std::string& cursor, const std::string& records) {
+    office.answer({"orders.syncPull", "customers"},
+                  fmt::format(R"({{"deltas":[{{"resource":"customers","cursor":"{}","scope":"{}","records":[{}],
+                      "deleted":[]}}],"serverTime":"2024-05-10T12:00:00.000Z"}})",
+                              cursor, scope, records));
+    ASSERT_TRUE(pull({"customers"})[0].ok());
+  };
+  // The sets are made after a pass that changed one, as they are at the end of every pass but the first.
+  delta("c0",
+        R"({"id":"new-0","codigoCliente":700000,"tipo":"J","nome":"Maria Primeira","ultimoPedidoEm":"2024-05-02"})");
+  must(store.hold_searched());
+  std::string records;
+  for (int code = 1; code <= 1100; ++code)
+    records += fmt::format(
+        R"({}{{"id":"new-{}","codigoCliente":{},"tipo":"J","nome":"Jose Novo {}","endUf":"SP","ultimoPedidoEm":"2024-05-0{}"}})",
+        code > 1 ? "," : "", code, 700000 + code, code, 1 + code % 9);
+  delta("c1", records);
+  EXPECT_EQ(noting(), triggers);
+  delta("c2", R"({"id":"new-7","codigoCliente":700007,"tipo":"J","nome":"Maria Nova","ultimoPedidoEm":"2024-04-01"})");
+  const std::vector<zr_api::CustomersQuery> asked{
+      {"jose", {}, "2024-05-10", 20, 0},
+      {"jose novo 1", {}, "2024-05-10", 20, 40},
+      {"maria", {}, "2024-05-10", 20, 0},
+      {std::nullopt, {.purchases = {zr_core::CustomerLegend::Month}}, "2024-05-10", 20, 0},
+      {"novo",
+       {.purchases = {zr_core::CustomerLegend::Month}, .sort = zr_api::CustomerSort::Recent},
+       "2024-05-10",
+       20,
+       100},
+      {std::nullopt, {.states = {"SP"}}, "2024-05-10", 50, 1000},
+  };
+  const auto answer = [&](const zr_api::CustomersQuery& query) {
+    return zr_base::json_text(zr_base::to_json(must(store.run(queries::search_customers, query))));
+  };
+  std::vector<std::string> answered;
+  for (const auto& query : asked) answered.push_back(answer(query));
+  execute(store, "delete from held_copies where name = 'customer marks'; delete from customers_found");
+  for (std::size_t at = 0; at < asked.size(); ++at) {
+    EXPECT_EQ(answered[at], answer(asked[at])) << asked[at].search.value_or("");
+    EXPECT_THAT(answered[at], Not(HasSubstr(R"("items":[])"))) << asked[at].search.value_or("");
+  }
 }
 
 /// An order queued while a whole table is on its way is written at once, not after the download.
