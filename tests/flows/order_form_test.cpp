@@ -890,6 +890,38 @@ TEST_F(OrderForm, AQueuedOrderBackFromALostPageOfTheOutboxIsLookedUpAtTheOfficeB
   }
 }
 
+// Confirmed while the office could not say whether it held it, it waits to be asked again; refused then, it comes back
+// as a draft that the office has judged, and says no more that the office may have it.
+TEST_F(OrderForm, AQueuedOrderBackFromALostPageThatTheOfficeRefusesSaysNoMoreThatItMayBeThere) {
+  start();
+  reach_items();
+  office.fault("orders.syncPush", Fault{.status = 503}, always);
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued"))) << ui().screen_text();
+  restart_with_the_outbox_page_lost();
+  ui().press("lasting-toast-close");
+  office.heal();
+  office.fault("orders.get", Fault{.status = 503}, always);
+  ui().key("Ctrl+4");
+  ui().press(t("orders.tabDrafts"));
+  ui().press(t.plural("orders.draftItems", 2));
+  send_from_items();
+  ASSERT_TRUE(ui().shows(t("desktop.offline.queued"))) << ui().screen_text();
+  ASSERT_THAT(office.orders(), testing::IsEmpty());
+
+  office.heal();
+  office.refuse_next_push("product_unavailable");
+  ui().advance(10min);
+  ASSERT_THAT(office.orders(), testing::IsEmpty());
+  const auto drafts = zr_offline::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_FALSE(drafts[0].may_be_at_server.value_or(false));
+  ui().key("Ctrl+4");
+  ui().press(t("orders.tabDrafts"));
+  EXPECT_TRUE(ui().shows(t.plural("orders.draftItems", 2))) << ui().screen_text();
+  EXPECT_FALSE(ui().shows(t("orders.mayBeAtOffice"))) << ui().screen_text();
+}
+
 TEST_F(OrderForm, OrdersOfOneCustomerBackFromALostPageOfTheOutboxNameTheCustomerOnce) {
   office.go_down();
   start();
