@@ -427,13 +427,22 @@ Stored<std::optional<CustomerSet>> ordered_between(Connection& connection, const
 
 namespace {
 
+/// Each mark of this kind that begins with `start`, in order.
+Stored<> marks_beginning(Connection& connection, MarkKind kind, const std::string& start,
+                         const std::function<void(Row&)>& each) {
+  if (const auto end = after_all_beginning(start))
+    return connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2 and mark < ?3",
+                              {static_cast<std::int64_t>(kind), start, *end}, each);
+  return connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2",
+                            {static_cast<std::int64_t>(kind), start}, each);
+}
+
 /// The marks of the pairs whose second word begins with `second`, or where `whole`, is it; each as its set's mark, the
 /// second word and its first.
 Stored<std::vector<std::string>> pairs_from(Connection& connection, MarkKind kind, std::string_view second, bool whole,
                                             const std::function<bool(std::string_view first)>& first_holds) {
   std::vector<std::string> found;
   const auto start = whole ? std::string(second) + " " : std::string(second);
-  const auto end = after_all_beginning(start);
   const auto holds = [&](Row& row) {
     auto mark = row.text(0);
     const auto blank = mark.find(' ');
@@ -442,12 +451,7 @@ Stored<std::vector<std::string>> pairs_from(Connection& connection, MarkKind kin
     if (!at_second.starts_with(second) || (whole && at_second != second)) return;
     if (first_holds(std::string_view(mark).substr(blank + 1))) found.push_back(std::move(mark));
   };
-  if (end)
-    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2 and mark < ?3",
-                              {static_cast<std::int64_t>(kind), start, *end}, holds));
-  else
-    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2",
-                              {static_cast<std::int64_t>(kind), start}, holds));
+  ZR_TRY(marks_beginning(connection, kind, start, holds));
   return found;
 }
 
@@ -458,7 +462,6 @@ Stored<std::vector<std::string>> triples_from(Connection& connection, MarkKind k
                                               const std::function<bool(std::string_view first)>& first_holds) {
   std::vector<std::string> found;
   const auto start = fmt::format("{} {}{}", second, third, whole ? " " : "");
-  const auto end = after_all_beginning(start);
   const auto holds = [&](Row& row) {
     auto mark = row.text(0);
     const auto view = std::string_view(mark);
@@ -468,12 +471,7 @@ Stored<std::vector<std::string>> triples_from(Connection& connection, MarkKind k
     if (view.substr(0, blank) != second || !at_third.starts_with(third) || (whole && at_third != third)) return;
     if (first_holds(view.substr(next + 1))) found.push_back(std::move(mark));
   };
-  if (end)
-    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2 and mark < ?3",
-                              {static_cast<std::int64_t>(kind), start, *end}, holds));
-  else
-    ZR_TRY(connection.execute("select mark from customer_marks where kind = ?1 and mark >= ?2",
-                              {static_cast<std::int64_t>(kind), start}, holds));
+  ZR_TRY(marks_beginning(connection, kind, start, holds));
   return found;
 }
 
