@@ -114,11 +114,12 @@ def check_heard(mark, words, what, seconds=8):
     return found
 
 
-def key(name, times=1):
-    """An X key press, such as "Tab", "Return" or "ctrl+n", as the keyboard gives it."""
+def key(name, times=1, settle=0.2):
+    """An X key press, such as "Tab", "Return" or "ctrl+n", as the keyboard gives it, and a moment for its answer. One
+    whose answer is waited for, as the focus event of a Tab, needs no moment."""
     for _ in range(times):
         subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
-        pump(0.2)
+        pump(settle)
 
 
 def type_text(text):
@@ -225,11 +226,13 @@ def focus_now(field="name"):
 
 
 def tab_once(keys="Tab"):
-    """A Tab, and the focus event that it brings: a program slowed down, as under the sanitizers, tells it late, and
-    the next Tab must not be pressed on a focus that has already moved on unheard."""
-    moved = len(events)
-    key(keys)
+    """A Tab, the focus event that it brings and what Orca says of it: a program slowed down, as under the sanitizers,
+    tells it late, and the next Tab must not be pressed on a focus that has already moved on unheard. Orca passes over
+    a control that the focus has left before it spoke of it."""
+    moved, said = len(events), said_mark()
+    key(keys, settle=0)
     wait_for(lambda: focused_names(moved), 3)
+    wait_for(lambda: said_mark() > said, 1)
 
 
 def tab_to_role(role, most=30):
@@ -257,8 +260,9 @@ def tab_through_fields(until, most=40):
         if (focus_now() or "").startswith(until):
             break
         mark, moved = said_mark(), len(events)
-        key("Tab")
+        key("Tab", settle=0)
         wait_for(lambda: focused_names(moved), 3)
+        wait_for(lambda: said_mark() > mark, 1)
         if focus_now("role") == "text":
             name = focus_now()
             reached.append((name, heard(mark, name, 3)))
@@ -274,7 +278,8 @@ def tab_through_the_terms():
     """Each field of the terms is heard by its name, and a field left by Tab is not said to lose its selection before
     the control that comes."""
     said = said_mark()
-    check_fields_named(tab_through_fields("Continuar"), "of the terms")
+    # Up to the step's last control: the step's button takes no focus until a payment is chosen.
+    check_fields_named(tab_through_fields("Voltar"), "of the terms")
     said_mark()
     unselected = [line for line in spoken[said:] if "unselected" in line.lower()]
     check(not unselected, f"no field left by Tab is said to be unselected: {unselected}")
