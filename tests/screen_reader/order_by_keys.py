@@ -753,6 +753,7 @@ def hear_chosen_states():
 def take_an_order(application, address):
     page_change("signing in", lambda: key("Return"), sign_in)
     mark = page_change("starting an order", lambda: key("ctrl+n"))
+    in_the_order = mark
     check_heard(mark, "Buscar por nome, CNPJ, cidade ou endereço", "the customer search where the order starts")
     check_heard(mark, "Novo pedido, Etapa 1 de 5, Cliente", "the form and its step as the order starts")
     type_text("Emporio")
@@ -809,6 +810,9 @@ def take_an_order(application, address):
 
     # The office holds the order a while before it is found unreachable: the button pressed says that it is at work.
     control(address, "outage", {"fault": {"hold": True, "drop": "before"}})
+    # A control kept from one step to the next, as the step's button, is read within the form that the focus is in.
+    left = [spoken[at - 1:at + 2] for at in range(in_the_order, len(spoken)) if spoken[at].startswith("leaving form")]
+    check(not left, f"Orca never says that the focus has left the form while it goes through the order's steps: {left}")
     check(tab_to("Confirmar e enviar"), "Tab reaches the review's send button")
     mark, said = len(events), said_mark()
     key("Return")

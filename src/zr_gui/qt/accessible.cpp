@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 
 #include "zr_base/text.h"
@@ -114,6 +115,8 @@ struct Facts {
   Role role = Role::None;
   std::string name, description, value;
   bool checked = false, selected = false, expanded = false, disabled = false, busy = false;
+  /// The control that holds it, as the screen reader finds it: none for those of the window itself.
+  Identity within = 0;
 };
 
 class AccessibleWindow;
@@ -537,6 +540,7 @@ class AccessibleWindow final : public PlacedWidget {
     if (no_cell_) QAccessible::deleteAccessibleInterface(no_cell_);
     for (const auto& [identity, id] : known_) QAccessible::deleteAccessibleInterface(id);
     for (const auto& [place, id] : unbuilt_) QAccessible::deleteAccessibleInterface(id);
+    for (const auto& [identity, id] : retired_) QAccessible::deleteAccessibleInterface(id);
   }
 
   int childCount() const override { return static_cast<int>(items().size()); }
@@ -648,26 +652,48 @@ class AccessibleWindow final : public PlacedWidget {
       return !window_.scene().find(entry.first) && !keeps(entry.first) &&
              (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
+    std::erase_if(retired_, [&](const auto& entry) {
+      return !keeps(entry.first) && (QAccessible::deleteAccessibleInterface(entry.second), true);
+    });
     std::erase_if(unbuilt_, [&](const auto& entry) {
       return !QAccessible::accessibleInterface(entry.second)->isValid() &&
              (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
     // All that is shown, and not only the active layer: what a menu or dialog covers may change beneath it.
     std::unordered_map<Identity, Facts> now;
-    gather(engine::children_of(window_.scene().root()), now);
-    if (const auto& menu = window_.scene().menu()) gather(engine::children_of(*menu), now);
+    gather(engine::children_of(window_.scene().root()), 0, now);
+    if (const auto& menu = window_.scene().menu())
+      gather(engine::children_of(*menu), window_.scene().menu_owner(), now);
     for (const auto& [identity, facts] : now) tell_changes(identity, facts);
+    std::erase_if(met_within_, [&](const auto& entry) { return !now.contains(entry.first); });
     facts_ = std::move(now);
     announce_focus();
   }
 
  private:
-  void gather(const std::vector<Item>& items, std::unordered_map<Identity, Facts>& facts) const {
+  void gather(const std::vector<Item>& items, Identity within, std::unordered_map<Identity, Facts>& facts) const {
     for (const auto& item : items) {
       const auto* seen = static_cast<AccessibleElement*>(element(item.box->identity));
-      facts.emplace(item.box->identity, seen->facts());
-      gather(engine::children_of(*item.box), facts);
+      Facts told = seen->facts();
+      told.within = within;
+      facts.emplace(item.box->identity, std::move(told));
+      gather(engine::children_of(*item.box), item.box->identity, facts);
     }
+  }
+
+  /// A control that has come into another one, as a step's button kept by its id into the next step's form: a screen
+  /// reader keeps the parent that it first asked for, and Qt's bridge tells it of no new one, so that it would say the
+  /// focus had left the form. It is given the control as one that it has not met; the one that it met still answers
+  /// while it may be read as the control that held the focus. The focused control stays the one that it reads until
+  /// the focus leaves it.
+  void renew_if_moved(Identity identity, Identity within) {
+    const auto [met, first] = met_within_.try_emplace(identity, within);
+    if (first || met->second == within || window_.scene().focused() == identity) return;
+    met->second = within;
+    const auto found = known_.find(identity);
+    if (found == known_.end()) return;
+    retired_.emplace_back(identity, found->second);
+    known_.erase(found);
   }
 
   static void send(QAccessibleInterface* about, QAccessible::Event kind) {
@@ -681,9 +707,10 @@ class AccessibleWindow final : public PlacedWidget {
   }
 
   void tell_changes(Identity identity, const Facts& now) {
-    QAccessibleInterface* about = element(identity);
     const auto before = facts_.find(identity);
     const bool is_new = before == facts_.end() || before->second.role != now.role;
+    renew_if_moved(identity, now.within);
+    QAccessibleInterface* about = element(identity);
     // One that has no words yet, as a notice whose text comes a moment later, would be said as a bare notification.
     if (now.role == Role::Alert && !zr_base::text::is_blank(now.name) && (is_new || before->second.name != now.name)) {
       // Qt's bridge to AT-SPI passes no Alert event on: an alert that shows is what screen readers speak there.
@@ -766,6 +793,10 @@ class AccessibleWindow final : public PlacedWidget {
   mutable std::unordered_map<Identity, QAccessible::Id> known_;
   mutable QAccessible::Id no_cell_ = 0;
   mutable std::map<std::tuple<Identity, int, int>, QAccessible::Id> unbuilt_;
+  /// Those replaced by a control met anew, until nothing reads them.
+  std::vector<std::pair<Identity, QAccessible::Id>> retired_;
+  /// Where each control shown stood when the screen reader was given it.
+  std::unordered_map<Identity, Identity> met_within_;
   std::unordered_map<Identity, Facts> facts_;
   Identity announced_focus_ = 0;
   std::vector<Identity> held_, departed_;
@@ -885,21 +916,49 @@ class MaskedLine final : public PlacedWidget {
   }
 };
 
+/// Where the field that an edit serves stands, so that a screen reader says the form or dialog that the focus has come
+/// into, as it does for any other control.
+QAccessibleInterface* served_parent(const QWidget& edit, QAccessibleInterface* own) {
+  auto* window = dynamic_cast<MainWindow*>(edit.window());
+  // The edit of a field that the focus has left stays a while, and stands where it stood no longer.
+  const engine::Identity field = window && window->editor().widget() == &edit ? window->editor().field() : 0;
+  auto* top = field ? dynamic_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(window)) : nullptr;
+  return top && window->scene().find(field) ? top->element(field)->parent() : own;
+}
+
+/// What the edits of a field share: they stand where their field stands, and give its text as one run.
+class FieldEdit : public PlacedWidget, public QAccessibleTextInterface {
+ public:
+  using PlacedWidget::PlacedWidget;
+
+  QAccessibleInterface* parent() const override { return served_parent(*widget(), QAccessibleWidget::parent()); }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
+                                              : QAccessibleWidget::interface_cast(type);
+  }
+
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+
+  int offsetAtPoint(const QPoint& point) const override {
+    for (int offset = 0; offset < characterCount(); ++offset)
+      if (characterRect(offset).contains(point)) return offset;
+    return -1;
+  }
+
+  /// A field's text has one look throughout.
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+};
+
 /// The line edit of a field, whose text is given as one run: Qt's own gives each offset an empty run of attributes, and
 /// a screen reader that joins the runs to read a field's text then drops its last character.
-class EditLine final : public PlacedWidget, public QAccessibleTextInterface {
+class EditLine final : public FieldEdit {
  public:
-  explicit EditLine(QLineEdit* line) : PlacedWidget(line, QAccessible::EditableText) {}
-
-  /// Where the field that it serves stands, so that a screen reader says the form or dialog that the focus has come
-  /// into, as it does for any other control.
-  QAccessibleInterface* parent() const override {
-    auto* window = dynamic_cast<MainWindow*>(widget()->window());
-    // The line edit of a field that the focus has left stays a while, and stands where it stood no longer.
-    const engine::Identity field = window && window->editor().widget() == widget() ? window->editor().field() : 0;
-    auto* top = field ? dynamic_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(window)) : nullptr;
-    return top && window->scene().find(field) ? top->element(field)->parent() : QAccessibleWidget::parent();
-  }
+  explicit EditLine(QLineEdit* line) : FieldEdit(line, QAccessible::EditableText) {}
 
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Value ? line()->text() : QAccessibleWidget::text(kind);
@@ -914,11 +973,6 @@ class EditLine final : public PlacedWidget, public QAccessibleTextInterface {
     return state;
   }
 
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
-                                              : QAccessibleWidget::interface_cast(type);
-  }
-
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
     if (index != 0 || !line()->hasSelectedText()) return;
@@ -926,7 +980,6 @@ class EditLine final : public PlacedWidget, public QAccessibleTextInterface {
     *end = static_cast<int>(line()->selectionEnd());
   }
   int selectionCount() const override { return line()->hasSelectedText() ? 1 : 0; }
-  void addSelection(int start, int end) override { setSelection(0, start, end); }
   void removeSelection(int index) override {
     if (index == 0) line()->deselect();
   }
@@ -950,26 +1003,79 @@ class EditLine final : public PlacedWidget, public QAccessibleTextInterface {
     return on_screen(*line(), local);
   }
 
-  int offsetAtPoint(const QPoint& point) const override {
-    for (int offset = 0; offset < characterCount(); ++offset)
-      if (characterRect(offset).contains(point)) return offset;
-    return -1;
-  }
-
   void scrollToSubstring(int start, int end) override {
     line()->setCursorPosition(end);
     line()->setCursorPosition(start);
   }
 
-  /// A field's text has one look throughout.
-  QString attributes(int, int* start, int* end) const override {
-    *start = 0;
-    *end = characterCount();
-    return {};
+ private:
+  QLineEdit* line() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+/// The edit of a field of many lines, given as one run of text where its field stands: Qt's own stands beside the
+/// page's form, and a screen reader said that the focus had left it.
+class EditLines final : public FieldEdit {
+ public:
+  explicit EditLines(QPlainTextEdit* lines) : FieldEdit(lines, QAccessible::EditableText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Value ? lines()->toPlainText() : QAccessibleWidget::text(kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = lines()->isReadOnly();
+    state.editable = !lines()->isReadOnly();
+    state.focusable = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  void selection(int index, int* start, int* end) const override {
+    const QTextCursor cursor = lines()->textCursor();
+    *start = *end = 0;
+    if (index != 0 || !cursor.hasSelection()) return;
+    *start = cursor.selectionStart();
+    *end = cursor.selectionEnd();
+  }
+  int selectionCount() const override { return lines()->textCursor().hasSelection() ? 1 : 0; }
+  void removeSelection(int index) override {
+    if (index != 0) return;
+    QTextCursor cursor = lines()->textCursor();
+    cursor.clearSelection();
+    lines()->setTextCursor(cursor);
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index != 0) return;
+    QTextCursor cursor(lines()->document());
+    cursor.setPosition(std::clamp(start, 0, characterCount()));
+    cursor.setPosition(std::clamp(end, 0, characterCount()), QTextCursor::KeepAnchor);
+    lines()->setTextCursor(cursor);
+  }
+  int cursorPosition() const override { return lines()->textCursor().position(); }
+  void setCursorPosition(int position) override { setSelection(0, position, position); }
+  QString text(int start, int end) const override { return lines()->toPlainText().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(lines()->toPlainText().size()); }
+
+  QRect characterRect(int offset) const override {
+    if (offset < 0 || offset >= characterCount()) return {};
+    QTextCursor cursor(lines()->document());
+    cursor.setPosition(offset);
+    const QRect caret = lines()->cursorRect(cursor);
+    const QFontMetrics metrics(lines()->font());
+    const QRect local(caret.x(), caret.y(), metrics.horizontalAdvance(lines()->toPlainText().mid(offset, 1)),
+                      caret.height());
+    return on_screen(*lines()->viewport(), local);
+  }
+
+  void scrollToSubstring(int start, int) override {
+    setCursorPosition(start);
+    lines()->ensureCursorVisible();
   }
 
  private:
-  QLineEdit* line() const { return static_cast<QLineEdit*>(widget()); }
+  QPlainTextEdit* lines() const { return static_cast<QPlainTextEdit*>(widget()); }
 };
 
 }  // namespace
@@ -979,6 +1085,7 @@ void install_accessibility() {
     if (auto* line = qobject_cast<QLineEdit*>(object))
       return line->property(masked_property).toBool() ? static_cast<QAccessibleInterface*>(new MaskedLine(line))
                                                       : new EditLine(line);
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(object)) return new EditLines(lines);
     auto* window = dynamic_cast<MainWindow*>(object);
     return window ? new AccessibleWindow(*window) : nullptr;
   });
