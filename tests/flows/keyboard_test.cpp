@@ -129,40 +129,62 @@ TEST_F(Keyboard, PagingKeysInAListMoveTheFocusAlongItsRowsRatherThanLoseIt) {
 // what it needs, and a table tells a screen reader of all its rows from the start.
 TEST_F(Keyboard, EndAndPageDownInALongListGoToItsTrueLastRow) {
   using zr_gui::Role;
+  struct Case {
+    float width;
+    const char* section;
+    Role role;
+    bool grid = false;
+  };
+  // A table where the window is wide, a list of cards where it is narrow, and the products' grid of cards. The report
+  // holds the rows that its button has loaded, and its last is the last of those, above the row of its totals.
+  const Case cases[] = {{1280, "Ctrl+4", Role::TableRow}, {1280, "Ctrl+2", Role::TableRow},
+                        {1280, "Ctrl+3", Role::TableRow}, {1280, "Ctrl+3", Role::ListItem, true},
+                        {1280, "Ctrl+5", Role::TableRow}, {360, "Ctrl+4", Role::ListItem},
+                        {360, "Ctrl+2", Role::ListItem},  {360, "Ctrl+3", Role::ListItem}};
   const std::regex more_to_load("(^|\\n)[0-9.]+ de [0-9.]+\\n");
-  for (const auto& [width, role] : {std::pair{1280.0f, Role::TableRow}, std::pair{360.0f, Role::ListItem}}) {
+  const auto loaded_whole = [&] {
+    return !std::regex_search(ui().screen_text(), more_to_load) || ui().shows(t("reports.builder.loadMore"));
+  };
+  const auto last_row = [&] {
+    const auto rows = ui().rows();
+    const auto named =
+        std::ranges::find_if(rows.rbegin(), rows.rend(), [](const auto& row) { return !row.name.empty(); });
+    return named == rows.rend() ? std::string() : named->name;
+  };
+  for (const auto& [width, section, role, grid] : cases) {
     ui().resize({width, 800});
-    for (const auto* section : {"Ctrl+4", "Ctrl+2", "Ctrl+3"}) {
-      for (const auto* keys : {"End", "Ctrl+End", "PgDown"}) {
-        const std::string where = fmt::format("{} at {}, {}", section, width, keys);
-        ui().key(section);
-        ui().key("Ctrl+F");
-        while (ui().focused() && ui().focused()->role != role) ui().key("Tab");
-        ASSERT_TRUE(ui().focused()) << where;
-        const auto told = ui().tables();
-        for (int presses = 0; presses < (keys == std::string_view("PgDown") ? 400 : 1); ++presses) {
-          ui().key(keys);
-          ui().settle();
-          if (!std::regex_search(ui().screen_text(), more_to_load) && ui().focused() &&
-              ui().focused()->name == ui().rows().back().name)
-            break;
-        }
-        const auto focused = ui().focused();
-        ASSERT_TRUE(focused && focused->role == role) << where;
-        EXPECT_FALSE(std::regex_search(ui().screen_text(), more_to_load)) << where << ": all is loaded";
-        EXPECT_EQ(focused->name, ui().rows().back().name) << where;
-        EXPECT_TRUE(focused->ringed) << where;
-        EXPECT_TRUE(focused->rect.y >= 0 && focused->rect.bottom() <= 800) << where << ": " << focused->rect.y;
-        if (role != Role::TableRow) continue;
+    for (const auto* keys : {"End", "Ctrl+End", "PgDown"}) {
+      const std::string where = fmt::format("{} at {}{}, {}", section, width, grid ? " in a grid" : "", keys);
+      ui().key(section);
+      if (grid) ui().press(t("products.layout.grid"));
+      ui().wait_until([&] { return !ui().rows().empty(); });
+      for (int tabs = 0; tabs < 80 && !(ui().focused() && ui().focused()->role == role); ++tabs) ui().key("Tab");
+      ASSERT_TRUE(ui().focused()) << where;
+      const auto told = ui().tables();
+      for (int presses = 0; presses < (keys == std::string_view("PgDown") ? 400 : 1); ++presses) {
+        ui().key(keys);
+        ui().settle();
+        if (loaded_whole() && ui().focused() && ui().focused()->name == last_row()) break;
+      }
+      const auto focused = ui().focused();
+      EXPECT_TRUE(focused && focused->role == role) << where; if (!focused) continue;
+      EXPECT_TRUE(loaded_whole()) << where << ": all is loaded";
+      EXPECT_EQ(focused->name, last_row()) << where;
+      EXPECT_TRUE(focused->ringed) << where;
+      EXPECT_TRUE(focused->rect.y >= 0 && focused->rect.bottom() <= 800) << where << ": " << focused->rect.y;
+      if (role == Role::TableRow) {
         const auto tables = ui().tables();
         ASSERT_FALSE(told.empty() || tables.empty()) << where;
         EXPECT_EQ(told.front().rows, tables.front().rows) << where << ": the count told from the start is the true one";
-        const auto& last = tables.front().cells.back();
+        const auto& cells = tables.front().cells;
+        const auto& last = cells[cells.size() - (section == std::string_view("Ctrl+5") ? 2 : 1)];
         const auto words = std::ranges::find_if(last, [](const std::string& cell) { return !cell.empty(); });
         ASSERT_NE(words, last.end()) << where << ": the last row is built";
         EXPECT_THAT(focused->name, testing::HasSubstr(*words)) << where;
-        ui().key("Home");
       }
+      ui().key("Home");
+      ASSERT_NE(ui().focused()->name, focused->name) << where << ": Home goes back to the first row";
+      if (grid) ui().press(t("products.layout.grid"));
     }
   }
 }
