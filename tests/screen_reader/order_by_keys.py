@@ -796,6 +796,16 @@ def take_an_order(application, address):
     key("ctrl+a")
     type_text("9999")
     check_heard(said, "Máximo permitido: ", "what a quantity above the stock was cut to, as it is cut")
+    # Back to the products and on again: the notice of the cut, still shown, is not said again as each step comes,
+    # where it came after the first line's quantity as though it were that line's.
+    said = page_change("going back to the products", lambda: key("Return"), lambda: tab_to("Voltar"))
+    page_change("going on to the lines again", lambda: key("Return"), lambda: tab_to("Continuar"))
+    pump(1)
+    said_mark()
+    # The field that it is about still says it as the focus comes to it.
+    again = [line for line in spoken[said:] if line.startswith("notification Máximo permitido")]
+    check(not again, f"a notice still shown is not said again as the steps come: {spoken[said:]}")
+    tab_to("Quantidade, Caneca Aurora Azul Céu")
     mark, said = len(events), said_mark()
     key("ctrl+a")
     type_text("10")

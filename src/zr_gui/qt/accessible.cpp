@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <tuple>
+#include <unordered_set>
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -664,6 +665,11 @@ class AccessibleWindow final : public PlacedWidget {
     gather(engine::children_of(window_.scene().root()), 0, now);
     if (const auto& menu = window_.scene().menu())
       gather(engine::children_of(*menu), window_.scene().menu_owner(), now);
+    // A notice that goes on the turn on which one with its words comes elsewhere, as a line's notice when the next
+    // step's form is built, is the one already said.
+    carried_alerts_.clear();
+    for (const auto& [identity, facts] : facts_)
+      if (facts.role == Role::Alert && !now.contains(identity)) carried_alerts_.insert(facts.name);
     for (const auto& [identity, facts] : now) tell_changes(identity, facts);
     std::erase_if(met_within_, [&](const auto& entry) { return !now.contains(entry.first); });
     facts_ = std::move(now);
@@ -712,7 +718,8 @@ class AccessibleWindow final : public PlacedWidget {
     renew_if_moved(identity, now.within);
     QAccessibleInterface* about = element(identity);
     // One that has no words yet, as a notice whose text comes a moment later, would be said as a bare notification.
-    if (now.role == Role::Alert && !zr_base::text::is_blank(now.name) && (is_new || before->second.name != now.name)) {
+    if (now.role == Role::Alert && !zr_base::text::is_blank(now.name) &&
+        (is_new ? !carried_alerts_.contains(now.name) : before->second.name != now.name)) {
       // Qt's bridge to AT-SPI passes no Alert event on: an alert that shows is what screen readers speak there.
       send(about, QAccessible::ObjectShow);
       send(about, QAccessible::Alert);
@@ -795,6 +802,7 @@ class AccessibleWindow final : public PlacedWidget {
   mutable std::map<std::tuple<Identity, int, int>, QAccessible::Id> unbuilt_;
   /// Those replaced by a control met anew, until nothing reads them.
   std::vector<std::pair<Identity, QAccessible::Id>> retired_;
+  std::unordered_set<std::string> carried_alerts_;
   /// Where each control shown stood when the screen reader was given it.
   std::unordered_map<Identity, Identity> met_within_;
   std::unordered_map<Identity, Facts> facts_;
