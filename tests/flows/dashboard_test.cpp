@@ -160,11 +160,12 @@ TEST_F(Dashboard, ShowsChangesAsFallingFlatRisingOrNew) {
   start_signed_in();
   EXPECT_SHOWS("This month: 5/1/2024 to 5/7/2024 · against 4/1/2024 to 4/7/2024");
   // Each value is read by keys with its label too, before it.
-  EXPECT_SHOWS("12.3%\nSales\nSales: " + format_money(777) + "\n" + format_money(777) + "\n" + format_money(500) +
-               " in the previous period");
-  EXPECT_SHOWS("\n0%\n" + t("reports.kpi.orders") + "\n" + t("reports.kpi.orders") + ": 3\n3\n");
+  EXPECT_SHOWS("12.3%\nSales\nSales: " + format_money(777) + ", down 12.3%, " + format_money(500) +
+               " in the previous period\n" + format_money(777) + "\n" + format_money(500) + " in the previous period");
+  EXPECT_SHOWS("\n0%\n" + t("reports.kpi.orders") + "\n" + t("reports.kpi.orders") +
+               ": 3, level, 0%, 3 in the previous period\n3\n");
   EXPECT_SHOWS("new\nAverage ticket\n");
-  EXPECT_SHOWS("75%\nCustomers who bought\nCustomers who bought: 1,234\n1,234\n");
+  EXPECT_SHOWS("75%\nCustomers who bought\nCustomers who bought: 1,234, up 75%, 1,234 in the previous period\n1,234\n");
   ui().resize({1280, 1200});
   EXPECT_TRUE(badge_is_filled("12.3%", color::danger_soft));
   EXPECT_TRUE(badge_is_filled("0%", color::subtle));
@@ -187,9 +188,20 @@ TEST_F(Dashboard, TabReachesEachFigureReadWithItsLabel) {
     ui().key("Tab");
     if (const auto now = ui().focused(); now && now->role == zr_gui::Role::Text) reached.push_back(now->name);
   }
-  const std::vector<std::string> figures{"Sales: " + format_money(777), t("reports.kpi.orders") + ": 3",
-                                         "Customers who bought: 1,234"};
+  // Each is heard as it is seen: its label and value, then its change and the previous period's figure.
+  const std::vector<std::string> figures{
+      "Sales: " + format_money(777) + ", down 12.3%, " + format_money(500) + " in the previous period",
+      t("reports.kpi.orders") + ": 3, level, 0%, 3 in the previous period",
+      "Average ticket: " + format_money(80) + ", new, " + format_money(80) + " in the previous period",
+      "Customers who bought: 1,234, up 75%, 1,234 in the previous period",
+      "Bonus: " + format_money(0) + ", up 200%, 1 bonus order"};
   EXPECT_THAT(reached, testing::IsSupersetOf(figures));
+
+  // Without a period to compare with, a card shows and says its value alone, and the bonus its orders.
+  office.answer("reports.overview", overview(777, false));
+  ui().key("F5");
+  EXPECT_EQ(ui().find("Sales: " + format_money(777)).name, "Sales: " + format_money(777));
+  EXPECT_EQ(ui().find("Bonus: " + format_money(0)).name, "Bonus: " + format_money(0) + ", 1 bonus order");
 }
 
 TEST_F(Dashboard, WritesEveryPercentageInTheOneFormOfItsLanguage) {

@@ -80,7 +80,7 @@ Element change_badge(const BadgeChange& change) {
       .center_y()
       .padding(2, 8)
       .look(look)
-      .label(change.spoken.empty() ? change.text : change.spoken);
+      .label(change.heard());
 }
 
 Element avatar(Text name, bool large) {

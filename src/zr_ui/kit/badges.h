@@ -26,6 +26,8 @@ struct BadgeChange {
   std::optional<double> change;
   /// What a screen reader says, which the arrow's direction is part of.
   std::string spoken = {};
+
+  const std::string& heard() const { return spoken.empty() ? text : spoken; }
 };
 
 enum class ChangeDirection { New, Level, Up, Down };

@@ -28,9 +28,13 @@ Element value_of(const Figure& figure, float size) {
   return responsive({Value{figure.value, size}, build});
 }
 
-/// The value, reached by Tab and read with its label: otherwise only reading the screen line by line finds it.
-Element read_by_keys(const Figure& figure, Element value) {
-  return container(std::move(value)).width(fill).role(Role::Text).label(figure.label + ": " + figure.value).focusable();
+/// The value, reached by Tab and read with its label: otherwise only reading the screen line by line finds it. What is
+/// drawn beside it, such as its change and the earlier figure, is read after it.
+Element read_by_keys(const Figure& figure, Element value, std::initializer_list<std::string_view> beside = {}) {
+  std::string words = figure.label + ": " + figure.value;
+  for (const std::string_view more : beside)
+    if (!more.empty()) words.append(", ").append(more);
+  return container(std::move(value)).width(fill).role(Role::Text).label(std::move(words)).focusable();
 }
 
 }  // namespace
@@ -41,8 +45,9 @@ Element icon_square(Icon shown) {
 
 Element kpi_card(Icon shown, const Figure& figure, const std::optional<BadgeChange>& change, bool compact) {
   const Element head = row({icon_square(shown), spacer(), change ? change_badge(*change) : Element{}}).center_y();
-  return column({head, muted(figure.label, 12).medium(), read_by_keys(figure, value_of(figure, compact ? 18 : 24)),
-                 caption_of(figure)})
+  const Element value = read_by_keys(figure, value_of(figure, compact ? 18 : 24),
+                                     {change ? change->heard() : "", figure.caption.value_or("")});
+  return column({head, muted(figure.label, 12).medium(), value, caption_of(figure)})
       .spacing(compact ? 6 : 8)
       .width(fill)
       .padding(compact ? 16 : 20)
