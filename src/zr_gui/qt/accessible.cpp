@@ -16,6 +16,7 @@
 
 #include "zr_base/text.h"
 #include "zr_gui/engine/items.h"
+#include "zr_gui/engine/settling.h"
 #include "zr_gui/qt/convert.h"
 #include "zr_gui/qt/main_window.h"
 
@@ -673,7 +674,34 @@ class AccessibleWindow final : public PlacedWidget {
     for (const auto& [identity, facts] : now) tell_changes(identity, facts);
     std::erase_if(met_within_, [&](const auto& entry) { return !now.contains(entry.first); });
     facts_ = std::move(now);
+    std::unordered_map<Identity, std::string> counts;
+    for (const auto& [identity, facts] : facts_)
+      if (facts.role == Role::Status) counts.emplace(identity, zr_base::text::is_blank(facts.name) ? "" : facts.name);
+    settling_.shown(counts, window_.loop().time());
+    tell_settled();
     announce_focus();
+  }
+
+  /// A count or total that changes beneath the field being typed in is said, as an alert that shows, once it has held
+  /// for a moment: the loop comes back for it then.
+  void tell_settled() {
+    const Instant at = window_.loop().time();
+    for (const auto& [identity, words] : settling_.due(at)) {
+      send(element(identity), QAccessible::ObjectShow);
+      told_[identity] = {words, std::nullopt};
+    }
+    const auto wait = settling_.next(at);
+    if (!wait || settle_asked_) return;
+    settle_asked_ = true;
+    window_.loop().after(*wait, [&window = window_] {
+      auto* accessible = QAccessible::isActive()
+                             ? dynamic_cast<AccessibleWindow*>(QAccessible::queryAccessibleInterface(&window))
+                             : nullptr;
+      if (!accessible) return;
+      accessible->settle_asked_ = false;
+      accessible->tell_settled();
+    });
+    window_.wake();
   }
 
  private:
@@ -727,11 +755,6 @@ class AccessibleWindow final : public PlacedWidget {
     }
     if (is_new) return;
     const Facts& was = before->second;
-    // A count or total that changes beneath the field being typed in is said as it changes, as an alert that shows.
-    if (now.role == Role::Status && was.name != now.name && !zr_base::text::is_blank(now.name)) {
-      send(about, QAccessible::ObjectShow);
-      told_[identity] = {now.name, std::nullopt};
-    }
     if (was.name != now.name) send(about, QAccessible::NameChanged);
     if (was.description != now.description) send(about, QAccessible::DescriptionChanged);
     // One event for each state: Qt's bridge to AT-SPI passes on only the first that an event names. It has no word for
@@ -815,6 +838,8 @@ class AccessibleWindow final : public PlacedWidget {
   };
   static constexpr std::chrono::seconds told_notice_answers{3};
   std::unordered_map<Identity, Told> told_;
+  engine::Settling settling_;
+  bool settle_asked_ = false;
   std::uint64_t pages_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include "support/stage.h"
+#include "zr_gui/engine/settling.h"
 #include "zr_gui/gui.h"
 
 namespace zr_gui {
@@ -325,6 +326,47 @@ TEST(Accessible, AGridOfCardsIsToldByAllItsCardsAndNotByItsLines) {
     EXPECT_EQ(grid->indexOfChild(unbuilt), index) << index;
   }
   EXPECT_EQ(grid->child(177), nullptr);
+}
+
+TEST(Accessible, ACountOrTotalThatFollowsTheKeysIsSaidOnceTheyRest) {
+  // An order's total beneath the quantity being typed, a key every 150 ms: each key changed it, and a screen reader
+  // told of each change read the last total as many times. What comes with the page is no change.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, const char*>> shown;  // from this many milliseconds on, these words
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"four keys",
+       {{0, "Total 10"}, {2000, "Total 10"}, {2150, "Total 120"}, {2300, "Total 240"}, {2450, "Total 240"}},
+       {"Total 240"}},
+      {"back to what was said", {{0, "Total 240"}, {100, "Total 20"}, {250, "Total 240"}}, {}},
+      {"a pause between two changes", {{0, "3 found"}, {100, "2 found"}, {900, "1 found"}}, {"2 found", "1 found"}},
+      {"blank while it waits", {{0, ""}, {100, "12 found"}, {300, ""}, {400, "12 found"}}, {"12 found"}},
+  };
+  constexpr engine::Identity total = 7;
+  for (const auto& [what, shown, expected] : cases) {
+    engine::Settling settling;
+    std::vector<std::string> said;
+    const Instant start{};
+    auto next = shown.begin();
+    for (int at = 0; at <= 5000; at += 50) {
+      const Instant now = start + std::chrono::milliseconds(at);
+      while (next != shown.end() && next->first <= at) settling.shown({{total, (next++)->second}}, now);
+      for (const auto& [identity, words] : settling.due(now)) said.push_back(words);
+    }
+    EXPECT_EQ(said, expected) << what;
+    EXPECT_FALSE(settling.next(start + 5s)) << what;
+  }
+
+  // Gone before it has held, it says nothing; the wait is for the one still shown.
+  engine::Settling settling;
+  settling.shown({{total, "Total 10"}, {8, "1 found"}}, Instant{});
+  settling.shown({{total, "Total 20"}, {8, "2 found"}}, Instant{} + 100ms);
+  settling.shown({{8, "2 found"}}, Instant{} + 200ms);
+  EXPECT_EQ(settling.next(Instant{} + 200ms), 400ms);
+  EXPECT_THAT(settling.due(Instant{} + 600ms),
+              ::testing::ElementsAre(std::pair<engine::Identity, std::string>{8, "2 found"}));
 }
 
 }  // namespace
