@@ -215,5 +215,51 @@ TEST_F(Names, TheSectionsOfTheNavigationAreReadAsLinksWithTheOneShownCurrent) {
   }
 }
 
+TEST_F(Names, EachTabIsToldItsPlaceInItsBarAndWhetherItIsTheOneShown) {
+  // A screen reader says a tab's name and role, and neither where it stands nor that it is the one shown.
+  const auto tab = [&](const std::string& name) {
+    for (const auto& seen : ui().find_all(name))
+      if (seen.role == Role::Tab && seen.name == name) return seen;
+    ADD_FAILURE() << "no tab " << name << " in\n" << ui().screen_text();
+    return zr_gui::testing::Seen{};
+  };
+  const auto expect_bar = [&](const std::vector<std::string>& keys, std::size_t shown, const char* where) {
+    for (std::size_t place = 0; place < keys.size(); ++place)
+      EXPECT_EQ(tab(t(keys[place])).description,
+                fmt::format("{} de {}{}", place + 1, keys.size(), place == shown ? ", selecionada" : ""))
+          << where << ": " << keys[place];
+  };
+  expect_bar({"reports.lapsed.quarter", "reports.lapsed.semester"}, 0, "the dashboard's lapsed customers");
+  ui().press(t("nav.orders"));
+  expect_bar({"orders.tabOrders", "orders.tabImported", "orders.tabDrafts"}, 0, "the orders");
+  ui().press(t("nav.products"));
+  ui().press(t("stockAlerts.title"));
+  expect_bar({"stockAlerts.all", "stockAlerts.kind.restock", "stockAlerts.kind.low", "stockAlerts.kind.sold_out",
+              "stockAlerts.kind.launch", "stockAlerts.kind.outlet"},
+             0, "the stock alerts");
+  ui().press(t("nav.customers"));
+  ui().press(t("customerForm.newCustomer"));
+  expect_bar({"customerForm.tabData", "customerForm.tabAddresses", "customerForm.tabContacts"}, 0, "a new customer");
+  ui().press(t("nav.customers"));
+  search("1001");
+  ui().press("#1001");
+  const std::vector<std::string> detail{"customers.detail.tabs.data", "customers.detail.tabs.addresses",
+                                        "customers.detail.tabs.contacts", "customers.detail.tabs.bills",
+                                        "customers.detail.tabs.purchases"};
+  expect_bar(detail, 0, "a customer");
+  // Chosen by the arrows, the next is shown and told so as the focus comes to it; End and Home go to the ends.
+  ui().press(t(detail[0]));
+  for (const auto& [key, shown] : {std::pair{"Right", 1u}, {"End", 4u}, {"Home", 0u}, {"Left", 4u}}) {
+    ui().key(key);
+    ASSERT_TRUE(ui().focused());
+    EXPECT_EQ(ui().focused()->name, t(detail[shown])) << key;
+    expect_bar(detail, shown, key);
+  }
+  begin_order();
+  expect_bar({"orders.form.steps.customer", "orders.form.steps.terms", "orders.form.steps.products",
+              "orders.form.steps.items", "orders.form.steps.review"},
+             1, "the order's steps, its customer chosen");
+}
+
 }  // namespace
 }  // namespace zr_test

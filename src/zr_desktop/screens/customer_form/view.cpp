@@ -21,7 +21,8 @@ Element tabs(const Inputs& in) {
         .style(style::segment(selected))
         .checked(selected)
         .on_press(in.send(TabSelected{shown}))
-        .role(Role::Tab);
+        .role(Role::Tab)
+        .description(tab_place(in.ctx.t, static_cast<std::size_t>(shown), 3, selected));
   };
   return wrap({tab(FormTab::Data, "tabData"), tab(FormTab::Addresses, "tabAddresses"),
                tab(FormTab::Contacts, "tabContacts")})

@@ -95,8 +95,8 @@ Element lapsed_panel(const std::optional<zr_api::LapsedCustomers>& lapsed, Lapse
   if (!lapsed) return chart_placeholder(224);
   const bool quarter = tab == LapsedTab::Quarter;
   const auto& [total, customers] = quarter ? lapsed->quarter : lapsed->semester;
-  const Element tabs = tab_bar({{t("reports.lapsed.quarter"), quarter, send(LapsedTab::Quarter)},
-                                {t("reports.lapsed.semester"), !quarter, send(LapsedTab::Semester)}})
+  const Element tabs = tab_bar(t, {{t("reports.lapsed.quarter"), quarter, send(LapsedTab::Quarter)},
+                                   {t("reports.lapsed.semester"), !quarter, send(LapsedTab::Semester)}})
                            .width(fill);
   const Element count = total > 0 ? muted(counted(t, "reports.lapsed.count", total), 12) : Element{};
   const Element nobody = muted(t(quarter ? "reports.lapsed.emptyQuarter" : "reports.lapsed.emptySemester"))

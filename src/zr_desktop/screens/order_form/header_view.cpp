@@ -59,6 +59,7 @@ Element step_entry(const OrderForm& form, int place, const ViewContext& ctx, con
       .style(style::hover_button(color::subtle, pill))
       .role(Role::Tab)
       .label(name)
+      .description(tab_place(ctx.t, static_cast<std::size_t>(place), step_keys.size(), current))
       .checked(current)
       .on_press(when(!current && !form.submitting() && can_reach(form, step), send(GoToStep{step})));
 }

@@ -28,7 +28,7 @@ Element tabs(const OrderList& list, const ViewContext& ctx, const Send<Message>&
   std::vector<Tab> all{tab("orders.tabOrders", RowsTab::Orders)};
   if (!ctx.user.sub_rep_id) all.push_back(tab("orders.tabImported", RowsTab::Imported));
   all.push_back({ctx.t("orders.tabDrafts"), list.drafts_shown, send(ShowDrafts{})});
-  return tab_bar(all, "orders-tab");
+  return tab_bar(ctx.t, all, "orders-tab");
 }
 
 Element toolbar(const OrderList& list, const ViewContext& ctx, const Send<Message>& send) {

@@ -71,10 +71,17 @@ Element search_field(Text placeholder, Text value, std::function<void(std::strin
   return stack({field, container(icon(Icon::Search, 16, color::muted_text)).padding({.left = 16})}).center_y();
 }
 
-Element tab_bar(const std::vector<Tab>& tabs, const std::string& id) {
+std::string tab_place(const Translations& t, std::size_t place, std::size_t count, bool selected) {
+  return t(selected ? "common.tabChosen" : "common.tabPlace",
+           {{"place", static_cast<std::int64_t>(place + 1)}, {"count", static_cast<std::int64_t>(count)}});
+}
+
+Element tab_bar(const Translations& t, const std::vector<Tab>& tabs, const std::string& id) {
   Element bar = wrap().spacing(8).role(Role::TabList);
   for (std::size_t place = 0; place < tabs.size(); ++place) {
-    Element tab = segment(tabs[place].label, tabs[place].selected, tabs[place].choose).role(Role::Tab);
+    Element tab = segment(tabs[place].label, tabs[place].selected, tabs[place].choose)
+                      .role(Role::Tab)
+                      .description(tab_place(t, place, tabs.size(), tabs[place].selected));
     if (!id.empty()) tab.id(id + '-' + std::to_string(place));
     bar.push(std::move(tab));
   }

@@ -56,9 +56,12 @@ struct Tab {
   Action choose;
 };
 
+/// What a screen reader says after a tab's name: where it stands among the tabs of its bar, and whether it is the one
+/// shown. Screen readers say neither of a tab by themselves.
+std::string tab_place(const Translations& t, std::size_t place, std::size_t count, bool selected);
 /// With an id, each tab is known by it and its place, so that it keeps the focus where a tab brings a page that is
 /// laid out apart, such as the drafts.
-Element tab_bar(const std::vector<Tab>& tabs, const std::string& id = {});
+Element tab_bar(const Translations& t, const std::vector<Tab>& tabs, const std::string& id = {});
 
 /// That the server cannot be reached, or that it failed.
 std::string failure_text(const Translations& t, ApiErrorClass error);

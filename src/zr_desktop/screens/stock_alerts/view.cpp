@@ -30,7 +30,7 @@ Element kind_chips(const Filter& filter, const ViewContext& ctx, const Send<Mess
   std::vector<Tab> tabs{{ctx.t("stockAlerts.all"), !filter.kind, send(KindChosen{})}};
   for (const auto kind : {Restock, Low, SoldOut, Launch, Outlet})
     tabs.push_back({kind_label(ctx.t, kind), filter.kind == kind, send(KindChosen{kind})});
-  return tab_bar(tabs);
+  return tab_bar(ctx.t, tabs);
 }
 
 std::string day_line(const Filter& filter, const ViewContext& ctx) {

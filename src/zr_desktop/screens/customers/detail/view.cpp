@@ -137,7 +137,7 @@ Element tabs(DetailTab selected, const Translations& t, const Send<Message>& sen
     const auto tab = static_cast<DetailTab>(all.size());
     all.push_back({label(t, key), tab == selected, send(SelectTab{tab})});
   }
-  return column({tab_bar(all), rule(color::border)}).spacing(12);
+  return column({tab_bar(t, all), rule(color::border)}).spacing(12);
 }
 
 Element legend(DetailTab tab, const ViewContext& ctx, Action close) {
