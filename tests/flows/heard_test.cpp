@@ -40,6 +40,34 @@ TEST_F(Heard, AProductSearchThatFindsNothingSaysSoAsItComes) {
   EXPECT_TRUE(alert_says(t("products.filters.empty"))) << ui().screen_text();
 }
 
+/// In each language, each in a program of its own: the order that one leaves would be taken up by the next.
+class HeardIn : public Heard, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    prefer([](auto& preferences) { preferences.language = GetParam(); });
+    start_signed_in();
+  }
+};
+
+TEST_P(HeardIn, AProductSearchSaysHowManyItFoundInItsOwnWords) {
+  // The step shows no count: a screen reader is told it as it changes, while the focus stays in the field.
+  const auto count_told = [&](const std::string& ending) -> std::string {
+    for (const auto& seen : ui().find_all(ending))
+      if (seen.role == Role::Status && seen.name.ends_with(ending)) return seen.name;
+    return "";
+  };
+  reach_products();
+  search("Caneca Lisa");
+  EXPECT_EQ(count_told(t.plural("products.count", 1)), t.plural("products.count", 1));
+  search("Prato");
+  const std::string told = count_told(t.plural("products.count", 2).substr(1));
+  const int found = told.empty() ? 0 : std::stoi(told);
+  EXPECT_GT(found, 1) << told;
+  EXPECT_EQ(told, t.plural("products.count", found));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HeardIn, testing::Values("pt-BR", "en", "es"));
+
 TEST_F(Heard, TheSendButtonKeepsItsNameAndSaysItIsBusyWhileTheOrderIsOnItsWay) {
   reach_items();
   next();

@@ -140,12 +140,24 @@ Element search_note(const ProductsStep& step, const Translations& t) {
   return step.list.page && step.list.page->by_barcode ? muted(t("orders.form.searchingByBarcode"), 12) : Element{};
 }
 
+/// How many the search found, for a screen reader alone: the step shows no count, and the field being typed in keeps
+/// the focus. Nothing is said before the first page, and an empty list says so by itself.
+Element found_words(const ProductsStep& step, const Translations& t) {
+  return text(step.list.size() > 0 ? products::count_words(step.list, t) : std::string())
+      .one_line()
+      .width(0)
+      .height(0)
+      .clip()
+      .role(Role::Status);
+}
+
 }  // namespace
 
 Element products_view(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
   if (!form.order.branch) return {};
   const auto hint = ctx.t("orders.form.steps.productsHint", {{"branch", branch_code(*form.order.branch)}});
-  return column({step_header(ctx.t("orders.form.steps.productsTitle"), hint), search_row(form, ctx, send),
+  return column({step_header(ctx.t("orders.form.steps.productsTitle"), hint),
+                 stack({search_row(form, ctx, send), found_words(form.products, ctx.t)}),
                  search_note(form.products, ctx.t), product_area(form, ctx, send),
                  list_footer(form.products, ctx, send)})
       .spacing(12);

@@ -13,13 +13,8 @@ Element outline_button(Text label, std::optional<Icon> lead, Action action) {
   return button(ButtonVariant::Outline, label, lead, ButtonSize::Compact).on_press(std::move(action));
 }
 
-std::string count_line(const PagedList<zr_api::ProductPage>& list, const ViewContext& ctx) {
-  if (list.page && list.page->by_barcode) return ctx.t.plural("products.countByBarcode", list.total());
-  return ctx.t.plural("products.count", static_cast<std::int64_t>(list.total()));
-}
-
 Element header(const ProductsSection& section, const ViewContext& ctx, const Send<Message>& send) {
-  return page_header(ctx, ctx.t("products.title"), count_line(section.list, ctx),
+  return page_header(ctx, ctx.t("products.title"), count_words(section.list, ctx.t),
                      {outline_button(ctx.t("legends.menuItem"), Icon::Info, send(ShowLegend{true})),
                       outline_button(ctx.t("stockAlerts.title"), Icon::PackageCheck, send(OpenStockAlerts{}))});
 }

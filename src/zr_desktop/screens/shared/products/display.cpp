@@ -70,4 +70,9 @@ Element enlarged_picture(const ViewContext& ctx, const Product& product, float h
   return panel(fill, height, 12);
 }
 
+std::string count_words(const PagedList<zr_api::ProductPage>& list, const Translations& t) {
+  if (list.page && list.page->by_barcode) return t.plural("products.countByBarcode", list.total());
+  return t.plural("products.count", static_cast<std::int64_t>(list.total()));
+}
+
 }  // namespace zr_desktop::screens::products

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zr_api/types/products.h"
+#include "zr_desktop/screens/shared/lists.h"
 #include "zr_desktop/screens/shared/page.h"
 #include "zr_desktop/screens/shared/products/offer.h"
 
@@ -24,6 +25,9 @@ std::string price_words(const ViewContext& ctx, ShownPrice shown);
 Element price_block(const ViewContext& ctx, ShownPrice shown, float size = 14);
 /// The earlier price before the price.
 Element price_line(const ViewContext& ctx, ShownPrice shown);
+
+/// How many products a list holds in all, or how many carry the barcode that it was searched by.
+std::string count_words(const PagedList<zr_api::ProductPage>& list, const Translations& t);
 
 /// "#1234"
 std::string code_text(std::int64_t code);
