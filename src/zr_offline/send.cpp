@@ -94,7 +94,10 @@ outbox::NewEntry order_entry(const std::string& local_id, const zr_api::OrderPay
                              const zr_api::Draft& draft) {
   auto entry = outbox::new_entry(local_id, OutboxOperation::CreateOrder, zr_base::to_json(order));
   entry.order_id = order.local_order_id;
-  entry.draft = zr_base::to_json_text(draft);
+  // The entry carries the mark; its copy is marked only should the server fail to say whether it holds the order.
+  auto copy = draft;
+  copy.may_be_at_server.reset();
+  entry.draft = zr_base::to_json_text(copy);
   return entry;
 }
 

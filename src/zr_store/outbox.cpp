@@ -123,7 +123,7 @@ Stored<> mark_not_at_server(Connection& connection, const std::string& id) {
                             {id, unix_now()});
 }
 
-Stored<> set_aside(Connection& connection, const std::string& id, const std::string& new_id,
+Stored<> set_aside(Connection& connection, const std::string& id, const std::optional<std::string>& new_id,
                    const std::string& reason) {
   const std::string key = draft_key_prefix + id;
   return connection.transaction([&]() -> Stored<> {
@@ -132,8 +132,12 @@ Stored<> set_aside(Connection& connection, const std::string& id, const std::str
     if (kept) {
       auto draft = zr_base::from_json_text<zr_api::Draft>(*kept);
       if (!draft) return zr_base::fail(StoreError::json(draft.error()));
-      draft->id = new_id;
-      draft->may_be_at_server.reset();
+      if (new_id) {
+        draft->id = *new_id;
+        draft->may_be_at_server.reset();
+      } else {
+        draft->may_be_at_server = true;
+      }
       ZR_TRY(kv::write(connection, key, zr_base::to_json_text(*draft), zr_base::clock::now()));
     }
     return mark_failed(connection, id, reason);

@@ -55,9 +55,11 @@ Stored<> mark_failed(Connection& connection, const std::string& id, const std::s
 /// The server does not hold the order: the entry may go. What the server holds after it went is this entry.
 Stored<> mark_not_at_server(Connection& connection, const std::string& id);
 /// The server holds the order already and would take the entry for a repeat, or could not tell whether it does. The
-/// entry is marked failed with `reason`, and its draft comes back under `new_id`, as a draft of its own that never goes
-/// under the id that the server may hold.
-Stored<> set_aside(Connection& connection, const std::string& id, const std::string& new_id, const std::string& reason);
+/// entry is marked failed with `reason`. Its draft comes back under `new_id`, as a draft of its own that never goes
+/// under the id that the server holds; or, without one, under its own id and marked as one that the server may hold,
+/// so that confirming it asks first, and it never goes twice.
+Stored<> set_aside(Connection& connection, const std::string& id, const std::optional<std::string>& new_id,
+                   const std::string& reason);
 /// The server failed to tell whether it holds the order of a pending entry: counted in its attempts, with the error.
 /// Gives the attempts so far.
 Stored<std::int64_t> note_failed_look_up(Connection& connection, const std::string& id, const std::string& error);

@@ -91,20 +91,20 @@ Stored<bool> may_go(const zr_api::ApiClient& api, const Store& store, const Outb
   if (!held && held.error().error_class != Other && held.error().error_class != Unreadable)
     return zr_base::fail(StoreError::api(held.error()));
   if (!held) {
-    // It waits a few passes for the server to tell. Then it can neither go under its id, which the server may hold,
-    // nor wait unseen for ever: its draft comes back under an id of its own, told as an order that the server may
-    // hold, so that it is not sent again as if refused.
+    // It waits a few passes for the server to tell. Then it cannot wait unseen for ever: its draft comes back under
+    // its own id, the only one that the server knows a repeat by, marked as an order that the server may hold, so
+    // that confirming it asks the server first and it never goes twice.
     const auto& error = held.error().text;
     zr_base::log::warn("zr_store::push", "an order that the server may hold was not looked up",
                        {{"id", row.id}, {"error", error}});
     if (ZR_TRY(store.run(outbox::note_failed_look_up, row.id, error)) < most_failed_look_ups) return false;
-    ZR_TRY(store.run(outbox::set_aside, row.id, zr_base::new_uuid(), error));
+    ZR_TRY(store.run(outbox::set_aside, row.id, std::nullopt, error));
     if (!outbox::is_draft_operation(row.operation))
       summary.refused.push_back({row.id, row.operation, row.order_id, std::string(not_looked_up), error});
     return false;
   }
   if (*held) {
-    ZR_TRY(store.run(outbox::set_aside, row.id, zr_base::new_uuid(), std::string("already_received")));
+    ZR_TRY(store.run(outbox::set_aside, row.id, std::optional(zr_base::new_uuid()), std::string("already_received")));
     if (!outbox::is_draft_operation(row.operation)) ++summary.held;
     return false;
   }

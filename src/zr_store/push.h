@@ -5,7 +5,8 @@
 
 namespace zr_store::push {
 
-/// The code of an order given back as a draft because the server failed to say whether it holds it: it may.
+/// The code of an order given back as a draft, under its own id and marked, because the server failed to say whether
+/// it holds it: it may.
 inline constexpr std::string_view not_looked_up = "not_looked_up";
 
 struct RefusedOperation {
@@ -33,7 +34,7 @@ struct PushSummary {
 /// fails alone is marked failed and reported as refused with the code "server_error", unless every entry of a batch
 /// of several fails alone: then none is marked. An order that an earlier run may have sent goes only once the server
 /// says that it does not hold it; one that the server fails to look up in three passes is given back as a
-/// draft of its own, and reported as refused with the code `not_looked_up`.
+/// draft under its own id, marked so that its confirm asks first, and reported with the code `not_looked_up`.
 Stored<PushSummary> push_outbox(const zr_api::ApiClient& api, const Store& store);
 
 }  // namespace zr_store::push

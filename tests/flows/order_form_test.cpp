@@ -1284,7 +1284,17 @@ TEST_F(OrderForm, AKeptOrderWhoseVersionTheOfficeCannotTellIsKeptAsADraftThatSay
   start();
   EXPECT_TRUE(ui().shows(t("orders.recovery.notLookedUp"))) << ui().screen_text();
   EXPECT_FALSE(ui().shows(t("orders.recovery.alreadySent")));
+  // It may be the very order that the office holds: under its own id and marked, its confirm asks the office first.
+  const auto drafts = zr_offline::drafts::list_drafts(backend());
+  ASSERT_THAT(drafts, testing::SizeIs(1));
+  EXPECT_EQ(drafts[0].id, id);
+  EXPECT_EQ(drafts[0].may_be_at_server, true);
   office.heal();
+  ui().key("Ctrl+4");
+  ui().press(t("orders.tabDrafts"));
+  ui().press(t.plural("orders.draftItems", 2));
+  send_from_items();
+  EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived"))) << ui().screen_text();
   expect_the_change_apart_from(id);
 }
 
@@ -1412,22 +1422,70 @@ TEST_F(OrderForm, AChangeToAKeptOrderQueuedWhileTheServerWasAwayIsKeptAsADraftWh
   EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::SizeIs(1));
 }
 
-TEST_F(OrderForm, AChangeToAKeptOrderThatTheServerNeverLooksUpComesBackTellingThatItMayBeThereAlready) {
-  const std::string id = queue_a_change_to_a_kept_order();
-  ASSERT_FALSE(HasFailure());
+TEST_F(OrderForm, AnOrderThatTheServerNeverLooksUpComesBackUnderItsOwnIdAndGoesOnceAskedWhenConfirmed) {
+  struct Case {
+    const char* name;
+    /// Whether the office took a first version of the order before the program ended.
+    bool held;
+  };
+  for (const auto& [name, held] : {Case{"never reached the office", false}, Case{"held as first sent", true}}) {
+    SCOPED_TRACE(name);
+    office.reset();
+    start();
+    std::string id;
+    if (held) {
+      id = queue_a_change_to_a_kept_order();
+    } else {
+      // Offered back while the office is away, which cannot say whether it has it, and confirmed: it waits, marked.
+      reach_items();
+      id = zr_offline::drafts::read_in_progress(backend())->id;
+      office.go_down();
+      start();
+      ui().press(t("orders.recovery.continue"));
+      send_from_items();
+      EXPECT_TRUE(ui().shows(t("desktop.offline.queued")));
+    }
+    ASSERT_FALSE(id.empty());
 
-  // The server is back, and fails every look-up of the order.
-  office.come_back();
-  office.answer_error({"orders.get", id}, "INTERNAL_SERVER_ERROR", always);
-  bool told = false;
-  for (int minute = 0; minute < 60 && !told && zr_offline::drafts::list_drafts(backend()).empty(); ++minute) {
-    ui().advance(1min);
-    told = ui().shows(t("orders.recovery.notLookedUp"));
+    // The server is back, and fails every look-up of the order.
+    office.come_back();
+    office.answer_error({"orders.get", id}, "INTERNAL_SERVER_ERROR", always);
+    bool told = false;
+    for (int minute = 0; minute < 60 && !told && zr_offline::drafts::list_drafts(backend()).empty(); ++minute) {
+      ui().advance(1min);
+      told = ui().shows(t("orders.recovery.notLookedUp"));
+    }
+    EXPECT_TRUE(told);
+    // Not a refusal to try again: the server may hold the order, and a second send would make it twice.
+    EXPECT_FALSE(ui().shows(t("orders.rejection.server_error")));
+    EXPECT_EQ(office.orders().size(), held ? 1u : 0u);
+    // Under the id that the office knows a repeat by, and marked, so that its confirm asks first.
+    auto drafts = zr_offline::drafts::list_drafts(backend());
+    ASSERT_THAT(drafts, testing::SizeIs(1));
+    EXPECT_EQ(drafts[0].id, id);
+    EXPECT_EQ(drafts[0].may_be_at_server, true);
+
+    office.heal();
+    ui().key("Ctrl+4");
+    ui().press(t("orders.tabDrafts"));
+    EXPECT_TRUE(ui().shows(t("orders.mayBeAtOffice"))) << ui().screen_text();
+    ui().press(t.plural("orders.draftItems", 2));
+    EXPECT_TRUE(ui().shows(t("orders.form.askedFirst"))) << ui().screen_text();
+    send_from_items();
+    if (held) {
+      EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived"))) << ui().screen_text();
+    }
+    ui().advance(10min);
+    // Once at the office, whatever it held: what it had is kept and told, and the change stays a draft of its own.
+    ASSERT_EQ(office.orders().size(), 1u);
+    EXPECT_EQ(only_order()["localOrderId"], id);
+    if (held) {
+      expect_the_change_apart_from(id);
+    } else {
+      EXPECT_THAT(zr_offline::drafts::list_drafts(backend()), testing::IsEmpty());
+    }
+    stop();
   }
-  EXPECT_TRUE(told);
-  // Not a refusal to try again: the server may hold the order, and a second send would make it twice.
-  EXPECT_FALSE(ui().shows(t("orders.rejection.server_error")));
-  expect_the_change_apart_from(id);
 }
 
 TEST_F(OrderFormFlow, ShowsTheWindowBeforeItsStoreOpensAndThenOffersTheInterruptedOrder) {

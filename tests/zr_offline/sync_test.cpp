@@ -414,7 +414,7 @@ TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHas
   EXPECT_THAT(office.orders(), SizeIs(3));
 }
 
-TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftOfItsOwnAtTheThirdPass) {
+TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftUnderItsOwnIdMarkedAtTheThirdPass) {
   office.fail("orders.get", 503);
   ASSERT_TRUE(
       must(send_unless_held(backend, "unlooked", order_of_mugs("unlooked"), draft_of_mugs("unlooked"))).is_queued());
@@ -428,9 +428,11 @@ TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftOfItsOwnAtTheT
               reports({.refusals = ElementsAre(FieldsAre("create_order", "not_looked_up", _)), .drafts_changed = 1}));
   const auto drafts = zr_offline::drafts::list_drafts(backend);
   ASSERT_THAT(drafts, SizeIs(1));
-  EXPECT_NE(drafts[0].id, "unlooked");
+  // Under the id that the server knows a repeat by, and marked, so that confirming it asks the server first.
+  EXPECT_EQ(drafts[0].id, "unlooked");
+  EXPECT_EQ(drafts[0].may_be_at_server, true);
   EXPECT_EQ(drafts[0].lines, draft_of_mugs("unlooked").lines);
-  // Told once, and never sent under the id that the server may hold.
+  // Told once, and never sent unasked.
   office.heal();
   EXPECT_THAT(sync_pass(backend), reports({}));
   EXPECT_THAT(office.orders(), ElementsAre(Field(&TakenOrder::id, "next")));

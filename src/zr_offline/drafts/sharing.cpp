@@ -71,8 +71,7 @@ bool restore(UserStore& store, const zr_store::outbox::RefusedDraft& refused) {
   }
   // Saved anew, or the deletion that was sent when the order was queued would remove it again.
   draft->updated_at = zr_base::clock::iso_timestamp(zr_base::clock::now());
-  // The server has judged it, or it comes back under an id of its own, which the server never had.
-  draft->may_be_at_server.reset();
+  // Marked only where the server could not tell whether it holds it: then it keeps its id, and is asked first.
   SavedDrafts saved(store);
   saved.put(*draft);
   saved.queue_save(*draft);

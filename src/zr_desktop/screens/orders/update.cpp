@@ -93,14 +93,18 @@ Outcome offer(OrdersScreen& screen, RecoveryLooked looked, bool unchecked) {
 Settled settle_held(const Backend& backend, const RecoveryLooked& looked) {
   const auto kept = zr_offline::drafts::read_in_progress(backend);
   bool change_saved = zr_offline::drafts::save_unsaved_change(backend);
-  // What the office holds is another version, or it could not be told: the kept one is saved as a draft of its own,
-  // never under the id that the office holds, and the toast says so as on the other routes. Untold, the toast asks
-  // the user to look before sending it, since it may be the very order the office holds.
+  // What the office holds is another version: the kept one is saved as a draft of its own, never under the id that
+  // the office holds, and the toast says so as on the other routes. Untold, it may be the very order the office holds:
+  // it is saved under its own id, marked, so that confirming it asks the office first and it never goes twice.
   bool saved_untold = false;
   if (!change_saved && looked.changed != false) {
     zr_api::Draft apart = looked.draft;
-    apart.id = zr_base::new_uuid();
-    apart.may_be_at_server.reset();
+    if (looked.changed) {
+      apart.id = zr_base::new_uuid();
+      apart.may_be_at_server.reset();
+    } else {
+      apart.may_be_at_server = true;
+    }
     if (!zr_offline::drafts::save_draft(backend, apart)) return Settled::Unsaved;
     change_saved = true;
     saved_untold = !looked.changed.has_value();
