@@ -164,6 +164,10 @@ Answer<bool> holds_order(const ApiClient& api, const std::string& id) {
   return zr_base::fail(std::move(detail.error()));
 }
 
+Answer<bool> holds_correction(const ApiClient& api, const std::string& id) {
+  return orders_get(api, id).map([](const OrderDetail& detail) { return !detail.correctable; });
+}
+
 Answer<ImportedOrder> orders_imported(const ApiClient& api, std::int64_t nunota) {
   return query_for<ImportedOrder>(api, "orders.imported", {{"nunota", nunota}});
 }

@@ -53,6 +53,9 @@ Answer<CustomerRowsPage> orders_customer_rows(const ApiClient& api, const Custom
 Answer<OrderDetail> orders_get(const ApiClient& api, const std::string& id);
 /// Whether the server holds an order under this id, by `orders.get`: "not found" is no.
 Answer<bool> holds_order(const ApiClient& api, const std::string& id);
+/// Whether the server took a correction of the refused order `id`, by `orders.get`: it is then no longer one to
+/// correct.
+Answer<bool> holds_correction(const ApiClient& api, const std::string& id);
 Answer<ImportedOrder> orders_imported(const ApiClient& api, std::int64_t nunota);
 Answer<RedoDraft> orders_redo(const ApiClient& api, const RedoRequest& request);
 Answer<Changed> orders_discard(const ApiClient& api, const std::string& id);

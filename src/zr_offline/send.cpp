@@ -101,11 +101,18 @@ outbox::NewEntry order_entry(const std::string& local_id, const zr_api::OrderPay
   return entry;
 }
 
+/// A correction goes under an id of its own, and the refused order that it replaces tells whether one was taken.
+zr_api::Answer<bool> held_at_server(const Backend& backend, const zr_api::OrderPayload& order,
+                                    const zr_api::Draft& draft) {
+  return draft.editing ? zr_api::holds_correction(backend.api, *draft.editing)
+                       : zr_api::holds_order(backend.api, order.local_order_id);
+}
+
 /// When the server cannot tell, the order is queued, and the outbox asks again before it goes.
 Fetched<PushResult> unless_held(const Backend& backend, const std::string& local_id, const zr_api::OrderPayload& order,
                                 const zr_api::Draft& draft) {
   if (delivered(backend, order.local_order_id)) return PushResult{local_id, "known"};
-  const auto held = checked(zr_api::holds_order(backend.api, order.local_order_id));
+  const auto held = checked(held_at_server(backend, order, draft));
   if (held)
     return *held ? PushResult{local_id, "known"}
                  : send_or_queue(backend, order_entry(local_id, order, draft), order.created_at);
@@ -216,9 +223,9 @@ std::optional<bool> holds_another_version(const Backend& backend, const zr_api::
 }
 
 std::optional<bool> holds_correction(const Backend& backend, const std::string& order_id) {
-  const auto detail = zr_api::orders_get(backend.api, order_id);
-  if (detail) return !detail->correctable;
-  call_failed(detail.error());
+  const auto held = zr_api::holds_correction(backend.api, order_id);
+  if (held) return *held;
+  call_failed(held.error());
   return std::nullopt;
 }
 

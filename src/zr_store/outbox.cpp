@@ -135,6 +135,9 @@ Stored<> set_aside(Connection& connection, const std::string& id, const std::opt
       if (new_id) {
         draft->id = *new_id;
         draft->may_be_at_server.reset();
+        // A correction that the server took already: a draft of its own corrects nothing.
+        draft->editing.reset();
+        draft->refusal.reset();
       } else {
         draft->may_be_at_server = true;
       }

@@ -85,7 +85,10 @@ Stored<> push_one_by_one(const zr_api::ApiClient& api, const Store& store, const
 /// repeat, answer as if it took it, and keep what it had. An order that it holds is set aside, its draft kept anew.
 Stored<bool> may_go(const zr_api::ApiClient& api, const Store& store, const OutboxRow& row, PushSummary& summary) {
   if (!row.may_be_at_server) return true;
-  const auto held = zr_api::holds_order(api, row.order_id.value_or(row.id));
+  // A correction goes under an id of its own: the refused order that it replaces tells whether one was taken.
+  const bool correction = row.order_id && *row.order_id != row.id;
+  const auto held = correction ? zr_api::holds_correction(api, *row.order_id)
+                               : zr_api::holds_order(api, row.order_id.value_or(row.id));
   // An answer that could not be read tells no more than the server's error: both count as a look-up that failed.
   using enum zr_api::ApiErrorClass;
   if (!held && held.error().error_class != Other && held.error().error_class != Unreadable)

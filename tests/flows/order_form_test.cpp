@@ -922,6 +922,52 @@ TEST_F(OrderForm, AQueuedOrderBackFromALostPageThatTheOfficeRefusesSaysNoMoreTha
   EXPECT_FALSE(ui().shows(t("orders.mayBeAtOffice"))) << ui().screen_text();
 }
 
+TEST_F(OrderForm, ACorrectionBackFromALostPageOfTheOutboxIsLookedUpAtTheOfficeBeforeItGoesAgain) {
+  const auto corrections_pushed = [&] {
+    std::size_t pushed = 0;
+    for (const auto& call : office.received("orders.syncPush"))
+      for (const auto& operation : (*call.input)["operations"])
+        pushed +=
+            operation["operation"] == "create_order" && operation["payload"]["localOrderId"] == seeded::refused_order;
+    return pushed;
+  };
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "taken, its answer lost" : "never reached the office");
+    office.reset();
+    start();
+    ui().key("Ctrl+4");
+    search("9003");
+    ui().press("Empório São José");
+    ui().press(t("orders.detail.edit"));
+    office.fault("orders.syncPush", taken ? Fault{.drop = Drop::AfterTaking} : Fault{.status = 503}, always);
+    send_from_items();
+    ASSERT_TRUE(ui().shows(t("desktop.offline.queued"))) << ui().screen_text();
+    restart_with_the_outbox_page_lost();
+    office.heal();
+    office.forget_received();
+
+    const auto drafts = zr_offline::drafts::list_drafts(backend());
+    ASSERT_THAT(drafts, testing::SizeIs(1));
+    EXPECT_EQ(drafts[0].editing, seeded::refused_order);
+    EXPECT_EQ(drafts[0].may_be_at_server, true);
+    ui().press("lasting-toast-close");
+    ui().key("Ctrl+4");
+    ui().press(t("orders.tabDrafts"));
+    EXPECT_TRUE(ui().shows(t("orders.mayBeAtOffice"))) << ui().screen_text();
+    ui().press(t.plural("orders.draftItems", static_cast<std::int64_t>(drafts[0].lines.size())));
+    EXPECT_TRUE(ui().shows(t("orders.form.askedFirst"))) << ui().screen_text();
+    send_from_items();
+    // What the office took is told, and what was sent kept apart; else it goes now, once.
+    if (taken) {
+      EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived"))) << ui().screen_text();
+    }
+    ui().advance(10min);
+    EXPECT_EQ(corrections_pushed(), taken ? 0u : 1u);
+    EXPECT_FALSE(form_is_open());
+    stop();
+  }
+}
+
 TEST_F(OrderForm, OrdersOfOneCustomerBackFromALostPageOfTheOutboxNameTheCustomerOnce) {
   office.go_down();
   start();

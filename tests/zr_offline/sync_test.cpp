@@ -414,6 +414,39 @@ TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHas
   EXPECT_THAT(office.orders(), SizeIs(3));
 }
 
+TEST_F(Offline, ACorrectionQueuedBeforeTheServerCouldTellGoesOnlyWhileTheRefusedOrderAwaitsOne) {
+  const auto corrections_pushed = [&] {
+    std::size_t pushed = 0;
+    for (const auto& call : office.received("orders.syncPush"))
+      for (const auto& operation : (*call.input)["operations"])
+        pushed +=
+            operation["operation"] == "create_order" && operation["payload"]["localOrderId"] == seeded::refused_order;
+    return pushed;
+  };
+  for (const bool corrected_first : {false, true}) {
+    SCOPED_TRACE(corrected_first ? "an earlier run's correction taken" : "still refused");
+    office.reset();
+    const std::string id = corrected_first ? "second-correction" : "first-correction";
+    if (corrected_first) {
+      ASSERT_TRUE(zr_api::orders_sync_push(
+          backend.api,
+          {{"taken-correction", "create_order",
+            zr_base::FreeJson(zr_base::to_json(order_of_mugs(seeded::refused_order))), "2024-05-10T12:00:00.000Z"}}));
+    }
+    auto correction = draft_of_mugs(id);
+    correction.editing = seeded::refused_order;
+    office.fail("orders.get", 503);
+    ASSERT_TRUE(must(send_unless_held(backend, id, order_of_mugs(seeded::refused_order), correction)).is_queued());
+    office.forget_received();
+    if (corrected_first) {
+      EXPECT_THAT(sync_pass(backend), reports({.held = 1, .drafts_changed = 1}));
+    } else {
+      EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
+    }
+    EXPECT_EQ(corrections_pushed(), corrected_first ? 0u : 1u);
+  }
+}
+
 TEST_F(Offline, AnOrderThatTheServerFailsToLookUpComesBackAsADraftUnderItsOwnIdMarkedAtTheThirdPass) {
   office.fail("orders.get", 503);
   ASSERT_TRUE(

@@ -37,7 +37,7 @@ Element refusal_notice(const OrderForm& form, const Translations& t) {
 
 /// An earlier run may have sent it: the confirm asks the server first, and says so beforehand.
 Element may_be_at_server_notice(const OrderForm& form, const Translations& t) {
-  if (!form.may_be_at_server || form.order.editing) return {};
+  if (!form.may_be_at_server) return {};
   return warning(t("orders.mayBeAtOffice"), t("orders.form.askedFirst"), {}, t);
 }
 

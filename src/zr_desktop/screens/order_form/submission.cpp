@@ -30,7 +30,7 @@ Outcome confirm(OrderForm& form, const Env& env) {
   const zr_api::Draft draft = to_draft(form);
   // The server knows the refused order's id as a finished operation, so a correction is an operation of its own.
   const std::string operation_id = draft.editing ? zr_base::new_uuid() : draft.id;
-  const bool ask_first = form.may_be_at_server && !draft.editing;
+  const bool ask_first = form.may_be_at_server;
   auto sending = fetch<Submitted>(
       env, form.submission,
       [operation_id, payload = payload_of(form, draft.updated_at), draft, ask_first](const Backend& backend) {
@@ -59,6 +59,9 @@ Outcome keep_apart(OrderForm& form, const Env& env) {
   zr_api::Draft changed = to_draft(form);
   const std::string held = std::exchange(changed.id, zr_base::new_uuid());
   changed.may_be_at_server.reset();
+  // The refused order is corrected already: a draft of its own corrects nothing.
+  changed.editing.reset();
+  changed.refusal.reset();
   form.keeping_apart = true;
   return Task<Message>::in_lane(
       drafts_lane, [backend = env.backend, changed = std::move(changed), held, resumed = form.resumed_draft] {
