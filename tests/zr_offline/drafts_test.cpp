@@ -132,6 +132,29 @@ TEST_F(Drafts, FollowTheUserToAnotherMachine) {
   EXPECT_THAT(ids(), IsEmpty());
 }
 
+// A draft of an order that the office may hold already is one that no machine may send unasked; older builds read the
+// payload of any other as before, since the mark is written only where it is set.
+TEST_F(Drafts, FollowTheUserToAnotherMachineMarkedWhereTheOfficeMayHoldThem) {
+  const auto laptop = sign_in("laptop");
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "marked" : "plain");
+    const std::string id = marked ? "marked" : "plain";
+    auto draft = draft_of_mugs(id);
+    if (marked) draft.may_be_at_server = true;
+    save(draft);
+    const auto payloads = written("select payload from local_outbox where payload like '%\"id\":\"" + id + "\"%'");
+    ASSERT_THAT(payloads, SizeIs(1));
+    EXPECT_EQ(payloads[0].find(R"("mayBeAtServer":true)") != std::string::npos, marked) << payloads[0];
+    EXPECT_EQ(payloads[0].find("mayBeAtServer") != std::string::npos, marked) << payloads[0];
+    sync_pass(backend);
+    sync_pass(laptop);
+    const auto arrived = list_drafts(laptop);
+    const auto found = std::ranges::find(arrived, id, &Draft::id);
+    ASSERT_NE(found, arrived.end());
+    EXPECT_EQ(found->may_be_at_server, marked ? std::optional(true) : std::nullopt);
+  }
+}
+
 TEST_F(Drafts, AMergeKeepsWhicheverIsLater) {
   for (const auto id : {"same", "replaced", "deleted", "changed since"}) save(draft_of_mugs(id));
   office.answer("orders.drafts.changes", R"({"cursor": "next", "drafts": [

@@ -92,6 +92,9 @@ struct DraftContent {
   std::optional<std::string> due_date;
   std::string notes;
   std::vector<DraftLine> lines;
+  /// As the draft's own: the server may hold the order under the draft's id, and is to be asked before it goes from
+  /// any machine. Only ever true; written only then, so that a build that knows nothing of it reads the rest as before.
+  std::optional<bool> may_be_at_server;
 };
 
 constexpr auto describe(Tag<DraftContent>) {
@@ -99,7 +102,8 @@ constexpr auto describe(Tag<DraftContent>) {
   return record("DraftContent", defaulted("kind", &R::kind), defaulted("customerCode", &R::customer_code),
                 defaulted("customerName", &R::customer_name), defaulted("branch", &R::branch),
                 defaulted("paymentTypeCode", &R::payment_type_code), defaulted("dueDate", &R::due_date),
-                defaulted("notes", &R::notes), defaulted("lines", &R::lines));
+                defaulted("notes", &R::notes), defaulted("lines", &R::lines),
+                defaulted("mayBeAtServer", &R::may_be_at_server).omit_none());
 }
 
 struct RemoteDraft {

@@ -21,6 +21,7 @@ zr_api::RemoteDraft share_payload(const zr_api::Draft& draft) {
         zr_base::text::is_blank(customer->trade_name.value_or("")) ? customer->company_name : *customer->trade_name;
   }
   if (!draft.payment_type_code.empty()) content.payment_type_code = draft.payment_type_code;
+  if (draft.may_be_at_server.value_or(false)) content.may_be_at_server = true;
   for (const auto& line : draft.lines) {
     content.lines.push_back({line.sankhya_product_code, line.name, line.image_hash, static_cast<double>(line.quantity),
                              line.unit_price, line.discount});
@@ -39,6 +40,7 @@ zr_api::Draft from_remote(const zr_api::RemoteDraft& remote, std::optional<zr_ap
                       .due_date = content.due_date,
                       .notes = content.notes,
                       .updated_at = remote.saved_at};
+  if (content.may_be_at_server.value_or(false)) draft.may_be_at_server = true;
   for (const auto& line : content.lines) {
     draft.lines.push_back({line.code, line.name, line.image_hash,
                            zr_base::saturating_cast<std::uint32_t>(std::round(line.quantity)), line.unit_price,

@@ -26,6 +26,8 @@ export const saveDraft = {
       lines: z.array(z.strictObject({
         code: field.code, name: z.string(), imageHash: textOrNull, quantity: z.number(), unitPrice: z.number(), discount: z.number(),
       })),
+      // Written only where it is set: the order may be at the office already, and is asked for before it goes.
+      mayBeAtServer: z.literal(true).optional(),
     }),
   }),
   take: (ctx, { id, savedAt, content }) => change(ctx, id, savedAt, content),
