@@ -137,6 +137,14 @@ bool KeptValues::flush(std::chrono::milliseconds timeout) {
   return committed_ >= number;
 }
 
+bool KeptValues::flush_until_tried() {
+  std::unique_lock lock(mutex_);
+  const auto number = ++asked_;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return attempted_ >= number; });
+  return committed_ >= number;
+}
+
 bool KeptValues::is_failing() const {
   const std::lock_guard lock(mutex_);
   return committed_ < attempted_;

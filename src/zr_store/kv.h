@@ -42,6 +42,9 @@ class KeptValues {
 
   /// Whether everything changed so far was committed in that time.
   bool flush(std::chrono::milliseconds timeout);
+  /// Whether everything changed so far was committed, known once the writer has tried it: it waits for that however
+  /// long the store is held by other work, since until then nothing says whether the disk takes it.
+  bool flush_until_tried();
   /// Whether the last attempt to write failed.
   bool is_failing() const;
   /// Why the last attempt to write failed, while it did.

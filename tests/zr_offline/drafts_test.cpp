@@ -102,6 +102,30 @@ TEST_F(Drafts, ASaveThatTheStoreRefusesLateIsRefused) {
   EXPECT_TRUE(busy.get());
 }
 
+// The store may be held by other work for longer than any wait: the draft is told as saved only once the writer has
+// tried it and the store took it, never because the writer has not come to it yet.
+TEST_F(Drafts, ASaveIsToldOnlyOnceTheStoreHasTakenOrRefusedIt) {
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "the store refuses it" : "the store takes it");
+    if (refused) break_writes(database(), "insert on local_kv");
+    std::promise<void> held;
+    auto busy = std::async(std::launch::async, [&] {
+      return database().run([&](zr_store::Connection&) -> zr_store::Stored<> {
+        held.set_value();
+        std::this_thread::sleep_for(6s);
+        return {};
+      });
+    });
+    held.get_future().wait();
+    EXPECT_EQ(save_draft(backend, draft_of_mugs("a")), !refused);
+    EXPECT_TRUE(busy.get());
+    if (refused) {
+      mend_writes(database());
+      ASSERT_TRUE(backend.store->kept->flush(30s));
+    }
+  }
+}
+
 TEST_F(Drafts, OneThatDoesNotReadCostsNoOtherAndItsTextIsKept) {
   const std::string damaged[] = {R"({"drafts":[{"id":"good"},{"kind":"sale"}]})", R"({"drafts":[{"id")"};
   backend.store->kept->set("desktop.order-drafts", damaged[0]);

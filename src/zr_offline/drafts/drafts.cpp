@@ -16,9 +16,6 @@ constexpr std::string_view unsaved_change_key = "desktop.order-unsaved-change";
 constexpr std::string_view left_key = "desktop.order-in-progress-left";
 constexpr std::string_view unsure_key = "desktop.order-in-progress-unsure";
 constexpr std::chrono::milliseconds longest_wait_for_retry(500);
-/// On a busy computer the writer's thread may come to a change only after a while: until it has tried it, nothing says
-/// that the disk takes it.
-constexpr std::chrono::seconds longest_wait_for_verdict(5);
 
 bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_change) {
   auto* kept = kept_values(backend);
@@ -29,8 +26,9 @@ bool save(const Backend& backend, const Draft& draft, bool settles_unsaved_chang
   saved.queue_save(draft);
   if (settles_unsaved_change) saved.set_value(unsaved_change_key, std::nullopt);
   saved.commit();
-  // A slow disk that is still writing it is no failure; one that refused it is never told as a saved draft.
-  return kept->flush(longest_wait_for_verdict) || !kept->is_failing();
+  // Told only once known: on a busy computer, or with the store held by other work, the writer may come to it late, and
+  // a draft that it has not tried yet is neither saved nor refused. It is in memory meanwhile, and goes to the disk.
+  return kept->flush_until_tried();
 }
 
 }  // namespace
