@@ -1057,6 +1057,31 @@ TEST_F(OrderForm, AStoreThatOpensOnlyForReadingSendsNothingItCannotMarkAndOnceWr
   EXPECT_EQ(pushed_orders(), 1u);
 }
 
+// As a store is left by a program that ended well: no log beside it, which a read-only folder keeps from being made,
+// and so the store does not open at all.
+TEST_F(OrderForm, AStoreInAReadOnlyFolderWithoutItsLogIsTakenBackOnceWritableAndSendsOnce) {
+  RefusedFolder folder_rights;
+  queue_an_order_and_stop();
+  office.come_back();
+  office.forget_received();
+  folder_rights.refuse(RefusedFolder::Refusal::Creating);
+  start();
+  ASSERT_TRUE(ui().shows(t("desktop.store.unopenable"))) << ui().screen_text();
+  ui().advance(10min);
+  EXPECT_THAT(office.orders(), testing::IsEmpty());
+
+  folder_rights.refuse(RefusedFolder::Refusal::None);
+  ui().advance(10s);
+  EXPECT_FALSE(ui().shows(t("desktop.store.unopenable"))) << ui().screen_text();
+  EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
+  EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
+  ui().advance(10min);
+  std::size_t pushed = 0;
+  for (const auto& call : office.received("orders.syncPush"))
+    for (const auto& operation : (*call.input)["operations"]) pushed += operation["operation"] == "create_order";
+  EXPECT_EQ(pushed, 1u);
+}
+
 TEST_F(OrderForm, OffersTheOrderInProgressBackOnceAStoreThatWouldNotOpenOpens) {
   RefusedFolder folder_rights;
   office.go_down();

@@ -18,7 +18,9 @@ namespace zr_test {
 /// is opened again beside it, rights given back, is read-only too, as its shared memory is.
 class RefusedFolder {
  public:
-  enum class Refusal { None, Opening, Writing };
+  /// `Creating`: the folder itself is read-only too, as its files are under `Writing`, so that no file can be made in
+  /// it, as the engine's log beside the store once the last connection removed it.
+  enum class Refusal { None, Opening, Writing, Creating };
 
   RefusedFolder() {
     static const bool registered = [] {
@@ -73,7 +75,7 @@ class RefusedFolder {
     auto& open = read_only_open();
     const std::lock_guard lock(open.mutex);
     auto& count = open.by_name[name];
-    if (refusal_() != Refusal::Writing && count == 0) return false;
+    if (refusal_() != Refusal::Writing && refusal_() != Refusal::Creating && count == 0) return false;
     ++count;
     return true;
   }
@@ -89,6 +91,9 @@ class RefusedFolder {
         shim->read_only_name = name;
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
       }
+    } else if (int exists = 0; refusal_() == Refusal::Creating && name &&
+                               real()->xAccess(real(), name, SQLITE_ACCESS_EXISTS, &exists) == SQLITE_OK && !exists) {
+      return SQLITE_CANTOPEN;
     }
     const int code = real()->xOpen(real(), name, shim->real, flags, out_flags);
     shim->base.pMethods = shim->real->pMethods ? &methods() : nullptr;
