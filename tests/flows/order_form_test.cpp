@@ -923,14 +923,6 @@ TEST_F(OrderForm, AQueuedOrderBackFromALostPageThatTheOfficeRefusesSaysNoMoreTha
 }
 
 TEST_F(OrderForm, ACorrectionBackFromALostPageOfTheOutboxIsLookedUpAtTheOfficeBeforeItGoesAgain) {
-  const auto corrections_pushed = [&] {
-    std::size_t pushed = 0;
-    for (const auto& call : office.received("orders.syncPush"))
-      for (const auto& operation : (*call.input)["operations"])
-        pushed +=
-            operation["operation"] == "create_order" && operation["payload"]["localOrderId"] == seeded::refused_order;
-    return pushed;
-  };
   for (const bool taken : {false, true}) {
     SCOPED_TRACE(taken ? "taken, its answer lost" : "never reached the office");
     office.reset();
@@ -962,7 +954,7 @@ TEST_F(OrderForm, ACorrectionBackFromALostPageOfTheOutboxIsLookedUpAtTheOfficeBe
       EXPECT_TRUE(ui().shows(t("orders.recovery.alreadyReceived"))) << ui().screen_text();
     }
     ui().advance(10min);
-    EXPECT_EQ(corrections_pushed(), taken ? 0u : 1u);
+    EXPECT_EQ(orders_pushed(office, seeded::refused_order), taken ? 0u : 1u);
     EXPECT_FALSE(form_is_open());
     stop();
   }
@@ -1021,12 +1013,6 @@ TEST_F(OrderForm, AStoreRefusedByItsFolderIsSaidAtTheStartNeverSetAsideAndUsedOn
 }
 
 TEST_F(OrderForm, AStoreThatOpensOnlyForReadingSendsNothingItCannotMarkAndOnceWritableSendsOnce) {
-  const auto pushed_orders = [&] {
-    std::size_t pushed = 0;
-    for (const auto& call : office.received("orders.syncPush"))
-      for (const auto& operation : (*call.input)["operations"]) pushed += operation["operation"] == "create_order";
-    return pushed;
-  };
   RefusedFolder folder_rights;
   queue_an_order_and_stop();
 
@@ -1041,7 +1027,7 @@ TEST_F(OrderForm, AStoreThatOpensOnlyForReadingSendsNothingItCannotMarkAndOnceWr
     EXPECT_TRUE(ui().shows(read_only)) << ui().screen_text();
     EXPECT_TRUE(ui().shows(t.plural("desktop.offline.waitingForWrites", 1))) << ui().screen_text();
     EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1)));
-    EXPECT_EQ(pushed_orders(), 0u);
+    EXPECT_EQ(orders_pushed(office), 0u);
     ui().advance(10min);
   }
   EXPECT_THAT(office.orders(), testing::IsEmpty());
@@ -1054,7 +1040,7 @@ TEST_F(OrderForm, AStoreThatOpensOnlyForReadingSendsNothingItCannotMarkAndOnceWr
   EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waitingForWrites", 1))) << ui().screen_text();
   EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
   ui().advance(10min);
-  EXPECT_EQ(pushed_orders(), 1u);
+  EXPECT_EQ(orders_pushed(office), 1u);
 }
 
 // As a store is left by a program that ended well: no log beside it, which a read-only folder keeps from being made,
@@ -1076,10 +1062,7 @@ TEST_F(OrderForm, AStoreInAReadOnlyFolderWithoutItsLogIsTakenBackOnceWritableAnd
   EXPECT_DOUBLE_EQ(only_order()["total"], 52.95);
   EXPECT_FALSE(ui().shows(t.plural("desktop.offline.waiting", 1))) << ui().screen_text();
   ui().advance(10min);
-  std::size_t pushed = 0;
-  for (const auto& call : office.received("orders.syncPush"))
-    for (const auto& operation : (*call.input)["operations"]) pushed += operation["operation"] == "create_order";
-  EXPECT_EQ(pushed, 1u);
+  EXPECT_EQ(orders_pushed(office), 1u);
 }
 
 TEST_F(OrderForm, OffersTheOrderInProgressBackOnceAStoreThatWouldNotOpenOpens) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "support/backoffice.h"
 #include "zr_api/types/drafts.h"
@@ -14,6 +15,16 @@ inline std::string content_of(const zr_api::Draft& draft) {
   std::vector<std::string> lines;
   for (const auto& line : draft.lines) lines.push_back(fmt::format("{}x{}", line.sankhya_product_code, line.quantity));
   return zr_base::text::join(lines, ",");
+}
+
+/// The orders that every push the office received carried, each time one went, of one local order id where given.
+inline std::size_t orders_pushed(const BackOffice& office, std::optional<std::string_view> local_order_id = {}) {
+  std::size_t pushed = 0;
+  for (const auto& call : office.received("orders.syncPush"))
+    for (const auto& operation : (*call.input)["operations"])
+      pushed += operation["operation"] == "create_order" &&
+                (!local_order_id || operation["payload"]["localOrderId"] == *local_order_id);
+  return pushed;
 }
 
 inline zr_api::Draft draft_of_mugs(std::string id, std::string updated_at = "2024-05-10T12:00:00.000Z") {

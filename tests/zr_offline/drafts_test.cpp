@@ -24,6 +24,20 @@ class Drafts : public OfflineFixture {
     for (const auto& draft : list_drafts(backend)) listed.push_back(draft.id);
     return listed;
   }
+  /// The store held by other work for that long, from when it returns; the future tells whether that work went.
+  std::future<bool> hold_store(std::chrono::milliseconds time) {
+    auto held = std::make_shared<std::promise<void>>();
+    auto taken = held->get_future();
+    auto busy = std::async(std::launch::async, [held, time, this] {
+      return bool(database().run([&](zr_store::Connection&) -> zr_store::Stored<> {
+        held->set_value();
+        std::this_thread::sleep_for(time);
+        return {};
+      }));
+    });
+    taken.wait();
+    return busy;
+  }
   std::vector<std::string> written(const std::string& query) {
     backend.store->kept->flush(30s);
     return column(database(), query);
@@ -89,15 +103,7 @@ TEST_F(Drafts, ASaveIsRefusedWithoutAStoreThatWrites) {
 // once the store took it, and a refusal that comes late is told all the same.
 TEST_F(Drafts, ASaveThatTheStoreRefusesLateIsRefused) {
   break_writes(database(), "insert on local_kv");
-  std::promise<void> held;
-  auto busy = std::async(std::launch::async, [&] {
-    return database().run([&](zr_store::Connection&) -> zr_store::Stored<> {
-      held.set_value();
-      std::this_thread::sleep_for(1500ms);
-      return {};
-    });
-  });
-  held.get_future().wait();
+  auto busy = hold_store(1500ms);
   EXPECT_FALSE(save_draft(backend, draft_of_mugs("a")));
   EXPECT_TRUE(busy.get());
 }
@@ -108,15 +114,7 @@ TEST_F(Drafts, ASaveIsToldOnlyOnceTheStoreHasTakenOrRefusedIt) {
   for (const bool refused : {true, false}) {
     SCOPED_TRACE(refused ? "the store refuses it" : "the store takes it");
     if (refused) break_writes(database(), "insert on local_kv");
-    std::promise<void> held;
-    auto busy = std::async(std::launch::async, [&] {
-      return database().run([&](zr_store::Connection&) -> zr_store::Stored<> {
-        held.set_value();
-        std::this_thread::sleep_for(6s);
-        return {};
-      });
-    });
-    held.get_future().wait();
+    auto busy = hold_store(6s);
     EXPECT_EQ(save_draft(backend, draft_of_mugs("a")), !refused);
     EXPECT_TRUE(busy.get());
     if (refused) {

@@ -415,14 +415,6 @@ TEST_F(Offline, AnOrderThatAnEarlierRunMayHaveSentGoesOnlyOnceTheServerSaysItHas
 }
 
 TEST_F(Offline, ACorrectionQueuedBeforeTheServerCouldTellGoesOnlyWhileTheRefusedOrderAwaitsOne) {
-  const auto corrections_pushed = [&] {
-    std::size_t pushed = 0;
-    for (const auto& call : office.received("orders.syncPush"))
-      for (const auto& operation : (*call.input)["operations"])
-        pushed +=
-            operation["operation"] == "create_order" && operation["payload"]["localOrderId"] == seeded::refused_order;
-    return pushed;
-  };
   for (const bool corrected_first : {false, true}) {
     SCOPED_TRACE(corrected_first ? "an earlier run's correction taken" : "still refused");
     office.reset();
@@ -443,7 +435,7 @@ TEST_F(Offline, ACorrectionQueuedBeforeTheServerCouldTellGoesOnlyWhileTheRefused
     } else {
       EXPECT_THAT(sync_pass(backend), reports({.sent = 1}));
     }
-    EXPECT_EQ(corrections_pushed(), corrected_first ? 0u : 1u);
+    EXPECT_EQ(orders_pushed(office, seeded::refused_order), corrected_first ? 0u : 1u);
   }
 }
 
