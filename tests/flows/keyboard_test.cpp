@@ -167,7 +167,8 @@ TEST_F(Keyboard, EndAndPageDownInALongListGoToItsTrueLastRow) {
         if (loaded_whole() && ui().focused() && ui().focused()->name == last_row()) break;
       }
       const auto focused = ui().focused();
-      EXPECT_TRUE(focused && focused->role == role) << where; if (!focused) continue;
+      EXPECT_TRUE(focused && focused->role == role) << where;
+      if (!focused) continue;
       EXPECT_TRUE(loaded_whole()) << where << ": all is loaded";
       EXPECT_EQ(focused->name, last_row()) << where;
       EXPECT_TRUE(focused->ringed) << where;
