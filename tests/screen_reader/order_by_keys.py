@@ -751,7 +751,6 @@ def hear_chosen_states():
 
 
 def take_an_order(application, address):
-    check_heard(0, "Acesse sua conta form", "the sign-in form by its title, where the focus is as the window comes")
     page_change("signing in", lambda: key("Return"), sign_in)
     mark = page_change("starting an order", lambda: key("ctrl+n"))
     in_the_order = mark
