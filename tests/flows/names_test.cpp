@@ -215,6 +215,28 @@ TEST_F(Names, TheSectionsOfTheNavigationAreReadAsLinksWithTheOneShownCurrent) {
   }
 }
 
+TEST_F(Names, TheSectionsOfTheSettingsAreReadAsLinksWithTheOneShownCurrent) {
+  ui().resize({1280, 800});
+  ui().key("Ctrl+6");
+  const char* keys[] = {"settings.sections.general", "settings.sections.language", "settings.sections.about"};
+  const auto entry = [&](const char* key) {
+    for (const auto& seen : ui().find_all(t(key)))
+      if (seen.name == t(key) && seen.role != Role::Text) return seen;
+    ADD_FAILURE() << key << " is not there to press";
+    return ui().find(t(key));
+  };
+  for (const char* shown : {"settings.sections.general", "settings.sections.about"}) {
+    ui().press(t(shown));
+    for (const char* key : keys) {
+      const auto seen = entry(key);
+      const std::string where = std::string(key) + " with " + shown + " shown";
+      EXPECT_EQ(seen.role, Role::Link) << where;
+      EXPECT_FALSE(seen.toggles) << where;
+      EXPECT_EQ(seen.description, std::string_view(key) == shown ? t("nav.current") : "") << where;
+    }
+  }
+}
+
 TEST_F(Names, EachTabIsToldItsPlaceInItsBarAndWhetherItIsTheOneShown) {
   // A screen reader says a tab's name and role, and neither where it stands nor that it is the one shown.
   const auto tab = [&](const std::string& name) {

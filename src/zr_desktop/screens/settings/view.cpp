@@ -33,8 +33,12 @@ Element navigation(std::optional<SettingsPage> current, const ViewContext& ctx, 
             .padding(page == SettingsPage::Account ? 12 : 10, 12)
             .style(entry_style(page == SettingsPage::Account, page == current))
             .on_press(send(Select{page}));
-    // Beside the section it shows, the list chooses one, so a screen reader is told which is on.
-    if (current) shown.checked(page == current);
+    // Beside the section it shows, each entry is a link to its section, the one shown said to be the current one: read
+    // as a check box on or off, it would seem to be a setting.
+    if (current)
+      shown.checked(page == current)
+          .role(Role::Link)
+          .description(page == current ? ctx.t("nav.current") : std::string());
     return shown;
   };
   const std::string name = display_name(ctx.user);
