@@ -873,7 +873,10 @@ def take_an_order(application, address):
     open_the_only_customer_found()
     move_in_the_grid()
     page_change("going to the settings", lambda: key("ctrl+6"))
+    mark = said_mark()
     tab_to("Idioma")
+    # A section of the settings is a link to its page, not a box that turns on and off.
+    check_heard(mark, "Idioma link", "a section of the settings as a link")
     key("Return")
     pump(1)
     check(tab_to_role("combo box"), "Tab reaches the language's pick list")
