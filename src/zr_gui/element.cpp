@@ -105,7 +105,12 @@ Element& Element::skip_focus() { return edit([&](Node& n) { n.skips_focus = true
 Element& Element::hovers_with(std::string group) {
   return edit([&](Node& n) { extras(n).hovered_with = std::move(group); });
 }
-Element& Element::counted(std::size_t in_all) { return edit([&](Node& n) { extras(n).rows_in_all = in_all; }); }
+Element& Element::counted(std::size_t in_all) {
+  return edit([&](Node& n) {
+    extras(n).rows_in_all = in_all;
+    extras(n).counted = true;
+  });
+}
 Element& Element::counted_in_lines(std::size_t in_all, std::size_t per_line) {
   return edit([&](Node& n) {
     extras(n).items_in_all = in_all;

@@ -181,7 +181,8 @@ class Element {
   /// Of a `windowed` list: told the rows from `first` to before `end` whenever they, or the count of rows, change.
   Element& on_visible(std::function<void(std::size_t first, std::size_t end)> changed);
   /// Of a `windowed` list that holds only the rows loaded so far: how many there are in all, which a screen reader is
-  /// told rather than the count of those built.
+  /// told rather than the count of those built. Such a list is told as a table of one column, whose count a screen
+  /// reader takes from the table at once, where it counts a list by asking each of its items: give it a `label`.
   Element& counted(std::size_t in_all);
   /// Of a `windowed` list whose rows are lines of up to `per_line` items, as a grid of cards: a screen reader is told
   /// of the items, `in_all` of them, each by its place among them, rather than of the lines.

@@ -599,14 +599,18 @@ def move_in_the_grid():
     page_change("going to the products", lambda: key("ctrl+3"))
     tab_to("Ver em grade")
     key("Return")
-    wait_for(lambda: nodes(find_application(), "list item"), 10)
-    check(tab_to_role("list item"), "Tab reaches a card of the grid")
+    # Told as a table of its products, which a screen reader counts from the table: a list it counts by asking each
+    # item, which for a catalogue of thousands keeps it silent for seconds.
+    wait_for(lambda: nodes(find_application(), "table row"), 10)
+    said = said_mark()
+    check(tab_to_role("table row"), "Tab reaches a card of the grid")
+    check_heard(said, "table with 177 rows 1 column", "how many products the grid holds as the focus comes into it")
     for arrow in ("Right", "Down", "Left"):
         before, said, mark = focus_now(), said_mark(), len(events)
         key(arrow)
         wait_for(lambda: focused_names(mark), 5)
         now = focus_now()
-        found = heard(said, now[:30], 5) if now != before and focus_now("role") == "list item" else None
+        found = heard(said, now[:30], 5) if now != before and focus_now("role") == "table row" else None
         check(bool(found), f"{arrow} moves to another card of the grid, which is heard: {found or spoken[said:]}")
     # The toggle keeps its name, and is on while the grid shows.
     tab_to("Ver em grade", backwards=True)

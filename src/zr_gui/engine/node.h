@@ -58,6 +58,8 @@ struct Extras {
   std::function<Element(std::size_t)> build_row;
   std::size_t row_count = 0;
   std::size_t rows_in_all = 0;
+  /// Told how many rows it has in all, however many of them are loaded.
+  bool counted = false;
   /// Of a windowed list of lines of items.
   std::size_t items_in_all = 0, items_per_line = 1;
   float row_height = 0;

@@ -172,6 +172,8 @@ class AccessibleElement final : public QAccessibleInterface,
     // A button that is on or off, such as a chosen filter or section, is a toggle; Qt's bridge to AT-SPI has no toggle
     // button, and a push button's state is never read out, so it is the check box that it is nearest to.
     if (item().role == Role::Button && box()->node().checkable) return QAccessible::CheckBox;
+    if (item().role == Role::List && counted_whole()) return QAccessible::Table;
+    if (counted_list()) return QAccessible::Row;
     return qt_role(item().role);
   }
 
@@ -227,9 +229,10 @@ class AccessibleElement final : public QAccessibleInterface,
         ((box()->node().is_field() && !box()->node().masked) ||
          (item().role == Role::PickList && !box()->node().extras().label.empty())))
       return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::TableInterface && box() && item().role == Role::Table)
+    if (type == QAccessible::TableInterface && box() && (item().role == Role::Table || counted_whole()))
       return static_cast<QAccessibleTableInterface*>(this);
-    if (type == QAccessible::TableCellInterface && box() && item().role == Role::Cell && table_box())
+    if (type == QAccessible::TableCellInterface && box() &&
+        ((item().role == Role::Cell && table_box()) || counted_list()))
       return static_cast<QAccessibleTableCellInterface*>(this);
     return nullptr;
   }
@@ -278,16 +281,21 @@ class AccessibleElement final : public QAccessibleInterface,
 
   // A table by all its rows, of which a long list builds only those in sight: a screen reader says how many there are.
   int rowCount() const override {
+    if (const auto slots = list_slots(); slots && slots->whole) return static_cast<int>(slots->all);
     const auto shape = box() ? engine::table_of(*box()) : engine::TableShape{};
     return shape.rows.empty() ? 0 : static_cast<int>(shape.all_rows);
   }
   int columnCount() const override {
+    if (const auto slots = list_slots(); slots && slots->whole) return slots->all ? 1 : 0;
     const auto shape = box() ? engine::table_of(*box()) : engine::TableShape{};
     // Without rows there is no cell to give, and Qt's bridge would read one all the same for a column it counts.
     return shape.rows.empty() ? 0 : static_cast<int>(shape.columns());
   }
   QAccessibleInterface* cellAt(int row, int column) const override {
     if (!box()) return nullptr;
+    // A list counted whole: each of its items is a row, and the one cell of its row.
+    if (const auto slots = list_slots(); slots && slots->whole)
+      return slots->all ? child(std::clamp(row, 0, static_cast<int>(slots->all) - 1)) : no_cell();
     const auto shape = engine::table_of(*box());
     // Qt's bridge to AT-SPI reads a cell's own interface from whatever this gives, unchecked: a place beside the table
     // gives the nearest cell rather than none, and a table without rows a cell that stands nowhere.
@@ -340,6 +348,7 @@ class AccessibleElement final : public QAccessibleInterface,
   int columnExtent() const override { return 1; }
   int rowExtent() const override { return 1; }
   QAccessibleInterface* table() const override {
+    if (const AccessibleElement* list = counted_list()) return const_cast<AccessibleElement*>(list);
     const engine::Box* table = table_box();
     return table ? element(table) : nullptr;
   }
@@ -367,6 +376,8 @@ class AccessibleElement final : public QAccessibleInterface,
   /// A grid of cards is built a line at a time: its items are those of its lines, in their order.
   struct Slots {
     std::size_t first = 0, all = 0, per_line = 1;
+    /// Counted whole, however many of its items are loaded.
+    bool whole = false;
   };
   std::optional<Slots> list_slots() const {
     const engine::Box* list = box();
@@ -382,11 +393,23 @@ class AccessibleElement final : public QAccessibleInterface,
       const std::size_t first = list->first_row * more.items_per_line;
       std::size_t built = 0;
       for (const auto& line : list->children) built += line.children.size();
-      return Slots{first, std::max(more.items_in_all, first + built), more.items_per_line};
+      return Slots{first, std::max(more.items_in_all, first + built), more.items_per_line, more.counted};
     }
     if (!std::ranges::all_of(list->children, is_item)) return std::nullopt;
-    return Slots{list->first_row,
-                 std::max({more.row_count, more.rows_in_all, list->first_row + list->children.size()})};
+    return Slots{list->first_row, std::max({more.row_count, more.rows_in_all, list->first_row + list->children.size()}),
+                 1, more.counted};
+  }
+  /// A long list counted whole is told as a table of one column, whose rows are its items: a screen reader takes a
+  /// table's count from the table, and counts a list by asking each of its items, for thousands a wait of seconds.
+  bool counted_whole() const {
+    const auto slots = list_slots();
+    return slots && slots->whole;
+  }
+  /// The list counted whole that this item is a row of.
+  const AccessibleElement* counted_list() const {
+    if (!box() || item().role != Role::ListItem) return nullptr;
+    const auto* list = dynamic_cast<const AccessibleElement*>(parent());
+    return list && list->counted_whole() ? list : nullptr;
   }
   /// The built item at this place among all of them, if it is built.
   const engine::Box* built_item(const Slots& slots, std::size_t at) const {
@@ -407,6 +430,7 @@ class AccessibleElement final : public QAccessibleInterface,
   }
 
   std::pair<int, int> cell_place() const {
+    if (const AccessibleElement* list = counted_list()) return {list->indexOfChild(this), 0};
     const engine::Box* table = table_box();
     const auto shape = table ? engine::table_of(*table) : engine::TableShape{};
     const auto place = shape.place_of(box());
@@ -510,8 +534,9 @@ class UnbuiltCell final : public WordlessCell {
   int row_, column_;
 };
 
-/// An item of a long list that is not built: it stands out of sight in its list, and has no words to give.
-class UnbuiltItem final : public Wordless {
+/// An item of a long list that is not built: it stands out of sight in its list, and has no words to give. In a list
+/// told as a table it is a row, and the one cell of its row.
+class UnbuiltItem final : public Wordless, public QAccessibleTableCellInterface {
  public:
   UnbuiltItem(MainWindow& window, Identity list, int index) : window_(window), list_(list), index_(index) {}
 
@@ -519,7 +544,19 @@ class UnbuiltItem final : public Wordless {
   bool isValid() const override;
   QWindow* window() const override { return window_.windowHandle(); }
   QAccessibleInterface* parent() const override;
-  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::Role role() const override { return in_table() ? QAccessible::Row : QAccessible::ListItem; }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface && in_table() ? static_cast<QAccessibleTableCellInterface*>(this)
+                                                                 : nullptr;
+  }
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return 0; }
+  int rowIndex() const override { return index_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return in_table() ? parent() : nullptr; }
   QAccessible::State state() const override {
     QAccessible::State state;
     state.invisible = state.offscreen = true;
@@ -529,6 +566,11 @@ class UnbuiltItem final : public Wordless {
   int index() const { return index_; }
 
  private:
+  bool in_table() const {
+    const QAccessibleInterface* list = parent();
+    return list && list->role() == QAccessible::Table;
+  }
+
   MainWindow& window_;
   Identity list_;
   int index_;

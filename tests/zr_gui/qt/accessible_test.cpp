@@ -171,10 +171,10 @@ QAccessibleInterface* find_in(QAccessibleInterface* node, QAccessible::Role role
   return nullptr;
 }
 
-/// The list of this name in the window that is shown, as a screen reader finds it.
-QAccessibleInterface* shown_list(const QString& name) {
+/// The window that is shown, as a screen reader finds it.
+QAccessibleInterface* shown_window() {
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible()) return find_in(QAccessible::queryAccessibleInterface(widget), QAccessible::List, name);
+    if (widget->isVisible()) return QAccessible::queryAccessibleInterface(widget);
   return nullptr;
 }
 
@@ -240,9 +240,26 @@ TEST(Accessible, AScreenReaderHearsATextWithoutItsIsolates) {
   EXPECT_THAT(names, ::testing::Contains(QString::fromUtf8("Pedido de \u05e9\u05dc\u05d5\u05dd enviado")));
 }
 
-TEST(Accessible, ALongListIsToldByAllItsItemsAndEachBuiltOneByItsPlace) {
+/// Where a built item stands among all of its list's, as a screen reader finds it: by the list's children and, in a
+/// list told as a table, by the table's rows too.
+void expect_placed(QAccessibleInterface* list, QAccessibleInterface* item, int at) {
+  ASSERT_TRUE(item) << at;
+  EXPECT_EQ(list->indexOfChild(item), at);
+  EXPECT_EQ(list->child(at), item) << at;
+  EXPECT_EQ(item->parent(), list) << at;
+  if (list->role() != QAccessible::Table) return;
+  EXPECT_EQ(list->tableInterface()->cellAt(at, 0), item) << at;
+  ASSERT_TRUE(item->tableCellInterface()) << at;
+  EXPECT_EQ(item->tableCellInterface()->rowIndex(), at);
+  EXPECT_EQ(item->tableCellInterface()->columnIndex(), 0) << at;
+  EXPECT_EQ(item->tableCellInterface()->table(), list) << at;
+}
+
+TEST(Accessible, ALongListCountedWholeIsToldAsATableOfAllItsItemsAndEachBuiltOneByItsPlace) {
   // A list of which only the items near sight are built, as the customers' cards, and which knows of more than it has
-  // read: a screen reader says how many there are and where the one read stands among them.
+  // read: a screen reader says how many there are and where the one read stands among them. It counts a list by
+  // asking each item for its role, which for thousands takes seconds, and a table by asking the table: a list counted
+  // whole is told as a table of one column. One that knows only what it has loaded stays a list.
   std::size_t all = 300;
   Stage::Script script;
   script.view = [&](auto& send) {
@@ -253,35 +270,46 @@ TEST(Accessible, ALongListIsToldByAllItsItemsAndEachBuiltOneByItsPlace) {
         {button(text("shorten")).on_press(send([&] { all = 40; })),
          scroll(windowed(std::min<std::size_t>(all, 130), 40, build_row).counted(all).role(Role::List).label("found"))
              .id("list")
-             .height(fill)});
+             .height(fill),
+         scroll(windowed(30, 40, build_row).role(Role::List).label("loaded")).height(80)});
   };
   Driver ui(zr_test::small_window, Stage::playing(script));
-  QAccessibleInterface* list = shown_list("found");
+  QAccessibleInterface* top = shown_window();
+  QAccessibleInterface* list = find_in(top, QAccessible::Table, "found");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->childCount(), 300);
+  ASSERT_TRUE(list->tableInterface());
+  EXPECT_EQ(list->tableInterface()->rowCount(), 300);
+  EXPECT_EQ(list->tableInterface()->columnCount(), 1);
   ui.wheel("list", 2000);
-  QAccessibleInterface* shown = find_in(list, QAccessible::ListItem, "item 52");
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(list->indexOfChild(shown), 52);
-  EXPECT_EQ(list->child(52), shown);
-  EXPECT_EQ(shown->parent(), list);
+  QAccessibleInterface* shown = find_in(list, QAccessible::Row, "item 52");
+  expect_placed(list, shown, 52);
   // Those not built stand in their places out of sight, without words, and lead back to their list.
   for (const int index : {0, 129, 299}) {
     QAccessibleInterface* unbuilt = list->child(index);
     ASSERT_TRUE(unbuilt) << index;
-    EXPECT_EQ(unbuilt->role(), QAccessible::ListItem) << index;
+    EXPECT_EQ(unbuilt->role(), QAccessible::Row) << index;
     EXPECT_TRUE(unbuilt->state().offscreen) << index;
     EXPECT_TRUE(unbuilt->text(QAccessible::Name).isEmpty()) << index;
-    EXPECT_EQ(unbuilt->parent(), list) << index;
-    EXPECT_EQ(list->indexOfChild(unbuilt), index) << index;
+    expect_placed(list, unbuilt, index);
   }
   EXPECT_EQ(list->child(300), nullptr);
+  // A place beyond the rows gives the nearest row, as a table's cells do.
+  EXPECT_EQ(list->tableInterface()->cellAt(400, 3), list->child(299));
+
+  QAccessibleInterface* loaded = find_in(top, QAccessible::List, "loaded");
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded->tableInterface());
+  EXPECT_EQ(loaded->childCount(), 30);
+  EXPECT_EQ(loaded->child(29)->role(), QAccessible::ListItem);
+  EXPECT_FALSE(loaded->child(0)->tableCellInterface());
 
   // Grown shorter, it no longer has the items past its end: one that a screen reader kept is gone with them.
   QAccessibleInterface* last = list->child(299);
   const QAccessible::Id kept = QAccessible::uniqueId(last);
   ui.press("shorten");
   EXPECT_EQ(list->childCount(), 40);
+  EXPECT_EQ(list->tableInterface()->rowCount(), 40);
   QAccessibleInterface* still = QAccessible::accessibleInterface(kept);
   EXPECT_TRUE(!still || !still->isValid());
 }
@@ -306,24 +334,21 @@ TEST(Accessible, AGridOfCardsIsToldByAllItsCardsAndNotByItsLines) {
         .height(fill);
   };
   Driver ui(zr_test::small_window, Stage::playing(script));
-  QAccessibleInterface* grid = shown_list("catalogue");
+  QAccessibleInterface* grid = find_in(shown_window(), QAccessible::Table, "catalogue");
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->childCount(), 177);
+  ASSERT_TRUE(grid->tableInterface());
+  EXPECT_EQ(grid->tableInterface()->rowCount(), 177);
+  EXPECT_EQ(grid->tableInterface()->columnCount(), 1);
   ui.wheel("grid", 500);
-  for (const int index : {50, 51, 52, 53}) {
-    QAccessibleInterface* shown =
-        find_in(grid, QAccessible::ListItem, QString::fromStdString(fmt::format("card {}", index)));
-    ASSERT_TRUE(shown) << index;
-    EXPECT_EQ(grid->indexOfChild(shown), index);
-    EXPECT_EQ(grid->child(index), shown) << index;
-    EXPECT_EQ(shown->parent(), grid) << index;
-  }
+  for (const int index : {50, 51, 52, 53})
+    expect_placed(grid, find_in(grid, QAccessible::Row, QString::fromStdString(fmt::format("card {}", index))), index);
   for (const int index : {0, 176}) {
     QAccessibleInterface* unbuilt = grid->child(index);
     ASSERT_TRUE(unbuilt) << index;
-    EXPECT_EQ(unbuilt->role(), QAccessible::ListItem) << index;
+    EXPECT_EQ(unbuilt->role(), QAccessible::Row) << index;
     EXPECT_TRUE(unbuilt->state().offscreen) << index;
-    EXPECT_EQ(grid->indexOfChild(unbuilt), index) << index;
+    expect_placed(grid, unbuilt, index);
   }
   EXPECT_EQ(grid->child(177), nullptr);
 }

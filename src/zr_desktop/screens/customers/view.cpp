@@ -119,7 +119,8 @@ Element rows(const PagedList<zr_api::CustomerPage>& list, const ViewContext& ctx
           .spacing(wide ? 0 : 10)
           .on_visible(send.with<RowsShown>())
           .counted(list.total())
-          .role(wide ? Role::None : Role::List);
+          .role(wide ? Role::None : Role::List)
+          .label(wide ? std::string() : ctx.t("customers.title"));
   return column({wide ? table::whole(columns, ctx.t, {built}) : built, footer(list, ctx.t)});
 }
 

@@ -221,7 +221,8 @@ Element rows_body(const OrderList& list, const ViewContext& ctx, const Send<Mess
                             .spacing(table ? 0 : card_gap)
                             .on_visible(send.with<RowsShown>())
                             .counted(list.queued.size() + list.rows.total())
-                            .role(table ? Role::None : Role::List);
+                            .role(table ? Role::None : Role::List)
+                            .label(table ? std::string() : ctx.t("orders.title"));
   Element shown = column({lines, footer(list, ctx, send)}).padding({.bottom = 16});
   if (scrolls) shown = scroll(with_toast_room(shown)).height(fill).id(scroll_id).keep_offset();
   return table ? column({table_header(ctx), rule(color::border), shown}).look(style::top_card).role(Role::Table)

@@ -184,7 +184,8 @@ Element card_lines(const Lines& lines, Size room) {
       .window(fmt::format("product-cards-{}", shape.columns), shape.columns, shape.card_height,
               {Cards{lines, shape}, build})
       .spacing(card_gap)
-      .role(Role::List);
+      .role(Role::List)
+      .label(lines.ctx.t("nav.products"));
 }
 
 Element narrow_line(const Lines& lines, std::size_t index) { return lines.narrow(index); }
@@ -209,7 +210,8 @@ Element rows_view(const ProductsSection& section, const ViewContext& ctx, const 
   if (ctx.width_class < WidthClass::Large)
     return scrolling(lines.window("product-rows", 1, narrow_row_height, {lines, narrow_line})
                          .spacing(narrow_row_gap)
-                         .role(Role::List));
+                         .role(Role::List)
+                         .label(ctx.t("nav.products")));
   const Element table = lines.window("product-table", 1, wide_row_height, {lines, wide_line});
   // The bar lies over the rows' right padding, as no words stand there, so that the columns line up under the header
   // that stays above them rather than 10 px to the left of it.
