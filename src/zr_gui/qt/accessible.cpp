@@ -699,9 +699,20 @@ class AccessibleWindow final : public PlacedWidget {
     std::erase_if(retired_, [&](const auto& entry) {
       return !keeps(entry.first) && (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
+    // Those whose place went with their list or table, or as it grew shorter. A screen reader that walks a list of
+    // thousands leaves one in each place: each list's count is read once for all of its own, and not for each one.
+    std::optional<Identity> owner;
+    int rows = 0, items = 0;
     std::erase_if(unbuilt_, [&](const auto& entry) {
-      return !QAccessible::accessibleInterface(entry.second)->isValid() &&
-             (QAccessible::deleteAccessibleInterface(entry.second), true);
+      const auto& [of, row, column] = entry.first;
+      if (owner != of) {
+        owner = of;
+        QAccessibleInterface* holder = window_.scene().find(of) ? element(of) : nullptr;
+        QAccessibleTableInterface* table = holder ? holder->tableInterface() : nullptr;
+        rows = table ? table->rowCount() : 0;
+        items = holder ? holder->childCount() : 0;
+      }
+      return row >= (column < 0 ? items : rows) && (QAccessible::deleteAccessibleInterface(entry.second), true);
     });
     // All that is shown, and not only the active layer: what a menu or dialog covers may change beneath it.
     std::unordered_map<Identity, Facts> now;
