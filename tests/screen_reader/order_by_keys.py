@@ -482,7 +482,11 @@ def delete_a_notice():
 
 def sign_in():
     type_text(EMAIL)
+    said = said_mark()
     key("Tab")
+    check_heard(said, "Senha password text", "the password field that Tab reaches from the e-mail")
+    check(not [line for line in spoken[said:] if "leaving" in line.lower()],
+          f"Tab from the e-mail to the password stays within the sign-in: {spoken[said:]}")
     said = said_mark()
     type_text("not-the-password")
     key("Return")
@@ -755,6 +759,7 @@ def hear_chosen_states():
 
 
 def take_an_order(application, address):
+    check_heard(0, "Acesse sua conta form", "the sign-in form by its title, where the focus is as the window comes")
     page_change("signing in", lambda: key("Return"), sign_in)
     mark = page_change("starting an order", lambda: key("ctrl+n"))
     in_the_order = mark

@@ -597,12 +597,11 @@ class AccessibleWindow final : public PlacedWidget {
   int indexOfChild(const QAccessibleInterface* child) const override { return index_in(items(), child); }
 
   /// The line edit that serves the field being edited: it stands in the field's place, where a screen reader finds the
-  /// form or dialog around it.
+  /// form or dialog around it. A masked field's edit too, which gives no text: one that stood elsewhere was not found
+  /// among its parent's children, and a screen reader said nothing of the focus that came to it.
   QLineEdit* editing_line() const {
     auto* line = qobject_cast<QLineEdit*>(window_.editor().widget());
-    return line && !line->property(masked_property).toBool() && window_.scene().find(window_.editor().field())
-               ? line
-               : nullptr;
+    return line && window_.scene().find(window_.editor().field()) ? line : nullptr;
   }
 
   /// The control as a screen reader is given it: the field being edited is its line edit.
@@ -984,10 +983,15 @@ int AccessibleElement::indexOfChild(const QAccessibleInterface* child) const {
   return accessible_window().index_in(children(), child);
 }
 
-/// The line edit of a masked field: a named, focusable edit that holds no text for anyone to read.
+QAccessibleInterface* served_parent(const QWidget& edit, QAccessibleInterface* own);
+
+/// The line edit of a masked field: a named, focusable edit that holds no text for anyone to read. It stands where its
+/// field stands, as the edits of other fields do.
 class MaskedLine final : public PlacedWidget {
  public:
   explicit MaskedLine(QLineEdit* line) : PlacedWidget(line, QAccessible::EditableText) {}
+
+  QAccessibleInterface* parent() const override { return served_parent(*widget(), QAccessibleWidget::parent()); }
 
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Value ? QString() : QAccessibleWidget::text(kind);

@@ -75,6 +75,34 @@ TEST(Accessible, AFieldLeftByTabKeepsItsSelectionAsItGoes) {
   EXPECT_EQ(read->text(start, end), "more");
 }
 
+TEST(Accessible, TheEditOfEveryFieldStandsInTheFormOfItsField) {
+  // A screen reader says that the focus has left a form when the edit that takes it stands elsewhere: Tab from the
+  // sign-in's e-mail to its password was said to leave the form, since the masked field's edit stood in the window.
+  std::string email, password;
+  Stage::Script script;
+  script.view = [&](auto& send) {
+    return column({input("e-mail", email).on_input(kept_in(email, send)),
+                   input("password", password).masked().on_input(kept_in(password, send)),
+                   button(text("enter")).on_press(send([] {}))})
+        .role(Role::Form)
+        .label("sign in");
+  };
+  Driver ui(zr_test::small_window, Stage::playing(script));
+  for (const char* field : {"e-mail", "password"}) {
+    ui.fill(field, "typed");
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    ASSERT_TRUE(edit) << field;
+    QAccessibleInterface* within = edit->parent();
+    ASSERT_TRUE(within) << field;
+    EXPECT_EQ(within->role(), QAccessible::Form) << field;
+    EXPECT_EQ(within->text(QAccessible::Name), "sign in") << field;
+    // Found there, where a screen reader looks for it before it speaks of the focus.
+    const int place = within->indexOfChild(edit);
+    EXPECT_GE(place, 0) << field;
+    EXPECT_EQ(within->child(place), edit) << field;
+  }
+}
+
 TEST(Accessible, AFieldsMenuGoesWithTheFieldThatTheFocusLeaves) {
   std::string typed;
   Stage::Script script;

@@ -28,14 +28,21 @@ OptionalText shown_if(bool wrong, std::string message) {
   return wrong ? OptionalText(std::move(message)) : std::nullopt;
 }
 
-/// A title with its introduction, then the blocks, each 32 from the last.
+/// A title with its introduction, then the blocks, each 32 from the last. A screen reader names the form by its title
+/// as the focus comes into it, as when signing out brings the sign-in.
 Element form_page(Text title, Text intro, Elements blocks) {
   const Element header =
       column({heading(title, 30).center_x().role(Role::Heading), intro.empty() ? Element{} : muted(intro).center_x()})
           .spacing(6)
           .center_x();
   blocks.insert(blocks.begin(), header);
-  return column(std::move(blocks)).spacing(32).center_x().width(fill).max_width(384);
+  return column(std::move(blocks))
+      .spacing(32)
+      .center_x()
+      .width(fill)
+      .max_width(384)
+      .role(Role::Form)
+      .label(std::string(title));
 }
 
 Element form(Elements fields, Text submit_label, Action submit) {
