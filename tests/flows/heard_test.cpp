@@ -85,6 +85,28 @@ TEST_F(Heard, TheSendButtonKeepsItsNameAndSaysItIsBusyWhileTheOrderIsOnItsWay) {
   EXPECT_EQ(office.orders().size(), 1u);
 }
 
+// Sent by keys, the order's page comes with its reading at its title, which says in what state the order now is: not
+// the total alone, with the status heard only at the next Tab.
+TEST_F(Heard, AnOrderSentByKeysLandsOnItsPageHeardWithItsNewStatus) {
+  for (const auto& [held, button, legend] : {std::tuple{false, "orders.review.confirm", "legends.order.pending_send"},
+                                             {true, "orders.review.saveHeld", "legends.order.held"}}) {
+    reach_items();
+    next();
+    if (held) ui().press(t("orders.review.hold"));
+    for (int presses = 0; presses < 60 && !(ui().focused() && ui().focused()->name == t(button)); ++presses)
+      ui().key("Tab");
+    ui().key("Return");
+    ASSERT_TRUE(ui().shows(t("orders.detail.orderData"))) << button;
+    const std::string total = zr_core::format::format_money(52.95);
+    std::vector<std::string> read_from;
+    for (const auto& seen : ui().find_all(total + ", "))
+      if (seen.role == Role::Heading && seen.ringed) read_from.push_back(seen.name);
+    EXPECT_THAT(read_from, testing::ElementsAre(testing::StartsWith(total + ", " + t("orders.columns.status") + ": " +
+                                                                    t(legend) + ", ")))
+        << button;
+  }
+}
+
 TEST_F(Heard, TheOrderFormIsNamedByItsTitleAndTheStepItIsOn) {
   const auto form_named = [&](const std::string& name) {
     const auto found = ui().find_all(name);

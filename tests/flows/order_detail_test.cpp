@@ -67,6 +67,32 @@ TEST_F(OrderPage, OpenedByKeysItsReadingStartsAtItsTitle) {
   EXPECT_EQ(next->name, t("orders.columns.status") + ": " + t("legends.order.invoiced"));
 }
 
+// The title that takes the focus is heard with what is seen first of the order beside the total: its status, whose it
+// is and its number, and not by the total alone.
+TEST_F(OrderPage, OpenedByKeysItsTitleIsHeardWithItsStatusCustomerAndNumber) {
+  const auto said = [&](double total, const char* legend, const char* number) {
+    return fmt::format("{}, {}: {}, {}: Empório São José, {}: {}", format_money(total), t("orders.columns.status"),
+                       t(legend), t("orders.detail.customer"), t("orders.detail.orderNumber"), number);
+  };
+  for (const auto& [tab, number, heard] :
+       {std::tuple{"orders.tabOrders", "9001", said(22.5, "legends.order.invoiced", "9001")},
+        {"orders.tabImported", "9007", said(742, "legends.order.released", "9007")}}) {
+    ui().press(t(tab));
+    search(number);
+    for (int presses = 0; presses < 40 && !(ui().focused() && ui().focused()->role == zr_gui::Role::TableRow);
+         ++presses)
+      ui().key("Tab");
+    ui().key("Return");
+    ASSERT_TRUE(ui().shows(t("orders.detail.orderData"))) << number;
+    // Where the reading starts, marked as the focus is.
+    std::vector<std::string> read_from;
+    for (const auto& seen : ui().find_all(heard.substr(0, heard.find(',') + 2)))
+      if (seen.role == zr_gui::Role::Heading && seen.ringed) read_from.push_back(seen.name);
+    EXPECT_THAT(read_from, testing::ElementsAre(heard)) << number;
+    ui().key("Escape");
+  }
+}
+
 TEST_F(OrderPage, ShowsTheGrossSubtotalAndTheDiscount) {
   open_order("9001");
   for (const std::string& text :

@@ -521,6 +521,9 @@ def move_between_rows():
     said = said_mark()
     key("Up")
     check_heard(said, first, "the row above after Up")
+    said = page_change("opening an order", lambda: key("Return"))
+    check_heard(said, ", Situação: ", "the order's title with its status and whose order it is")
+    page_change("going back to the orders", lambda: key("Escape"))
 
 
 def choose_a_tab():

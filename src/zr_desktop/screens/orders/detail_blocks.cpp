@@ -80,15 +80,23 @@ Element view(const DetailScreen& screen, const ViewContext& ctx, Send<Message> s
       .overlay(layer);
 }
 
-Element header(const ViewContext& ctx, double total, Text date, Elements actions) {
+Element header(const ViewContext& ctx, double total, Text date, Elements actions, const TitleWords& words) {
   const bool narrow = ctx.width_class == WidthClass::Phone;
   // Beside the title the buttons have room for one line only in the widest windows; below them a line of their own
   // keeps a last button from standing alone on a second one.
   const bool stacked = ctx.width_class < WidthClass::Huge;
   // The page's title, where its reading starts as every other page's does at its own: the first heading below it
-  // would be the customer's, past the status and the buttons.
+  // would be the customer's, past the status and the buttons. Heard by the total alone it would not say which order
+  // this is, nor in what state.
+  const Translations& t = ctx.t;
+  std::vector<std::string> heard{format_money(total), words.status,
+                                 fmt::format("{}: {}", t("orders.detail.customer"), words.customer)};
+  if (words.number) heard.push_back(fmt::format("{}: {}", t("orders.detail.orderNumber"), *words.number));
   const Element title =
-      column({heading(format_money(total), narrow ? 24 : 30).role(Role::Heading), muted(date)}).spacing(2);
+      column(
+          {heading(format_money(total), narrow ? 24 : 30).role(Role::Heading).label(zr_base::text::join(heard, ", ")),
+           muted(date)})
+          .spacing(2);
   Element buttons = wrap(std::move(actions)).spacing(8).center_y().width(fill);
   return stacked ? column({title, buttons}).spacing(12)
                  : row({title, buttons.align_x(Align::End)}).spacing(16).center_y();
@@ -113,10 +121,14 @@ Elements share_buttons(const DetailScreen& screen, email::EmailPrefill prefill, 
   return buttons;
 }
 
+std::string customer_name(const zr_api::ContextCustomer& customer, Text fallback_name) {
+  return customer.trade_name.value_or(customer.company_name.value_or(std::string(fallback_name)));
+}
+
 Element customer_block(const ViewContext& ctx, const zr_api::ContextCustomer& customer, Text fallback_name,
                        Action open) {
   const auto& t = ctx.t;
-  const std::string name = customer.trade_name.value_or(customer.company_name.value_or(std::string(fallback_name)));
+  const std::string name = customer_name(customer, fallback_name);
   const Element company =
       customer.company_name && customer.company_name != name ? muted(*customer.company_name) : Element{};
   const Element facts =

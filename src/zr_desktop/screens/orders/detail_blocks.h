@@ -13,13 +13,21 @@ Elements order_blocks(const DetailScreen& screen, const zr_api::OrderDetail& det
 Elements order_blocks(const DetailScreen& screen, const zr_api::ImportedOrder& imported, const ViewContext& ctx,
                       const Send<Message>& send);
 
-Element header(const ViewContext& ctx, double total, Text date, Elements actions);
+/// What the order's title is heard with after the total: what the page shows first of the order.
+struct TitleWords {
+  std::string status;
+  std::string customer;
+  OptionalText number;
+};
+Element header(const ViewContext& ctx, double total, Text date, Elements actions, const TitleWords& words);
 Element action_button(const ViewContext& ctx, Text label_key, Action action, std::optional<Icon> lead = {},
                       ButtonVariant variant = ButtonVariant::Outline);
 /// PDF, spreadsheet and e-mail.
 Elements share_buttons(const DetailScreen& screen, email::EmailPrefill prefill, bool enabled, const ViewContext& ctx,
                        const Send<Message>& send);
 
+/// As the customer's card names it.
+std::string customer_name(const zr_api::ContextCustomer& customer, Text fallback_name);
 /// The button that leads to the customer is left out without `open`.
 Element customer_block(const ViewContext& ctx, const zr_api::ContextCustomer& customer, Text fallback_name,
                        Action open);

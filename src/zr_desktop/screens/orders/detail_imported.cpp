@@ -12,32 +12,41 @@ bool is_bonus(const ImportedOrder& imported) { return imported.order.kind == "bo
 
 bool are_items_pending(const ImportedOrder& imported) { return imported.items.empty() && !imported.order.items_read; }
 
+zr_core::OrderLegend legend_of(const zr_api::ImportedHeader& order) {
+  return zr_core::order_filters::status_legend("confirmed_by_sankhya", order.stage);
+}
+
 Elements actions(const DetailScreen& screen, const ImportedOrder& imported, const ViewContext& ctx,
                  const Send<Message>& send) {
   const auto& order = imported.order;
   const email::EmailPrefill prefill{order.nunota, std::to_string(order.nunota),
                                     imported.customer ? imported.customer->email : std::nullopt, is_bonus(imported)};
   Elements all = share_buttons(screen, prefill, !are_items_pending(imported), ctx, send);
-  all.insert(all.begin(),
-             rows::detail_status(ctx, zr_core::order_filters::status_legend("confirmed_by_sankhya", order.stage), {}));
+  all.insert(all.begin(), rows::detail_status(ctx, legend_of(order), {}));
   all.push_back(action_button(ctx, "orders.detail.redo", send(Event::Redo)));
   all.push_back(action_button(ctx, "orders.duplicate.menuItem", send(Event::Duplicate)));
   return all;
 }
 
-Element customer_card(const ImportedOrder& imported, const ViewContext& ctx, const Send<Message>& send) {
-  const std::int64_t code = imported.order.codigo_parceiro;
+zr_api::ContextCustomer customer_of(const ImportedOrder& imported) {
   const auto known = imported.customer.value_or(zr_api::ImportedCustomer{});
-  return customer_block(ctx,
-                        {.code = code,
-                         .company_name = known.company_name,
-                         .trade_name = known.trade_name,
-                         .tax_id = known.tax_id,
-                         .email = known.email,
-                         .phone = known.phone,
-                         .city = known.city,
-                         .state = known.state},
-                        ctx.t("orders.customerFallback", {{"code", code}}),
+  return {.code = imported.order.codigo_parceiro,
+          .company_name = known.company_name,
+          .trade_name = known.trade_name,
+          .tax_id = known.tax_id,
+          .email = known.email,
+          .phone = known.phone,
+          .city = known.city,
+          .state = known.state};
+}
+
+std::string unknown_customer(const ImportedOrder& imported, const Translations& t) {
+  return t("orders.customerFallback", {{"code", imported.order.codigo_parceiro}});
+}
+
+Element customer_card(const ImportedOrder& imported, const ViewContext& ctx, const Send<Message>& send) {
+  const auto known = imported.customer.value_or(zr_api::ImportedCustomer{});
+  return customer_block(ctx, customer_of(imported), unknown_customer(imported, ctx.t),
                         when(imported.customer && !known.blocked, send(ViewCustomer{known.code})));
 }
 
@@ -78,7 +87,10 @@ Elements order_blocks(const DetailScreen& screen, const ImportedOrder& imported,
   const auto& order = imported.order;
   const std::string date =
       zr_core::dates::format_iso_text(order.data_movimento.value_or(order.data_negociacao), t.language());
-  return {header(ctx, order.valor_nota, date, actions(screen, imported, ctx, send)),
+  const TitleWords words{rows::detail_status_words(t, legend_of(order), {}),
+                         customer_name(customer_of(imported), unknown_customer(imported, t)),
+                         std::to_string(order.nunota)};
+  return {header(ctx, order.valor_nota, date, actions(screen, imported, ctx, send), words),
           two_columns(ctx, customer_card(imported, ctx, send), data_card(imported, t)),
           items_card(ctx, items_of(imported),
                      are_items_pending(imported) ? muted(t("orders.importedItemsPending")) : Element{}),

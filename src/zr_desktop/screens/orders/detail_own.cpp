@@ -25,10 +25,14 @@ std::string_view display_status(std::string_view status) {
   return status == "rejected" ? "rejected_by_sankhya" : status;
 }
 
+zr_core::OrderLegend legend_of(const zr_api::Order& order) {
+  return zr_core::order_filters::status_legend(display_status(order.status), order.sankhya_stage);
+}
+
 Elements actions(const DetailScreen& screen, const OrderDetail& detail, const ViewContext& ctx,
                  const Send<Message>& send) {
   const auto& order = detail.order;
-  const auto legend = zr_core::order_filters::status_legend(display_status(order.status), order.sankhya_stage);
+  const auto legend = legend_of(order);
   Elements all = share_buttons(
       screen, {order.id, order.sankhya_order_number, detail.context.customer.email, is_bonus(detail)}, true, ctx, send);
   all.insert(all.begin(), rows::detail_status(ctx, legend, order.price_review));
@@ -143,8 +147,11 @@ Elements order_blocks(const DetailScreen& screen, const OrderDetail& detail, con
   const auto& customer = detail.context.customer;
   const Action open_customer = customer.code && !customer.blocked ? send(ViewCustomer{*customer.code}) : Action{};
   const bool has_notes = order.notes && !zr_base::text::is_blank(*order.notes);
+  const TitleWords words{rows::detail_status_words(t, legend_of(order), order.price_review),
+                         customer_name(customer, t("common.dash")), order.sankhya_order_number};
   return {
-      header(ctx, order.total, local_date_time(order.created_at, t.language()), actions(screen, detail, ctx, send)),
+      header(ctx, order.total, local_date_time(order.created_at, t.language()), actions(screen, detail, ctx, send),
+             words),
       seller_notice(detail, t),
       adjustments_notice(detail, t),
       refusal_notice(detail, t),

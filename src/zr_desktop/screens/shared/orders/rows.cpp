@@ -96,13 +96,25 @@ Element legend_badge(const ViewContext& ctx, OrderLegend legend, const std::opti
   return badge(ctx, order_filters::is_in_review(legend, price_review) ? in_review() : status_of(legend), form);
 }
 
+namespace {
+
+Status detail_status_of(OrderLegend legend, const std::optional<std::string>& price_review) {
+  return order_filters::is_in_review(legend, price_review) ? in_review() : status_of(legend);
+}
+
+}  // namespace
+
+std::string detail_status_words(const Translations& t, OrderLegend legend,
+                                const std::optional<std::string>& price_review) {
+  return fmt::format("{}: {}", t("orders.columns.status"), t(detail_status_of(legend, price_review).key));
+}
+
 Element detail_status(const ViewContext& ctx, OrderLegend legend, const std::optional<std::string>& price_review) {
-  const Status status = order_filters::is_in_review(legend, price_review) ? in_review() : status_of(legend);
   // It stands above where the page's reading starts: without a stop of its own only reading the screen line by line
   // finds it.
-  return container(badge(ctx, status, {.large = true}))
+  return container(badge(ctx, detail_status_of(legend, price_review), {.large = true}))
       .role(Role::Text)
-      .label(fmt::format("{}: {}", ctx.t("orders.columns.status"), ctx.t(status.key)))
+      .label(detail_status_words(ctx.t, legend, price_review))
       .focusable();
 }
 

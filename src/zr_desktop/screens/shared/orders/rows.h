@@ -31,6 +31,9 @@ std::string legend_key(zr_core::OrderLegend legend);
 Element legend_mark(const ViewContext& ctx, zr_core::OrderLegend legend);
 Element legend_badge(const ViewContext& ctx, zr_core::OrderLegend legend,
                      const std::optional<std::string>& price_review, BadgeForm form = {});
+/// The status of an order's page with its label, as its badge is read.
+std::string detail_status_words(const Translations& t, zr_core::OrderLegend legend,
+                                const std::optional<std::string>& price_review);
 /// The large badge of an order's page, reached by Tab and read with its label.
 Element detail_status(const ViewContext& ctx, zr_core::OrderLegend legend,
                       const std::optional<std::string>& price_review);
