@@ -283,5 +283,32 @@ TEST_F(Names, EachTabIsToldItsPlaceInItsBarAndWhetherItIsTheOneShown) {
              1, "the order's steps, its customer chosen");
 }
 
+// Going back over an order's steps by keys, the one that the form is on is met too, told as the one shown: it was
+// passed by, since pressing it leads nowhere, and the user heard only the others.
+TEST_F(Names, ShiftTabFromAnOrderStepMeetsTheStepItIsOnToldAsTheOneShown) {
+  const auto steps_met = [&] {
+    std::vector<std::pair<std::string, std::string>> met;
+    for (int presses = 0; presses < 30; ++presses) {
+      ui().key("Shift+Tab");
+      if (const auto now = ui().focused(); now && now->role == Role::Tab) met.emplace_back(now->name, now->description);
+    }
+    return met;
+  };
+  using Met = std::pair<std::string, std::string>;
+  begin_order();
+  EXPECT_THAT(steps_met(), testing::IsSupersetOf({Met{t("orders.form.steps.terms"), "2 de 5, selecionada"},
+                                                  Met{t("orders.form.steps.customer"), "1 de 5"}}));
+  choose_payment(cash);
+  next();
+  take(mug, "3");
+  next();
+  next();
+  EXPECT_THAT(steps_met(), testing::IsSupersetOf({Met{t("orders.form.steps.review"), "5 de 5, selecionada"},
+                                                  Met{t("orders.form.steps.items"), "4 de 5"}}));
+  // It stays where it is: Enter on it takes the form nowhere.
+  ui().key("Return");
+  EXPECT_TRUE(ui().shows(t("orders.review.confirm")));
+}
+
 }  // namespace
 }  // namespace zr_test

@@ -833,6 +833,9 @@ def take_an_order(application, address):
     said = page_change("going on to the review", lambda: key("Return"), lambda: tab_to("Revisar pedido"))
     check_heard(said, "Etapa 5 de 5, Revisão", "the step that the review is")
     said = said_mark()
+    check(tab_to("Revisão", backwards=True, most=8), "Shift+Tab from the review's heading reaches the step it is on")
+    check_heard(said, "5 de 5, selecionada", "the step that the form is on as the one shown")
+    said = said_mark()
     check(tab_to("Total: R$"), "Tab reaches the review's total")
     check_heard(said, "Total: R$", "the review's total with its label, reached by Tab")
     check_heard(said, "Caneca Aurora Azul Céu, Quantidade: 10, Preço unitário: R$",

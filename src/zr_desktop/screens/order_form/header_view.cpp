@@ -52,16 +52,19 @@ Element step_entry(const OrderForm& form, int place, const ViewContext& ctx, con
                             .one_line()
                             .weight(current ? Weight::Semibold : Weight::Normal)
                             .color(current || done ? color::text : color::muted_text);
-  return row({step_mark(place, current, done), labelled ? label : Element{}})
-      .spacing(8)
-      .center_y()
-      .padding({4, labelled ? 12.0f : 4.0f, 4, 4})
-      .style(style::hover_button(color::subtle, pill))
-      .role(Role::Tab)
-      .label(name)
-      .description(tab_place(ctx.t, static_cast<std::size_t>(place), step_keys.size(), current))
-      .checked(current)
-      .on_press(when(!current && !form.submitting() && can_reach(form, step), send(GoToStep{step})));
+  Element entry = row({step_mark(place, current, done), labelled ? label : Element{}})
+                      .spacing(8)
+                      .center_y()
+                      .padding({4, labelled ? 12.0f : 4.0f, 4, 4})
+                      .style(style::hover_button(color::subtle, pill))
+                      .role(Role::Tab)
+                      .label(name)
+                      .description(tab_place(ctx.t, static_cast<std::size_t>(place), step_keys.size(), current))
+                      .checked(current);
+  // The step the form is on leads nowhere when pressed, yet is a stop of its own: going back over the steps by keys,
+  // a screen reader would otherwise tell the others and never the one shown.
+  if (current) return entry.focusable();
+  return entry.on_press(when(!form.submitting() && can_reach(form, step), send(GoToStep{step})));
 }
 
 Element stepper(const OrderForm& form, const ViewContext& ctx, const Send<Message>& send) {
