@@ -296,6 +296,7 @@ TEST(Accessible, ALongListCountedWholeIsToldAsATableOfAllItsItemsAndEachBuiltOne
     };
     return column(
         {button(text("shorten")).on_press(send([&] { all = 40; })),
+         button(text("empty")).on_press(send([&] { all = 0; })),
          scroll(windowed(std::min<std::size_t>(all, 130), 40, build_row).counted(all).role(Role::List).label("found"))
              .id("list")
              .height(fill),
@@ -340,6 +341,18 @@ TEST(Accessible, ALongListCountedWholeIsToldAsATableOfAllItsItemsAndEachBuiltOne
   EXPECT_EQ(list->tableInterface()->rowCount(), 40);
   QAccessibleInterface* still = QAccessible::accessibleInterface(kept);
   EXPECT_TRUE(!still || !still->isValid());
+
+  // Emptied, as by a search that finds nothing: a table without rows, of which Qt's bridge still asks for a cell, and
+  // reads that cell's own interface unchecked.
+  ui.press("empty");
+  EXPECT_EQ(list->childCount(), 0);
+  EXPECT_EQ(list->tableInterface()->rowCount(), 0);
+  EXPECT_EQ(list->tableInterface()->columnCount(), 0);
+  for (const auto& [row, column] : {std::pair{0, 0}, {3, 1}, {-1, -1}}) {
+    QAccessibleInterface* none = list->tableInterface()->cellAt(row, column);
+    ASSERT_TRUE(none) << row;
+    EXPECT_TRUE(none->tableCellInterface()) << row;
+  }
 }
 
 TEST(Accessible, AGridOfCardsIsToldByAllItsCardsAndNotByItsLines) {
